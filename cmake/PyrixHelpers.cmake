@@ -1,0 +1,55 @@
+# pyrix_add_library(<name> [DEPS <targets...>])
+# A static library of every .cpp file in the calling folder (subfolders
+# included), with the project root on the include path so headers are named
+# by folder: #include "core/String.h".
+function(pyrix_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+    list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE ${headers})
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# pyrix_add_tests(<prefix> LIBS <targets...>)
+# One test executable per *Test.cpp / *Tests.cpp file of the calling folder, so
+# a test file that does not build stops only its own executable. Each is
+# registered with CTest through gtest_discover_tests.
+function(pyrix_add_tests prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp")
+  file(GLOB support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+  foreach(src ${sources})
+    get_filename_component(stem "${src}" NAME_WE)
+    set(target "${prefix}_${stem}")
+    add_executable(${target} "${src}" ${support})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} pyrix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}."
+      PROPERTIES ENVIRONMENT "PYRIX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  endforeach()
+endfunction()
+
+# pyrix_add_benchmarks(<prefix> LIBS <targets...>)
+# One Google Benchmark executable per *Bench.cpp file of the calling folder.
+function(pyrix_add_benchmarks prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Bench.cpp")
+  foreach(src ${sources})
+    get_filename_component(stem "${src}" NAME_WE)
+    set(target "bench_${prefix}_${stem}")
+    add_executable(${target} "${src}")
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endfunction()

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests, the benchmarks and the
+# fuzz targets need. Run as root (or through sudo) on Debian 12.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache git
+  g++ clang-14 libclang-rt-14-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  zlib1g-dev libfftw3-dev libsoxr-dev libsqlcipher-dev libconcurrentqueue-dev
+  unicode-data
+  juce-modules-source
+  libasound2-dev libjack-jackd2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
+  libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
+  xvfb xauth
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every test: the unit tests of build/, the core and DSP tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
+# target for a bounded number of inputs (build-fuzz/, when clang is present).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS="${JOBS:-$(nproc)}"
+
+if [ ! -d build ]; then scripts/build.sh; fi
+cmake --build build -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+
+# Sanitizer run: the libraries that do raw memory and reference counting.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPYRIX_SANITIZE=ON \
+      -DPYRIX_BUILD_JUCE=OFF -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^(core|dsp|circuit)\.'
+
+# Fuzz targets: each runs a bounded number of inputs.
+if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DPYRIX_BUILD_FUZZERS=ON -DPYRIX_BUILD_TESTS=ON -DPYRIX_BUILD_JUCE=OFF \
+        -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
+  cmake --build build-fuzz -j "$JOBS" --target pyrix_fuzzers
+  for f in build-fuzz/tests/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name="$(basename "$f")"
+    corpus="tests/fuzz/corpus/${name#fuzz_}"
+    mkdir -p "build-fuzz/corpus-$name"
+    echo "fuzzing $name"
+    "$f" -runs="${FUZZ_RUNS:-200000}" -max_len=65536 -rss_limit_mb=2048 \
+         "build-fuzz/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+  done
+fi
+echo "all tests passed"
