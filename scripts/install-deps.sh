@@ -13,7 +13,7 @@ PACKAGES=(
   libasound2-dev libjack-jackd2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
-  xvfb xauth
+  xvfb xauth locales
 )
 
 SUDO=""
@@ -22,3 +22,9 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
+
+# A comma-decimal locale, so the tests can prove that numbers are read and
+# written in the classic "C" locale whatever the process locale is.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+fi
