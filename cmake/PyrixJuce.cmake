@@ -1,0 +1,27 @@
+# JUCE from Debian's juce-modules-source, compiled once into one static
+# library that every JUCE-side target links. Debian's JUCE uses the system's
+# codec, image, font and HTTP libraries, so they are linked here.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PYRIX_JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+  flac vorbis vorbisfile vorbisenc ogg libpng libjpeg fontconfig freetype2 libcurl)
+
+add_library(pyrix_juce_modules STATIC)
+target_link_libraries(pyrix_juce_modules
+  PRIVATE
+    juce::juce_core juce::juce_events juce::juce_data_structures
+    juce::juce_audio_basics juce::juce_audio_formats juce::juce_audio_processors
+    juce::juce_audio_devices juce::juce_audio_utils juce::juce_dsp
+    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+  PUBLIC
+    PkgConfig::PYRIX_JUCE_SYSTEM_LIBS)
+target_compile_definitions(pyrix_juce_modules
+  PUBLIC
+    JUCE_WEB_BROWSER=0 JUCE_USE_CURL=1 JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_STANDALONE_APPLICATION=0
+  INTERFACE
+    $<TARGET_PROPERTY:pyrix_juce_modules,COMPILE_DEFINITIONS>)
+target_include_directories(pyrix_juce_modules
+  INTERFACE $<TARGET_PROPERTY:pyrix_juce_modules,INCLUDE_DIRECTORIES>)
+# JUCE's own sources are not ours to warn about.
+target_compile_options(pyrix_juce_modules PRIVATE -w)
