@@ -1,0 +1,85 @@
+#include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
+
+#include "circuit/stages/TransferCurveSweep.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+CathodeFollowerUnbypassedCathodeInputStage::CathodeFollowerUnbypassedCathodeInputStage(
+    const TriodeDefinition* triode, const CoupledTriodeComponents& components, double rate, bool buildCurves)
+    : BaseCathodeFollowerCoupledStage(triode, components, rate)
+{
+    CathodeFollowerUnbypassedCathodeInputStage::computeGains();
+    CathodeFollowerUnbypassedCathodeInputStage::computeInputCapacitance();
+    CathodeFollowerUnbypassedCathodeInputStage::computeOutputImpedances();
+    if (!buildCurves)
+        return;
+
+    using Sweep = TransferCurveSweep<CoupledOperatingPoint>;
+    const double b1 = supplyVoltage[0];
+    auto bounds = [b1](double x, double previous, const CoupledOperatingPoint& r) {
+        return x <= b1 && x >= -b1 && !std::isnan(previous) && r.gainTriode.plateVoltage <= b1;
+    };
+    auto solve = [this](double x, CoupledOperatingPoint& r) {
+        solveLoaded(x, r);
+        return true;
+    };
+    auto watched = [](const CoupledOperatingPoint& r) { return r.cathodeFollower.cathodeVoltage; };
+
+    const Sweep::WalkSettings settings{50.0, false, true};
+    CoupledOperatingPoint down = operatingPoint;
+    CoupledOperatingPoint up = operatingPoint;
+    const double lo = Sweep::walk(0.0, -0.1, down, settings, bounds, solve, watched);
+    const double hi = Sweep::walk(0.0, 0.1, up, settings, bounds, solve, watched);
+
+    const int count = Sweep::pointCount(lo, hi, 0.1);
+    Sweep::Table table(count);
+    if (table.valid())
+    {
+        Sweep::sweep(lo, count, 0.1, down, static_cast<int>(std::nearbyint(50.0 * 0.1)), solve,
+                     [&](int i, double x, const CoupledOperatingPoint& r) {
+                         table.x[i] = x;
+                         table.y[i] = watched(r);
+                     });
+        curve = table.release(count);
+    }
+}
+
+CathodeFollowerUnbypassedCathodeInputStage::~CathodeFollowerUnbypassedCathodeInputStage()
+{
+    delete curve;
+}
+
+void CathodeFollowerUnbypassedCathodeInputStage::solveLoaded(double x, CoupledOperatingPoint& record) const
+{
+    iterate(x, record, kLoadedIterations, false, true);
+}
+
+void CathodeFollowerUnbypassedCathodeInputStage::computeGains()
+{
+    const double m = mu();
+    const double rp = definition->plateResistance;
+    gain[0] = plateLoadResistance[0] * m / ((m + 1.0) * cathodeResistance[0] + plateLoadResistance[0] + rp);
+    gain[1] = cathodeResistance[1] * m / ((m + 1.0) * cathodeResistance[1] + rp);
+}
+
+void CathodeFollowerUnbypassedCathodeInputStage::computeInputCapacitance()
+{
+    BaseCathodeFollowerCoupledStage::computeInputCapacitance();
+}
+
+void CathodeFollowerUnbypassedCathodeInputStage::computeOutputImpedances()
+{
+    const double m = mu();
+    const double rp = definition->plateResistance;
+    const double rl = plateLoadResistance[0];
+    const double plateSide = (m + 1.0) * cathodeResistance[0] + rp;
+    outputImpedance[0] = rl * plateSide / (rl + plateSide);
+    const double followerSide = (rl + rp) / (m + 1.0);
+    outputImpedance[1] = followerSide * cathodeResistance[1] / (followerSide + cathodeResistance[1]);
+    loadCompensation = (outputImpedance[1] + cathodeOutputLoad[1]) / cathodeOutputLoad[1];
+}
+
+} // namespace PyrixLib

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace PyrixLib
+{
+
+// Node voltages (V to ground) and currents (A) of the cathodyne.
+struct CathodyneOperatingPoint
+{
+    double gridVoltage = 0.0;
+    double cathodeVoltage = 0.0;
+    double junctionVoltage = 0.0;
+    double plateVoltage = 0.0;
+    double plateCurrent = 0.0;
+    double gridCurrent = 0.0;
+};
+
+} // namespace PyrixLib

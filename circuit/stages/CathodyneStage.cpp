@@ -1,0 +1,101 @@
+#include "circuit/stages/CathodyneStage.h"
+
+#include "circuit/stages/TransferCurveSweep.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+CathodyneStage::CathodyneStage(const TriodeDefinition* triode, const CathodyneComponents& components, int output,
+                               double rate)
+    : BaseCathodyneStage(triode, components, output, rate)
+{
+    CathodyneStage::computeGain();
+    CathodyneStage::computeInputCapacitance();
+    CathodyneStage::computeOutputImpedances();
+
+    using Sweep = TransferCurveSweep<CathodyneOperatingPoint>;
+    const double b = supplyVoltage;
+    auto bounds = [b](double x, double previous, const CathodyneOperatingPoint& r) {
+        return x <= b && x >= -b && !std::isnan(previous) && r.plateVoltage <= b;
+    };
+    auto solve = [this](double x, CathodyneOperatingPoint& r) {
+        solveLoaded(x, r);
+        return true;
+    };
+    auto watched = [](const CathodyneOperatingPoint& r) { return r.junctionVoltage; };
+
+    const Sweep::WalkSettings settings{5.0, false, false};
+    CathodyneOperatingPoint down = operatingPoint;
+    CathodyneOperatingPoint up = operatingPoint;
+    const double lo = Sweep::walk(0.0, -0.1, down, settings, bounds, solve, watched);
+    const double hi = Sweep::walk(0.0, 0.1, up, settings, bounds, solve, watched);
+
+    const int count = Sweep::pointCount(lo, hi, 0.1);
+    Sweep::Table table(count);
+    if (table.valid())
+    {
+        Sweep::sweep(lo, count, 0.1, down, 0, solve, [&](int i, double x, const CathodyneOperatingPoint& r) {
+            table.x[i] = x;
+            table.y[i] = selectedOutput(r);
+        });
+        curve = table.release(count);
+    }
+    if (curve == nullptr)
+    {
+        Sweep::Table single(1);
+        if (single.valid())
+            single.y[0] = selectedOutput(operatingPoint);
+        curve = single.release(1);
+    }
+
+    outputFilter.setState(selectedOutput(operatingPoint), 0.0, true);
+}
+
+CathodyneStage::~CathodyneStage()
+{
+    delete curve;
+}
+
+void CathodyneStage::computeGain()
+{
+    const double m = mu();
+    const double rks = biasResistance + cathodeLoadResistance;
+    gain = plateLoadResistance * m / (rks * (m + 1.0) + plateLoadResistance + definition->plateResistance);
+}
+
+void CathodyneStage::computeInputCapacitance()
+{
+    inputCapacitance = (definition->gridPlateCapacitance + extraGridPlateCapacitance) * (gain + 1.0) +
+                       definition->gridCathodeCapacitance;
+    inverseInputCapacitance = 1.0 / inputCapacitance;
+}
+
+void CathodyneStage::computeOutputImpedances()
+{
+    const double m = mu();
+    const double rp = definition->plateResistance;
+    const double rl = plateLoadResistance;
+    const double rks = biasResistance + cathodeLoadResistance;
+    auto parallel = [](double a, double b) { return a * b / (a + b); };
+    plateOutputImpedance = parallel(rl, rks * (m + 1.0) + rp);
+    cathodeOutputImpedance = parallel((rl + rp) / (m + 1.0), rks);
+    junctionOutputImpedance = parallel((rl + rp) / (m + 1.0) + biasResistance, cathodeLoadResistance);
+    switch (outputSelector)
+    {
+        case 0:
+            loadCompensation = (plateOutputImpedance + plateOutputLoad) / plateOutputLoad;
+            break;
+        case 1:
+            loadCompensation = (cathodeOutputImpedance + cathodeOutputLoad) / cathodeOutputLoad;
+            break;
+        case 2:
+            loadCompensation = (junctionOutputImpedance + junctionOutputLoad) / junctionOutputLoad;
+            break;
+        default:
+            break;
+    }
+}
+
+} // namespace PyrixLib

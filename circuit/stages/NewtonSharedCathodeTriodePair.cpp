@@ -1,0 +1,167 @@
+#include "circuit/stages/NewtonSharedCathodeTriodePair.h"
+
+#include "circuit/stages/DenseLinearSolver.h"
+#include "circuit/stages/TriodeCurrents.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+NewtonSharedCathodeTriodePair::NewtonSharedCathodeTriodePair(const TriodeDefinition* triode,
+                                                             const SharedCathodePairComponents& c, double rate)
+    : definition(triode), sampleRate(rate), samplePeriod(1.0 / rate), supplyVoltage(c.supplyVoltage),
+      secondSupplyVoltage(c.secondSupplyVoltage), gridResistance(c.gridResistance),
+      inverseGridResistance(1.0 / c.gridResistance), plateLoadResistance(c.plateLoadResistance),
+      inversePlateLoadResistance(1.0 / c.plateLoadResistance), secondPlateLoadResistance(c.secondPlateLoadResistance),
+      inverseSecondPlateLoadResistance(1.0 / c.secondPlateLoadResistance), cathodeResistance(c.cathodeResistance),
+      inverseCathodeResistance(1.0 / c.cathodeResistance), plateOutputLoad(c.plateOutputLoad),
+      inversePlateOutputLoad(1.0 / c.plateOutputLoad), secondOutputLoad(c.secondOutputLoad),
+      inverseSecondOutputLoad(1.0 / c.secondOutputLoad), cathodeBypassCapacitance(c.cathodeBypassCapacitance),
+      couplingCapacitance(c.couplingCapacitance), secondCouplingCapacitance(c.secondCouplingCapacitance),
+      gridPlateCapacitance(triode->gridPlateCapacitance),
+      outputResistance(c.plateLoadResistance * triode->plateResistance /
+                       (c.plateLoadResistance + triode->plateResistance))
+{
+    reset();
+}
+
+double NewtonSharedCathodeTriodePair::processSample(double x)
+{
+    const double ggp = 2.0 * gridPlateCapacitance * sampleRate;
+    const double gck = 2.0 * cathodeBypassCapacitance * sampleRate;
+    const double gcc = 2.0 * couplingCapacitance * sampleRate;
+    const double gcc2 = 2.0 * secondCouplingCapacitance * sampleRate;
+
+    const double lastGridPlate = grid - plate;
+    const double lastCoupling = plate - output;
+    const double lastCathode = cathode;
+    const double lastSecondGridPlate = -secondPlate;
+    const double lastSecondCoupling = secondPlate - secondOutput;
+
+    // Unknowns in the order G, P, K, O, P2, O2, started from the linear
+    // extrapolation of the last two samples.
+    double v[6] = {2.0 * grid - previousGrid,           2.0 * plate - previousPlate,
+                   2.0 * cathode - previousCathode,     2.0 * output - previousOutput,
+                   2.0 * secondPlate - previousSecondPlate, 2.0 * secondOutput - previousSecondOutput};
+
+    // Damped restarts: a pass that does not settle within its budget starts
+    // again from the last accepted sample with a shorter step and twice the
+    // budget, until the budget reaches 100 (at most 161 iterations).
+    double stepFactor = 1.0;
+    int budget = 5;
+    int n = 0;
+    int total = 0;
+    for (;;)
+    {
+        if (n > budget)
+        {
+            v[0] = grid;
+            v[1] = plate;
+            v[2] = cathode;
+            v[3] = output;
+            v[4] = secondPlate;
+            v[5] = secondOutput;
+            stepFactor *= 0.73;
+            budget *= 2;
+            n = 0;
+        }
+        const double g = v[0], p = v[1], k = v[2], o = v[3], p2 = v[4], o2 = v[5];
+        const TriodeCurrents t(*definition, g, k, p);
+        double ip2 = 0.0, ip2ByVg = 0.0, ip2ByVk = 0.0, ip2ByVp = 0.0;
+        definition->plateModel->evaluate(0.0, k, p2, &ip2, &ip2ByVg, &ip2ByVk, &ip2ByVp);
+
+        const double iGridPlate = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
+        const double iCoupling = gcc * ((p - o) - lastCoupling) - couplingCurrent;
+        const double iCathode = gck * (k - lastCathode) - cathodeCapacitorCurrent;
+        const double iSecondGridPlate = ggp * ((0.0 - p2) - lastSecondGridPlate) - secondGridPlateCurrent;
+        const double iSecondCoupling = gcc2 * ((p2 - o2) - lastSecondCoupling) - secondCouplingCurrent;
+
+        double f[6] = {
+            -((x - g) * inverseGridResistance - t.gridCurrent - iGridPlate),
+            -((supplyVoltage - p) * inversePlateLoadResistance - t.plateCurrent - iCoupling + iGridPlate),
+            -(iCathode + k * inverseCathodeResistance - t.gridCurrent - t.plateCurrent - ip2),
+            -(iCoupling - o * inversePlateOutputLoad),
+            -((secondSupplyVoltage - p2) * inverseSecondPlateLoadResistance - ip2 - iSecondCoupling +
+              iSecondGridPlate),
+            -(iSecondCoupling - o2 * inverseSecondOutputLoad),
+        };
+        double j[6][6] = {
+            {-inverseGridResistance - t.gridByVg - ggp, ggp - t.gridByVp, -t.gridByVk, 0.0, 0.0, 0.0},
+            {ggp - t.plateByVg, -inversePlateLoadResistance - t.plateByVp - gcc - ggp, -t.plateByVk, gcc, 0.0, 0.0},
+            {-t.gridByVg - t.plateByVg, -t.gridByVp - t.plateByVp,
+             gck + inverseCathodeResistance - t.gridByVk - t.plateByVk - ip2ByVk, 0.0, -ip2ByVp, 0.0},
+            {0.0, gcc, 0.0, -gcc - inversePlateOutputLoad, 0.0, 0.0},
+            {0.0, 0.0, -ip2ByVk, 0.0, -inverseSecondPlateLoadResistance - ip2ByVp - gcc2 - ggp, gcc2},
+            {0.0, 0.0, 0.0, 0.0, gcc2, -gcc2 - inverseSecondOutputLoad},
+        };
+        double d[6];
+        DenseLinearSolver<6>::solve(j, f, d);
+        bool settled = true;
+        for (int i = 0; i < 6; ++i)
+        {
+            const double move = stepFactor * d[i];
+            v[i] += move;
+            if (!(std::fabs(move) <= 1e-6))
+                settled = false;
+        }
+        ++n;
+        ++total;
+        if (settled || budget >= 100)
+            break;
+    }
+    lastIterationCount = total;
+
+    const double g = v[0], p = v[1], k = v[2], o = v[3], p2 = v[4], o2 = v[5];
+    gridPlateCurrent = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
+    couplingCurrent = gcc * ((p - o) - lastCoupling) - couplingCurrent;
+    cathodeCapacitorCurrent = gck * (k - lastCathode) - cathodeCapacitorCurrent;
+    secondGridPlateCurrent = ggp * ((0.0 - p2) - lastSecondGridPlate) - secondGridPlateCurrent;
+    secondCouplingCurrent = gcc2 * ((p2 - o2) - lastSecondCoupling) - secondCouplingCurrent;
+    previousGrid = grid;
+    previousPlate = plate;
+    previousCathode = cathode;
+    previousOutput = output;
+    previousSecondPlate = secondPlate;
+    previousSecondOutput = secondOutput;
+    grid = g;
+    plate = p;
+    cathode = k;
+    output = o;
+    secondPlate = p2;
+    secondOutput = o2;
+    return o * gainCompensation;
+}
+
+void NewtonSharedCathodeTriodePair::reset()
+{
+    grid = previousGrid = operatingPoint.grid;
+    plate = previousPlate = operatingPoint.plate;
+    cathode = previousCathode = operatingPoint.cathode;
+    output = previousOutput = operatingPoint.output;
+    secondPlate = previousSecondPlate = operatingPoint.secondPlate;
+    secondOutput = previousSecondOutput = operatingPoint.secondOutput;
+    gridPlateCurrent = 0.0;
+    cathodeCapacitorCurrent = 0.0;
+    couplingCurrent = 0.0;
+    secondGridPlateCurrent = 0.0;
+    secondCouplingCurrent = 0.0;
+}
+
+void NewtonSharedCathodeTriodePair::storeOperatingPoint()
+{
+    operatingPoint = {grid, plate, cathode, output, secondPlate, secondOutput};
+}
+
+void NewtonSharedCathodeTriodePair::setGainCompensation(bool on)
+{
+    gainCompensation = on ? (plateOutputLoad + outputResistance) / plateOutputLoad : 1.0;
+}
+
+void NewtonSharedCathodeTriodePair::setSampleRate(double rate)
+{
+    sampleRate = rate;
+    samplePeriod = 1.0 / rate;
+}
+
+} // namespace PyrixLib

@@ -1,0 +1,6 @@
+#include "dsp/BaseFFTProcessor.h"
+
+namespace Pyrix
+{
+BaseFFTProcessor::~BaseFFTProcessor() = default;
+}

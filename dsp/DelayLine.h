@@ -1,0 +1,224 @@
+#pragma once
+
+// Circular sample buffer behind every delay of the system.
+//
+// The line holds its delay as a whole number of samples. Owners either use the
+// per-sample helpers (read, write, advance) or the indices directly. The
+// buffer is allocated only by the constructors, ensureCapacity and
+// setSampleRate, which are preparation calls; setDelay never allocates: a
+// delay beyond what the buffer holds is clamped to the longest delay that
+// fits, so a delay change during playback can never reallocate memory the
+// audio thread is reading.
+
+#include "core/Uncopyable.h"
+#include "framework/BufferUtilities.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace Pyrix
+{
+
+// Units of setDelay and samplesForDuration.
+enum DelayUnit : int
+{
+    delayUnitSamples = 0,
+    delayUnitMilliseconds = 1,
+    delayUnitSeconds = 2
+};
+
+// A duration as whole samples: samples are taken as they are, milliseconds and
+// seconds rounded up. Negative, non-finite or unrepresentable results and
+// unknown units give 0.
+inline std::int32_t samplesForDuration(int value, int unit, float sampleRate)
+{
+    double samples;
+    switch (unit)
+    {
+        case delayUnitSamples: samples = static_cast<double>(value); break;
+        case delayUnitMilliseconds:
+            samples = std::ceil(static_cast<double>(value) * static_cast<double>(sampleRate) / 1000.0);
+            break;
+        case delayUnitSeconds: samples = std::ceil(static_cast<double>(value) * static_cast<double>(sampleRate)); break;
+        default: return 0;
+    }
+    if (!(samples >= 0.0) || samples > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return 0;
+    return static_cast<std::int32_t>(samples);
+}
+
+// ceil(x) as a non-negative int32; 0 when negative, NaN or too large.
+inline std::int32_t ceilToSampleCount(double x)
+{
+    const double c = std::ceil(x);
+    if (!(c >= 0.0) || c > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return 0;
+    return static_cast<std::int32_t>(c);
+}
+
+template <typename T>
+class DelayLine : private Uncopyable
+{
+public:
+    // One second at 44100 Hz in a buffer of two seconds.
+    DelayLine() { allocate(88200); }
+
+    // A line of delayMs at sampleRate in a buffer of twice that length.
+    DelayLine(float delayMs, float rate) : sampleRate(rate), readIndex(0), writeIndex(0), delay(0)
+    {
+        delay = ceilToSampleCount(static_cast<double>(delayMs) * static_cast<double>(rate) / 1000.0);
+        const std::int64_t wanted = 2 * static_cast<std::int64_t>(delay);
+        if (wanted > 0 && wanted <= std::numeric_limits<std::int32_t>::max())
+            allocate(static_cast<std::int32_t>(wanted));
+        if (capacity == 0)
+            delay = 0;
+        writeIndex = delay;
+    }
+
+    virtual ~DelayLine() { freeAlignedBuffer(buffer); }
+
+    // Silences the line: zero buffer, write position at the delay, read at 0.
+    virtual void clear()
+    {
+        if (buffer != nullptr)
+            std::memset(buffer, 0, static_cast<std::size_t>(capacity) * sizeof(T));
+        writeIndex = delay;
+        readIndex = 0;
+    }
+
+    // Takes the other line's positions, delay and contents, so that this line
+    // continues exactly where the other one is. Refused (false, nothing
+    // changed) when this buffer is smaller than the other's; samples beyond
+    // the other's capacity are cleared.
+    virtual bool copyFrom(const DelayLine& other)
+    {
+        if (&other == this)
+            return true;
+        if (capacity < other.capacity)
+            return false;
+        if (other.capacity > 0)
+            std::memcpy(buffer, other.buffer, static_cast<std::size_t>(other.capacity) * sizeof(T));
+        if (capacity > other.capacity)
+            std::memset(buffer + other.capacity, 0, static_cast<std::size_t>(capacity - other.capacity) * sizeof(T));
+        readIndex = other.readIndex;
+        writeIndex = other.writeIndex;
+        delay = other.delay;
+        return true;
+    }
+
+    // Sets the delay (samples, milliseconds or seconds, rounded up to whole
+    // samples). The contents stay: only the read position moves. A delay
+    // beyond getMaxDelay() is clamped to it. Never allocates.
+    void setDelay(int value, int unit)
+    {
+        std::int32_t n = samplesForDuration(value, unit, sampleRate);
+        if (n > getMaxDelay())
+            n = getMaxDelay();
+        if (n == delay)
+            return;
+        std::int32_t r = writeIndex - n;
+        if (r < 0)
+            r += capacity;
+        readIndex = r;
+        delay = n;
+    }
+
+    // Preparation: makes the buffer able to hold a delay of n samples. When it
+    // cannot yet, the capacity is doubled until it exceeds n and a new silent
+    // buffer replaces the old one (write position at the delay, read at 0).
+    // Returns false when n cannot be held (the line is then unchanged).
+    bool ensureCapacity(std::int32_t n)
+    {
+        if (n < capacity)
+            return true;
+        if (n < 0 || n == std::numeric_limits<std::int32_t>::max())
+            return false;
+        std::int64_t grown = capacity > 0 ? capacity : 1;
+        while (grown <= n)
+            grown *= 2;
+        if (grown > std::numeric_limits<std::int32_t>::max())
+            grown = static_cast<std::int64_t>(n) + 1;
+        if (!allocate(static_cast<std::int32_t>(grown)))
+            return false;
+        writeIndex = delay;
+        readIndex = 0;
+        return true;
+    }
+
+    // Preparation: a new rate keeps the delay's duration and the longest
+    // duration the buffer covers (the buffer grows, silent, when the new rate
+    // needs more samples for it).
+    void setSampleRate(float rate)
+    {
+        if (rate == sampleRate)
+            return;
+        const double ratio = (sampleRate > 0.0f && rate > 0.0f)
+                                 ? static_cast<double>(rate) / static_cast<double>(sampleRate)
+                                 : 0.0;
+        if (ratio > 1.0 && capacity > 1)
+            ensureCapacity(ceilToSampleCount(static_cast<double>(capacity - 1) * static_cast<double>(rate)
+                                             / static_cast<double>(sampleRate)));
+        // delay x new rate / old rate, which is the delay's duration at the
+        // new rate, without an intermediate rounding to milliseconds.
+        const std::int32_t n = ratio > 0.0 ? ceilToSampleCount(static_cast<double>(delay) * static_cast<double>(rate)
+                                                               / static_cast<double>(sampleRate))
+                                           : 0;
+        setDelay(n, delayUnitSamples);
+        sampleRate = rate;
+    }
+
+    // Per-sample access for owners that run the line themselves.
+    T read() const { return buffer[readIndex]; }
+    void write(T x) { buffer[writeIndex] = x; }
+    void advance()
+    {
+        if (++readIndex >= capacity)
+            readIndex = 0;
+        if (++writeIndex >= capacity)
+            writeIndex = 0;
+    }
+
+    // Write, read, advance: the plain delay of one sample.
+    T process(T x)
+    {
+        buffer[writeIndex] = x;
+        const T d = buffer[readIndex];
+        advance();
+        return d;
+    }
+
+    float getSampleRate() const { return sampleRate; }
+    std::int32_t getDelay() const { return delay; }
+    std::int32_t getCapacity() const { return capacity; }
+    std::int32_t getReadIndex() const { return readIndex; }
+    std::int32_t getWriteIndex() const { return writeIndex; }
+    const T* getBuffer() const { return buffer; }
+
+    // The longest delay the buffer holds.
+    std::int32_t getMaxDelay() const { return capacity > 0 ? capacity - 1 : 0; }
+
+protected:
+    float sampleRate = 44100.0f;
+    T* buffer = nullptr;
+    std::int32_t capacity = 0;
+    std::int32_t readIndex = 0;
+    std::int32_t writeIndex = 44100;
+    std::int32_t delay = 44100;
+
+    // Replaces the buffer by a silent one of n samples; keeps the old buffer
+    // when the allocation fails.
+    bool allocate(std::int32_t n)
+    {
+        T* replacement = allocateAlignedBuffer<T>(n);
+        if (replacement == nullptr)
+            return false;
+        freeAlignedBuffer(buffer);
+        buffer = replacement;
+        capacity = n;
+        return true;
+    }
+};
+
+} // namespace Pyrix

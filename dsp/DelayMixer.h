@@ -1,0 +1,114 @@
+#pragma once
+
+// A delay line with a dry/wet mix and a small parameter interface, so that a
+// ProcessorCrossfader can read and set it: 0 delay in milliseconds, 1 delay in
+// samples, 2 mix (0 input only, 1 delayed signal only).
+//
+// The buffer is sized by the constructor for the longest delay the owner
+// allows; parameter changes only move the read position (clamped), so they
+// may run on the audio thread.
+
+#include "dsp/DelayLine.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Pyrix
+{
+
+template <typename T>
+class DelayMixer : public DelayLine<T>
+{
+public:
+    enum Parameter : int
+    {
+        delayMsParameter = 0,
+        delaySamplesParameter = 1,
+        mixParameter = 2
+    };
+
+    // Room for delays up to maxDelaySamples (a buffer of twice that), the
+    // delay at that maximum, mix 1.
+    DelayMixer(int maxDelaySamples, float rate) : DelayLine<T>(0.0f, rate)
+    {
+        const std::int64_t wanted = 2 * static_cast<std::int64_t>(maxDelaySamples);
+        if (maxDelaySamples > 0 && wanted <= 0x7fffffff && this->allocate(static_cast<std::int32_t>(wanted)))
+        {
+            this->delay = maxDelaySamples;
+            this->writeIndex = maxDelaySamples;
+            this->readIndex = 0;
+        }
+        delayMs = samplesToMs(this->delay);
+    }
+
+    // (1 - mix) x input + mix x delayed input; the line is filled either way.
+    T processSample(T x)
+    {
+        this->buffer[this->writeIndex] = x;
+        const T d = this->buffer[this->readIndex];
+        this->advance();
+        return static_cast<T>(1.0f - mix) * x + static_cast<T>(mix) * d;
+    }
+
+    void setParameter(int index, float value)
+    {
+        switch (index)
+        {
+            case delayMsParameter:
+                applyDelay(ceilToSampleCount(static_cast<double>(value) * static_cast<double>(this->sampleRate)
+                                             / 1000.0));
+                break;
+            case delaySamplesParameter:
+                applyDelay((value >= 0.0f && value < 2147483520.0f) ? static_cast<std::int32_t>(value) : 0);
+                break;
+            case mixParameter: mix = value; break;
+            default: break;
+        }
+    }
+
+    float getParameter(int index) const
+    {
+        switch (index)
+        {
+            case delayMsParameter: return delayMs;
+            case delaySamplesParameter:
+            {
+                // The delay in samples back from milliseconds. A conversion that
+                // lands within rounding of a whole number is that number, so a
+                // delay set in samples reads back unchanged.
+                const double s = static_cast<double>(delayMs) * static_cast<double>(this->sampleRate) / 1000.0;
+                const double nearest = std::round(s);
+                return static_cast<float>(std::fabs(s - nearest) < 1e-3 ? ceilToSampleCount(nearest)
+                                                                          : ceilToSampleCount(s));
+            }
+            case mixParameter: return mix;
+            default: return 0.0f;
+        }
+    }
+
+    float getMix() const { return mix; }
+    float getDelayMs() const { return delayMs; }
+
+private:
+    // Sets the delay (clamped to the buffer) and records it in milliseconds;
+    // a delay of 0 samples is recorded as one sample.
+    void applyDelay(std::int32_t n)
+    {
+        this->setDelay(n, delayUnitSamples);
+        const std::int32_t effective = this->delay;
+        delayMs = samplesToMs(effective > 0 ? effective : 1);
+    }
+
+    float samplesToMs(std::int32_t n) const
+    {
+        if (!(this->sampleRate > 0.0f))
+            return 0.0f;
+        const double ms = static_cast<double>(n) * 1000.0 / static_cast<double>(this->sampleRate);
+        return static_cast<float>(ms > 0.0 ? ms : 0.0);
+    }
+
+    float mix = 1.0f;
+    float delayMs = 0.0f;
+};
+
+} // namespace Pyrix

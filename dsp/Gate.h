@@ -1,0 +1,47 @@
+#pragma once
+
+// Hard gate with smoothed gain: a sample whose magnitude lies above the
+// threshold asks for full gain, any other for zero gain, and the gain moves
+// towards that target with the attack coefficient when opening and the
+// release coefficient when closing. The decision is taken per sample on the
+// instantaneous magnitude (no hysteresis, hold or side chain).
+
+#include "dsp/BaseDynamicProcessor.h"
+
+#include <cmath>
+
+namespace Pyrix
+{
+
+template <typename T>
+class Gate : public BaseDynamicProcessor<T>
+{
+public:
+    ~Gate() override = default;
+
+    T processSample(T x) override
+    {
+        const T threshold = static_cast<T>(this->thresholdGain.load(std::memory_order_relaxed));
+        const T target = std::fabs(x) - threshold > static_cast<T>(0) ? static_cast<T>(1) : static_cast<T>(0);
+        const T c = target > this->envelope ? this->attackCoefficient.load(std::memory_order_relaxed)
+                                            : this->releaseCoefficient.load(std::memory_order_relaxed);
+        this->envelope += (target - this->envelope) * c;
+        gain = this->envelope;
+        return this->envelope * x;
+    }
+
+    // The gate law over a block, without a virtual call per sample.
+    void processBlock(const T* in, T* out, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = Gate::processSample(in[i]);
+    }
+
+    // The gain applied to the last processed sample (1 before any).
+    T getGain() const { return gain; }
+
+private:
+    T gain = static_cast<T>(1);
+};
+
+} // namespace Pyrix

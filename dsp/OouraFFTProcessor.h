@@ -1,0 +1,62 @@
+#pragma once
+
+#include "dsp/BaseFFTProcessor.h"
+#include "dsp/FftwRealTransform.h"
+
+#include <cstdint>
+
+namespace Pyrix
+{
+/**
+    The system's real FFT processor. Every transform copies its input into a
+    double work array, runs the real transform there in the packed layout
+    (bin 0 and bin N/2 in the first two slots, then real part and sine sum
+    per bin), and unpacks into the caller's layout. The inverse of the packed
+    layout yields N/2 times the signal, undone by the stored scale 2/N.
+
+    All tables and plans are made in setSize; the transforms allocate
+    nothing and take no lock. A processor without a size leaves its outputs
+    untouched.
+*/
+class OouraFFTProcessor : public BaseFFTProcessor
+{
+public:
+    /** The real transform the processor runs on (the faster of the two
+        measured in bench/dsp/FftBench.cpp). */
+    using Transform = FftwRealTransform;
+
+    OouraFFTProcessor() = default;
+    explicit OouraFFTProcessor (size_t N);
+    ~OouraFFTProcessor() override;
+
+    OouraFFTProcessor (const OouraFFTProcessor&) = delete;
+    OouraFFTProcessor& operator= (const OouraFFTProcessor&) = delete;
+
+    bool setSize (size_t N) override;
+    size_t getSize() const { return static_cast<size_t> (size); }
+
+    void forwardSplit (const double* in, double* re, double* im) override;
+    void forward (const double* in, double* out) override;
+    void forwardInPlace (double* data) override;
+    void forwardSplit (const float* in, float* re, float* im) override;
+    void forward (const float* in, float* out) override;
+    void forwardInPlace (float* data) override;
+    void inverseSplit (double* out, const double* re, const double* im) override;
+    void inverseSplit (float* out, const float* re, const float* im) override;
+
+    /** Inverse of the interleaved layout: reads N + 2 values, writes N. */
+    void inverseInPlace (float* data);
+    void inverseInPlace (double* data);
+    void inverse (float* out, const float* in);
+
+private:
+    template <typename T> void forwardSplitImpl (const T* in, T* re, T* im);
+    template <typename T> void forwardImpl (const T* in, T* out);
+    template <typename T> void inverseSplitImpl (T* out, const T* re, const T* im);
+    template <typename T> void inverseInterleavedImpl (T* out, const T* in);
+
+    uint64_t size = 0;
+    Transform transform;
+    float inverseScale = 0.0f;
+};
+} // namespace Pyrix

@@ -1,0 +1,38 @@
+#pragma once
+
+// Level follower with instant attack and exponential release: the level jumps
+// to any larger input and otherwise decays with the follower's coefficient.
+// The block forms and processRectified of the base follow this law.
+
+#include "dsp/EnvelopeDetector.h"
+
+namespace Pyrix
+{
+
+template <typename T>
+class PeakDetector : public EnvelopeDetector<T>
+{
+public:
+    PeakDetector(float timeMs, float rate) : EnvelopeDetector<T>(timeMs, rate) {}
+
+    void advance(T x, T* state) const override
+    {
+        if (x > *state)
+            *state = x;
+        else
+            *state += (x - *state) * this->coefficient;
+    }
+
+    T process(T x) override
+    {
+        T y = this->level.load(std::memory_order_relaxed);
+        if (x > y)
+            y = x;
+        else
+            y += (x - y) * this->coefficient;
+        this->level.store(y, std::memory_order_relaxed);
+        return y;
+    }
+};
+
+} // namespace Pyrix

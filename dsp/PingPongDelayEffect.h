@@ -1,0 +1,101 @@
+#pragma once
+
+// Two-line delay whose lines feed each other, so that a mono input bounces
+// between left and right: an impulse is heard left after one delay, right
+// after two (times the feedback), left after three (times its square), ...
+// Only the double forms render; the float entries convert through the
+// processor's buffers.
+
+#include "core/String.h"
+#include "dsp/BaseMultichannelDelayEffect.h"
+
+#include <cstdint>
+
+namespace Pyrix
+{
+
+template <typename T>
+class PingPongDelayEffect : public BaseMultichannelDelayEffect<T, 2>
+{
+public:
+    PingPongDelayEffect(const String& name, double minDelayMs, double maxDelayMs, float rate)
+        : BaseMultichannelDelayEffect<T, 2>(name, 8, minDelayMs, maxDelayMs, rate)
+    {
+    }
+
+    ~PingPongDelayEffect() override = default;
+
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToStereo;
+    using AudioProcessor::renderStereo;
+
+    // Line 0 only: a plain feedback delay.
+    void renderMono(const T* in, T* out, std::int32_t n) override
+    {
+        this->adoptPendingChanges();
+        DelayLine<T>& line = this->lines[0];
+        const T fb = static_cast<T>(this->feedback.load(std::memory_order_relaxed));
+        const T wet = static_cast<T>(this->wetGain.load(std::memory_order_relaxed));
+        const T dry = static_cast<T>(this->dryGain.load(std::memory_order_relaxed));
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            const T x = in[i];
+            const T d = line.read();
+            line.write(fb * d + x);
+            const T y = line.read(); // differs from d only with a delay of 0
+            line.advance();
+            out[i] = wet * y + dry * x;
+        }
+    }
+
+    // The ping-pong: the input reaches the right line only through the left.
+    void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
+    {
+        this->adoptPendingChanges();
+        DelayLine<T>& left = this->lines[0];
+        DelayLine<T>& right = this->lines[1];
+        const T fb = static_cast<T>(this->feedback.load(std::memory_order_relaxed));
+        const T wet = static_cast<T>(this->wetGain.load(std::memory_order_relaxed));
+        const T dry = static_cast<T>(this->dryGain.load(std::memory_order_relaxed));
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            const T x = in[i];
+            const T dL = left.read();
+            left.write(fb * right.read() + x);
+            const T yL = left.read();
+            left.advance();
+            right.write(fb * dL);
+            const T yR = right.read();
+            right.advance();
+            outL[i] = wet * yL + dry * x;
+            outR[i] = wet * yR + dry * x;
+        }
+    }
+
+    // Each line's feedback input is the other line's current output.
+    void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
+    {
+        this->adoptPendingChanges();
+        DelayLine<T>& left = this->lines[0];
+        DelayLine<T>& right = this->lines[1];
+        const T fb = static_cast<T>(this->feedback.load(std::memory_order_relaxed));
+        const T wet = static_cast<T>(this->wetGain.load(std::memory_order_relaxed));
+        const T dry = static_cast<T>(this->dryGain.load(std::memory_order_relaxed));
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            const T xL = inL[i];
+            const T xR = inR[i];
+            const T dL = left.read();
+            left.write(fb * right.read() + xL);
+            const T yL = left.read();
+            left.advance();
+            right.write(fb * dL + xR);
+            const T yR = right.read();
+            right.advance();
+            outL[i] = wet * yL + dry * xL;
+            outR[i] = wet * yR + dry * xR;
+        }
+    }
+};
+
+} // namespace Pyrix

@@ -1,0 +1,332 @@
+#pragma once
+
+// Two instances of a processing class P, an active one that is heard and a
+// standby one that follows its settings, driven by an owner.
+//
+// A change of a registered parameter, posted from any thread, reaches the
+// audio thread through a latest-value record; at the start of the next block
+// it is set on the standby instance and the output fades from the active to
+// the standby instance over the fade length. At the end of the fade the old
+// active instance takes the new settings, the two swap roles and the new
+// standby is cleared. Changes of other parameters reach both instances at
+// once on the caller's thread.
+//
+// When P can copy another instance's state (copyFrom), the standby starts
+// from the active instance's contents before it takes the change, so a
+// delay change fades between the old and the new delay of the same signal
+// instead of fading in from an empty line.
+//
+// P offers getParameter(index), setParameter(index, value), setSampleRate and
+// reset() or clear(); process() also needs processSample(x). Owners that run
+// P block-wise use applyPendingChanges, getStandby, getMixBuffer, mixFade and
+// advanceFade.
+
+#include "core/OwnedPointersArray.h"
+#include "dsp/ConcurrentObject.h"
+#include "dsp/CrossfadeBuffers.h"
+#include "framework/BufferUtilities.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace Pyrix
+{
+
+template <typename P, typename T>
+class ProcessorCrossfader
+{
+public:
+    // One change of one inner parameter: its index and plain value.
+    struct ParameterChange
+    {
+        std::int32_t index;
+        float value;
+    };
+
+    ProcessorCrossfader(std::unique_ptr<P> activeInstance, std::unique_ptr<P> standbyInstance, float fadeMs,
+                        int curve)
+        : active(std::move(activeInstance)), standby(std::move(standbyInstance)), pendingChanges(16),
+          curveType(curve)
+    {
+        setFadeLength(fadeSamples(static_cast<double>(instanceRate(*active)) * static_cast<double>(fadeMs) / 1000.0));
+    }
+
+    virtual ~ProcessorCrossfader()
+    {
+        freeAlignedBuffer(mixBufferLeft);
+        freeAlignedBuffer(mixBufferRight);
+    }
+
+    ProcessorCrossfader(const ProcessorCrossfader&) = delete;
+    ProcessorCrossfader& operator=(const ProcessorCrossfader&) = delete;
+
+    // Construction time: changes of this parameter are crossfaded from now on.
+    void registerParameter(int index)
+    {
+        if (findRecord(index) != nullptr)
+            return;
+        pendingChanges.push(new Record(index));
+    }
+
+    bool isRegistered(int index) const { return findRecord(index) != nullptr; }
+
+    // Any thread. A registered parameter (while crossfading is enabled) is
+    // posted for the next block, the latest value winning; any other is set
+    // on both instances at once.
+    void setParameter(int index, float value)
+    {
+        if (crossfadeEnabled.load(std::memory_order_relaxed))
+            if (Record* record = findRecord(index))
+            {
+                record->latest.write(ParameterChange{index, value});
+                return;
+            }
+        active->setParameter(index, value);
+        standby->setParameter(index, value);
+    }
+
+    void setCrossfadeEnabled(bool enabled) { crossfadeEnabled.store(enabled, std::memory_order_relaxed); }
+    bool isCrossfadeEnabled() const { return crossfadeEnabled.load(std::memory_order_relaxed); }
+
+    // Audio thread, start of a block: takes the posted changes (only while no
+    // fade runs; otherwise they wait for the first block after it). A change
+    // to a value the active instance does not have goes to the standby and
+    // starts a fade. Returns whether a fade runs.
+    bool applyPendingChanges()
+    {
+        if (!crossfadeEnabled.load(std::memory_order_relaxed) || fading)
+            return fading;
+        bool standbyPrepared = false;
+        for (int i = 0; i < pendingChanges.size(); ++i)
+        {
+            ParameterChange change;
+            if (!pendingChanges.get(i)->latest.take(change))
+                continue;
+            const double current = static_cast<double>(active->getParameter(change.index));
+            const double wanted = static_cast<double>(change.value);
+            if (current == wanted)
+                continue;
+            if (!standbyPrepared)
+            {
+                startStandbyFromActive();
+                standbyPrepared = true;
+            }
+            standby->setParameter(change.index, change.value);
+            if (mixBufferCapacity > 0)
+                fading = true;
+        }
+        // Without mix buffers (block size never prepared) there is nothing to
+        // fade through: the change takes effect at once.
+        if (standbyPrepared && !fading)
+            swapInstances();
+        return fading;
+    }
+
+    // Per-sample rendering for a P with processSample; in and out may be the
+    // same buffer. n may exceed the prepared block size: a fade is then
+    // rendered in chunks of the mix buffers' size.
+    void process(const T* in, T* out, int n)
+    {
+        applyPendingChanges();
+        int done = 0;
+        while (done < n)
+        {
+            if (!fading)
+            {
+                for (int i = done; i < n; ++i)
+                    out[i] = static_cast<T>(active->processSample(in[i]));
+                return;
+            }
+            const int chunk = std::min(n - done, mixBufferCapacity);
+            // The standby goes first so that in-place processing gives both
+            // instances the unprocessed input.
+            for (int i = 0; i < chunk; ++i)
+                mixBufferLeft[i] = static_cast<T>(standby->processSample(in[done + i]));
+            for (int i = 0; i < chunk; ++i)
+                out[done + i] = static_cast<T>(active->processSample(in[done + i]));
+            mixFade(out + done, 0, chunk);
+            advanceFade(chunk);
+            done += chunk;
+        }
+    }
+
+    // Block-wise owners: fades out (the active instance's output) towards
+    // the standby's output in mix buffer `channel` over n samples from the
+    // current fade position. The weights follow the sample's index in the
+    // fade, so any split of the fade into blocks gives the same output.
+    void mixFade(T* out, int channel, int n)
+    {
+        T* mix = channel == 0 ? mixBufferLeft : mixBufferRight;
+        crossfadeBuffersAt(out, mix, n, fadeStep, curveType, fadePosition);
+    }
+
+    // Block-wise owners: after mixing a faded block of n samples.
+    void advanceFade(int n)
+    {
+        fadePosition += n;
+        completeCrossfade();
+    }
+
+    // Ends a fade whose position has reached the fade length: the old active
+    // instance takes the standby's values of the registered parameters, the
+    // instances swap, the new standby is cleared.
+    void completeCrossfade()
+    {
+        if (fadePosition < fadeLength)
+            return;
+        swapInstances();
+        fading = false;
+        fadePosition = 0;
+    }
+
+    // Preparation: the fade keeps its duration at the new rate; both
+    // instances get the rate (active first).
+    void setSampleRate(float rate)
+    {
+        const float oldRate = instanceRate(*active);
+        if (oldRate > 0.0f && rate > 0.0f)
+            setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate)
+                                      / static_cast<double>(oldRate)));
+        fadePosition = 0;
+        active->setSampleRate(rate);
+        standby->setSampleRate(rate);
+    }
+
+    // Preparation: the mix buffers grow to the next power of two of n.
+    void setBlockSize(int n)
+    {
+        if (n <= 0)
+            return;
+        std::int64_t p = 1;
+        while (p < n)
+            p *= 2;
+        if (p > std::numeric_limits<std::int32_t>::max() || mixBufferCapacity >= p)
+            return;
+        T* left = allocateAlignedBuffer<T>(p);
+        T* right = allocateAlignedBuffer<T>(p);
+        if (left == nullptr || right == nullptr)
+        {
+            freeAlignedBuffer(left);
+            freeAlignedBuffer(right);
+            return;
+        }
+        freeAlignedBuffer(mixBufferLeft);
+        freeAlignedBuffer(mixBufferRight);
+        mixBufferLeft = left;
+        mixBufferRight = right;
+        mixBufferCapacity = static_cast<std::int32_t>(p);
+    }
+
+    // Clears both instances; a running fade starts again from its beginning.
+    void reset()
+    {
+        clearInstance(*active);
+        clearInstance(*standby);
+        fadePosition = 0;
+    }
+
+    P& getActive() { return *active; }
+    P& getStandby() { return *standby; }
+    const P& getActive() const { return *active; }
+    const P& getStandby() const { return *standby; }
+    T* getMixBuffer(int channel) { return channel == 0 ? mixBufferLeft : mixBufferRight; }
+    std::int32_t getMixBufferCapacity() const { return mixBufferCapacity; }
+
+    bool isFading() const { return fading; }
+    std::int32_t getFadeLength() const { return fadeLength; }
+    std::int32_t getFadePosition() const { return fadePosition; }
+    T getFadeStep() const { return fadeStep; }
+    std::int32_t getCurveType() const { return curveType; }
+
+private:
+    struct Record
+    {
+        explicit Record(int parameterIndex)
+            : index(parameterIndex), latest(ParameterChange{parameterIndex, -1.0f})
+        {
+        }
+        const std::int32_t index;
+        ConcurrentObject<ParameterChange> latest;
+    };
+
+    Record* findRecord(int index) const
+    {
+        for (int i = 0; i < pendingChanges.size(); ++i)
+            if (pendingChanges.get(i)->index == index)
+                return pendingChanges.get(i);
+        return nullptr;
+    }
+
+    void swapInstances()
+    {
+        for (int i = 0; i < pendingChanges.size(); ++i)
+        {
+            const int index = pendingChanges.get(i)->index;
+            const auto wanted = standby->getParameter(index);
+            if (!(static_cast<double>(active->getParameter(index)) == static_cast<double>(wanted)))
+                active->setParameter(index, wanted);
+        }
+        std::swap(active, standby);
+        clearInstance(*standby);
+    }
+
+    void startStandbyFromActive()
+    {
+        if constexpr (requires(P& a, const P& b) { a.copyFrom(b); })
+            standby->copyFrom(*active);
+    }
+
+    static void clearInstance(P& instance)
+    {
+        if constexpr (requires { instance.reset(); })
+            instance.reset();
+        else
+            instance.clear();
+    }
+
+    static float instanceRate(const P& instance)
+    {
+        if constexpr (requires { instance.getSampleRate(); })
+            return static_cast<float>(instance.getSampleRate());
+        else
+            return 44100.0f;
+    }
+
+    // ceil of a length in samples, at least one sample.
+    static std::int32_t fadeSamples(double samples)
+    {
+        const double c = std::ceil(samples);
+        if (!(c >= 1.0))
+            return 1;
+        if (c > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+            return std::numeric_limits<std::int32_t>::max();
+        return static_cast<std::int32_t>(c);
+    }
+
+    void setFadeLength(std::int32_t length)
+    {
+        fadeLength = length;
+        fadeStep = static_cast<T>(1) / static_cast<T>(length);
+        fadePosition = 0;
+    }
+
+    std::unique_ptr<P> active;
+    std::unique_ptr<P> standby;
+    OwnedPointersArray<Record> pendingChanges;
+    std::atomic<bool> crossfadeEnabled{true};
+    bool fading = false;
+    std::int32_t curveType;
+    std::int32_t fadeLength = 1;
+    std::int32_t fadePosition = 0;
+    T fadeStep = static_cast<T>(1);
+    T* mixBufferLeft = nullptr;
+    T* mixBufferRight = nullptr;
+    std::int32_t mixBufferCapacity = 0;
+};
+
+} // namespace Pyrix

@@ -1,0 +1,6 @@
+#include "dsp/RealTransform.h"
+
+namespace Pyrix
+{
+RealTransform::~RealTransform() = default;
+}

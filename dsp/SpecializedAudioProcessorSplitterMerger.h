@@ -1,0 +1,246 @@
+#pragma once
+
+// Feeds one input to N inner processors and blends their outputs with N
+// weights (the cabinet simulator combines its two cabinets with one per
+// channel). While more than one weight is non-zero every inner processor
+// renders into its own scratch buffers and the weighted sum is the output;
+// otherwise only the inner processor of the one non-zero weight renders,
+// straight into the output, scaled by its weight. With every weight 0 the
+// output is silent.
+//
+// Inner processors are not owned. Weights may be set from another thread:
+// each weight and the routing are single atomic values.
+
+#include "framework/SpecializedAudioProcessor.h"
+#include "framework/TemporaryBufferHolder.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+namespace Pyrix
+{
+
+template <typename T, int N>
+class SpecializedAudioProcessorSplitterMerger : public SpecializedAudioProcessor<T>
+{
+    static_assert(N >= 1, "at least one inner processor");
+
+public:
+    SpecializedAudioProcessorSplitterMerger(std::int32_t inputs, std::int32_t outputs, float rate)
+        : SpecializedAudioProcessor<T>(inputs, outputs, rate), buffers(512)
+    {
+        for (int k = 0; k < N; ++k)
+        {
+            inner[k].store(nullptr, std::memory_order_relaxed);
+            weights[k].store(0.5f, std::memory_order_relaxed);
+        }
+        updateRouting();
+    }
+
+    ~SpecializedAudioProcessorSplitterMerger() override = default;
+
+    // Gives the processor this merger's rate, block size and tempo, then
+    // stores it in slot index.
+    void setInnerProcessor(int index, SpecializedAudioProcessor<T>* processor)
+    {
+        if (processor != nullptr)
+        {
+            if (this->getSampleRate() > 0.0f)
+                processor->setSampleRate(this->getSampleRate());
+            if (this->getBlockSize() > 0)
+                processor->setBlockSize(this->getBlockSize());
+            if (this->getTempo() > 0.0f)
+                processor->setTempo(this->getTempo());
+        }
+        inner[index].store(processor, std::memory_order_release);
+    }
+
+    SpecializedAudioProcessor<T>* getInnerProcessor(int index) const
+    {
+        return inner[index].load(std::memory_order_acquire);
+    }
+
+    void setWeight(int index, float value)
+    {
+        weights[index].store(value, std::memory_order_relaxed);
+        updateRouting();
+    }
+
+    float getWeight(int index) const { return weights[index].load(std::memory_order_relaxed); }
+    bool isBlending() const { return blending.load(std::memory_order_relaxed); }
+    int getSoleIndex() const { return soleIndex.load(std::memory_order_relaxed); }
+
+    // Blending while more than one weight is non-zero; otherwise the single
+    // routine of the first non-zero weight (unchanged when none is).
+    void updateRouting()
+    {
+        int nonZero = 0;
+        int first = -1;
+        for (int k = 0; k < N; ++k)
+            if (weights[k].load(std::memory_order_relaxed) != 0.0f)
+            {
+                if (first < 0)
+                    first = k;
+                ++nonZero;
+            }
+        if (first >= 0)
+            soleIndex.store(first, std::memory_order_relaxed);
+        blending.store(nonZero > 1, std::memory_order_relaxed);
+    }
+
+    void prepareSampleRate(float rate) override
+    {
+        forEachInner([rate](SpecializedAudioProcessor<T>& p) { p.setSampleRate(rate); });
+    }
+
+    void prepareBlockSize(std::int32_t n) override
+    {
+        buffers.grow(n);
+        forEachInner([n](SpecializedAudioProcessor<T>& p) { p.setBlockSize(n); });
+    }
+
+    void resetState() override
+    {
+        forEachInner([](SpecializedAudioProcessor<T>& p) { p.reset(); });
+    }
+
+    float getProcessingLatency() const override
+    {
+        const SpecializedAudioProcessor<T>* first = getInnerProcessor(0);
+        return first != nullptr ? first->getLatency() : 0.0f;
+    }
+
+    void tempoChanged(float bpm) override
+    {
+        forEachInner([bpm](SpecializedAudioProcessor<T>& p) { p.setTempo(bpm); });
+    }
+
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToStereo;
+    using AudioProcessor::renderMonoToDual;
+    using AudioProcessor::renderStereo;
+    using AudioProcessor::renderDualMono;
+
+    void renderMono(const T* in, T* out, std::int32_t n) override
+    {
+        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+            p.processMono(in + offset, o[0], len);
+        }, [&](int offset) { return std::array<T*, 2>{out + offset, nullptr}; }, 1);
+    }
+
+    void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
+    {
+        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+            p.processMonoToStereo(in + offset, o[0], o[1], len);
+        }, [&](int offset) { return std::array<T*, 2>{outL + offset, outR + offset}; }, 2);
+    }
+
+    void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n) override
+    {
+        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+            p.processMonoToDual(in + offset, o[0], o[1], len);
+        }, [&](int offset) { return std::array<T*, 2>{out1 + offset, out2 + offset}; }, 2);
+    }
+
+    void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
+    {
+        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+            p.processStereo(inL + offset, inR + offset, o[0], o[1], len);
+        }, [&](int offset) { return std::array<T*, 2>{outL + offset, outR + offset}; }, 2);
+    }
+
+    void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n) override
+    {
+        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+            p.processDualMono(in1 + offset, in2 + offset, o[0], o[1], len);
+        }, [&](int offset) { return std::array<T*, 2>{out1 + offset, out2 + offset}; }, 2);
+    }
+
+private:
+    template <typename F>
+    void forEachInner(F&& f)
+    {
+        for (int k = 0; k < N; ++k)
+            if (SpecializedAudioProcessor<T>* p = getInnerProcessor(k))
+                f(*p);
+    }
+
+    // Runs one form: `call` renders an inner processor from the input at an
+    // offset into the given channel buffers; `outputs` gives the caller's
+    // output buffers at an offset; `channels` is the form's output count.
+    template <typename Call, typename Outputs>
+    void render(std::int32_t n, Call&& call, Outputs&& outputs, int channels)
+    {
+        if (n < 1)
+            return;
+        if (!blending.load(std::memory_order_relaxed))
+        {
+            const int k = soleIndex.load(std::memory_order_relaxed);
+            const float w = weights[k].load(std::memory_order_relaxed);
+            const auto out = outputs(0);
+            SpecializedAudioProcessor<T>* p = getInnerProcessor(k);
+            if (p != nullptr)
+                call(*p, 0, out.data(), n);
+            for (int c = 0; c < channels; ++c)
+            {
+                if (p == nullptr)
+                    std::memset(out[c], 0, static_cast<std::size_t>(n) * sizeof(T));
+                else
+                    scale(out[c], static_cast<T>(w), n);
+            }
+            return;
+        }
+
+        // Blending through the scratch buffers, in chunks they can hold (the
+        // input is read before the output is written, so both may be the
+        // same buffer).
+        const int capacity = buffers.getCapacity();
+        if (capacity < 1)
+            return;
+        for (int offset = 0; offset < n; offset += capacity)
+        {
+            const int len = std::min(capacity, n - offset);
+            T* sum[2] = {buffers[0], buffers[1]};
+            T* part[2] = {buffers[2], buffers[3]};
+            for (int k = 0; k < N; ++k)
+            {
+                SpecializedAudioProcessor<T>* p = getInnerProcessor(k);
+                const T w = static_cast<T>(weights[k].load(std::memory_order_relaxed));
+                T* const* target = k == 0 ? sum : part;
+                if (p != nullptr)
+                    call(*p, offset, target, len);
+                else
+                    for (int c = 0; c < channels; ++c)
+                        std::memset(target[c], 0, static_cast<std::size_t>(len) * sizeof(T));
+                for (int c = 0; c < channels; ++c)
+                {
+                    if (k == 0)
+                        scale(sum[c], w, len);
+                    else
+                        for (int i = 0; i < len; ++i)
+                            sum[c][i] += w * part[c][i];
+                }
+            }
+            const auto out = outputs(offset);
+            for (int c = 0; c < channels; ++c)
+                std::memcpy(out[c], sum[c], static_cast<std::size_t>(len) * sizeof(T));
+        }
+    }
+
+    static void scale(T* samples, T gain, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] *= gain;
+    }
+
+    std::atomic<SpecializedAudioProcessor<T>*> inner[N];
+    std::atomic<float> weights[N];
+    std::atomic<int> soleIndex{0};
+    std::atomic<bool> blending{false};
+    TemporaryBufferHolder<T, 4> buffers;
+};
+
+} // namespace Pyrix

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "framework/AudioComponent.h"
+#include "framework/ProcessingState.h"
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+namespace Pyrix
+{
+// Base of every signal processor: channel counts, tempo, a processing-state
+// machine with a master state that overrides it, five channel forms with one
+// public entry per form and sample type, and a table of routine pointers.
+//
+// Every state or mode change rebuilds the routine table, so a public entry
+// is one indirect call with no test of state or mode. The table is read by
+// the audio thread while another thread may rebuild it: each entry is a
+// plain function pointer held in an atomic and written whole (relaxed), so a
+// call that meets a rebuild runs either the old or the new routine.
+//
+// Calling order expected from an owner: construct; setSampleRate and
+// setBlockSize; optionally setChannelMode; then processing calls of at most
+// the block size each; reset whenever the signal history must be dropped.
+class AudioProcessor : public AudioComponent
+{
+public:
+    // The routine pointers of one sample type.
+    template <typename T>
+    struct Routines
+    {
+        using Multichannel = void (*)(AudioProcessor&, const T* const*, T* const*, std::int32_t, std::int32_t,
+                                      std::int32_t);
+        using Mono = void (*)(AudioProcessor&, const T*, T*, std::int32_t);
+        using OneToTwo = void (*)(AudioProcessor&, const T*, T*, T*, std::int32_t);
+        using TwoToTwo = void (*)(AudioProcessor&, const T*, const T*, T*, T*, std::int32_t);
+
+        std::atomic<Multichannel> multichannel{nullptr};
+        std::atomic<Mono> mono{nullptr};
+        std::atomic<OneToTwo> monoToDual{nullptr};
+        std::atomic<OneToTwo> monoToStereo{nullptr};
+        std::atomic<TwoToTwo> stereo{nullptr};
+        std::atomic<TwoToTwo> dualMono{nullptr};
+    };
+
+    // The duration of a transition until setTransition is called.
+    static constexpr double defaultTransitionMs = 250.0;
+
+    AudioProcessor(std::int32_t numInputs, std::int32_t numOutputs, float sampleRate);
+    ~AudioProcessor() override = default;
+
+    // Keeps the transition's duration in milliseconds (its length in samples
+    // is recomputed for the new rate, even when the rate is unchanged), then
+    // behaves as AudioComponent::setSampleRate.
+    void setSampleRate(float rate) override;
+
+    // Public entries. In-place calls pass the same buffer as input and output.
+    // Multichannel: inputs and outputs are arrays of channel buffers; the
+    // channel mode chooses the form (an unknown mode outputs silence).
+    virtual void processChannels(const double* const* inputs, double* const* outputs, std::int32_t numInputs,
+                                 std::int32_t numOutputs, std::int32_t n);
+    virtual void processChannels(const float* const* inputs, float* const* outputs, std::int32_t numInputs,
+                                 std::int32_t numOutputs, std::int32_t n);
+    virtual void processMono(const double* in, double* out, std::int32_t n);
+    virtual void processMono(const float* in, float* out, std::int32_t n);
+    virtual void processMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
+    virtual void processMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
+    virtual void processMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
+    virtual void processMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
+    virtual void processStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
+    virtual void processStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
+    virtual void processDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
+    virtual void processDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
+
+    // Whether the channel counts allow a mode (nothing enforces it; owners ask
+    // before choosing a mode).
+    virtual bool supportsChannelMode(std::int32_t mode) const;
+
+    // The bypass latency while the master or own state is Bypassed,
+    // otherwise the processing latency (samples).
+    virtual float getLatency() const;
+    virtual float getProcessingLatency() const;
+    virtual float getBypassLatency() const;
+
+    // Hooks, empty here.
+    virtual void tempoChanged(float bpm);
+    virtual void masterStateChanging(std::int32_t state, bool force);
+    virtual void masterStateChanged(std::int32_t state);
+    virtual void processingStateChanging(std::int32_t state);
+    virtual void processingStateChanged(std::int32_t state);
+    virtual void channelModeChanged(std::int32_t mode);
+    virtual void ensureInputBuffers(std::int32_t count);
+    virtual void ensureOutputBuffers(std::int32_t count);
+
+    // Active render routines. The base renders nothing for Mono, Stereo and
+    // DualMono; the one-input, two-output forms render Mono into the first
+    // output and copy it to the second.
+    virtual void renderMono(const double* in, double* out, std::int32_t n);
+    virtual void renderMono(const float* in, float* out, std::int32_t n);
+    virtual void renderMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
+    virtual void renderMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
+    virtual void renderMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
+    virtual void renderMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
+    virtual void renderStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
+    virtual void renderStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
+    virtual void renderDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
+    virtual void renderDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
+
+    // Muted routines: clear every output of the form.
+    virtual void muteMono(const double* in, double* out, std::int32_t n);
+    virtual void muteMono(const float* in, float* out, std::int32_t n);
+    virtual void muteMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
+    virtual void muteMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
+    virtual void muteMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
+    virtual void muteMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
+    virtual void muteStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
+    virtual void muteStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
+    virtual void muteDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
+    virtual void muteDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
+
+    // Run-in routines: render, clear the outputs, advance the transition.
+    virtual void runInMono(const double* in, double* out, std::int32_t n);
+    virtual void runInMono(const float* in, float* out, std::int32_t n);
+    virtual void runInMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
+    virtual void runInMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
+    virtual void runInMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
+    virtual void runInMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
+    virtual void runInStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
+    virtual void runInStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
+    virtual void runInDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
+    virtual void runInDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
+
+    // Tail routines: pass the dry input, add the response to silence
+    // (rendered in chunks of 32 samples), advance the transition.
+    virtual void tailMono(const double* in, double* out, std::int32_t n);
+    virtual void tailMono(const float* in, float* out, std::int32_t n);
+    virtual void tailMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
+    virtual void tailMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
+    virtual void tailMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
+    virtual void tailMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
+    virtual void tailStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
+    virtual void tailStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
+    virtual void tailDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
+    virtual void tailDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
+
+    // Bypass routines: copy each input to its output(s).
+    virtual void bypassMono(const double* in, double* out, std::int32_t n);
+    virtual void bypassMono(const float* in, float* out, std::int32_t n);
+    virtual void bypassMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
+    virtual void bypassMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
+    virtual void bypassMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
+    virtual void bypassMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
+    virtual void bypassStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
+    virtual void bypassStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
+    virtual void bypassDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
+    virtual void bypassDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
+
+    // State setters (not virtual).
+    void setProcessingState(std::int32_t state);
+    void setMasterState(std::int32_t state, bool force);
+    void setChannelMode(std::int32_t mode);
+    // Length and target of the next muted run-in or bypass with tail; changes
+    // no state. With restart the transition counter starts again at 0.
+    void setTransition(float ms, std::int32_t targetState, bool restart);
+    void setTempo(float bpm);
+
+    std::int32_t getProcessingState() const { return processingState.load(std::memory_order_relaxed); }
+    std::int32_t getMasterState() const { return masterState.load(std::memory_order_relaxed); }
+    // masterState when it differs from Active, otherwise processingState.
+    std::int32_t getEffectiveState() const;
+    std::int32_t getChannelMode() const { return channelMode.load(std::memory_order_relaxed); }
+    std::int32_t getNumInputs() const { return numInputs; }
+    std::int32_t getNumOutputs() const { return numOutputs; }
+    float getTempo() const { return tempo.load(std::memory_order_relaxed); }
+    std::int32_t getTransitionLength() const { return transitionLength.load(std::memory_order_relaxed); }
+    std::int32_t getTransitionTarget() const { return transitionTarget.load(std::memory_order_relaxed); }
+    std::int32_t getTransitionElapsed() const { return transitionElapsed.load(std::memory_order_relaxed); }
+    // The channels that the one-input forms read and the Mono form writes
+    // when called through the multichannel entry.
+    std::int32_t getInputChannel() const { return inputChannel; }
+    std::int32_t getOutputChannel() const { return outputChannel; }
+
+protected:
+    template <typename T>
+    Routines<T>& routinesFor()
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return floatRoutines;
+        else
+            return doubleRoutines;
+    }
+
+    // Rebuilds the routine table from the effective state.
+    void updateRoutines();
+    // Chooses the multichannel routines from the channel mode.
+    void updateChannelRoutine();
+    // Counts n processed samples of a run-in or tail and switches to the
+    // transition target once the transition's length is reached.
+    void advanceTransition(std::int32_t n);
+
+    Routines<float> floatRoutines;
+    Routines<double> doubleRoutines;
+    std::atomic<std::int32_t> masterState{ProcessingState::Active};
+    std::atomic<std::int32_t> processingState{ProcessingState::Active};
+    std::atomic<std::int32_t> channelMode{ChannelMode::Mono};
+    const std::int32_t numInputs;
+    const std::int32_t numOutputs;
+    std::atomic<float> tempo{120.0f};
+    std::atomic<std::int32_t> transitionElapsed{0};
+    std::atomic<std::int32_t> transitionTarget{ProcessingState::Active};
+    std::atomic<std::int32_t> transitionLength{0};
+    float transitionRate;
+    // The transition's duration, from which its length is recomputed when the
+    // sample rate changes, so repeated rate changes never drift.
+    double transitionMs = defaultTransitionMs;
+    std::int32_t inputChannel = 0;
+    std::int32_t outputChannel = 0;
+
+private:
+    template <typename T>
+    void setStateRoutines(std::int32_t state);
+    template <typename T>
+    void setChannelRoutine(std::int32_t mode);
+    template <typename T>
+    void tailMonoImpl(const T* in, T* out, std::int32_t n);
+    template <typename T>
+    void tailOneToTwoImpl(const T* in, T* out1, T* out2, std::int32_t n, bool stereo);
+    template <typename T>
+    void tailTwoToTwoImpl(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n, bool stereo);
+};
+}

@@ -1,0 +1,7 @@
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
+
+namespace Pyrix
+{
+template class ProgrammableSpecializedAudioProcessor<float>;
+template class ProgrammableSpecializedAudioProcessor<double>;
+}

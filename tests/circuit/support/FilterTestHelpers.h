@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "circuit/filters/ParametricIIRFilter.h"
+
+namespace CircuitTest
+{
+using Complex = std::complex<double>;
+
+// Sum c[k] x^k.
+inline Complex evaluatePolynomial(const double* c, int degree, Complex x)
+{
+    Complex result(0.0, 0.0);
+    for (int k = degree; k >= 0; --k)
+        result = result * x + c[k];
+    return result;
+}
+
+// Analog response at s = j * omega (rad/s).
+inline Complex analogResponse(const double* num, const double* den, int order, double omega)
+{
+    const Complex s(0.0, omega);
+    return evaluatePolynomial(num, order, s) / evaluatePolynomial(den, order, s);
+}
+
+// Digital response at e^{j w}, coefficients in powers of z^-1.
+inline Complex digitalResponse(const double* num, const double* den, int order, double w)
+{
+    const Complex zInverse = std::polar(1.0, -w);
+    return evaluatePolynomial(num, order, zInverse) / evaluatePolynomial(den, order, zInverse);
+}
+
+// Real coefficients (ascending) of lead * prod (x - root); complex roots must
+// come in conjugate pairs.
+inline std::vector<double> expandRoots(const std::vector<Complex>& roots, double lead)
+{
+    std::vector<Complex> p{Complex(lead, 0.0)};
+    for (const Complex& r : roots)
+    {
+        std::vector<Complex> q(p.size() + 1, Complex(0.0, 0.0));
+        for (std::size_t k = 0; k < p.size(); ++k)
+        {
+            q[k + 1] += p[k];
+            q[k] -= r * p[k];
+        }
+        p = q;
+    }
+    std::vector<double> out(p.size());
+    for (std::size_t k = 0; k < p.size(); ++k)
+        out[k] = p[k].real();
+    return out;
+}
+
+// count roots with negative real parts, magnitudes between lo and hi, a mix
+// of real roots and conjugate pairs (a pair needs two places).
+inline std::vector<Complex> randomStableRoots(std::mt19937& rng, int count, double lo, double hi)
+{
+    std::uniform_real_distribution<double> logMagnitude(std::log(lo), std::log(hi));
+    std::uniform_real_distribution<double> angle(0.1, 1.4);
+    std::bernoulli_distribution pair(0.5);
+    std::vector<Complex> roots;
+    while (static_cast<int>(roots.size()) < count)
+    {
+        const double m = std::exp(logMagnitude(rng));
+        if (count - static_cast<int>(roots.size()) >= 2 && pair(rng))
+        {
+            const Complex q = std::polar(m, 3.14159265358979323846 - angle(rng));
+            roots.push_back(q);
+            roots.push_back(std::conj(q));
+        }
+        else
+        {
+            roots.push_back(Complex(-m, 0.0));
+        }
+    }
+    return roots;
+}
+
+// A circuit filter whose analog coefficients come from a function of its
+// parameters, set by each test.
+template <int N, int P = 1>
+class ProgrammableCircuit : public PyrixLib::ParametricIIRFilter<double, N, P, PyrixLib::TDFII, 0>
+{
+public:
+    using Compute = std::function<void(const float* parameters, double* numerator, double* denominator)>;
+
+    ProgrammableCircuit(float rate, Compute function)
+        : PyrixLib::ParametricIIRFilter<double, N, P, PyrixLib::TDFII, 0>(rate), compute(std::move(function))
+    {
+        for (int i = 0; i < P; ++i)
+            this->onParameterChanged(i, this->parameters[i]);
+        computeAnalogCoefficients();
+    }
+
+    void computeAnalogCoefficients() override
+    {
+        for (int i = 0; i <= N; ++i)
+        {
+            this->analogNumerator[i] = 0.0;
+            this->analogDenominator[i] = 0.0;
+        }
+        compute(this->parameters, this->analogNumerator, this->analogDenominator);
+        this->updateDigitalCoefficients();
+    }
+
+    // Puts fixed coefficients in place (ascending powers, N + 1 each).
+    void setCoefficients(const std::vector<double>& numerator, const std::vector<double>& denominator)
+    {
+        compute = [numerator, denominator](const float*, double* num, double* den) {
+            for (std::size_t i = 0; i < numerator.size(); ++i)
+                num[i] = numerator[i];
+            for (std::size_t i = 0; i < denominator.size(); ++i)
+                den[i] = denominator[i];
+        };
+        computeAnalogCoefficients();
+    }
+
+    Compute compute;
+};
+
+// A circuit of fixed coefficients.
+template <int N>
+std::unique_ptr<ProgrammableCircuit<N, 1>> makeFixedCircuit(float rate, const std::vector<double>& numerator,
+                                                          const std::vector<double>& denominator)
+{
+    auto circuit = std::make_unique<ProgrammableCircuit<N, 1>>(rate, [](const float*, double*, double* den) {
+        den[0] = 1.0;
+    });
+    circuit->setCoefficients(numerator, denominator);
+    return circuit;
+}
+} // namespace CircuitTest

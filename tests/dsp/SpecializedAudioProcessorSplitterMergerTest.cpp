@@ -1,0 +1,180 @@
+#include "dsp/SpecializedAudioProcessorSplitterMerger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A one-pole smoother with a gain, mono and mono-to-stereo (right = -left),
+// counting its render calls.
+class Smoother : public Pyrix::SpecializedAudioProcessor<float>
+{
+public:
+    Smoother(float g, float c) : SpecializedAudioProcessor<float>(1, 2, 44100.0f), gain(g), coefficient(c) {}
+
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToStereo;
+
+    void renderMono(const float* in, float* out, std::int32_t n) override
+    {
+        ++calls;
+        for (int i = 0; i < n; ++i)
+        {
+            state += (in[i] - state) * coefficient;
+            out[i] = gain * state;
+        }
+    }
+    void renderMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n) override
+    {
+        renderMono(in, outL, n);
+        for (int i = 0; i < n; ++i)
+            outR[i] = -outL[i];
+    }
+    void resetState() override { state = 0.0f; }
+
+    float gain, coefficient;
+    float state = 0.0f;
+    int calls = 0;
+};
+
+using Merger = Pyrix::SpecializedAudioProcessorSplitterMerger<float, 2>;
+
+struct Fixture
+{
+    Fixture(int blockSize = 256) : merger(1, 2, 44100.0f), a(2.0f, 0.5f), b(-1.0f, 0.1f)
+    {
+        merger.setBlockSize(blockSize);
+        merger.setInnerProcessor(0, &a);
+        merger.setInnerProcessor(1, &b);
+    }
+    Merger merger;
+    Smoother a, b;
+};
+
+std::vector<float> signal(int n)
+{
+    std::vector<float> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = std::sin(0.02f * static_cast<float>(i)) + 0.25f;
+    return x;
+}
+} // namespace
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, BlendsBothInnerOutputsWithTheirWeights)
+{
+    Fixture f;
+    Smoother refA(2.0f, 0.5f), refB(-1.0f, 0.1f);
+    f.merger.setWeight(0, 0.75f);
+    f.merger.setWeight(1, 0.25f);
+    EXPECT_TRUE(f.merger.isBlending());
+    const int n = 200;
+    const std::vector<float> in = signal(n);
+    std::vector<float> out(n), ya(n), yb(n);
+    f.merger.processMono(in.data(), out.data(), n);
+    refA.processMono(in.data(), ya.data(), n);
+    refB.processMono(in.data(), yb.data(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_FLOAT_EQ(out[i], ya[i] * 0.75f + 0.25f * yb[i]);
+}
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, SingleWeightRunsOnlyThatProcessorAndZeroWeightsAreSilent)
+{
+    Fixture f;
+    f.merger.setWeight(1, 0.0f); // weights (0.5, 0)
+    EXPECT_FALSE(f.merger.isBlending());
+    EXPECT_EQ(f.merger.getSoleIndex(), 0);
+    const std::vector<float> in = signal(64);
+    std::vector<float> out(64), ref(64);
+    f.merger.processMono(in.data(), out.data(), 64);
+    Smoother refA(2.0f, 0.5f);
+    refA.processMono(in.data(), ref.data(), 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_FLOAT_EQ(out[i], 0.5f * ref[i]);
+    EXPECT_EQ(f.b.calls, 0);
+
+    f.merger.setWeight(0, 0.0f); // (0, 0): the sole processor stays, at weight 0
+    f.merger.processMono(in.data(), out.data(), 64);
+    for (float v : out)
+        EXPECT_EQ(v, 0.0f);
+
+    f.merger.setWeight(1, 1.0f); // (0, 1)
+    EXPECT_EQ(f.merger.getSoleIndex(), 1);
+    f.merger.processMono(in.data(), out.data(), 64);
+    EXPECT_EQ(f.b.calls, 1);
+}
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, TwoOutputFormsBlendPerChannelAlsoInPlace)
+{
+    Fixture f;
+    Fixture g;
+    const int n = 100;
+    const std::vector<float> in = signal(n);
+    std::vector<float> l(n), r(n);
+    f.merger.processMonoToStereo(in.data(), l.data(), r.data(), n);
+    std::vector<float> inPlace = in, r2(n);
+    g.merger.processMonoToStereo(inPlace.data(), inPlace.data(), r2.data(), n);
+    EXPECT_EQ(inPlace, l);
+    for (int i = 0; i < n; ++i)
+        EXPECT_FLOAT_EQ(r[i], -l[i]);
+}
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, AnyBlockSplitGivesIdenticalOutput)
+{
+    const int n = 1000;
+    const std::vector<float> in = signal(n);
+    Fixture whole(1024);
+    std::vector<float> expected(n);
+    whole.merger.processMono(in.data(), expected.data(), n);
+
+    for (int split : {1, 3, 64, 255, 999})
+    {
+        SCOPED_TRACE(split);
+        Fixture f(1024);
+        std::vector<float> out(n);
+        for (int start = 0; start < n; start += split)
+            f.merger.processMono(in.data() + start, out.data() + start, std::min(split, n - start));
+        EXPECT_EQ(out, expected);
+    }
+
+    // a block longer than the scratch buffers gives the same output too
+    Fixture small(16);
+    std::vector<float> out(n);
+    small.merger.processMono(in.data(), out.data(), n);
+    EXPECT_EQ(out, expected);
+}
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, PreparationAndResetReachTheInnerProcessors)
+{
+    Fixture f;
+    f.merger.setSampleRate(48000.0f);
+    f.merger.setBlockSize(300);
+    f.merger.setTempo(90.0f);
+    for (Smoother* s : {&f.a, &f.b})
+    {
+        EXPECT_EQ(s->getSampleRate(), 48000.0f);
+        EXPECT_EQ(s->getBlockSize(), 300);
+        EXPECT_EQ(s->getTempo(), 90.0f);
+    }
+    const std::vector<float> in = signal(32);
+    std::vector<float> out(32);
+    f.merger.processMono(in.data(), out.data(), 32);
+    f.merger.reset();
+    EXPECT_EQ(f.a.state, 0.0f);
+    EXPECT_EQ(f.b.state, 0.0f);
+
+    // a processor set later takes the merger's settings
+    Smoother late(1.0f, 1.0f);
+    f.merger.setInnerProcessor(1, &late);
+    EXPECT_EQ(late.getSampleRate(), 48000.0f);
+    EXPECT_EQ(late.getBlockSize(), 300);
+    EXPECT_EQ(late.getTempo(), 90.0f);
+
+    // an inner processor's own state applies: bypassed, it passes the input
+    f.a.setProcessingState(Pyrix::ProcessingState::Bypassed);
+    f.merger.setWeight(1, 0.0f);
+    f.merger.setWeight(0, 1.0f);
+    f.merger.processMono(in.data(), out.data(), 32);
+    EXPECT_EQ(out, in);
+}
