@@ -108,6 +108,10 @@ public:
         return true;
     }
 
+    // The same operations under the names the cabinet code uses.
+    void reset() { clear(); }
+    bool copyState(const DelayLine& other) { return copyFrom(other); }
+
     // Sets the delay (samples, milliseconds or seconds, rounded up to whole
     // samples). The contents stay: only the read position moves. A delay
     // beyond getMaxDelay() is clamped to it. Never allocates.

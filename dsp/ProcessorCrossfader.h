@@ -48,12 +48,11 @@ public:
         float value;
     };
 
-    ProcessorCrossfader(std::unique_ptr<P> activeInstance, std::unique_ptr<P> standbyInstance, float fadeMs,
-                        int curve)
-        : active(std::move(activeInstance)), standby(std::move(standbyInstance)), pendingChanges(16),
-          curveType(curve)
+    ProcessorCrossfader(std::unique_ptr<P> activeOne, std::unique_ptr<P> standbyOne, float fadeMs, int curve)
+        : instances{std::move(activeOne), std::move(standbyOne)}, pendingChanges(16), curveType(curve)
     {
-        setFadeLength(fadeSamples(static_cast<double>(instanceRate(*active)) * static_cast<double>(fadeMs) / 1000.0));
+        setFadeLength(fadeSamples(static_cast<double>(instanceRate(activeInstance())) * static_cast<double>(fadeMs)
+                                  / 1000.0));
     }
 
     virtual ~ProcessorCrossfader()
@@ -86,8 +85,7 @@ public:
                 record->latest.write(ParameterChange{index, value});
                 return;
             }
-        active->setParameter(index, value);
-        standby->setParameter(index, value);
+        forBoth([&](P& p) { p.setParameter(index, value); });
     }
 
     void setCrossfadeEnabled(bool enabled) { crossfadeEnabled.store(enabled, std::memory_order_relaxed); }
@@ -107,7 +105,7 @@ public:
             ParameterChange change;
             if (!pendingChanges.get(i)->latest.take(change))
                 continue;
-            const double current = static_cast<double>(active->getParameter(change.index));
+            const double current = static_cast<double>(activeInstance().getParameter(change.index));
             const double wanted = static_cast<double>(change.value);
             if (current == wanted)
                 continue;
@@ -116,7 +114,7 @@ public:
                 startStandbyFromActive();
                 standbyPrepared = true;
             }
-            standby->setParameter(change.index, change.value);
+            standbyInstance().setParameter(change.index, change.value);
             if (mixBufferCapacity > 0)
                 fading = true;
         }
@@ -139,16 +137,16 @@ public:
             if (!fading)
             {
                 for (int i = done; i < n; ++i)
-                    out[i] = static_cast<T>(active->processSample(in[i]));
+                    out[i] = static_cast<T>(activeInstance().processSample(in[i]));
                 return;
             }
             const int chunk = std::min(n - done, mixBufferCapacity);
             // The standby goes first so that in-place processing gives both
             // instances the unprocessed input.
             for (int i = 0; i < chunk; ++i)
-                mixBufferLeft[i] = static_cast<T>(standby->processSample(in[done + i]));
+                mixBufferLeft[i] = static_cast<T>(standbyInstance().processSample(in[done + i]));
             for (int i = 0; i < chunk; ++i)
-                out[done + i] = static_cast<T>(active->processSample(in[done + i]));
+                out[done + i] = static_cast<T>(activeInstance().processSample(in[done + i]));
             mixFade(out + done, 0, chunk);
             advanceFade(chunk);
             done += chunk;
@@ -188,13 +186,12 @@ public:
     // instances get the rate (active first).
     void setSampleRate(float rate)
     {
-        const float oldRate = instanceRate(*active);
+        const float oldRate = instanceRate(activeInstance());
         if (oldRate > 0.0f && rate > 0.0f)
             setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate)
                                       / static_cast<double>(oldRate)));
         fadePosition = 0;
-        active->setSampleRate(rate);
-        standby->setSampleRate(rate);
+        forBoth([&](P& p) { p.setSampleRate(rate); });
     }
 
     // Preparation: the mix buffers grow to the next power of two of n.
@@ -225,15 +222,14 @@ public:
     // Clears both instances; a running fade starts again from its beginning.
     void reset()
     {
-        clearInstance(*active);
-        clearInstance(*standby);
+        forBoth([](P& p) { clearInstance(p); });
         fadePosition = 0;
     }
 
-    P& getActive() { return *active; }
-    P& getStandby() { return *standby; }
-    const P& getActive() const { return *active; }
-    const P& getStandby() const { return *standby; }
+    P& getActive() { return activeInstance(); }
+    P& getStandby() { return standbyInstance(); }
+    const P& getActive() const { return activeInstance(); }
+    const P& getStandby() const { return standbyInstance(); }
     T* getMixBuffer(int channel) { return channel == 0 ? mixBufferLeft : mixBufferRight; }
     std::int32_t getMixBufferCapacity() const { return mixBufferCapacity; }
 
@@ -244,6 +240,18 @@ public:
     std::int32_t getCurveType() const { return curveType; }
 
 private:
+    P& activeInstance() const { return *instances[activeSlot.load(std::memory_order_acquire)]; }
+    P& standbyInstance() const { return *instances[1 - activeSlot.load(std::memory_order_acquire)]; }
+
+    // The active instance, then the standby, with the roles read once.
+    template <typename F>
+    void forBoth(F&& f)
+    {
+        const int a = activeSlot.load(std::memory_order_acquire);
+        f(*instances[a]);
+        f(*instances[1 - a]);
+    }
+
     struct Record
     {
         explicit Record(int parameterIndex)
@@ -267,18 +275,18 @@ private:
         for (int i = 0; i < pendingChanges.size(); ++i)
         {
             const int index = pendingChanges.get(i)->index;
-            const auto wanted = standby->getParameter(index);
-            if (!(static_cast<double>(active->getParameter(index)) == static_cast<double>(wanted)))
-                active->setParameter(index, wanted);
+            const auto wanted = standbyInstance().getParameter(index);
+            if (!(static_cast<double>(activeInstance().getParameter(index)) == static_cast<double>(wanted)))
+                activeInstance().setParameter(index, wanted);
         }
-        std::swap(active, standby);
-        clearInstance(*standby);
+        activeSlot.store(1 - activeSlot.load(std::memory_order_relaxed), std::memory_order_release);
+        clearInstance(standbyInstance());
     }
 
     void startStandbyFromActive()
     {
         if constexpr (requires(P& a, const P& b) { a.copyFrom(b); })
-            standby->copyFrom(*active);
+            standbyInstance().copyFrom(activeInstance());
     }
 
     static void clearInstance(P& instance)
@@ -315,8 +323,11 @@ private:
         fadePosition = 0;
     }
 
-    std::unique_ptr<P> active;
-    std::unique_ptr<P> standby;
+    // The two instances stay in their slots; which one is heard is one
+    // atomic index, so a setter on another thread always reaches both even
+    // while the audio thread swaps their roles.
+    std::unique_ptr<P> instances[2];
+    std::atomic<int> activeSlot{0};
     OwnedPointersArray<Record> pendingChanges;
     std::atomic<bool> crossfadeEnabled{true};
     bool fading = false;

@@ -169,8 +169,10 @@ void ApplicationDescriptor::setVersionText(const String& text)
 
 void ApplicationDescriptor::setVersion(const String& dotted)
 {
-    static const std::int32_t narrowWeights[] = {1000, 100, 10, 1};
-    std::int32_t sum = 0;
+    static const std::int64_t narrowWeights[] = {1000, 100, 10, 1};
+    // Summed in 64 bits so that absurd parts cannot overflow; the number
+    // wraps to 32 bits at the end.
+    std::int64_t sum = 0;
     int position = 0;
     StringTokenizer tokens(dotted.isNull() ? String("") : dotted, '.', false);
     while (tokens.hasMoreTokens())
@@ -178,14 +180,14 @@ void ApplicationDescriptor::setVersion(const String& dotted)
         const String token = tokens.nextToken();
         if (token.isEmpty())
             continue;
-        const std::int32_t part = token.toInt();
+        const std::int64_t part = token.toInt();
         if (wideVersionFormat)
             sum += part * (position == 0 ? 10000 : position == 1 ? 100 : 1);
         else if (position < 4)
             sum += part * narrowWeights[position];
         ++position;
     }
-    setVersionNumber(sum);
+    setVersionNumber(static_cast<std::int32_t>(sum));
 }
 
 void ApplicationDescriptor::rebuildBundleId()

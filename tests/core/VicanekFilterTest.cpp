@@ -1,5 +1,7 @@
 #include "core/VicanekFilter.h"
 
+#include "core/Array.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -338,4 +340,30 @@ TEST(VicanekFilterTest, ClosedFormNumeratorKeepsUnityAtDcAndTheMatchedPoles)
     bp.computeCoefficients();
     EXPECT_NEAR(bp.b2, -bp.b0 - bp.b1, 1e-15);
     EXPECT_NEAR(measuredGain(bp, 0), 0.0, 1e-9);
+}
+
+TEST(VicanekFilterTest, CascadeOverTheCoreArrayAdvancesTheStoredFilters)
+{
+    const int n = 64;
+    std::vector<double> in(n);
+    for (int i = 0; i < n; ++i)
+        in[i] = std::cos(0.3 * i);
+
+    Pyrix::Array<VicanekFilter<double>> filters(2);
+    filters.add(makeFilter(3, 500, 2));
+    filters.add(makeFilter(1, 50, 1));
+    VicanekFilter<double> first = makeFilter(3, 500, 2), second = makeFilter(1, 50, 1);
+    std::vector<double> expected(n);
+    first.processBlock(in.data(), expected.data(), n);
+    second.processBlock(expected.data(), expected.data(), n);
+
+    const Pyrix::Array<VicanekFilter<double>>& view = filters;
+    std::vector<double> out(n);
+    Pyrix::processVicanekCascade(view, in.data(), out.data(), n);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(filters.get(1).y1, second.y1);
+
+    // elements are found by identity only
+    EXPECT_EQ(filters.indexOf(filters.get(1)), 1);
+    EXPECT_EQ(filters.indexOf(second), -1);
 }

@@ -81,6 +81,57 @@ inline std::vector<Complex> randomStableRoots(std::mt19937& rng, int count, doub
     return roots;
 }
 
+// Impulse response of the bilinear transform (s = 2 fs (1 - z^-1)/(1 + z^-1))
+// of an analog transfer function, worked in long double as a reference for
+// the double-precision filters.
+inline std::vector<double> referenceImpulseResponse(const double* num, const double* den, int order, double rate,
+                                                    int n)
+{
+    using Real = long double;
+    const Real k = 2.0L * static_cast<Real>(rate);
+    auto expand = [&](const double* analog) {
+        // sum analog[i] k^i (1 - z^-1)^i (1 + z^-1)^(order - i), powers of z^-1.
+        std::vector<Real> out(order + 1, 0.0L);
+        for (int i = 0; i <= order; ++i)
+        {
+            std::vector<Real> p{1.0L};
+            for (int m = 0; m < order; ++m)
+            {
+                const Real sign = m < i ? -1.0L : 1.0L;
+                std::vector<Real> q(p.size() + 1, 0.0L);
+                for (std::size_t j = 0; j < p.size(); ++j)
+                {
+                    q[j] += p[j];
+                    q[j + 1] += sign * p[j];
+                }
+                p = q;
+            }
+            Real scale = static_cast<Real>(analog[i]);
+            for (int m = 0; m < i; ++m)
+                scale *= k;
+            for (int j = 0; j <= order; ++j)
+                out[j] += scale * p[j];
+        }
+        return out;
+    };
+    std::vector<Real> b = expand(num), a = expand(den);
+    std::vector<Real> x(n, 0.0L), y(n, 0.0L);
+    if (n > 0)
+        x[0] = 1.0L;
+    std::vector<double> result(n);
+    for (int t = 0; t < n; ++t)
+    {
+        Real acc = 0.0L;
+        for (int j = 0; j <= order && j <= t; ++j)
+            acc += b[j] * x[t - j];
+        for (int j = 1; j <= order && j <= t; ++j)
+            acc -= a[j] * y[t - j];
+        y[t] = acc / a[0];
+        result[t] = static_cast<double>(y[t]);
+    }
+    return result;
+}
+
 // A circuit filter whose analog coefficients come from a function of its
 // parameters, set by each test.
 template <int N, int P = 1>

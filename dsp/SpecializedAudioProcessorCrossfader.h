@@ -1,0 +1,382 @@
+#pragma once
+
+// An audio processor that owns two processors of the same kind and is used
+// in their place: an active one that is heard and a standby one that follows
+// its settings. A change of a registered parameter, posted from any thread,
+// is set on the standby at the start of the next block and the output fades
+// from the active to the standby over the fade time; then the two swap, the
+// old one takes the new settings and is reset. Every other change reaches
+// both processors at once. The wrapper mirrors the active processor's
+// parameters, metadata, states and channel mode.
+
+#include "dsp/ConcurrentObject.h"
+#include "dsp/CrossfadeBuffers.h"
+#include "framework/BufferUtilities.h"
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
+
+#include "core/OwnedPointersArray.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace Pyrix
+{
+
+template <typename T>
+class SpecializedAudioProcessorCrossfader : public ProgrammableSpecializedAudioProcessor<T>
+{
+public:
+    using Processor = ProgrammableSpecializedAudioProcessor<T>;
+
+    // One change of one inner parameter: its index and normalised value.
+    struct ParameterChange
+    {
+        std::int32_t index;
+        float value;
+    };
+
+    SpecializedAudioProcessorCrossfader(std::unique_ptr<Processor> activeProcessor,
+                                        std::unique_ptr<Processor> standbyProcessor, float fadeMs, int curve)
+        : Processor(activeProcessor->getComponentName(), activeProcessor->getNumParameters(),
+                    activeProcessor->getNumInputs(), activeProcessor->getNumOutputs(),
+                    activeProcessor->getSampleRate()),
+          instances{std::move(activeProcessor), std::move(standbyProcessor)}, pendingChanges(16), curveType(curve)
+    {
+        setFadeLength(fadeSamples(static_cast<double>(activeInstance().getSampleRate()) * static_cast<double>(fadeMs)
+                                  / 1000.0));
+
+        this->setMasterState(activeInstance().getMasterState(), true);
+        this->setProcessingState(activeInstance().getProcessingState());
+        this->setChannelMode(activeInstance().getChannelMode());
+        for (int i = 0; i < activeInstance().getNumParameters(); ++i)
+            this->defineParameter(i, activeInstance().getParameter(i).name, activeInstance().getValue(i),
+                                  activeInstance().getParameterRange(i));
+        for (const auto& entry : activeInstance().getMetadataEntries())
+            this->defineMetadata(entry.key, entry.value.value);
+        this->applyAllParameters();
+    }
+
+    ~SpecializedAudioProcessorCrossfader() override
+    {
+        instances[1 - activeSlot.load(std::memory_order_relaxed)].reset();
+        instances[activeSlot.load(std::memory_order_relaxed)].reset();
+        freeAlignedBuffer(mixBufferLeft);
+        freeAlignedBuffer(mixBufferRight);
+    }
+
+    // Construction time: changes of this parameter are crossfaded from now on.
+    void registerParameter(int index)
+    {
+        if (findRecord(index) == nullptr)
+            pendingChanges.push(new Record(index));
+    }
+
+    bool isRegistered(int index) const { return findRecord(index) != nullptr; }
+
+    void setCrossfadeEnabled(bool enabled) { crossfadeEnabled.store(enabled, std::memory_order_relaxed); }
+
+    Processor& getActive() { return activeInstance(); }
+    Processor& getStandby() { return standbyInstance(); }
+    bool isFading() const { return fading; }
+    std::int32_t getFadeLength() const { return fadeLength; }
+    std::int32_t getFadePosition() const { return fadePosition; }
+    std::int32_t getMixBufferCapacity() const { return mixBufferCapacity; }
+
+    // Audio thread, start of every render call (only while no fade runs).
+    void applyPendingChanges()
+    {
+        if (!crossfadeEnabled.load(std::memory_order_relaxed) || fading)
+            return;
+        bool changed = false;
+        for (int i = 0; i < pendingChanges.size(); ++i)
+        {
+            ParameterChange change;
+            if (!pendingChanges.get(i)->latest.take(change))
+                continue;
+            if (activeInstance().getValue(change.index) == change.value)
+                continue;
+            standbyInstance().setParameter(change.index, change.value);
+            changed = true;
+        }
+        if (!changed)
+            return;
+        if (mixBufferCapacity > 0)
+            fading = true;
+        else
+            swapProcessors(); // nothing to fade through: the change takes effect at once
+    }
+
+    // Ends a fade whose position has reached the fade length.
+    void completeCrossfade()
+    {
+        if (fadePosition < fadeLength)
+            return;
+        swapProcessors();
+        fading = false;
+        fadePosition = 0;
+    }
+
+    // Processor hooks.
+    void prepareSampleRate(float rate) override
+    {
+        const float oldRate = activeInstance().getSampleRate();
+        if (oldRate > 0.0f && rate > 0.0f)
+            setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate)
+                                      / static_cast<double>(oldRate)));
+        fadePosition = 0;
+        forBoth([&](Processor& p) { p.setSampleRate(rate); });
+    }
+
+    void prepareBlockSize(std::int32_t n) override
+    {
+        forBoth([&](Processor& p) { p.setBlockSize(n); });
+        std::int64_t p = 1;
+        while (p < n)
+            p *= 2;
+        if (p > std::numeric_limits<std::int32_t>::max() || mixBufferCapacity >= p)
+            return;
+        T* left = allocateAlignedBuffer<T>(p);
+        T* right = allocateAlignedBuffer<T>(p);
+        if (left == nullptr || right == nullptr)
+        {
+            freeAlignedBuffer(left);
+            freeAlignedBuffer(right);
+            return;
+        }
+        freeAlignedBuffer(mixBufferLeft);
+        freeAlignedBuffer(mixBufferRight);
+        mixBufferLeft = left;
+        mixBufferRight = right;
+        mixBufferCapacity = static_cast<std::int32_t>(p);
+    }
+
+    void resetState() override
+    {
+        forBoth([&](Processor& p) { p.reset(); });
+        fadePosition = 0;
+    }
+
+    bool supportsChannelMode(std::int32_t mode) const override
+    {
+        return activeInstance().supportsChannelMode(mode);
+    }
+
+    void tempoChanged(float bpm) override
+    {
+        forBoth([&](Processor& p) { p.setTempo(bpm); });
+    }
+
+    void masterStateChanged(std::int32_t state) override
+    {
+        forBoth([&](Processor& p) { p.setMasterState(state, true); });
+    }
+
+    void processingStateChanged(std::int32_t state) override
+    {
+        forBoth([&](Processor& p) { p.setProcessingState(state); });
+    }
+
+    void channelModeChanged(std::int32_t mode) override
+    {
+        forBoth([&](Processor& p) { p.setChannelMode(mode); });
+    }
+
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToStereo;
+    using AudioProcessor::renderMonoToDual;
+    using AudioProcessor::renderStereo;
+    using AudioProcessor::renderDualMono;
+
+    void renderMono(const T* in, T* out, std::int32_t n) override
+    {
+        render(n, 1, [&](Processor& p, int at, T* o0, T*, int len) { p.processMono(in + at, o0, len); },
+               [&](int at) { return std::pair<T*, T*>(out + at, nullptr); });
+    }
+
+    void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
+    {
+        render(n, 2,
+               [&](Processor& p, int at, T* o0, T* o1, int len) { p.processMonoToStereo(in + at, o0, o1, len); },
+               [&](int at) { return std::pair<T*, T*>(outL + at, outR + at); });
+    }
+
+    void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n) override
+    {
+        render(n, 2, [&](Processor& p, int at, T* o0, T* o1, int len) { p.processMonoToDual(in + at, o0, o1, len); },
+               [&](int at) { return std::pair<T*, T*>(out1 + at, out2 + at); });
+    }
+
+    void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
+    {
+        render(n, 2,
+               [&](Processor& p, int at, T* o0, T* o1, int len) {
+                   p.processStereo(inL + at, inR + at, o0, o1, len);
+               },
+               [&](int at) { return std::pair<T*, T*>(outL + at, outR + at); });
+    }
+
+    void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n) override
+    {
+        render(n, 2,
+               [&](Processor& p, int at, T* o0, T* o1, int len) {
+                   p.processDualMono(in1 + at, in2 + at, o0, o1, len);
+               },
+               [&](int at) { return std::pair<T*, T*>(out1 + at, out2 + at); });
+    }
+
+    // Component hooks.
+    bool acceptParameterValue(int index, float value) override
+    {
+        return activeInstance().acceptParameterValue(index, value);
+    }
+
+    Result validateMetadata(const String& key, const Variant& value) override
+    {
+        return activeInstance().validateMetadata(key, value);
+    }
+
+    void parameterChanged(int index, float value) override
+    {
+        if (crossfadeEnabled.load(std::memory_order_relaxed))
+            if (Record* record = findRecord(index))
+            {
+                record->latest.write(ParameterChange{index, value});
+                return;
+            }
+        forBoth([&](Processor& p) { p.setParameter(index, value); });
+    }
+
+    void defaultChanged(int index, float value) override
+    {
+        forBoth([&](Processor& p) { p.setDefault(index, value); });
+    }
+
+    void rangeChanged(int index, const ParameterRange& range) override
+    {
+        forBoth([&](Processor& p) { p.setParameterRange(index, range); });
+    }
+
+    void referenceCommitted() override
+    {
+        forBoth([&](Processor& p) { p.commitAsReference(); });
+    }
+
+    void metadataChanged(const String& key, const Variant& value) override
+    {
+        forBoth([&](Processor& p) { p.setMetadata(key, value); });
+    }
+
+private:
+    Processor& activeInstance() const { return *instances[activeSlot.load(std::memory_order_acquire)]; }
+    Processor& standbyInstance() const { return *instances[1 - activeSlot.load(std::memory_order_acquire)]; }
+
+    // The active processor, then the standby, with the roles read once.
+    template <typename F>
+    void forBoth(F&& f)
+    {
+        const int a = activeSlot.load(std::memory_order_acquire);
+        f(*instances[a]);
+        f(*instances[1 - a]);
+    }
+
+    struct Record
+    {
+        explicit Record(int parameterIndex)
+            : index(parameterIndex), latest(ParameterChange{parameterIndex, -1.0f})
+        {
+        }
+        const std::int32_t index;
+        ConcurrentObject<ParameterChange> latest;
+    };
+
+    Record* findRecord(int index) const
+    {
+        for (int i = 0; i < pendingChanges.size(); ++i)
+            if (pendingChanges.get(i)->index == index)
+                return pendingChanges.get(i);
+        return nullptr;
+    }
+
+    void swapProcessors()
+    {
+        for (int i = 0; i < pendingChanges.size(); ++i)
+        {
+            const int index = pendingChanges.get(i)->index;
+            const float wanted = standbyInstance().getValue(index);
+            if (!(activeInstance().getValue(index) == wanted))
+                activeInstance().setParameter(index, wanted);
+        }
+        activeSlot.store(1 - activeSlot.load(std::memory_order_relaxed), std::memory_order_release);
+        standbyInstance().reset();
+    }
+
+    // One form: `call` renders a processor from the input at an offset into
+    // one or two buffers; `outputs` gives the caller's outputs at an offset.
+    template <typename Call, typename Outputs>
+    void render(std::int32_t n, int channels, Call&& call, Outputs&& outputs)
+    {
+        applyPendingChanges();
+        int done = 0;
+        while (done < n)
+        {
+            if (!fading)
+            {
+                const auto out = outputs(done);
+                call(activeInstance(), done, out.first, out.second, n - done);
+                return;
+            }
+            const int len = std::min<int>(n - done, mixBufferCapacity);
+            const auto out = outputs(done);
+            // The standby first, so that in-place calls give both processors
+            // the unprocessed input.
+            call(standbyInstance(), done, mixBufferLeft, mixBufferRight, len);
+            call(activeInstance(), done, out.first, out.second, len);
+            crossfadeBuffersAt(out.first, mixBufferLeft, len, fadeStep, curveType, fadePosition);
+            if (channels > 1)
+                crossfadeBuffersAt(out.second, mixBufferRight, len, fadeStep, curveType, fadePosition);
+            fadePosition += len;
+            completeCrossfade();
+            done += len;
+        }
+    }
+
+    static std::int32_t fadeSamples(double samples)
+    {
+        const double c = std::ceil(samples);
+        if (!(c >= 1.0))
+            return 1;
+        if (c > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+            return std::numeric_limits<std::int32_t>::max();
+        return static_cast<std::int32_t>(c);
+    }
+
+    void setFadeLength(std::int32_t length)
+    {
+        fadeLength = length;
+        fadeStep = static_cast<T>(1) / static_cast<T>(length);
+        fadePosition = 0;
+    }
+
+    // The two instances stay in their slots; which one is heard is one
+    // atomic index, so a setter on another thread always reaches both even
+    // while the audio thread swaps their roles.
+    std::unique_ptr<Processor> instances[2];
+    std::atomic<int> activeSlot{0};
+    OwnedPointersArray<Record> pendingChanges;
+    std::atomic<bool> crossfadeEnabled{true};
+    bool fading = false;
+    std::int32_t curveType;
+    std::int32_t fadeLength = 1;
+    std::int32_t fadePosition = 0;
+    T fadeStep = static_cast<T>(1);
+    T* mixBufferLeft = nullptr;
+    T* mixBufferRight = nullptr;
+    std::int32_t mixBufferCapacity = 0;
+};
+
+} // namespace Pyrix
