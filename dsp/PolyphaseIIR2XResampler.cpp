@@ -53,58 +53,82 @@ inline Pair loadPair(const double* p)
 
 inline void storePair(double* p, Pair v) { std::memcpy(p, &v, sizeof(Pair)); }
 
-// The chain of N sections with its state in registers: s[0] is the previous
-// input of section 0, s[k] (k >= 1) the previous output of section k - 1,
-// which is also the previous input of section k.
+// The chain of N sections with its state in registers, software-pipelined:
+// at step t, section k works on pair t - k, using the output that section
+// k - 1 produced for that pair at step t - 1. The N sections of one step are
+// then independent of each other, so their recurrences overlap instead of
+// waiting for one another. Every section still sees its pairs in order, so
+// the result is exactly that of running the pairs one after the other
+// through the whole chain. xp[k] and yp[k] are section k's last input and
+// output.
 template <int N>
 void runFixed(const double* in, double* out, std::int32_t n, bool interpolate, const double* coefficients,
               double* inputState, double* outputState)
 {
     Pair c[N];
-    Pair s[N + 1];
+    Pair xp[N];
+    Pair yp[N];
     for (int k = 0; k < N; ++k)
+    {
         c[k] = loadPair(coefficients + 2 * k);
-    s[0] = loadPair(inputState);
-    for (int k = 0; k < N; ++k)
-        s[k + 1] = loadPair(outputState + 2 * k);
-
-    if (interpolate)
-    {
-        for (std::int32_t i = 0; i < n; ++i)
-        {
-            Pair x = {in[i], in[i]};
-            for (int k = 0; k < N; ++k)
-            {
-                const Pair y = (x - s[k + 1]) * c[k] + s[k];
-                s[k] = x;
-                x = y;
-            }
-            s[N] = x;
-            storePair(out + 2 * i, x);
-        }
-    }
-    else
-    {
-        for (std::int32_t i = 0; i < n; ++i)
-        {
-            Pair x = loadPair(in + 2 * i);
-            const double previousOdd = s[N][1];
-            for (int k = 0; k < N; ++k)
-            {
-                const Pair y = (x - s[k + 1]) * c[k] + s[k];
-                s[k] = x;
-                x = y;
-            }
-            s[N] = x;
-            out[i] = 0.5 * x[0] + 0.5 * previousOdd;
-        }
+        xp[k] = loadPair(inputState + 2 * k);
+        yp[k] = loadPair(outputState + 2 * k);
     }
 
-    storePair(inputState, s[0]);
-    for (int k = 1; k < N; ++k)
-        storePair(inputState + 2 * k, s[k]);
+    auto inputPair = [&](std::int32_t j) { return interpolate ? Pair{in[j], in[j]} : loadPair(in + 2 * j); };
+    auto emit = [&](std::int32_t j, Pair y, double previousOdd) {
+        if (interpolate)
+            storePair(out + 2 * j, y);
+        else
+            out[j] = 0.5 * y[0] + 0.5 * previousOdd;
+    };
+    // A step at the start or the end of the block, where some sections have
+    // no pair to work on.
+    auto partialStep = [&](std::int32_t t) {
+        for (int k = N - 1; k >= 0; --k)
+        {
+            const std::int32_t j = t - k;
+            if (j < 0 || j >= n)
+                continue;
+            const Pair x = k == 0 ? inputPair(j) : yp[k - 1];
+            const double previousOdd = yp[N - 1][1];
+            const Pair y = (x - yp[k]) * c[k] + xp[k];
+            xp[k] = x;
+            yp[k] = y;
+            if (k == N - 1)
+                emit(j, y, previousOdd);
+        }
+    };
+
+    const std::int32_t last = n + N - 1;
+    std::int32_t t = 0;
+    for (; t < N - 1; ++t)
+        partialStep(t);
+    for (; t < n; ++t)
+    {
+        const double previousOdd = yp[N - 1][1];
+#pragma GCC unroll 16
+        for (int k = N - 1; k >= 1; --k)
+        {
+            const Pair x = yp[k - 1];
+            const Pair y = (x - yp[k]) * c[k] + xp[k];
+            xp[k] = x;
+            yp[k] = y;
+        }
+        const Pair x = inputPair(t);
+        const Pair y = (x - yp[0]) * c[0] + xp[0];
+        xp[0] = x;
+        yp[0] = y;
+        emit(t - (N - 1), yp[N - 1], previousOdd);
+    }
+    for (; t < last; ++t)
+        partialStep(t);
+
     for (int k = 0; k < N; ++k)
-        storePair(outputState + 2 * k, s[k + 1]);
+    {
+        storePair(inputState + 2 * k, xp[k]);
+        storePair(outputState + 2 * k, yp[k]);
+    }
 }
 
 // The same for any section count, with the chain state in memory.

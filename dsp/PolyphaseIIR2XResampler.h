@@ -9,10 +9,8 @@
 //
 // Every section computes y = (x - y_prev) a + x_prev. Both paths run side by
 // side as one pair of doubles, so each section costs one vector subtract,
-// multiply and add per sample. A section's previous input is the previous
-// output of the section before it, so the chain is kept as c + 1 pair values
-// while a block runs; the public state arrays hold, per section, the last
-// input and the last output of both paths.
+// multiply and add per sample. The state arrays hold, per section, the last
+// input and the last output of both paths, for each channel.
 
 #include "core/Uncopyable.h"
 
@@ -78,7 +76,8 @@ protected:
     T* outputStateLeft = nullptr;
     T* inputStateRight = nullptr;
     T* outputStateRight = nullptr;
-    // c + 1 pairs of chain state for counts that have no unrolled routine.
+    // c + 1 pairs of chain state for section counts without an unrolled
+    // routine.
     T* chain = nullptr;
 };
 

@@ -68,7 +68,7 @@ TEST(AudioPath, FactorisedFilterAllocatesNothingWhileProcessingAndChanging)
     auto circuit = std::make_unique<CircuitTest::ProgrammableCircuit<6, 1>>(44100.0f, sweptNetwork);
     PyrixLib::FilterFactorizerWrapper<double, CircuitTest::ProgrammableCircuit<6, 1>, 6> wrapper(std::move(circuit), 1, 0,
                                                                                               0, 1, 1000.0, false);
-    double sets[3][2][7];
+    double sets[3][2][7] = {};
     for (int s = 0; s < 3; ++s)
     {
         const float position = 0.2f + 0.35f * static_cast<float>(s);
