@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test: the unit tests of build/, the core and DSP tests again under
+# Runs every test: the unit tests of build/, the JUCE-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 # target for a bounded number of inputs (build-fuzz/, when clang is present).
 set -euo pipefail
@@ -10,12 +10,12 @@ if [ ! -d build ]; then scripts/build.sh; fi
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
-# Sanitizer run: the libraries that do raw memory and reference counting.
+# Sanitizer run: every JUCE-free library (raw memory, reference counting, DSP).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPYRIX_SANITIZE=ON \
       -DPYRIX_BUILD_JUCE=OFF -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^(core|dsp|circuit)\.'
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^(core|framework|dsp|circuit)\.'
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then
