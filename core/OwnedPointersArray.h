@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/ObjectAllocator.h"
+#include "core/OwnedPointersContainer.h"
 #include "core/PointersArray.h"
-#include "core/Uncopyable.h"
 
 namespace Pyrix
 {
@@ -14,114 +14,26 @@ namespace Pyrix
 // destruction). An object must never be held twice or by two owning
 // containers.
 template <typename T, typename Deleter = ObjectAllocator>
-class OwnedPointersArray : public PointersArray<T>, public Uncopyable
+class OwnedPointersArray : public OwnedPointersContainer<PointersArray<T>, T, Deleter>
 {
     using Base = PointersArray<T>;
+    using Owning = OwnedPointersContainer<PointersArray<T>, T, Deleter>;
 
 public:
     OwnedPointersArray() noexcept = default;
-    explicit OwnedPointersArray(int32_t initialCapacity) noexcept : Base(initialCapacity) {}
+    explicit OwnedPointersArray(int32_t initialCapacity) noexcept : Owning(initialCapacity) {}
 
     ~OwnedPointersArray() override { deleteObjects(); }
 
     // Deletes every held object in ascending order and nulls its slot; the
     // count is unchanged.
-    void deleteObjects() noexcept
-    {
-        T** d = this->storage.data;
-        for (int32_t i = 0; i < this->count; ++i)
-        {
-            T* object = d[i];
-            d[i] = nullptr;
-            Deleter::deleteObject(object);
-        }
-    }
-
-    // Stores object at index and deletes the object it replaces; false (and
-    // nothing deleted) when that very pointer is already there.
-    bool set(int32_t index, T* const& object) override
-    {
-        T*& slot = this->storage.data[index];
-        if (slot == object)
-            return false;
-        T* replaced = slot;
-        slot = object;
-        Deleter::deleteObject(replaced);
-        return true;
-    }
-
-    // For each pointer of other, in order: the first identical element is
-    // removed and deleted.
-    void removeAll(const Array<T*>& other) override
-    {
-        if (&other == this)
-        {
-            const Array<T*> snapshot(other);
-            removeAll(snapshot);
-            return;
-        }
-        for (int32_t i = 0; i < other.size(); ++i)
-        {
-            const int32_t index = this->indexOf(other.get(i));
-            if (index != -1)
-                removeAt(index);
-        }
-    }
-
-    // Removes and deletes every element that other does not hold.
-    void retainAll(const Array<T*>& other) override
-    {
-        int32_t i = 0;
-        while (i < this->count)
-        {
-            if (other.indexOf(this->storage.data[i]) == -1)
-                removeAt(i);
-            else
-                ++i;
-        }
-    }
+    void deleteObjects() noexcept { this->deleteSlots(0, this->count); }
 
     // Deletes every object; the count becomes 0 and the storage stays.
     void clearAndFree() override
     {
         deleteObjects();
         this->count = 0;
-    }
-
-    // Deletes every object and leaves count null slots.
-    void clearElements() override { deleteObjects(); }
-
-    // Removes the element and deletes its object; the result is null.
-    T* removeAt(int32_t index) override
-    {
-        Deleter::deleteObject(Base::removeAt(index));
-        return nullptr;
-    }
-
-    // Deletes the objects of the range, then closes the gap.
-    void removeRange(int32_t start, int32_t end, bool includeEnd) override
-    {
-        const int32_t stop = includeEnd ? end + 1 : end;
-        T** d = this->storage.data;
-        for (int32_t i = start; i < stop; ++i)
-        {
-            T* object = d[i];
-            d[i] = nullptr;
-            Deleter::deleteObject(object);
-        }
-        Base::removeRange(start, end, includeEnd);
-    }
-
-    // Shrinking removes and deletes the elements newCount .. count-1 in
-    // ascending order; growing exposes null slots.
-    void resize(int32_t newCount) override
-    {
-        if (newCount < 0)
-            newCount = 0;
-        while (this->count > newCount)
-            removeAt(newCount);
-        if (newCount > this->count)
-            Base::resize(newCount);
     }
 
     // Appends every pointer of other through push, taking ownership. An
@@ -140,13 +52,7 @@ public:
     // sets the count as the pointer array does.
     void setSize(int32_t n) override
     {
-        T** d = this->storage.data;
-        for (int32_t i = n < 0 ? 0 : n; i < this->count; ++i)
-        {
-            T* object = d[i];
-            d[i] = nullptr;
-            Deleter::deleteObject(object);
-        }
+        this->deleteSlots(n < 0 ? 0 : n, this->count);
         Base::setSize(n);
     }
 };

@@ -30,19 +30,12 @@ public:
 
 namespace
 {
-class MemorySource final : public AudioFile::ByteSource
+/** A source of a known length: the position and its bounds, shared by the
+    memory and the file source. */
+class BoundedSource : public AudioFile::ByteSource
 {
 public:
-    MemorySource (const uint8_t* d, uint64_t n) : bytes (d), length (n) {}
-
-    bool read (void* destination, uint64_t count) override
-    {
-        if (pos > length || count > length - pos)
-            return false;
-        std::memcpy (destination, bytes + pos, static_cast<size_t> (count));
-        pos += count;
-        return true;
-    }
+    explicit BoundedSource (uint64_t n) : length (n) {}
 
     bool seek (uint64_t p) override
     {
@@ -55,20 +48,40 @@ public:
     uint64_t position() const override { return pos; }
     uint64_t size() const override { return length; }
 
-private:
-    const uint8_t* bytes;
-    uint64_t length;
+protected:
+    /** Whether count bytes remain from the current position. */
+    bool holds (uint64_t count) const { return pos <= length && count <= length - pos; }
+
+    const uint64_t length;
     uint64_t pos = 0;
 };
 
-class FileSource final : public AudioFile::ByteSource
+class MemorySource final : public BoundedSource
 {
 public:
-    FileSource (int descriptor, uint64_t n) : fd (descriptor), length (n) {}
+    MemorySource (const uint8_t* d, uint64_t n) : BoundedSource (n), bytes (d) {}
 
     bool read (void* destination, uint64_t count) override
     {
-        if (pos > length || count > length - pos)
+        if (! holds (count))
+            return false;
+        std::memcpy (destination, bytes + pos, static_cast<size_t> (count));
+        pos += count;
+        return true;
+    }
+
+private:
+    const uint8_t* bytes;
+};
+
+class FileSource final : public BoundedSource
+{
+public:
+    FileSource (int descriptor, uint64_t n) : BoundedSource (n), fd (descriptor) {}
+
+    bool read (void* destination, uint64_t count) override
+    {
+        if (! holds (count))
             return false;
         auto* out = static_cast<uint8_t*> (destination);
         while (count > 0)
@@ -86,21 +99,8 @@ public:
         return true;
     }
 
-    bool seek (uint64_t p) override
-    {
-        if (p > length)
-            return false;
-        pos = p;
-        return true;
-    }
-
-    uint64_t position() const override { return pos; }
-    uint64_t size() const override { return length; }
-
 private:
     int fd;
-    uint64_t length;
-    uint64_t pos = 0;
 };
 
 uint16_t le16 (const uint8_t* p) { return static_cast<uint16_t> (p[0] | (p[1] << 8)); }

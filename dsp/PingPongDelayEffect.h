@@ -32,11 +32,8 @@ public:
     // Line 0 only: a plain feedback delay.
     void renderMono(const T* in, T* out, std::int32_t n) override
     {
-        this->adoptPendingChanges();
+        const auto [fb, wet, dry] = startBlock();
         DelayLine<T>& line = this->lines[0];
-        const T fb = static_cast<T>(this->feedback.load(std::memory_order_relaxed));
-        const T wet = static_cast<T>(this->wetGain.load(std::memory_order_relaxed));
-        const T dry = static_cast<T>(this->dryGain.load(std::memory_order_relaxed));
         for (std::int32_t i = 0; i < n; ++i)
         {
             const T x = in[i];
@@ -51,12 +48,9 @@ public:
     // The ping-pong: the input reaches the right line only through the left.
     void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
     {
-        this->adoptPendingChanges();
+        const auto [fb, wet, dry] = startBlock();
         DelayLine<T>& left = this->lines[0];
         DelayLine<T>& right = this->lines[1];
-        const T fb = static_cast<T>(this->feedback.load(std::memory_order_relaxed));
-        const T wet = static_cast<T>(this->wetGain.load(std::memory_order_relaxed));
-        const T dry = static_cast<T>(this->dryGain.load(std::memory_order_relaxed));
         for (std::int32_t i = 0; i < n; ++i)
         {
             const T x = in[i];
@@ -75,12 +69,9 @@ public:
     // Each line's feedback input is the other line's current output.
     void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
     {
-        this->adoptPendingChanges();
+        const auto [fb, wet, dry] = startBlock();
         DelayLine<T>& left = this->lines[0];
         DelayLine<T>& right = this->lines[1];
-        const T fb = static_cast<T>(this->feedback.load(std::memory_order_relaxed));
-        const T wet = static_cast<T>(this->wetGain.load(std::memory_order_relaxed));
-        const T dry = static_cast<T>(this->dryGain.load(std::memory_order_relaxed));
         for (std::int32_t i = 0; i < n; ++i)
         {
             const T xL = inL[i];
@@ -95,6 +86,24 @@ public:
             outL[i] = wet * yL + dry * xL;
             outR[i] = wet * yR + dry * xR;
         }
+    }
+
+private:
+    struct Gains
+    {
+        T feedback;
+        T wet;
+        T dry;
+    };
+
+    // Audio thread, start of a render call: adopts the posted changes and
+    // reads the feedback and levels once for the whole block.
+    Gains startBlock()
+    {
+        this->adoptPendingChanges();
+        return Gains{static_cast<T>(this->feedback.load(std::memory_order_relaxed)),
+                     static_cast<T>(this->wetGain.load(std::memory_order_relaxed)),
+                     static_cast<T>(this->dryGain.load(std::memory_order_relaxed))};
     }
 };
 

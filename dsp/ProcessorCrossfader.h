@@ -21,16 +21,11 @@
 // P block-wise use applyPendingChanges, getStandby, getMixBuffer, mixFade and
 // advanceFade.
 
-#include "core/OwnedPointersArray.h"
-#include "dsp/ConcurrentObject.h"
 #include "dsp/CrossfadeBuffers.h"
-#include "framework/BufferUtilities.h"
+#include "dsp/CrossfadeInstancePair.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -38,58 +33,40 @@ namespace Pyrix
 {
 
 template <typename P, typename T>
-class ProcessorCrossfader
+class ProcessorCrossfader : public CrossfadeInstancePair<P, T>
 {
+    using Pair = CrossfadeInstancePair<P, T>;
+
 public:
     // One change of one inner parameter: its index and plain value.
-    struct ParameterChange
-    {
-        std::int32_t index;
-        float value;
-    };
+    using ParameterChange = typename Pair::ParameterChange;
 
     ProcessorCrossfader(std::unique_ptr<P> activeOne, std::unique_ptr<P> standbyOne, float fadeMs, int curve)
-        : instances{std::move(activeOne), std::move(standbyOne)}, pendingChanges(16), curveType(curve)
+        : Pair(std::move(activeOne), std::move(standbyOne), curve)
     {
-        setFadeLength(fadeSamples(static_cast<double>(instanceRate(activeInstance())) * static_cast<double>(fadeMs)
-                                  / 1000.0));
+        setFadeTime(instanceRate(activeInstance()), fadeMs);
     }
 
-    virtual ~ProcessorCrossfader()
-    {
-        freeAlignedBuffer(mixBufferLeft);
-        freeAlignedBuffer(mixBufferRight);
-    }
+    virtual ~ProcessorCrossfader() = default;
 
     ProcessorCrossfader(const ProcessorCrossfader&) = delete;
     ProcessorCrossfader& operator=(const ProcessorCrossfader&) = delete;
 
     // Construction time: changes of this parameter are crossfaded from now on.
-    void registerParameter(int index)
-    {
-        if (findRecord(index) != nullptr)
-            return;
-        pendingChanges.push(new Record(index));
-    }
-
-    bool isRegistered(int index) const { return findRecord(index) != nullptr; }
+    using Pair::registerParameter;
+    using Pair::isRegistered;
 
     // Any thread. A registered parameter (while crossfading is enabled) is
     // posted for the next block, the latest value winning; any other is set
     // on both instances at once.
     void setParameter(int index, float value)
     {
-        if (crossfadeEnabled.load(std::memory_order_relaxed))
-            if (Record* record = findRecord(index))
-            {
-                record->latest.write(ParameterChange{index, value});
-                return;
-            }
-        forBoth([&](P& p) { p.setParameter(index, value); });
+        if (!postChange(index, value))
+            forBoth([&](P& p) { p.setParameter(index, value); });
     }
 
-    void setCrossfadeEnabled(bool enabled) { crossfadeEnabled.store(enabled, std::memory_order_relaxed); }
-    bool isCrossfadeEnabled() const { return crossfadeEnabled.load(std::memory_order_relaxed); }
+    using Pair::setCrossfadeEnabled;
+    using Pair::isCrossfadeEnabled;
 
     // Audio thread, start of a block: takes the posted changes (only while no
     // fade runs; otherwise they wait for the first block after it). A change
@@ -186,37 +163,15 @@ public:
     // instances get the rate (active first).
     void setSampleRate(float rate)
     {
-        const float oldRate = instanceRate(activeInstance());
-        if (oldRate > 0.0f && rate > 0.0f)
-            setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate)
-                                      / static_cast<double>(oldRate)));
-        fadePosition = 0;
+        rescaleFade(instanceRate(activeInstance()), rate);
         forBoth([&](P& p) { p.setSampleRate(rate); });
     }
 
     // Preparation: the mix buffers grow to the next power of two of n.
     void setBlockSize(int n)
     {
-        if (n <= 0)
-            return;
-        std::int64_t p = 1;
-        while (p < n)
-            p *= 2;
-        if (p > std::numeric_limits<std::int32_t>::max() || mixBufferCapacity >= p)
-            return;
-        T* left = allocateAlignedBuffer<T>(p);
-        T* right = allocateAlignedBuffer<T>(p);
-        if (left == nullptr || right == nullptr)
-        {
-            freeAlignedBuffer(left);
-            freeAlignedBuffer(right);
-            return;
-        }
-        freeAlignedBuffer(mixBufferLeft);
-        freeAlignedBuffer(mixBufferRight);
-        mixBufferLeft = left;
-        mixBufferRight = right;
-        mixBufferCapacity = static_cast<std::int32_t>(p);
+        if (n > 0)
+            ensureMixCapacity(n);
     }
 
     // Clears both instances; a running fade starts again from its beginning.
@@ -240,35 +195,26 @@ public:
     std::int32_t getCurveType() const { return curveType; }
 
 private:
-    P& activeInstance() const { return *instances[activeSlot.load(std::memory_order_acquire)]; }
-    P& standbyInstance() const { return *instances[1 - activeSlot.load(std::memory_order_acquire)]; }
-
-    // The active instance, then the standby, with the roles read once.
-    template <typename F>
-    void forBoth(F&& f)
-    {
-        const int a = activeSlot.load(std::memory_order_acquire);
-        f(*instances[a]);
-        f(*instances[1 - a]);
-    }
-
-    struct Record
-    {
-        explicit Record(int parameterIndex)
-            : index(parameterIndex), latest(ParameterChange{parameterIndex, -1.0f})
-        {
-        }
-        const std::int32_t index;
-        ConcurrentObject<ParameterChange> latest;
-    };
-
-    Record* findRecord(int index) const
-    {
-        for (int i = 0; i < pendingChanges.size(); ++i)
-            if (pendingChanges.get(i)->index == index)
-                return pendingChanges.get(i);
-        return nullptr;
-    }
+    using Pair::activeInstance;
+    using Pair::ensureMixCapacity;
+    using Pair::fadeSamples;
+    using Pair::forBoth;
+    using Pair::postChange;
+    using Pair::rescaleFade;
+    using Pair::setFadeLength;
+    using Pair::setFadeTime;
+    using Pair::standbyInstance;
+    using Pair::swapRoles;
+    using Pair::crossfadeEnabled;
+    using Pair::curveType;
+    using Pair::fadeLength;
+    using Pair::fadePosition;
+    using Pair::fadeStep;
+    using Pair::fading;
+    using Pair::mixBufferCapacity;
+    using Pair::mixBufferLeft;
+    using Pair::mixBufferRight;
+    using Pair::pendingChanges;
 
     void swapInstances()
     {
@@ -279,7 +225,7 @@ private:
             if (!(static_cast<double>(activeInstance().getParameter(index)) == static_cast<double>(wanted)))
                 activeInstance().setParameter(index, wanted);
         }
-        activeSlot.store(1 - activeSlot.load(std::memory_order_relaxed), std::memory_order_release);
+        swapRoles();
         clearInstance(standbyInstance());
     }
 
@@ -304,40 +250,6 @@ private:
         else
             return 44100.0f;
     }
-
-    // ceil of a length in samples, at least one sample.
-    static std::int32_t fadeSamples(double samples)
-    {
-        const double c = std::ceil(samples);
-        if (!(c >= 1.0))
-            return 1;
-        if (c > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-            return std::numeric_limits<std::int32_t>::max();
-        return static_cast<std::int32_t>(c);
-    }
-
-    void setFadeLength(std::int32_t length)
-    {
-        fadeLength = length;
-        fadeStep = static_cast<T>(1) / static_cast<T>(length);
-        fadePosition = 0;
-    }
-
-    // The two instances stay in their slots; which one is heard is one
-    // atomic index, so a setter on another thread always reaches both even
-    // while the audio thread swaps their roles.
-    std::unique_ptr<P> instances[2];
-    std::atomic<int> activeSlot{0};
-    OwnedPointersArray<Record> pendingChanges;
-    std::atomic<bool> crossfadeEnabled{true};
-    bool fading = false;
-    std::int32_t curveType;
-    std::int32_t fadeLength = 1;
-    std::int32_t fadePosition = 0;
-    T fadeStep = static_cast<T>(1);
-    T* mixBufferLeft = nullptr;
-    T* mixBufferRight = nullptr;
-    std::int32_t mixBufferCapacity = 0;
 };
 
 } // namespace Pyrix

@@ -9,18 +9,12 @@
 // both processors at once. The wrapper mirrors the active processor's
 // parameters, metadata, states and channel mode.
 
-#include "dsp/ConcurrentObject.h"
 #include "dsp/CrossfadeBuffers.h"
-#include "framework/BufferUtilities.h"
+#include "dsp/CrossfadeInstancePair.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 
-#include "core/OwnedPointersArray.h"
-
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -28,27 +22,28 @@ namespace Pyrix
 {
 
 template <typename T>
-class SpecializedAudioProcessorCrossfader : public ProgrammableSpecializedAudioProcessor<T>
+class SpecializedAudioProcessorCrossfader
+    : public ProgrammableSpecializedAudioProcessor<T>,
+      public CrossfadeInstancePair<ProgrammableSpecializedAudioProcessor<T>, T>
 {
 public:
     using Processor = ProgrammableSpecializedAudioProcessor<T>;
 
+private:
+    using Pair = CrossfadeInstancePair<Processor, T>;
+
+public:
     // One change of one inner parameter: its index and normalised value.
-    struct ParameterChange
-    {
-        std::int32_t index;
-        float value;
-    };
+    using ParameterChange = typename Pair::ParameterChange;
 
     SpecializedAudioProcessorCrossfader(std::unique_ptr<Processor> activeProcessor,
                                         std::unique_ptr<Processor> standbyProcessor, float fadeMs, int curve)
         : Processor(activeProcessor->getComponentName(), activeProcessor->getNumParameters(),
                     activeProcessor->getNumInputs(), activeProcessor->getNumOutputs(),
                     activeProcessor->getSampleRate()),
-          instances{std::move(activeProcessor), std::move(standbyProcessor)}, pendingChanges(16), curveType(curve)
+          Pair(std::move(activeProcessor), std::move(standbyProcessor), curve)
     {
-        setFadeLength(fadeSamples(static_cast<double>(activeInstance().getSampleRate()) * static_cast<double>(fadeMs)
-                                  / 1000.0));
+        setFadeTime(activeInstance().getSampleRate(), fadeMs);
 
         this->setMasterState(activeInstance().getMasterState(), true);
         this->setProcessingState(activeInstance().getProcessingState());
@@ -63,22 +58,17 @@ public:
 
     ~SpecializedAudioProcessorCrossfader() override
     {
+        // The standby first, then the active processor; the mix buffers go
+        // with the pair.
         instances[1 - activeSlot.load(std::memory_order_relaxed)].reset();
         instances[activeSlot.load(std::memory_order_relaxed)].reset();
-        freeAlignedBuffer(mixBufferLeft);
-        freeAlignedBuffer(mixBufferRight);
     }
 
     // Construction time: changes of this parameter are crossfaded from now on.
-    void registerParameter(int index)
-    {
-        if (findRecord(index) == nullptr)
-            pendingChanges.push(new Record(index));
-    }
+    using Pair::registerParameter;
+    using Pair::isRegistered;
 
-    bool isRegistered(int index) const { return findRecord(index) != nullptr; }
-
-    void setCrossfadeEnabled(bool enabled) { crossfadeEnabled.store(enabled, std::memory_order_relaxed); }
+    using Pair::setCrossfadeEnabled;
 
     Processor& getActive() { return activeInstance(); }
     Processor& getStandby() { return standbyInstance(); }
@@ -124,35 +114,14 @@ public:
     // Processor hooks.
     void prepareSampleRate(float rate) override
     {
-        const float oldRate = activeInstance().getSampleRate();
-        if (oldRate > 0.0f && rate > 0.0f)
-            setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate)
-                                      / static_cast<double>(oldRate)));
-        fadePosition = 0;
+        rescaleFade(activeInstance().getSampleRate(), rate);
         forBoth([&](Processor& p) { p.setSampleRate(rate); });
     }
 
     void prepareBlockSize(std::int32_t n) override
     {
         forBoth([&](Processor& p) { p.setBlockSize(n); });
-        std::int64_t p = 1;
-        while (p < n)
-            p *= 2;
-        if (p > std::numeric_limits<std::int32_t>::max() || mixBufferCapacity >= p)
-            return;
-        T* left = allocateAlignedBuffer<T>(p);
-        T* right = allocateAlignedBuffer<T>(p);
-        if (left == nullptr || right == nullptr)
-        {
-            freeAlignedBuffer(left);
-            freeAlignedBuffer(right);
-            return;
-        }
-        freeAlignedBuffer(mixBufferLeft);
-        freeAlignedBuffer(mixBufferRight);
-        mixBufferLeft = left;
-        mixBufferRight = right;
-        mixBufferCapacity = static_cast<std::int32_t>(p);
+        ensureMixCapacity(n);
     }
 
     void resetState() override
@@ -242,13 +211,8 @@ public:
 
     void parameterChanged(int index, float value) override
     {
-        if (crossfadeEnabled.load(std::memory_order_relaxed))
-            if (Record* record = findRecord(index))
-            {
-                record->latest.write(ParameterChange{index, value});
-                return;
-            }
-        forBoth([&](Processor& p) { p.setParameter(index, value); });
+        if (!postChange(index, value))
+            forBoth([&](Processor& p) { p.setParameter(index, value); });
     }
 
     void defaultChanged(int index, float value) override
@@ -272,35 +236,26 @@ public:
     }
 
 private:
-    Processor& activeInstance() const { return *instances[activeSlot.load(std::memory_order_acquire)]; }
-    Processor& standbyInstance() const { return *instances[1 - activeSlot.load(std::memory_order_acquire)]; }
-
-    // The active processor, then the standby, with the roles read once.
-    template <typename F>
-    void forBoth(F&& f)
-    {
-        const int a = activeSlot.load(std::memory_order_acquire);
-        f(*instances[a]);
-        f(*instances[1 - a]);
-    }
-
-    struct Record
-    {
-        explicit Record(int parameterIndex)
-            : index(parameterIndex), latest(ParameterChange{parameterIndex, -1.0f})
-        {
-        }
-        const std::int32_t index;
-        ConcurrentObject<ParameterChange> latest;
-    };
-
-    Record* findRecord(int index) const
-    {
-        for (int i = 0; i < pendingChanges.size(); ++i)
-            if (pendingChanges.get(i)->index == index)
-                return pendingChanges.get(i);
-        return nullptr;
-    }
+    using Pair::activeInstance;
+    using Pair::ensureMixCapacity;
+    using Pair::forBoth;
+    using Pair::postChange;
+    using Pair::rescaleFade;
+    using Pair::setFadeTime;
+    using Pair::standbyInstance;
+    using Pair::swapRoles;
+    using Pair::activeSlot;
+    using Pair::crossfadeEnabled;
+    using Pair::curveType;
+    using Pair::fadeLength;
+    using Pair::fadePosition;
+    using Pair::fadeStep;
+    using Pair::fading;
+    using Pair::instances;
+    using Pair::mixBufferCapacity;
+    using Pair::mixBufferLeft;
+    using Pair::mixBufferRight;
+    using Pair::pendingChanges;
 
     void swapProcessors()
     {
@@ -311,7 +266,7 @@ private:
             if (!(activeInstance().getValue(index) == wanted))
                 activeInstance().setParameter(index, wanted);
         }
-        activeSlot.store(1 - activeSlot.load(std::memory_order_relaxed), std::memory_order_release);
+        swapRoles();
         standbyInstance().reset();
     }
 
@@ -344,39 +299,6 @@ private:
             done += len;
         }
     }
-
-    static std::int32_t fadeSamples(double samples)
-    {
-        const double c = std::ceil(samples);
-        if (!(c >= 1.0))
-            return 1;
-        if (c > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-            return std::numeric_limits<std::int32_t>::max();
-        return static_cast<std::int32_t>(c);
-    }
-
-    void setFadeLength(std::int32_t length)
-    {
-        fadeLength = length;
-        fadeStep = static_cast<T>(1) / static_cast<T>(length);
-        fadePosition = 0;
-    }
-
-    // The two instances stay in their slots; which one is heard is one
-    // atomic index, so a setter on another thread always reaches both even
-    // while the audio thread swaps their roles.
-    std::unique_ptr<Processor> instances[2];
-    std::atomic<int> activeSlot{0};
-    OwnedPointersArray<Record> pendingChanges;
-    std::atomic<bool> crossfadeEnabled{true};
-    bool fading = false;
-    std::int32_t curveType;
-    std::int32_t fadeLength = 1;
-    std::int32_t fadePosition = 0;
-    T fadeStep = static_cast<T>(1);
-    T* mixBufferLeft = nullptr;
-    T* mixBufferRight = nullptr;
-    std::int32_t mixBufferCapacity = 0;
 };
 
 } // namespace Pyrix

@@ -285,7 +285,8 @@ void Zenit<T, A, B>::loadResponse(const Variant& value)
         return;
     }
 
-    // Polarity: inverted when the most negative sample comes first.
+    // Polarity: inverted when the most negative sample comes before the most
+    // positive one (first occurrences).
     std::int32_t highest = 0, lowest = 0;
     double absoluteSum = 0.0;
     for (std::int32_t i = 0; i < length; ++i)
@@ -302,7 +303,13 @@ void Zenit<T, A, B>::loadResponse(const Variant& value)
         loadUnitImpulse();
         return;
     }
-    const double sign = lowest < highest ? -1.0 : 1.0;
+    // A response without negative samples is never inverted and one without
+    // positive samples always is (the zeros before its first peak do not
+    // count as its extreme).
+    const bool hasNegative = response[lowest] < 0.0f;
+    const bool hasPositive = response[highest] > 0.0f;
+    const bool inverted = hasNegative && (!hasPositive || lowest < highest);
+    const double sign = inverted ? -1.0 : 1.0;
     scaleBuffer(static_cast<float>(sign * responseAbsoluteSum / absoluteSum), response, length);
 
     const bool live = liveProcessors[0].setImpulseResponse(response, length);

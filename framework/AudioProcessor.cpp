@@ -41,131 +41,21 @@ std::int32_t toSampleCount(double samples)
 }
 
 // Routine-table entries: plain functions that forward to the processor's
-// virtual routine of their group and form.
-template <typename T>
-void renderMonoEntry(AudioProcessor& p, const T* in, T* out, std::int32_t n)
+// virtual routine of their group and form, named by Routine.
+template <typename T, void (AudioProcessor::*Routine)(const T*, T*, std::int32_t)>
+void monoEntry(AudioProcessor& p, const T* in, T* out, std::int32_t n)
 {
-    p.renderMono(in, out, n);
+    (p.*Routine)(in, out, n);
 }
-template <typename T>
-void renderMonoToDualEntry(AudioProcessor& p, const T* in, T* out1, T* out2, std::int32_t n)
+template <typename T, void (AudioProcessor::*Routine)(const T*, T*, T*, std::int32_t)>
+void oneToTwoEntry(AudioProcessor& p, const T* in, T* out1, T* out2, std::int32_t n)
 {
-    p.renderMonoToDual(in, out1, out2, n);
+    (p.*Routine)(in, out1, out2, n);
 }
-template <typename T>
-void renderMonoToStereoEntry(AudioProcessor& p, const T* in, T* outL, T* outR, std::int32_t n)
+template <typename T, void (AudioProcessor::*Routine)(const T*, const T*, T*, T*, std::int32_t)>
+void twoToTwoEntry(AudioProcessor& p, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
 {
-    p.renderMonoToStereo(in, outL, outR, n);
-}
-template <typename T>
-void renderStereoEntry(AudioProcessor& p, const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)
-{
-    p.renderStereo(inL, inR, outL, outR, n);
-}
-template <typename T>
-void renderDualMonoEntry(AudioProcessor& p, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
-{
-    p.renderDualMono(in1, in2, out1, out2, n);
-}
-template <typename T>
-void muteMonoEntry(AudioProcessor& p, const T* in, T* out, std::int32_t n)
-{
-    p.muteMono(in, out, n);
-}
-template <typename T>
-void muteMonoToDualEntry(AudioProcessor& p, const T* in, T* out1, T* out2, std::int32_t n)
-{
-    p.muteMonoToDual(in, out1, out2, n);
-}
-template <typename T>
-void muteMonoToStereoEntry(AudioProcessor& p, const T* in, T* outL, T* outR, std::int32_t n)
-{
-    p.muteMonoToStereo(in, outL, outR, n);
-}
-template <typename T>
-void muteStereoEntry(AudioProcessor& p, const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)
-{
-    p.muteStereo(inL, inR, outL, outR, n);
-}
-template <typename T>
-void muteDualMonoEntry(AudioProcessor& p, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
-{
-    p.muteDualMono(in1, in2, out1, out2, n);
-}
-template <typename T>
-void runInMonoEntry(AudioProcessor& p, const T* in, T* out, std::int32_t n)
-{
-    p.runInMono(in, out, n);
-}
-template <typename T>
-void runInMonoToDualEntry(AudioProcessor& p, const T* in, T* out1, T* out2, std::int32_t n)
-{
-    p.runInMonoToDual(in, out1, out2, n);
-}
-template <typename T>
-void runInMonoToStereoEntry(AudioProcessor& p, const T* in, T* outL, T* outR, std::int32_t n)
-{
-    p.runInMonoToStereo(in, outL, outR, n);
-}
-template <typename T>
-void runInStereoEntry(AudioProcessor& p, const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)
-{
-    p.runInStereo(inL, inR, outL, outR, n);
-}
-template <typename T>
-void runInDualMonoEntry(AudioProcessor& p, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
-{
-    p.runInDualMono(in1, in2, out1, out2, n);
-}
-template <typename T>
-void tailMonoEntry(AudioProcessor& p, const T* in, T* out, std::int32_t n)
-{
-    p.tailMono(in, out, n);
-}
-template <typename T>
-void tailMonoToDualEntry(AudioProcessor& p, const T* in, T* out1, T* out2, std::int32_t n)
-{
-    p.tailMonoToDual(in, out1, out2, n);
-}
-template <typename T>
-void tailMonoToStereoEntry(AudioProcessor& p, const T* in, T* outL, T* outR, std::int32_t n)
-{
-    p.tailMonoToStereo(in, outL, outR, n);
-}
-template <typename T>
-void tailStereoEntry(AudioProcessor& p, const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)
-{
-    p.tailStereo(inL, inR, outL, outR, n);
-}
-template <typename T>
-void tailDualMonoEntry(AudioProcessor& p, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
-{
-    p.tailDualMono(in1, in2, out1, out2, n);
-}
-template <typename T>
-void bypassMonoEntry(AudioProcessor& p, const T* in, T* out, std::int32_t n)
-{
-    p.bypassMono(in, out, n);
-}
-template <typename T>
-void bypassMonoToDualEntry(AudioProcessor& p, const T* in, T* out1, T* out2, std::int32_t n)
-{
-    p.bypassMonoToDual(in, out1, out2, n);
-}
-template <typename T>
-void bypassMonoToStereoEntry(AudioProcessor& p, const T* in, T* outL, T* outR, std::int32_t n)
-{
-    p.bypassMonoToStereo(in, outL, outR, n);
-}
-template <typename T>
-void bypassStereoEntry(AudioProcessor& p, const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)
-{
-    p.bypassStereo(inL, inR, outL, outR, n);
-}
-template <typename T>
-void bypassDualMonoEntry(AudioProcessor& p, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
-{
-    p.bypassDualMono(in1, in2, out1, out2, n);
+    (p.*Routine)(in1, in2, out1, out2, n);
 }
 
 template <typename T>
@@ -250,41 +140,41 @@ void AudioProcessor::setStateRoutines(std::int32_t state)
     switch (state)
     {
     case ProcessingState::Active:
-        r.mono.store(&renderMonoEntry<T>, relaxed);
-        r.monoToDual.store(&renderMonoToDualEntry<T>, relaxed);
-        r.monoToStereo.store(&renderMonoToStereoEntry<T>, relaxed);
-        r.stereo.store(&renderStereoEntry<T>, relaxed);
-        r.dualMono.store(&renderDualMonoEntry<T>, relaxed);
+        r.mono.store(&monoEntry<T, &AudioProcessor::renderMono>, relaxed);
+        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::renderMonoToDual>, relaxed);
+        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::renderMonoToStereo>, relaxed);
+        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::renderStereo>, relaxed);
+        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::renderDualMono>, relaxed);
         break;
     case ProcessingState::Bypassed:
-        r.mono.store(&bypassMonoEntry<T>, relaxed);
-        r.monoToDual.store(&bypassMonoToDualEntry<T>, relaxed);
-        r.monoToStereo.store(&bypassMonoToStereoEntry<T>, relaxed);
-        r.stereo.store(&bypassStereoEntry<T>, relaxed);
-        r.dualMono.store(&bypassDualMonoEntry<T>, relaxed);
+        r.mono.store(&monoEntry<T, &AudioProcessor::bypassMono>, relaxed);
+        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::bypassMonoToDual>, relaxed);
+        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::bypassMonoToStereo>, relaxed);
+        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::bypassStereo>, relaxed);
+        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::bypassDualMono>, relaxed);
         r.multichannel.store(&multichannelCopy<T>, relaxed);
         break;
     case ProcessingState::Muted:
-        r.mono.store(&muteMonoEntry<T>, relaxed);
-        r.monoToDual.store(&muteMonoToDualEntry<T>, relaxed);
-        r.monoToStereo.store(&muteMonoToStereoEntry<T>, relaxed);
-        r.stereo.store(&muteStereoEntry<T>, relaxed);
-        r.dualMono.store(&muteDualMonoEntry<T>, relaxed);
+        r.mono.store(&monoEntry<T, &AudioProcessor::muteMono>, relaxed);
+        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::muteMonoToDual>, relaxed);
+        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::muteMonoToStereo>, relaxed);
+        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::muteStereo>, relaxed);
+        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::muteDualMono>, relaxed);
         r.multichannel.store(&multichannelClear<T>, relaxed);
         break;
     case ProcessingState::MutedRunIn:
-        r.mono.store(&runInMonoEntry<T>, relaxed);
-        r.monoToDual.store(&runInMonoToDualEntry<T>, relaxed);
-        r.monoToStereo.store(&runInMonoToStereoEntry<T>, relaxed);
-        r.stereo.store(&runInStereoEntry<T>, relaxed);
-        r.dualMono.store(&runInDualMonoEntry<T>, relaxed);
+        r.mono.store(&monoEntry<T, &AudioProcessor::runInMono>, relaxed);
+        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::runInMonoToDual>, relaxed);
+        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::runInMonoToStereo>, relaxed);
+        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::runInStereo>, relaxed);
+        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::runInDualMono>, relaxed);
         break;
     case ProcessingState::BypassWithTail:
-        r.mono.store(&tailMonoEntry<T>, relaxed);
-        r.monoToDual.store(&tailMonoToDualEntry<T>, relaxed);
-        r.monoToStereo.store(&tailMonoToStereoEntry<T>, relaxed);
-        r.stereo.store(&tailStereoEntry<T>, relaxed);
-        r.dualMono.store(&tailDualMonoEntry<T>, relaxed);
+        r.mono.store(&monoEntry<T, &AudioProcessor::tailMono>, relaxed);
+        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::tailMonoToDual>, relaxed);
+        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::tailMonoToStereo>, relaxed);
+        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::tailStereo>, relaxed);
+        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::tailDualMono>, relaxed);
         break;
     default:
         break;
@@ -627,41 +517,27 @@ void AudioProcessor::muteDualMono(const double*, const double*, double* out1, do
 // Run-in routines (double).
 void AudioProcessor::runInMono(const double* in, double* out, std::int32_t n)
 {
-    renderMono(in, out, n);
-    clearSamples(out, n);
-    advanceTransition(n);
+    runInMonoImpl(in, out, n);
 }
 
 void AudioProcessor::runInMonoToDual(const double* in, double* out1, double* out2, std::int32_t n)
 {
-    renderMonoToDual(in, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInOneToTwoImpl(in, out1, out2, n, false);
 }
 
 void AudioProcessor::runInMonoToStereo(const double* in, double* out1, double* out2, std::int32_t n)
 {
-    renderMonoToStereo(in, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInOneToTwoImpl(in, out1, out2, n, true);
 }
 
 void AudioProcessor::runInStereo(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
 {
-    renderStereo(in1, in2, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInTwoToTwoImpl(in1, in2, out1, out2, n, true);
 }
 
 void AudioProcessor::runInDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
 {
-    renderDualMono(in1, in2, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInTwoToTwoImpl(in1, in2, out1, out2, n, false);
 }
 
 // Tail routines (double).
@@ -753,41 +629,27 @@ void AudioProcessor::muteDualMono(const float*, const float*, float* out1, float
 // Run-in routines (float).
 void AudioProcessor::runInMono(const float* in, float* out, std::int32_t n)
 {
-    renderMono(in, out, n);
-    clearSamples(out, n);
-    advanceTransition(n);
+    runInMonoImpl(in, out, n);
 }
 
 void AudioProcessor::runInMonoToDual(const float* in, float* out1, float* out2, std::int32_t n)
 {
-    renderMonoToDual(in, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInOneToTwoImpl(in, out1, out2, n, false);
 }
 
 void AudioProcessor::runInMonoToStereo(const float* in, float* out1, float* out2, std::int32_t n)
 {
-    renderMonoToStereo(in, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInOneToTwoImpl(in, out1, out2, n, true);
 }
 
 void AudioProcessor::runInStereo(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
 {
-    renderStereo(in1, in2, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInTwoToTwoImpl(in1, in2, out1, out2, n, true);
 }
 
 void AudioProcessor::runInDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
 {
-    renderDualMono(in1, in2, out1, out2, n);
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-    advanceTransition(n);
+    runInTwoToTwoImpl(in1, in2, out1, out2, n, false);
 }
 
 // Tail routines (float).
@@ -844,6 +706,40 @@ void AudioProcessor::bypassDualMono(const float* in1, const float* in2, float* o
 {
     copySamples(in1, out1, n);
     copySamples(in2, out2, n);
+}
+
+// Run-in: the processor renders (its state follows the input) while the
+// outputs stay silent.
+template <typename T>
+void AudioProcessor::runInMonoImpl(const T* in, T* out, std::int32_t n)
+{
+    renderMono(in, out, n);
+    clearSamples(out, n);
+    advanceTransition(n);
+}
+
+template <typename T>
+void AudioProcessor::runInOneToTwoImpl(const T* in, T* out1, T* out2, std::int32_t n, bool stereo)
+{
+    if (stereo)
+        renderMonoToStereo(in, out1, out2, n);
+    else
+        renderMonoToDual(in, out1, out2, n);
+    clearSamples(out1, n);
+    clearSamples(out2, n);
+    advanceTransition(n);
+}
+
+template <typename T>
+void AudioProcessor::runInTwoToTwoImpl(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n, bool stereo)
+{
+    if (stereo)
+        renderStereo(in1, in2, out1, out2, n);
+    else
+        renderDualMono(in1, in2, out1, out2, n);
+    clearSamples(out1, n);
+    clearSamples(out2, n);
+    advanceTransition(n);
 }
 
 template <typename T>

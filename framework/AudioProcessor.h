@@ -222,6 +222,12 @@ private:
     template <typename T>
     void setChannelRoutine(std::int32_t mode);
     template <typename T>
+    void runInMonoImpl(const T* in, T* out, std::int32_t n);
+    template <typename T>
+    void runInOneToTwoImpl(const T* in, T* out1, T* out2, std::int32_t n, bool stereo);
+    template <typename T>
+    void runInTwoToTwoImpl(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n, bool stereo);
+    template <typename T>
     void tailMonoImpl(const T* in, T* out, std::int32_t n);
     template <typename T>
     void tailOneToTwoImpl(const T* in, T* out1, T* out2, std::int32_t n, bool stereo);

@@ -1,5 +1,12 @@
 #include "framework/Program.h"
 
+#include "core/NamedVariant.h"
+#include "framework/ParameterSpec.h"
+#include "framework/ProgramReadListener.h"
+
+#include <cmath>
+#include <utility>
+
 namespace Pyrix
 {
 Program::Program(const String& name_, int numParameters, const String& model_)
@@ -133,5 +140,142 @@ void Program::commitAsDefaults()
         return;
     ParametricComponent::commitAsDefaults();
     modified = false;
+}
+namespace
+{
+// The member value, or the null value when the variant is not an object.
+const Variant& memberOf(const Variant& object, const char* name)
+{
+    if (!object.isObject())
+        return Variant::nullValue;
+    return object.getObject().getValue(String(name));
+}
+
+// A double that is not a finite number is never stored into a program.
+bool isStorable(const Variant& value)
+{
+    return !value.isNumber() || value.isInt() || std::isfinite(value.getDouble());
+}
+}
+
+void Program::toJson(Variant& object) const
+{
+    Array<NamedVariant>& members = object.getObject();
+    members.add(NamedVariant(String("Model"), Variant(model)));
+    members.add(NamedVariant(String("Name"), Variant(name)));
+
+    Variant attributes(Variant::Type::Object);
+    Array<NamedVariant>& attributeMembers = attributes.getObject();
+    attributeMembers.add(NamedVariant(String("Read Only"), Variant(readOnly)));
+    attributeMembers.add(NamedVariant(String("Copyable"), Variant(copyable)));
+    attributeMembers.add(NamedVariant(String("Bank"), Variant(bankName)));
+    attributeMembers.add(NamedVariant(String("Version"), Variant(static_cast<int32_t>(version))));
+    members.add(NamedVariant(String("Attributes"), std::move(attributes)));
+
+    Variant list(Variant::Type::Array);
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const Parameter* parameter = parameters.get(i);
+        if ((parameter->spec.flags & ParameterFlags::notStored) != 0)
+            continue;
+        Variant element(Variant::Type::Object);
+        element.getObject().add(NamedVariant(parameter->name, Variant(static_cast<double>(parameter->value))));
+        list.getArray().add(std::move(element));
+    }
+    members.add(NamedVariant(String("Parameters"), std::move(list)));
+
+    if (!metadataEntries.isEmpty())
+    {
+        Variant table(Variant::Type::Object);
+        for (const auto& entry : metadataEntries)
+            if ((entry.value.flags & ParameterFlags::notStored) == 0)
+                table.getObject().add(NamedVariant(entry.key, entry.value.value));
+        members.add(NamedVariant(String("Metadata"), std::move(table)));
+    }
+}
+
+Result Program::fromJson(const Variant& json, ProgramReadListener* listener)
+{
+    if (!json.isObject())
+        return Result(false, "JSON root is not an Object.", 0);
+    const Variant& nameValue = memberOf(json, "Name");
+    if (!nameValue.isString())
+        return Result(false, "Program Name not valid.", 0);
+
+    const Variant& modelValue = memberOf(json, "Model");
+    if (modelValue.isString())
+        model = modelValue.getString();
+
+    const Variant& attributes = memberOf(json, "Attributes");
+    if (attributes.isObject())
+    {
+        const Variant& readOnlyValue = memberOf(attributes, "Read Only");
+        readOnly = readOnlyValue.isBool() && readOnlyValue.getBool();
+        const Variant& copyableValue = memberOf(attributes, "Copyable");
+        copyable = !copyableValue.isBool() || copyableValue.getBool();
+        const Variant& bankValue = memberOf(attributes, "Bank");
+        if (bankValue.isString())
+            bankName = bankValue.getString();
+        const Variant& versionValue = memberOf(attributes, "Version");
+        version = versionValue.isInt() ? versionValue.getInt() : 0;
+    }
+
+    const Variant& list = memberOf(json, "Parameters");
+    if (!list.isArray())
+        return Result(false, "Parameters array not valid.", 0);
+
+    name = nameValue.getString();
+
+    const Array<Variant>& elements = list.getArray();
+    for (int i = 0; i < elements.size(); ++i)
+    {
+        const Variant& element = elements.get(i);
+        if (!element.isObject() || element.getObject().isEmpty())
+            continue;
+        const NamedVariant& first = element.getObject().get(0);
+        if (first.name.isNull() || !first.value.isNumber())
+            continue;
+        const float number = first.value.toFloat();
+        // A number that is not finite as a float (NaN, or a double beyond
+        // the float range) is not taken: the parameter keeps its value.
+        if (!std::isfinite(number))
+            continue;
+        const int index = indexOfParameter(first.name);
+        if (index == -1)
+        {
+            if (listener != nullptr)
+                listener->unknownParameter(*this, first.name);
+            continue;
+        }
+        Parameter* parameter = parameters.get(index);
+        parameter->value = number;
+        parameter->defaultValue = number;
+    }
+
+    const Variant& table = memberOf(json, "Metadata");
+    if (!table.isNull())
+    {
+        if (!table.isObject())
+            return Result(false, "Metadata object not valid.", 0);
+        const Array<NamedVariant>& entries = table.getObject();
+        for (int i = 0; i < entries.size(); ++i)
+        {
+            const NamedVariant& entry = entries.get(i);
+            Metadata* stored = findMetadata(entry.name);
+            if (stored == nullptr)
+            {
+                if (listener != nullptr)
+                    listener->unknownMetadata(*this, entry.name);
+                continue;
+            }
+            if (!isStorable(entry.value))
+                continue;
+            stored->value = entry.value;
+            stored->defaultValue = entry.value;
+        }
+    }
+
+    modified = false;
+    return Result(true, "OK", 0);
 }
 }

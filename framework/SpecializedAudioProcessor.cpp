@@ -44,8 +44,9 @@ void SpecializedAudioProcessor<T>::processMono(const OtherSampleType* in, OtherS
 }
 
 template <typename T>
-void SpecializedAudioProcessor<T>::processMonoToDual(const OtherSampleType* in, OtherSampleType* out1,
-                                                     OtherSampleType* out2, std::int32_t n)
+void SpecializedAudioProcessor<T>::convertOneToTwo(std::atomic<typename Routines::OneToTwo> Routines::*entry,
+                                                   const OtherSampleType* in, OtherSampleType* out1,
+                                                   OtherSampleType* out2, std::int32_t n)
 {
     if (!canConvert(1, 2, n))
     {
@@ -54,49 +55,16 @@ void SpecializedAudioProcessor<T>::processMonoToDual(const OtherSampleType* in, 
         return;
     }
     convertBuffer(this->inputBuffers[0], in, n);
-    this->template routinesFor<T>().monoToDual.load(std::memory_order_relaxed)(
-        *this, this->inputBuffers[0], this->outputBuffers[0], this->outputBuffers[1], n);
+    (this->template routinesFor<T>().*entry)
+        .load(std::memory_order_relaxed)(*this, this->inputBuffers[0], this->outputBuffers[0],
+                                         this->outputBuffers[1], n);
     convertBuffer(out1, this->outputBuffers[0], n);
     convertBuffer(out2, this->outputBuffers[1], n);
 }
 
 template <typename T>
-void SpecializedAudioProcessor<T>::processMonoToStereo(const OtherSampleType* in, OtherSampleType* outL,
-                                                       OtherSampleType* outR, std::int32_t n)
-{
-    if (!canConvert(1, 2, n))
-    {
-        clearOutput(outL, n);
-        clearOutput(outR, n);
-        return;
-    }
-    convertBuffer(this->inputBuffers[0], in, n);
-    this->template routinesFor<T>().monoToStereo.load(std::memory_order_relaxed)(
-        *this, this->inputBuffers[0], this->outputBuffers[0], this->outputBuffers[1], n);
-    convertBuffer(outL, this->outputBuffers[0], n);
-    convertBuffer(outR, this->outputBuffers[1], n);
-}
-
-template <typename T>
-void SpecializedAudioProcessor<T>::processStereo(const OtherSampleType* inL, const OtherSampleType* inR,
-                                                 OtherSampleType* outL, OtherSampleType* outR, std::int32_t n)
-{
-    if (!canConvert(2, 2, n))
-    {
-        clearOutput(outL, n);
-        clearOutput(outR, n);
-        return;
-    }
-    convertBuffer(this->inputBuffers[0], inL, n);
-    convertBuffer(this->inputBuffers[1], inR, n);
-    this->template routinesFor<T>().stereo.load(std::memory_order_relaxed)(
-        *this, this->inputBuffers[0], this->inputBuffers[1], this->outputBuffers[0], this->outputBuffers[1], n);
-    convertBuffer(outL, this->outputBuffers[0], n);
-    convertBuffer(outR, this->outputBuffers[1], n);
-}
-
-template <typename T>
-void SpecializedAudioProcessor<T>::processDualMono(const OtherSampleType* in1, const OtherSampleType* in2,
+void SpecializedAudioProcessor<T>::convertTwoToTwo(std::atomic<typename Routines::TwoToTwo> Routines::*entry,
+                                                   const OtherSampleType* in1, const OtherSampleType* in2,
                                                    OtherSampleType* out1, OtherSampleType* out2, std::int32_t n)
 {
     if (!canConvert(2, 2, n))
@@ -107,10 +75,39 @@ void SpecializedAudioProcessor<T>::processDualMono(const OtherSampleType* in1, c
     }
     convertBuffer(this->inputBuffers[0], in1, n);
     convertBuffer(this->inputBuffers[1], in2, n);
-    this->template routinesFor<T>().dualMono.load(std::memory_order_relaxed)(
-        *this, this->inputBuffers[0], this->inputBuffers[1], this->outputBuffers[0], this->outputBuffers[1], n);
+    (this->template routinesFor<T>().*entry)
+        .load(std::memory_order_relaxed)(*this, this->inputBuffers[0], this->inputBuffers[1],
+                                         this->outputBuffers[0], this->outputBuffers[1], n);
     convertBuffer(out1, this->outputBuffers[0], n);
     convertBuffer(out2, this->outputBuffers[1], n);
+}
+
+template <typename T>
+void SpecializedAudioProcessor<T>::processMonoToDual(const OtherSampleType* in, OtherSampleType* out1,
+                                                     OtherSampleType* out2, std::int32_t n)
+{
+    convertOneToTwo(&Routines::monoToDual, in, out1, out2, n);
+}
+
+template <typename T>
+void SpecializedAudioProcessor<T>::processMonoToStereo(const OtherSampleType* in, OtherSampleType* outL,
+                                                       OtherSampleType* outR, std::int32_t n)
+{
+    convertOneToTwo(&Routines::monoToStereo, in, outL, outR, n);
+}
+
+template <typename T>
+void SpecializedAudioProcessor<T>::processStereo(const OtherSampleType* inL, const OtherSampleType* inR,
+                                                 OtherSampleType* outL, OtherSampleType* outR, std::int32_t n)
+{
+    convertTwoToTwo(&Routines::stereo, inL, inR, outL, outR, n);
+}
+
+template <typename T>
+void SpecializedAudioProcessor<T>::processDualMono(const OtherSampleType* in1, const OtherSampleType* in2,
+                                                   OtherSampleType* out1, OtherSampleType* out2, std::int32_t n)
+{
+    convertTwoToTwo(&Routines::dualMono, in1, in2, out1, out2, n);
 }
 
 template class SpecializedAudioProcessor<float>;

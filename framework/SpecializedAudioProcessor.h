@@ -2,6 +2,7 @@
 
 #include "framework/BaseSpecializedAudioProcessor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -45,7 +46,15 @@ public:
                          OtherSampleType* out2, std::int32_t n) override;
 
 private:
+    using Routines = AudioProcessor::Routines<T>;
+
     bool canConvert(std::int32_t inputs, std::int32_t outputs, std::int32_t n) const;
+    // The converting one-input, two-output and two-input forms: entry is the
+    // routine-table slot of type T that the form runs.
+    void convertOneToTwo(std::atomic<typename Routines::OneToTwo> Routines::*entry, const OtherSampleType* in,
+                         OtherSampleType* out1, OtherSampleType* out2, std::int32_t n);
+    void convertTwoToTwo(std::atomic<typename Routines::TwoToTwo> Routines::*entry, const OtherSampleType* in1,
+                         const OtherSampleType* in2, OtherSampleType* out1, OtherSampleType* out2, std::int32_t n);
 };
 
 extern template class SpecializedAudioProcessor<float>;

@@ -12,6 +12,7 @@
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 #include "circuit/stages/PentodeTables.h"
 #include "circuit/stages/UnbypassedCathodeTriodeStage.h"
+#include "tests/circuit/support/ShippedComponentValues.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,24 +48,6 @@ CoupledTriodeComponents cathodeFollower(double supply)
     return c;
 }
 
-SharedCathodePairComponents bassmanInput()
-{
-    SharedCathodePairComponents c;
-    c.supplyVoltage = 325.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 820.0;
-    c.plateOutputLoad = 1e6;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-6;
-    c.cathodeBypassCapacitance = 2.5e-4;
-    c.secondSupplyVoltage = 325.0;
-    c.secondPlateLoadResistance = 100000.0;
-    c.secondOutputLoad = 1e6;
-    c.secondCouplingCapacitance = 1e-6;
-    return c;
-}
-
 // The tube stages of the Bassman model: the Newton-solved input pair, the
 // cathode-follower stage with its curve, the power stage with its tables.
 void BM_BassmanStageSet(benchmark::State& state)
@@ -73,7 +56,7 @@ void BM_BassmanStageSet(benchmark::State& state)
     const PentodeStageComponents power = PentodeTables::componentsFor(PentodeTableAmp::bassman);
     for (auto _ : state)
     {
-        NewtonSharedCathodeTriodePair input(&kTriodePyrix, bassmanInput(), kRate);
+        NewtonSharedCathodeTriodePair input(&kTriodePyrix, CircuitTest::bassmanInputPair(), kRate);
         CathodeFollowerUnbypassedCathodeInputStage follower(&kTriodeKoren, cathodeFollower(325.0), kRate, true);
         ParametricPushPullPentodeCoupledStages powerStage(power, 1, -45.0, -1.06, kRate, false);
         tables.install(powerStage);
@@ -93,7 +76,7 @@ void BM_Jcm800StageSet(benchmark::State& state)
     for (auto _ : state)
     {
         NewtonBypassedCathodeTriodeStage input(&kTriodePyrix, first, kRate);
-        UnbypassedCathodeTriodeStage second(&kTriodeKoren, gainTriode(334.0, 235000.0, 10000.0, 940000.0), 0, kRate);
+        UnbypassedCathodeTriodeStage second(&kTriodeKoren, CircuitTest::jcm800SecondStage(), 0, kRate);
         CathodeFollowerUnbypassedCathodeInputStage follower(&kTriodeKoren, cathodeFollower(348.0), kRate, true);
         ParametricPushPullPentodeCoupledStages powerStage(power, 0, -45.0, -1.06, kRate, false);
         tables.install(powerStage);

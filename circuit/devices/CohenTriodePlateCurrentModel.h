@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circuit/devices/KorenTriodeLawTerms.h"
 #include "circuit/devices/TriodePlateCurrentModel.h"
 
 namespace PyrixLib
@@ -35,6 +36,8 @@ public:
                   double* dVp) const override;
 
 private:
+    KorenTriodeLawTerms terms(double vg, double vk, double vp) const;
+
     double mu;
     double ex;
     double kg1;

@@ -5,46 +5,31 @@
 namespace PyrixLib
 {
 
+KorenTriodeLawTerms KorenTriodePlateCurrentModel::terms(double vg, double vk, double vp) const
+{
+    const double vpk = vp - vk;
+    return KorenTriodeLawTerms(vg - vk, vpk, std::sqrt(kvb + vpk * vpk), mu, kp, gridOffset);
+}
+
 double KorenTriodePlateCurrentModel::current(double vg, double vk, double vp) const
 {
-    const double vgk = vg - vk;
-    const double vpk = vp - vk;
-    const double s = std::sqrt(kvb + vpk * vpk);
-    const double x = std::exp(kp * ((vgk + gridOffset) / s + 1.0 / mu));
-    const double e1 = (vpk / kp) * std::log(1.0 + x);
-    if (!(e1 > 0.0))
-        return 0.0;
-    return 2.0 * std::pow(e1, ex) / kg1;
+    const KorenTriodeLawTerms t = terms(vg, vk, vp);
+    return t.conducts() ? t.current(ex, kg1) : 0.0;
 }
 
 double KorenTriodePlateCurrentModel::derivativeByVg(double vg, double vk, double vp) const
 {
-    const double vgk = vg - vk;
-    const double vpk = vp - vk;
-    const double s = std::sqrt(kvb + vpk * vpk);
-    const double x = std::exp(kp * ((vgk + gridOffset) / s + 1.0 / mu));
-    const double l = std::log(1.0 + x);
-    const double e1 = (vpk / kp) * l;
-    if (!(e1 > 0.0))
-        return 0.0;
-    const double a = std::pow(vpk / kp, ex - 1.0) * std::pow(l, ex - 1.0) * 2.0 * ex / kg1;
-    const double q = x / (1.0 + x);
-    return a * vpk * q / s;
+    return terms(vg, vk, vp).derivativeByVg(ex, kp, kg1);
 }
 
 double KorenTriodePlateCurrentModel::derivativeByVp(double vg, double vk, double vp) const
 {
-    const double vgk = vg - vk;
-    const double vpk = vp - vk;
-    const double s = std::sqrt(kvb + vpk * vpk);
-    const double x = std::exp(kp * ((vgk + gridOffset) / s + 1.0 / mu));
-    const double l = std::log(1.0 + x);
-    const double e1 = (vpk / kp) * l;
-    if (!(e1 > 0.0))
+    const KorenTriodeLawTerms t = terms(vg, vk, vp);
+    if (!t.conducts())
         return 0.0;
-    const double a = std::pow(vpk / kp, ex - 1.0) * std::pow(l, ex - 1.0) * 2.0 * ex / kg1;
-    const double q = x / (1.0 + x);
-    return a * (l / kp - vpk * vpk * (vgk + gridOffset) * q / (s * s * s));
+    // ds/dvp = vpk / s.
+    const double q = t.softplusSlope();
+    return t.slopeFactor(ex, kp, kg1) * (t.l / kp - t.vpk * t.vpk * (t.vgk + gridOffset) * q / (t.s * t.s * t.s));
 }
 
 double KorenTriodePlateCurrentModel::derivativeByVk(double vg, double vk, double vp) const

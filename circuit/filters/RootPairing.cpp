@@ -17,6 +17,10 @@ struct PairingState
     int nz;
     int np;
 
+    PairingState(int* zeroPairing, int zeroCount, int poleCount) : pairing(zeroPairing), nz(zeroCount), np(poleCount)
+    {
+    }
+
     int firstFreePole() const
     {
         for (int i = 0; i < np; ++i)
@@ -73,134 +77,133 @@ bool validCounts(int nz, int np, int capacity)
 {
     return nz >= 0 && np >= 0 && nz <= capacity && np <= capacity && capacity <= kMaximumFactorisedOrder;
 }
+
+// The frame of a pairing pass: checks the counts, keeps the pairing before,
+// runs pass(state) and lets every zero the pass left unpaired take a pole.
+template <typename Pass>
+void runPairing(int nz, int np, int* zeroPairing, int* previousZeroPairing, int capacity, Pass&& pass)
+{
+    if (!validCounts(nz, np, capacity))
+        return;
+    beginPairing(nz, zeroPairing, previousZeroPairing, capacity);
+    PairingState state(zeroPairing, nz, np);
+    pass(state);
+    finishPairing(state);
+}
 } // namespace
 
 void pairZerosByKind(const std::complex<double>* zeros, int nz, const std::complex<double>* poles, int np,
                      int* zeroPairing, int* previousZeroPairing, int capacity)
 {
-    if (!validCounts(nz, np, capacity))
-        return;
-    beginPairing(nz, zeroPairing, previousZeroPairing, capacity);
-    PairingState state;
-    state.pairing = zeroPairing;
-    state.nz = nz;
-    state.np = np;
-
-    for (int k = 0; k < nz; ++k)
-    {
-        if (state.usedZero[k])
-            continue;
-        if (isReal(zeros[k]))
+    runPairing(nz, np, zeroPairing, previousZeroPairing, capacity, [&](PairingState& state) {
+        for (int k = 0; k < nz; ++k)
         {
-            for (int i = 0; i < np; ++i)
-            {
-                if (state.usedPole[i])
-                    continue;
-                if (isReal(poles[i]))
-                {
-                    state.pairOne(k, i);
-                    break;
-                }
-                if (k < nz - 1 && i + 1 < np && isReal(zeros[k + 1]) && !state.usedZero[k + 1])
-                {
-                    state.pairTwo(k, k + 1, i, i + 1);
-                    break;
-                }
-            }
-        }
-        else
-        {
-            if (k + 1 >= nz)
+            if (state.usedZero[k])
                 continue;
-            for (int i = 0; i + 1 < np; ++i)
+            if (isReal(zeros[k]))
             {
-                if (state.usedPole[i] || state.usedPole[i + 1])
-                    continue;
-                const bool bothReal = isReal(poles[i]) && isReal(poles[i + 1]);
-                const bool bothComplex = !isReal(poles[i]) && !isReal(poles[i + 1]);
-                if (bothReal || bothComplex)
+                for (int i = 0; i < np; ++i)
                 {
-                    state.pairTwo(k, k + 1, i, i + 1);
-                    break;
+                    if (state.usedPole[i])
+                        continue;
+                    if (isReal(poles[i]))
+                    {
+                        state.pairOne(k, i);
+                        break;
+                    }
+                    if (k < nz - 1 && i + 1 < np && isReal(zeros[k + 1]) && !state.usedZero[k + 1])
+                    {
+                        state.pairTwo(k, k + 1, i, i + 1);
+                        break;
+                    }
+                }
+            }
+            else
+            {
+                if (k + 1 >= nz)
+                    continue;
+                for (int i = 0; i + 1 < np; ++i)
+                {
+                    if (state.usedPole[i] || state.usedPole[i + 1])
+                        continue;
+                    const bool bothReal = isReal(poles[i]) && isReal(poles[i + 1]);
+                    const bool bothComplex = !isReal(poles[i]) && !isReal(poles[i + 1]);
+                    if (bothReal || bothComplex)
+                    {
+                        state.pairTwo(k, k + 1, i, i + 1);
+                        break;
+                    }
                 }
             }
         }
-    }
-    finishPairing(state);
+    });
 }
 
 void pairZerosInOrder(const std::complex<double>* zeros, int nz, const std::complex<double>* poles, int np,
                       int* zeroPairing, int* previousZeroPairing, int capacity)
 {
-    if (!validCounts(nz, np, capacity))
-        return;
-    beginPairing(nz, zeroPairing, previousZeroPairing, capacity);
-    PairingState state;
-    state.pairing = zeroPairing;
-    state.nz = nz;
-    state.np = np;
-
-    for (int k = 0; k < nz; ++k)
-    {
-        if (state.usedZero[k])
-            continue;
-        const int i = state.firstFreePole();
-        if (i < 0)
-            break;
-
-        if (isReal(zeros[k]))
+    runPairing(nz, np, zeroPairing, previousZeroPairing, capacity, [&](PairingState& state) {
+        for (int k = 0; k < nz; ++k)
         {
-            if (isReal(poles[i]))
-            {
-                state.pairOne(k, i);
-            }
-            else if (i + 1 < np)
-            {
-                int k2 = -1;
-                for (int z = 0; z < nz; ++z)
-                    if (z != k && !state.usedZero[z] && isReal(zeros[z]))
-                    {
-                        k2 = z;
-                        break;
-                    }
-                if (k2 >= 0)
-                    state.pairTwo(k, k2, i, i + 1);
-            }
-        }
-        else
-        {
-            if (k + 1 >= nz)
+            if (state.usedZero[k])
                 continue;
-            if (isReal(poles[i]))
+            const int i = state.firstFreePole();
+            if (i < 0)
+                break;
+
+            if (isReal(zeros[k]))
             {
-                int i2 = -1;
-                for (int p = 0; p < np; ++p)
-                    if (p != i && !state.usedPole[p] && isReal(poles[p]))
-                    {
-                        i2 = p;
-                        break;
-                    }
-                if (i2 >= 0)
+                if (isReal(poles[i]))
                 {
-                    state.pairTwo(k, k + 1, i, i2);
+                    state.pairOne(k, i);
                 }
-                else
+                else if (i + 1 < np)
                 {
-                    for (int c = 0; c + 1 < np; ++c)
-                        if (!state.usedPole[c] && !isReal(poles[c]))
+                    int k2 = -1;
+                    for (int z = 0; z < nz; ++z)
+                        if (z != k && !state.usedZero[z] && isReal(zeros[z]))
                         {
-                            state.pairTwo(k, k + 1, c, c + 1);
+                            k2 = z;
                             break;
                         }
+                    if (k2 >= 0)
+                        state.pairTwo(k, k2, i, i + 1);
                 }
             }
-            else if (i + 1 < np)
+            else
             {
-                state.pairTwo(k, k + 1, i, i + 1);
+                if (k + 1 >= nz)
+                    continue;
+                if (isReal(poles[i]))
+                {
+                    int i2 = -1;
+                    for (int p = 0; p < np; ++p)
+                        if (p != i && !state.usedPole[p] && isReal(poles[p]))
+                        {
+                            i2 = p;
+                            break;
+                        }
+                    if (i2 >= 0)
+                    {
+                        state.pairTwo(k, k + 1, i, i2);
+                    }
+                    else
+                    {
+                        for (int c = 0; c + 1 < np; ++c)
+                            if (!state.usedPole[c] && !isReal(poles[c]))
+                            {
+                                state.pairTwo(k, k + 1, c, c + 1);
+                                break;
+                            }
+                    }
+                }
+                else if (i + 1 < np)
+                {
+                    state.pairTwo(k, k + 1, i, i + 1);
+                }
             }
         }
-    }
-    finishPairing(state);
+    });
 }
 
 SectionPolynomial sectionPolynomialFromRoots(const std::complex<double>* roots, int count)

@@ -28,31 +28,9 @@ BaseBypassedCathodeTriodeStage::BaseBypassedCathodeTriodeStage(const TriodeDefin
 
     const Sweep::WalkSettings settings{5.0, true, false};
     const double x0 = std::nearbyint(operatingPoint.gridVoltage - operatingPoint.cathodeVoltage);
-    TriodeOperatingPoint down = operatingPoint;
-    TriodeOperatingPoint up = operatingPoint;
-    const double lo = Sweep::walk(x0, -0.1, down, settings, bounds, solve, watched);
-    const double hi = Sweep::walk(x0, 0.1, up, settings, bounds, solve, watched);
-
-    const int count = Sweep::pointCount(lo, hi, 0.1);
-    Sweep::Table table(count);
-    if (table.valid())
-    {
-        Sweep::sweep(lo, count, 0.1, down, static_cast<int>(std::nearbyint(5.0 * 0.1)), solve,
-                     [&](int i, double x, const TriodeOperatingPoint& r) {
-                         table.x[i] = x;
-                         table.y[i] = plateCurrent(r);
-                     });
-        plateCurrentCurve = table.release(count);
-    }
+    plateCurrentCurve = Sweep::tabulate(x0, 0.1, operatingPoint, settings, bounds, solve, watched, plateCurrent);
     if (plateCurrentCurve == nullptr)
-    {
-        Sweep::Table single(1);
-        if (single.valid())
-        {
-            single.y[0] = operatingPoint.plateCurrent;
-            plateCurrentCurve = single.release(1);
-        }
-    }
+        plateCurrentCurve = Sweep::constant(operatingPoint.plateCurrent);
 }
 
 BaseBypassedCathodeTriodeStage::~BaseBypassedCathodeTriodeStage()

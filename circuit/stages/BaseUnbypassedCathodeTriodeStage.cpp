@@ -28,32 +28,10 @@ BaseUnbypassedCathodeTriodeStage::BaseUnbypassedCathodeTriodeStage(const TriodeD
     auto watched = [this](const TriodeOperatingPoint& r) { return selectedOutput(r); };
 
     const Sweep::WalkSettings settings{5.0, false, false};
-    TriodeOperatingPoint down = operatingPoint;
-    TriodeOperatingPoint up = operatingPoint;
-    const double lo = Sweep::walk(0.0, -0.1, down, settings, bounds, solve, watched);
-    const double hi = Sweep::walk(0.0, 0.1, up, settings, bounds, solve, watched);
-
-    const int count = Sweep::pointCount(lo, hi, 0.1);
-    Sweep::Table table(count);
-    if (table.valid())
-    {
-        Sweep::sweep(lo, count, 0.1, down, static_cast<int>(std::nearbyint(5.0 * 0.1)), solve,
-                     [&](int i, double x, const TriodeOperatingPoint& r) {
-                         table.x[i] = x;
-                         table.y[i] = selectedOutput(r);
-                     });
-        curve = table.release(count);
-    }
+    curve = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched, watched);
+    // No range to tabulate: the curve holds the quiescent output.
     if (curve == nullptr)
-    {
-        // No range to tabulate: the curve holds the quiescent output.
-        Sweep::Table single(1);
-        if (single.valid())
-        {
-            single.y[0] = selectedOutput(operatingPoint);
-            curve = single.release(1);
-        }
-    }
+        curve = Sweep::constant(selectedOutput(operatingPoint));
 
     outputFilter.setState(selectedOutput(operatingPoint), 0.0, true);
 }

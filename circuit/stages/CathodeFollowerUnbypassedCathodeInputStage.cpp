@@ -29,22 +29,7 @@ CathodeFollowerUnbypassedCathodeInputStage::CathodeFollowerUnbypassedCathodeInpu
     auto watched = [](const CoupledOperatingPoint& r) { return r.cathodeFollower.cathodeVoltage; };
 
     const Sweep::WalkSettings settings{50.0, false, true};
-    CoupledOperatingPoint down = operatingPoint;
-    CoupledOperatingPoint up = operatingPoint;
-    const double lo = Sweep::walk(0.0, -0.1, down, settings, bounds, solve, watched);
-    const double hi = Sweep::walk(0.0, 0.1, up, settings, bounds, solve, watched);
-
-    const int count = Sweep::pointCount(lo, hi, 0.1);
-    Sweep::Table table(count);
-    if (table.valid())
-    {
-        Sweep::sweep(lo, count, 0.1, down, static_cast<int>(std::nearbyint(50.0 * 0.1)), solve,
-                     [&](int i, double x, const CoupledOperatingPoint& r) {
-                         table.x[i] = x;
-                         table.y[i] = watched(r);
-                     });
-        curve = table.release(count);
-    }
+    curve = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched, watched);
 }
 
 CathodeFollowerUnbypassedCathodeInputStage::~CathodeFollowerUnbypassedCathodeInputStage()

@@ -27,28 +27,10 @@ CathodyneStage::CathodyneStage(const TriodeDefinition* triode, const CathodyneCo
     auto watched = [](const CathodyneOperatingPoint& r) { return r.junctionVoltage; };
 
     const Sweep::WalkSettings settings{5.0, false, false};
-    CathodyneOperatingPoint down = operatingPoint;
-    CathodyneOperatingPoint up = operatingPoint;
-    const double lo = Sweep::walk(0.0, -0.1, down, settings, bounds, solve, watched);
-    const double hi = Sweep::walk(0.0, 0.1, up, settings, bounds, solve, watched);
-
-    const int count = Sweep::pointCount(lo, hi, 0.1);
-    Sweep::Table table(count);
-    if (table.valid())
-    {
-        Sweep::sweep(lo, count, 0.1, down, 0, solve, [&](int i, double x, const CathodyneOperatingPoint& r) {
-            table.x[i] = x;
-            table.y[i] = selectedOutput(r);
-        });
-        curve = table.release(count);
-    }
+    curve = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched,
+                            [this](const CathodyneOperatingPoint& r) { return selectedOutput(r); });
     if (curve == nullptr)
-    {
-        Sweep::Table single(1);
-        if (single.valid())
-            single.y[0] = selectedOutput(operatingPoint);
-        curve = single.release(1);
-    }
+        curve = Sweep::constant(selectedOutput(operatingPoint));
 
     outputFilter.setState(selectedOutput(operatingPoint), 0.0, true);
 }

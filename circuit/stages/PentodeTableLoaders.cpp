@@ -25,39 +25,35 @@ TransferCurve* copyCurve(const double* x, const double* y, int n)
     std::memcpy(ys, y, bytes);
     return new TransferCurve(xs, ys, n);
 }
+
+// Hands a copy of the table to the stage through the given setter; false
+// when there is no stage or the copy could not be made.
+bool installCopy(BaseUnbypassedCathodePentodeStage* stage, const double* x, const double* y, int n,
+                 void (BaseUnbypassedCathodePentodeStage::*install)(TransferCurve*))
+{
+    if (stage == nullptr)
+        return false;
+    TransferCurve* curve = copyCurve(x, y, n);
+    if (curve == nullptr)
+        return false;
+    (stage->*install)(curve);
+    return true;
+}
 } // namespace
 
 bool loadPentodeTable(BaseUnbypassedCathodePentodeStage* stage, const double* x, const double* y, int n)
 {
-    if (stage == nullptr)
-        return false;
-    TransferCurve* curve = copyCurve(x, y, n);
-    if (curve == nullptr)
-        return false;
-    stage->setGridCurrentCurve(curve);
-    return true;
+    return installCopy(stage, x, y, n, &BaseUnbypassedCathodePentodeStage::setGridCurrentCurve);
 }
 
 bool loadPentodeCurrentCurve(BaseUnbypassedCathodePentodeStage* stage, const double* x, const double* y, int n)
 {
-    if (stage == nullptr)
-        return false;
-    TransferCurve* curve = copyCurve(x, y, n);
-    if (curve == nullptr)
-        return false;
-    stage->setScreenCurrentCurve(curve);
-    return true;
+    return installCopy(stage, x, y, n, &BaseUnbypassedCathodePentodeStage::setScreenCurrentCurve);
 }
 
 bool loadPentodeTransferCurve(BaseUnbypassedCathodePentodeStage* stage, const double* x, const double* y, int n)
 {
-    if (stage == nullptr)
-        return false;
-    TransferCurve* curve = copyCurve(x, y, n);
-    if (curve == nullptr)
-        return false;
-    stage->setOutputCurve(curve);
-    return true;
+    return installCopy(stage, x, y, n, &BaseUnbypassedCathodePentodeStage::setOutputCurve);
 }
 
 } // namespace PyrixLib

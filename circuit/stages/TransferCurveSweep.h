@@ -88,6 +88,43 @@ struct TransferCurveSweep
         }
     }
 
+    // The whole single-curve construction: walks down and up from x0 (each
+    // walk from its own copy of start), then tabulates value(record) over the
+    // range found, the sweep continuing from the downward walk's record with
+    // the walks' sub-solve count. Null when there is no range or no memory.
+    // value(record) -> double.
+    template <typename Bounds, typename Solve, typename Watched, typename Value>
+    static TransferCurve* tabulate(double x0, double step, const Record& start, const WalkSettings& settings,
+                                   Bounds&& bounds, Solve&& solve, Watched&& watched, Value&& value)
+    {
+        Record down = start;
+        Record up = start;
+        const double lo = walk(x0, -step, down, settings, bounds, solve, watched);
+        const double hi = walk(x0, step, up, settings, bounds, solve, watched);
+
+        const int count = pointCount(lo, hi, step);
+        Table table(count);
+        if (!table.valid())
+            return nullptr;
+        const int subSolves = static_cast<int>(std::nearbyint(settings.subSolveFactor * step));
+        sweep(lo, count, step, down, subSolves, solve, [&](int i, double x, const Record& r) {
+            table.x[i] = x;
+            table.y[i] = value(r);
+        });
+        return table.release(count);
+    }
+
+    // A one-point curve holding y: the stand-in when a stage has no range to
+    // tabulate. Null when the memory is not available.
+    static TransferCurve* constant(double y)
+    {
+        Table single(1);
+        if (!single.valid())
+            return nullptr;
+        single.y[0] = y;
+        return single.release(1);
+    }
+
     // A curve over the given number of malloc'd points; null when there are
     // none or the memory is not available.
     struct Table

@@ -11,6 +11,7 @@
 
 using namespace PyrixLib;
 using CircuitTest::Complex;
+using CircuitTest::noise;
 using CircuitTest::ProgrammableCircuit;
 
 namespace
@@ -60,16 +61,6 @@ Complex cascadeResponse(const Wrapper<N>& w, double omega)
     return h;
 }
 
-std::vector<double> noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = d(rng);
-    return v;
-}
-
 // Poles (s + a)((s + b)^2 + c), no zeros, unit DC gain, padded to order N.
 template <int N>
 std::vector<double> cubicDenominator(double a, double b, double c)
@@ -77,6 +68,18 @@ std::vector<double> cubicDenominator(double a, double b, double c)
     std::vector<double> den = {a * (b * b + c), (b * b + c) + 2 * a * b, a + 2 * b, 1.0};
     den.resize(N + 1, 0.0);
     return den;
+}
+
+// A third-order circuit whose pot moves the real pole between 300 and
+// 20300 rad/s.
+std::unique_ptr<Circuit<3>> movingPoleCircuit()
+{
+    return std::make_unique<Circuit<3>>(48000.0f, [](const float* p, double* num, double* den) {
+        const auto d = cubicDenominator<3>(300.0 + 20000.0 * p[0], 4000.0, 2.0e6);
+        for (int i = 0; i <= 3; ++i)
+            den[i] = d[i];
+        num[0] = d[0];
+    });
 }
 
 template <int N>
@@ -203,13 +206,7 @@ TEST(FilterFactorizerWrapper, UnchangedCoefficientsQueueNothing)
 
 TEST(FilterFactorizerWrapper, ControlChangeIsTakenOverAtTheNextSample)
 {
-    // The pot moves the real pole between 300 and 20300 rad/s.
-    auto circuit = std::make_unique<Circuit<3>>(48000.0f, [](const float* p, double* num, double* den) {
-        const auto d = cubicDenominator<3>(300.0 + 20000.0 * p[0], 4000.0, 2.0e6);
-        for (int i = 0; i <= 3; ++i)
-            den[i] = d[i];
-        num[0] = d[0];
-    });
+    auto circuit = movingPoleCircuit();
     Wrapper<3> wrapper(std::move(circuit), 1, 0, 0, 1, 1000.0, false);
     wrapper.setParameter(0, 0.9f);
     EXPECT_FALSE(wrapper.isFading());
@@ -282,12 +279,7 @@ TEST(FilterFactorizerWrapper, CascadeFadingInFromRestMatchesFreshSections)
 
 TEST(FilterFactorizerWrapper, ChangesDuringAFadeWaitAndCollapseIntoTheLatest)
 {
-    auto circuit = std::make_unique<Circuit<3>>(48000.0f, [](const float* p, double* num, double* den) {
-        const auto d = cubicDenominator<3>(300.0 + 20000.0 * p[0], 4000.0, 2.0e6);
-        for (int i = 0; i <= 3; ++i)
-            den[i] = d[i];
-        num[0] = d[0];
-    });
+    auto circuit = movingPoleCircuit();
     Wrapper<3> wrapper(std::move(circuit), 1, 0, 0, 1, 1000.0, false);
     ASSERT_EQ(wrapper.getFadeLength(), 480);
     wrapper.setParameter(0, 1.0f);

@@ -9,6 +9,7 @@
 #include "support/FilterTestHelpers.h"
 
 using namespace PyrixLib;
+using CircuitTest::noise;
 
 namespace
 {
@@ -84,15 +85,6 @@ public:
     double lastB0 = 0;
 };
 
-std::vector<double> noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = d(rng);
-    return v;
-}
 } // namespace
 
 TEST(IIRFilter, FilterWithoutCoefficientsOutputsZero)

@@ -10,23 +10,15 @@
 
 #include "core/File.h"
 #include "core/SafeFileOutputStream.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 
 using namespace Pyrix;
+using PyrixTest::readFile;
+using PyrixTest::writeFile;
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // The names in a folder, to see that no temporary file is left behind.
 int entryCount(const std::string& folder)
 {

@@ -9,29 +9,16 @@
 #include "core/FileOutputStream.h"
 #include "core/HeapBlock.h"
 #include "core/MemoryOutputStream.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 
 using namespace Pyrix;
+using PyrixTest::blockText;
+using PyrixTest::readFile;
+using PyrixTest::writeFile;
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string blockText(const HeapBlock<uint8>& block)
-{
-    return std::string(reinterpret_cast<const char*>(block.getData()), static_cast<size_t>(block.getSize()));
-}
-
 class StreamsTest : public ::testing::Test
 {
 protected:

@@ -10,8 +10,10 @@
 #include "core/HeapBlock.h"
 #include "core/MemoryOutputStream.h"
 #include "core/ZipFile.h"
+#include "support/FileBytes.h"
 
 using namespace Pyrix;
+using PyrixTest::blockText;
 
 namespace
 {
@@ -117,11 +119,6 @@ const unsigned char referenceArchive[] = {
     0x2e, 0x77, 0x61, 0x76, 0x50, 0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00,
     0xe5, 0x00, 0x00, 0x00, 0x0f, 0x05, 0x00, 0x00, 0x00, 0x00,
 };
-
-std::string blockText(const HeapBlock<uint8>& block)
-{
-    return std::string(reinterpret_cast<const char*>(block.getData()), static_cast<size_t>(block.getSize()));
-}
 
 std::string configText()
 {
@@ -361,7 +358,9 @@ TEST(ZipFile, TruncatedImageIsEmptyOrRefusesTheMember)
             MemoryOutputStream out(block);
             const Result r = zip.extractEntry(i, out);
             if (!r.ok)
+            {
                 EXPECT_EQ(block.getSize(), 0) << cut;
+            }
         }
     }
     // Cutting off the directory's end record leaves nothing to read.

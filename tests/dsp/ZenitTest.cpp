@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ using Pyrix::Variant;
 void writeFloatWave(const std::string& path, int rate, int channels, const std::vector<float>& interleaved)
 {
     std::vector<uint8_t> b;
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(t[i]));
+    };
     auto le16 = [&](uint32_t v) {
         b.push_back(static_cast<uint8_t>(v & 0xff));
         b.push_back(static_cast<uint8_t>((v >> 8) & 0xff));

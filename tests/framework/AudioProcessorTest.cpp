@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -202,6 +204,123 @@ TEST(AudioProcessorTest, StereoTailAddsBothChannelsInPlace)
     EXPECT_FLOAT_EQ(right[31], -1.0f + 32.0f);
     EXPECT_FLOAT_EQ(left[32], 2.0f);
     EXPECT_FLOAT_EQ(right[39], -1.0f + 8.0f);
+}
+
+namespace
+{
+// Records which render form each call reaches and writes ones to every output.
+class FormRecorder : public AudioProcessor
+{
+public:
+    FormRecorder() : AudioProcessor(2, 2, 44100.0f) {}
+
+    std::vector<std::string> forms;
+
+    void renderMono(const double*, double* out, std::int32_t n) override { record("Mono", out, static_cast<decltype(out)>(nullptr), n); }
+    void renderMono(const float*, float* out, std::int32_t n) override { record("Mono", out, static_cast<decltype(out)>(nullptr), n); }
+    void renderMonoToDual(const double*, double* o1, double* o2, std::int32_t n) override
+    {
+        record("MonoToDual", o1, o2, n);
+    }
+    void renderMonoToDual(const float*, float* o1, float* o2, std::int32_t n) override
+    {
+        record("MonoToDual", o1, o2, n);
+    }
+    void renderMonoToStereo(const double*, double* o1, double* o2, std::int32_t n) override
+    {
+        record("MonoToStereo", o1, o2, n);
+    }
+    void renderMonoToStereo(const float*, float* o1, float* o2, std::int32_t n) override
+    {
+        record("MonoToStereo", o1, o2, n);
+    }
+    void renderStereo(const double*, const double*, double* o1, double* o2, std::int32_t n) override
+    {
+        record("Stereo", o1, o2, n);
+    }
+    void renderStereo(const float*, const float*, float* o1, float* o2, std::int32_t n) override
+    {
+        record("Stereo", o1, o2, n);
+    }
+    void renderDualMono(const double*, const double*, double* o1, double* o2, std::int32_t n) override
+    {
+        record("DualMono", o1, o2, n);
+    }
+    void renderDualMono(const float*, const float*, float* o1, float* o2, std::int32_t n) override
+    {
+        record("DualMono", o1, o2, n);
+    }
+
+private:
+    template <typename T>
+    void record(const char* form, T* out1, T* out2, std::int32_t n)
+    {
+        forms.emplace_back(form);
+        std::fill(out1, out1 + n, T(1));
+        if (out2 != nullptr)
+            std::fill(out2, out2 + n, T(1));
+    }
+};
+
+// Calls the public entry of a form with 16 samples of 0.5 in, all outputs
+// starting at 7; returns the outputs concatenated.
+template <typename T>
+std::vector<T> callForm(FormRecorder& p, const std::string& form)
+{
+    const std::vector<T> in(16, T(0.5));
+    std::vector<T> a(16, T(7)), b(16, T(7));
+    if (form == "Mono")
+        p.processMono(in.data(), a.data(), 16);
+    else if (form == "MonoToDual")
+        p.processMonoToDual(in.data(), a.data(), b.data(), 16);
+    else if (form == "MonoToStereo")
+        p.processMonoToStereo(in.data(), a.data(), b.data(), 16);
+    else if (form == "Stereo")
+        p.processStereo(in.data(), in.data(), a.data(), b.data(), 16);
+    else
+        p.processDualMono(in.data(), in.data(), a.data(), b.data(), 16);
+    if (form != "Mono")
+        a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+template <typename T>
+void checkTransitionFormsRenderTheirOwnForm()
+{
+    for (const char* form : {"Mono", "MonoToDual", "MonoToStereo", "Stereo", "DualMono"})
+    {
+        SCOPED_TRACE(form);
+        // Run-in: the form's own render runs, every output stays silent.
+        FormRecorder runIn;
+        runIn.setTransition(1000.0f, State::Active, true);
+        runIn.setProcessingState(State::MutedRunIn);
+        for (T x : callForm<T>(runIn, form))
+            ASSERT_EQ(x, T(0));
+        EXPECT_EQ(runIn.forms, std::vector<std::string>{form});
+        EXPECT_EQ(runIn.getTransitionElapsed(), 16);
+
+        // Tail: the dry input plus the form's own response to silence.
+        FormRecorder tail;
+        tail.setTransition(1000.0f, State::Bypassed, true);
+        tail.setProcessingState(State::BypassWithTail);
+        for (T x : callForm<T>(tail, form))
+            ASSERT_EQ(x, T(1.5));
+        EXPECT_EQ(tail.forms, std::vector<std::string>{form});
+        EXPECT_EQ(tail.getTransitionElapsed(), 16);
+    }
+}
+}
+
+TEST(AudioProcessorTest, RunInAndTailRenderThroughTheCalledForm)
+{
+    {
+        SCOPED_TRACE("double");
+        checkTransitionFormsRenderTheirOwnForm<double>();
+    }
+    {
+        SCOPED_TRACE("float");
+        checkTransitionFormsRenderTheirOwnForm<float>();
+    }
 }
 
 TEST(AudioProcessorTest, UnchangedSettingsCallNoHook)

@@ -178,6 +178,78 @@ TEST(SpecializedAudioProcessorTest, FloatProcessorAnswersDoubleOneToTwoThroughIt
     EXPECT_EQ(r[3], static_cast<double>(-static_cast<float>(in[3]) * 2.0f));
 }
 
+namespace
+{
+// Computes in T; each render form writes its own mark (1 to 5) plus the
+// input to every output, so the form a converted call reached shows.
+template <typename T>
+class FormMarker : public SpecializedAudioProcessor<T>
+{
+public:
+    FormMarker() : SpecializedAudioProcessor<T>(2, 2, 44100.0f) {}
+
+    using AudioProcessor::renderDualMono;
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToDual;
+    using AudioProcessor::renderMonoToStereo;
+    using AudioProcessor::renderStereo;
+    void renderMono(const T* in, T* out, std::int32_t n) override { mark(1, in, in, out, nullptr, n); }
+    void renderMonoToDual(const T* in, T* o1, T* o2, std::int32_t n) override { mark(2, in, in, o1, o2, n); }
+    void renderMonoToStereo(const T* in, T* o1, T* o2, std::int32_t n) override { mark(3, in, in, o1, o2, n); }
+    void renderStereo(const T* a, const T* b, T* o1, T* o2, std::int32_t n) override { mark(4, a, b, o1, o2, n); }
+    void renderDualMono(const T* a, const T* b, T* o1, T* o2, std::int32_t n) override { mark(5, a, b, o1, o2, n); }
+
+private:
+    static void mark(int form, const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
+    {
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            out1[i] = static_cast<T>(form) + in1[i];
+            if (out2 != nullptr)
+                out2[i] = static_cast<T>(form) + in2[i];
+        }
+    }
+};
+
+// Each converting entry of the other sample type runs its own form.
+template <typename T>
+void checkConvertedFormsReachTheirOwnRender()
+{
+    using Other = typename SpecializedAudioProcessor<T>::OtherSampleType;
+    FormMarker<T> p;
+    p.setBlockSize(8);
+    const std::vector<Other> in1(8, Other(0.25)), in2(8, Other(0.5));
+    std::vector<Other> a(8), b(8);
+
+    p.processMono(in1.data(), a.data(), 8);
+    EXPECT_EQ(a, std::vector<Other>(8, Other(1.25)));
+    p.processMonoToDual(in1.data(), a.data(), b.data(), 8);
+    EXPECT_EQ(a, std::vector<Other>(8, Other(2.25)));
+    EXPECT_EQ(b, std::vector<Other>(8, Other(2.25)));
+    p.processMonoToStereo(in1.data(), a.data(), b.data(), 8);
+    EXPECT_EQ(a, std::vector<Other>(8, Other(3.25)));
+    EXPECT_EQ(b, std::vector<Other>(8, Other(3.25)));
+    p.processStereo(in1.data(), in2.data(), a.data(), b.data(), 8);
+    EXPECT_EQ(a, std::vector<Other>(8, Other(4.25)));
+    EXPECT_EQ(b, std::vector<Other>(8, Other(4.5)));
+    p.processDualMono(in1.data(), in2.data(), a.data(), b.data(), 8);
+    EXPECT_EQ(a, std::vector<Other>(8, Other(5.25)));
+    EXPECT_EQ(b, std::vector<Other>(8, Other(5.5)));
+}
+}
+
+TEST(SpecializedAudioProcessorTest, EachConvertedFormReachesItsOwnRender)
+{
+    {
+        SCOPED_TRACE("double processor, float calls");
+        checkConvertedFormsReachTheirOwnRender<double>();
+    }
+    {
+        SCOPED_TRACE("float processor, double calls");
+        checkConvertedFormsReachTheirOwnRender<float>();
+    }
+}
+
 TEST(SpecializedAudioProcessorTest, StereoConversionAndMissingBuffers)
 {
     Scaler<float> p(2, 2, 0.5f);

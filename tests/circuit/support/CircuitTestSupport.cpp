@@ -24,24 +24,6 @@ double measureGain(const std::function<double(double)>& process, double amplitud
     return 2.0 * std::sqrt(s * s + c * c) / n / amplitude;
 }
 
-PyrixLib::SharedCathodePairComponents bassmanInputPair()
-{
-    PyrixLib::SharedCathodePairComponents c;
-    c.supplyVoltage = 325.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 820.0;
-    c.plateOutputLoad = 1e6;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-6;
-    c.cathodeBypassCapacitance = 2.5e-4;
-    c.secondSupplyVoltage = 325.0;
-    c.secondPlateLoadResistance = 100000.0;
-    c.secondOutputLoad = 1e6;
-    c.secondCouplingCapacitance = 1e-6;
-    return c;
-}
-
 PyrixLib::TriodeComponents bassmanInputTriode()
 {
     PyrixLib::TriodeComponents c;
@@ -73,19 +55,6 @@ PyrixLib::CoupledTriodeComponents bassmanCathodeFollower()
     c.cathodeFollower.plateOutputLoad = 1e12;
     c.cathodeFollower.cathodeOutputLoad = 60000.0;
     c.cathodeFollower.cathodeBypassCapacitance = 1e-5;
-    return c;
-}
-
-PyrixLib::TriodeComponents jcm800SecondStage()
-{
-    PyrixLib::TriodeComponents c;
-    c.supplyVoltage = 334.0;
-    c.gridResistance = 235000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 10000.0;
-    c.plateOutputLoad = 940000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 2.2e-8;
     return c;
 }
 

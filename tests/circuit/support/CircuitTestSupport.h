@@ -3,6 +3,7 @@
 #include "circuit/stages/CoupledTriodeComponents.h"
 #include "circuit/stages/SharedCathodePairComponents.h"
 #include "circuit/stages/TriodeComponents.h"
+#include "support/ShippedComponentValues.h"
 
 #include <cmath>
 #include <functional>
@@ -29,12 +30,10 @@ inline bool derivativeMatches(double analytic, double numeric, double relative, 
 // the second half) to the input amplitude.
 double measureGain(const std::function<double(double)>& process, double amplitude, double f, double fs, int samples);
 
-// The shipped component values of the Bassman's first tube (two triodes with a
-// shared bypassed cathode) and of its cathode-follower stage.
-PyrixLib::SharedCathodePairComponents bassmanInputPair();
+// The shipped component values of the Bassman's first tube as a single
+// triode stage and of its cathode-follower stage (the input pair and the
+// JCM800's second stage are in ShippedComponentValues.h).
 PyrixLib::TriodeComponents bassmanInputTriode();
 PyrixLib::CoupledTriodeComponents bassmanCathodeFollower();
-// The JCM800's second stage (unbypassed common cathode, plate output).
-PyrixLib::TriodeComponents jcm800SecondStage();
 
 } // namespace CircuitTest

@@ -174,6 +174,17 @@ public:
     Compute compute;
 };
 
+// n samples of uniform noise in [-1, 1) from a generator seeded with seed.
+inline std::vector<double> noise(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    std::vector<double> v(n);
+    for (double& x : v)
+        x = d(rng);
+    return v;
+}
+
 // A circuit of fixed coefficients.
 template <int N>
 std::unique_ptr<ProgrammableCircuit<N, 1>> makeFixedCircuit(float rate, const std::vector<double>& numerator,

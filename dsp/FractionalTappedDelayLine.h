@@ -1,0 +1,130 @@
+#pragma once
+
+// A delay line read at any number of fractional taps, each with a gain
+// (the plate reverb's early reflections), and the linear-interpolating read
+// that the reverb also uses on its other lines.
+
+#include "core/Uncopyable.h"
+#include "dsp/DelayLine.h"
+#include "framework/BufferUtilities.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace Pyrix
+{
+// The line read t samples back from its write position (the slot the next
+// sample goes to), interpolated linearly between whole samples:
+// s[w - k] + (s[w - k - 1] - s[w - k]) frac with k = floor(t).
+template <typename T>
+T readInterpolated(const DelayLine<T>& line, double t)
+{
+    const std::int32_t capacity = line.getCapacity();
+    if (capacity <= 0)
+        return T(0);
+    const double whole = std::floor(t);
+    const T frac = static_cast<T>(t - whole);
+    std::int32_t k = static_cast<std::int32_t>(whole);
+    if (k >= capacity || k < 0)
+        k = ((k % capacity) + capacity) % capacity;
+    std::int32_t i0 = line.getWriteIndex() - k;
+    if (i0 < 0)
+        i0 += capacity;
+    const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
+    const T* s = line.getBuffer();
+    return s[i0] + (s[i1] - s[i0]) * frac;
+}
+
+template <typename T>
+class FractionalTappedDelayLine : private Uncopyable
+{
+public:
+    // A line of maxSamples samples of delay in a buffer of twice that, at
+    // rate; room for 16 taps.
+    FractionalTappedDelayLine(std::int32_t maxSamples, float rate)
+        : line(static_cast<float>(static_cast<double>(maxSamples) * 1000.0 / static_cast<double>(rate)), rate)
+    {
+        line.setDelay(maxSamples, delayUnitSamples);
+        tapDelays = allocateAlignedBuffer<double>(tapCapacity);
+        tapGains = allocateAlignedBuffer<double>(tapCapacity);
+    }
+
+    virtual ~FractionalTappedDelayLine()
+    {
+        freeAlignedBuffer(tapDelays);
+        freeAlignedBuffer(tapGains);
+    }
+
+    // Preparation: a tap ms milliseconds back (never below 0 samples).
+    void addTap(double ms, double gain)
+    {
+        if (tapCount == tapCapacity && !growTaps())
+            return;
+        const double samples = static_cast<double>(line.getSampleRate()) * ms / 1000.0;
+        tapDelays[tapCount] = samples > 0.0 ? samples : 0.0;
+        tapGains[tapCount] = gain;
+        ++tapCount;
+    }
+
+    // The taps' weighted sum before x is written, then x goes into the line.
+    T process(T x)
+    {
+        T sum = T(0);
+        for (std::int32_t i = 0; i < tapCount; ++i)
+            sum += static_cast<T>(tapGains[i]) * readInterpolated(line, tapDelays[i]);
+        line.write(x);
+        line.advance();
+        return sum;
+    }
+
+    // Preparation: the line and the taps keep their durations.
+    void setSampleRate(float rate)
+    {
+        const double oldRate = static_cast<double>(line.getSampleRate());
+        if (oldRate > 0.0 && rate > 0.0f)
+            for (std::int32_t i = 0; i < tapCount; ++i)
+            {
+                const double ms = tapDelays[i] * 1000.0 / oldRate;
+                const double samples = ms * static_cast<double>(rate) / 1000.0;
+                tapDelays[i] = samples > 0.0 ? samples : 0.0;
+            }
+        line.setSampleRate(rate);
+    }
+
+    void clear() { line.clear(); }
+
+    const DelayLine<T>& getLine() const { return line; }
+    std::int32_t getTapCount() const { return tapCount; }
+    double getTapDelay(std::int32_t index) const { return tapDelays[index]; }
+    double getTapGain(std::int32_t index) const { return tapGains[index]; }
+
+private:
+    bool growTaps()
+    {
+        const std::int64_t grown = tapCapacity * 2;
+        double* delays = allocateAlignedBuffer<double>(grown);
+        double* gains = allocateAlignedBuffer<double>(grown);
+        if (delays == nullptr || gains == nullptr)
+        {
+            freeAlignedBuffer(delays);
+            freeAlignedBuffer(gains);
+            return false;
+        }
+        std::memcpy(delays, tapDelays, static_cast<std::size_t>(tapCount) * sizeof(double));
+        std::memcpy(gains, tapGains, static_cast<std::size_t>(tapCount) * sizeof(double));
+        freeAlignedBuffer(tapDelays);
+        freeAlignedBuffer(tapGains);
+        tapDelays = delays;
+        tapGains = gains;
+        tapCapacity = grown;
+        return true;
+    }
+
+    DelayLine<T> line;
+    double* tapDelays = nullptr;
+    double* tapGains = nullptr;
+    std::int64_t tapCapacity = 16;
+    std::int32_t tapCount = 0;
+};
+}

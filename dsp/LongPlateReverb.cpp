@@ -1,0 +1,234 @@
+#include "dsp/LongPlateReverb.h"
+
+#include "framework/ParameterRange.h"
+#include "framework/ProcessingState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace Pyrix
+{
+namespace
+{
+constexpr float fadeMs = 500.0f;
+constexpr int fadeCurve = 1;
+
+VicanekFilter<double> neutralFilter()
+{
+    return VicanekFilter<double>(VicanekFilter<double>::peak, 1000.0f, 0.70710677f, 1.0f, 44100.0f);
+}
+
+ParameterRange linearRange(float start, float end)
+{
+    return ParameterRange(start, end, ParameterRange::Linear, true, true);
+}
+
+void copySamples(const double* in, double* out, std::int32_t n)
+{
+    if (in != out)
+        std::memmove(out, in, static_cast<std::size_t>(n) * sizeof(double));
+}
+} // namespace
+
+LongPlateReverb::LongPlateReverb(const String& name, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<double>(name, parameterCount, 2, 2, sampleRate),
+      core(std::make_unique<Core>(44100.0f), std::make_unique<Core>(44100.0f), fadeMs, fadeCurve),
+      hpfLeft(neutralFilter()), hpfRight(neutralFilter()), lpfLeft(neutralFilter()), lpfRight(neutralFilter())
+{
+    // The cores deliver the wet signal alone, at unit gain.
+    core.setParameter(Core::dryGainParameter, 0.0f);
+    core.setParameter(Core::wetGainParameter, 1.0f);
+
+    defineParameter(statusParameter, "Status", 1.0f, linearRange(0.0f, 1.0f));
+    defineParameter(dryLevelParameter, "Dry Level", 1.0f, linearRange(0.0f, 1.0f));
+    defineParameter(wetLevelParameter, "Wet Level", 0.5f, linearRange(0.0f, 1.0f));
+    defineParameter(preDelayParameter, "Pre Delay", 0.0f, linearRange(0.0f, 200.0f));
+    defineParameter(earlyReflectionsParameter, "Early Reflections", 0.5f, linearRange(0.0f, 1.0f));
+    defineParameter(bandwidthParameter, "Bandwidth", 1.0f, linearRange(0.0f, 1.0f));
+    defineParameter(decayParameter, "Decay", 0.0f, linearRange(0.0f, 1.0f));
+    defineParameter(dampingParameter, "Damping", 0.5f, linearRange(0.0f, 1.0f));
+    defineParameter(densityParameter, "Density", 0.45f, linearRange(0.0f, 1.0f));
+    defineParameter(timeParameter, "Time", 1.0f, linearRange(0.1f, 1.0f));
+    defineParameter(modulationParameter, "Modulation", 1.0f, linearRange(0.0f, 1.0f));
+    defineParameter(hpfFrequencyParameter, "HPF Frequency", 0.0f,
+                    ParameterRange(20.0f, 1000.0f, ParameterRange::Rational, true, true));
+    defineParameter(lpfFrequencyParameter, "LPF Frequency", 1.0f,
+                    ParameterRange(4000.0f, 22050.0f, ParameterRange::Rational, true, true));
+
+    hpfLeft.type = hpfRight.type = VicanekFilter<double>::highPass;
+    lpfLeft.type = lpfRight.type = VicanekFilter<double>::lowPass;
+    hpfLeft.frequency = hpfRight.frequency = getPlainValue(hpfFrequencyParameter);
+    lpfLeft.frequency = lpfRight.frequency = getPlainValue(lpfFrequencyParameter);
+    hpfLeft.computeCoefficients();
+    hpfRight.computeCoefficients();
+    lpfLeft.computeCoefficients();
+    lpfRight.computeCoefficients();
+
+    // Nothing is registered yet: every parameter reaches both cores directly.
+    applyAllParameters();
+
+    core.registerParameter(Core::preDelayParameter);
+    core.registerParameter(Core::timeParameter);
+
+    // The cores and filters are built for 44100 Hz; a processor made for
+    // another rate prepares them for it now, since setSampleRate with the
+    // same rate would not.
+    if (sampleRate != 44100.0f)
+        prepareSampleRate(sampleRate);
+}
+
+void LongPlateReverb::prepareSampleRate(float rate)
+{
+    core.setSampleRate(rate);
+    for (VicanekFilter<double>* filter : {&hpfLeft, &hpfRight, &lpfLeft, &lpfRight})
+    {
+        filter->sampleRate = rate;
+        filter->computeCoefficients();
+    }
+}
+
+void LongPlateReverb::prepareBlockSize(std::int32_t n)
+{
+    if (n <= 0)
+        return;
+    core.setBlockSize(n);
+    dryBuffers.grow(n);
+}
+
+void LongPlateReverb::resetState()
+{
+    core.reset();
+    hpfLeft.resetHistory();
+    hpfRight.resetHistory();
+    lpfLeft.resetHistory();
+    lpfRight.resetHistory();
+    for (int i = 0; i < 2; ++i)
+        if (dryBuffers[i] != nullptr)
+            std::memset(dryBuffers[i], 0, static_cast<std::size_t>(dryBuffers.getCapacity()) * sizeof(double));
+}
+
+void LongPlateReverb::parameterChanged(int index, float value)
+{
+    const float plain = getPlainValue(index);
+    switch (index)
+    {
+        case statusParameter:
+            setProcessingState(value >= 0.5f ? ProcessingState::Active : ProcessingState::Bypassed);
+            break;
+        case dryLevelParameter: dryLevel = static_cast<double>(plain); break;
+        case wetLevelParameter: wetLevel = static_cast<double>(plain); break;
+        case preDelayParameter:
+        case earlyReflectionsParameter:
+        case bandwidthParameter:
+        case decayParameter:
+        case dampingParameter:
+        case densityParameter:
+        case timeParameter:
+        case modulationParameter: core.setParameter(index - preDelayParameter, plain); break;
+        case hpfFrequencyParameter:
+            hpfLeft.frequency = plain;
+            hpfRight.frequency = plain;
+            hpfLeft.computeCoefficients();
+            hpfRight.computeCoefficients();
+            break;
+        case lpfFrequencyParameter:
+            lpfLeft.frequency = plain;
+            lpfRight.frequency = plain;
+            lpfLeft.computeCoefficients();
+            lpfRight.computeCoefficients();
+            break;
+        default: break;
+    }
+}
+
+std::int32_t LongPlateReverb::chunkLimit() const
+{
+    std::int32_t limit = dryBuffers.getCapacity();
+    if (core.getMixBufferCapacity() > 0)
+        limit = std::min(limit, core.getMixBufferCapacity());
+    return limit;
+}
+
+void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* outL, double* outR,
+                                  std::int32_t n)
+{
+    // 1. The unprocessed input, which both cores read during a fade and the
+    //    dry path adds at the end.
+    double* dryL = dryBuffers[0];
+    double* dryR = inR != nullptr ? dryBuffers[1] : dryBuffers[0];
+    copySamples(inL, dryL, n);
+    if (inR != nullptr)
+        copySamples(inR, dryR, n);
+
+    // 2. Posted "Pre Delay" and "Time" changes.
+    const bool fading = core.applyPendingChanges();
+
+    // 3. The active core, and during a fade the standby core into the mix
+    //    buffers, faded in.
+    auto renderCore = [&](Core& c, double* left, double* right) {
+        if (outR == nullptr)
+            c.processMono(dryL, left, n);
+        else if (inR == nullptr)
+            c.processMonoToStereo(dryL, left, right, n);
+        else
+            c.processStereo(dryL, dryR, left, right, n);
+    };
+    renderCore(core.getActive(), outL, outR);
+    if (fading)
+    {
+        renderCore(core.getStandby(), core.getMixBuffer(0), core.getMixBuffer(1));
+        core.mixFade(outL, 0, n);
+        if (outR != nullptr)
+            core.mixFade(outR, 1, n);
+        core.advanceFade(n);
+    }
+
+    // 4. Filters on the wet signal; 5. wet level plus the dry input.
+    hpfLeft.processBlock(outL, outL, n);
+    lpfLeft.processBlock(outL, outL, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        outL[i] = outL[i] * wetLevel + dryLevel * dryL[i];
+    if (outR != nullptr)
+    {
+        hpfRight.processBlock(outR, outR, n);
+        lpfRight.processBlock(outR, outR, n);
+        for (std::int32_t i = 0; i < n; ++i)
+            outR[i] = outR[i] * wetLevel + dryLevel * dryR[i];
+    }
+}
+
+void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)
+{
+    const std::int32_t limit = chunkLimit();
+    for (std::int32_t done = 0; done < n;)
+    {
+        const std::int32_t chunk = std::min(n - done, limit);
+        renderChunk(in + done, nullptr, out + done, nullptr, chunk);
+        done += chunk;
+    }
+}
+
+void LongPlateReverb::renderMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n)
+{
+    const std::int32_t limit = chunkLimit();
+    for (std::int32_t done = 0; done < n;)
+    {
+        const std::int32_t chunk = std::min(n - done, limit);
+        renderChunk(in + done, nullptr, outL + done, outR + done, chunk);
+        done += chunk;
+    }
+}
+
+void LongPlateReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
+                                   std::int32_t n)
+{
+    const std::int32_t limit = chunkLimit();
+    for (std::int32_t done = 0; done < n;)
+    {
+        const std::int32_t chunk = std::min(n - done, limit);
+        renderChunk(inL + done, inR + done, outL + done, outR + done, chunk);
+        done += chunk;
+    }
+}
+}

@@ -1,0 +1,294 @@
+#pragma once
+
+#include "core/File.h"
+#include "core/HashMap.h"
+#include "core/Result.h"
+#include "core/String.h"
+#include "core/Variant.h"
+#include "framework/ApplicationDescriptor.h"
+#include "framework/MidiBinding.h"
+#include "framework/MidiBindingChangeListener.h"
+#include "framework/MidiLearnHandler.h"
+#include "framework/MidiLearnListener.h"
+#include "framework/Program.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
+#include "framework/juce_ext/AbstractUndoRedoHandler.h"
+#include "framework/juce_ext/Event.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Pyrix
+{
+class ProgramReadListener;
+}
+
+namespace Pyrix::juce_ext
+{
+// The framework's base of a preset-driven plug-in processor. It owns the bank
+// list with the current bank and program, the three kinds of named metadata
+// (program metadata in the current program, session metadata saved with the
+// plug-in state, runtime metadata never saved), the undo history, the MIDI
+// learn handler and the play-position record, and turns program and bank
+// selection into a fixed sequence of hook calls that the product fills with
+// its processing:
+//   applying a program = every parameter to its host parameter and then to
+//   applyParameterChange (index order); every metadata entry validated and
+//   applied; the preset MIDI bindings loaded; the undo history cleared.
+//
+// The host sees one program named "Default"; presets live only in the bank
+// list.
+//
+// Threads. Programs, banks, metadata and undo belong to the message thread.
+// The audio thread (and any other thread that moves a host parameter) never
+// touches a program: a value stored from such a thread goes into a lock-free
+// per-parameter record, and the message thread writes it into the current
+// program shortly after. MIDI commands, taps and learned messages run on the
+// message thread as posted jobs, which do nothing once the application is
+// gone.
+class AudioApplication : public juce::AudioProcessor,
+                         public juce::AudioProcessorParameter::Listener,
+                         public MidiLearnListener,
+                         public Pyrix::MidiBindingChangeListener
+{
+public:
+    // The undo history of the application: parameter gestures and undoable
+    // program metadata changes.
+    class UndoRedoHandler : public AbstractUndoRedoHandler
+    {
+    public:
+        explicit UndoRedoHandler(AudioApplication& owner);
+
+        // Gesture start: remembers the host parameter's value. Gesture end:
+        // records an action from that value to the current one.
+        void parameterGestureChanged(int index, bool starting);
+        bool hasPendingGesture(int index) const { return pendingGestures.containsKey(index); }
+
+    protected:
+        void undoAction(const Action& action) override;
+        void redoAction(const Action& action) override;
+
+    private:
+        void perform(const Action& action, const Variant& value);
+
+        AudioApplication& owner;
+        HashMap<int, Action> pendingGestures{16, 0.75f};
+    };
+
+    // The play position as JUCE's classic record (tempo, time signature,
+    // times, PPQ positions, frame rate, transport flags, loop).
+    using PlayPosition = juce::AudioPlayHead::CurrentPositionInfo;
+
+    // Selects nothing and applies nothing; the product fills the bank list,
+    // builds the host parameters, installs a MIDI-learn handler, defines its
+    // session metadata and applies the current program.
+    explicit AudioApplication(const ApplicationDescriptor* descriptor);
+    ~AudioApplication() override;
+
+    // ---- juce::AudioProcessor -------------------------------------------
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    // Denormals flushed for the block; output channels beyond the inputs
+    // cleared; then processAudioBlock.
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return "Default"; }
+    void changeProgramName(int, const juce::String&) override {}
+    // The current program as program JSON with a "Session Metadata" member,
+    // one line of UTF-8 followed by one 0 byte.
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    // Reads such a block; anything else leaves the application as it was.
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // ---- Application operations -----------------------------------------
+    virtual const ApplicationDescriptor& getDescriptor() const = 0;
+
+    // Selection by name (exact for programs, ignoring case for banks) or by
+    // index. A program is re-applied only when it changes or force is set;
+    // selecting the current bank does nothing. Indexes are not checked.
+    virtual void selectProgramByName(const String& name, bool force);
+    virtual void selectProgram(int index, bool force);
+    virtual void selectBankByName(const String& name, bool applyProgram);
+    virtual void selectBank(int index, bool applyProgram);
+
+    // The current program's metadata value (null without a current program).
+    virtual const Variant& getProgramMetadata(const String& key);
+    // setProgramMetadata plus an undo action when it succeeded.
+    virtual Result setProgramMetadataUndoable(const String& key, const Variant& value);
+    virtual const Variant& getSessionMetadata(const String& key);
+    virtual Result setSessionMetadata(const String& key, const Variant& value);
+    virtual const Variant& getRuntimeMetadata(const String& key);
+    virtual Result setRuntimeMetadata(const String& key, const Variant& value);
+    virtual ProgramBankAggregator& getProgramBankAggregator() { return programBanks; }
+
+    virtual Result checkProgram(const Program& program);
+    virtual Result checkBank(const ProgramBank& bank);
+    virtual ProgramReadListener* getProgramReadListener() { return nullptr; }
+    virtual void resetProcessors();
+
+    // Adds one host parameter per parameter of the prototype, in index
+    // order, each with this application as its listener. Call once.
+    virtual void buildHostParameters(const Program& prototype);
+
+    // The bank-file services over the bank list, with this application's
+    // program read listener.
+    virtual void loadBankFiles(const File& folder, const String& extension, const String& defaultBankName,
+                               const Program& prototype);
+    virtual void loadBanksFromFolders(const File& root, const String& extension, const String& defaultBankName,
+                                      const Program& prototype);
+    virtual bool convertBankFilesToProgramFiles(const File& sourceFolder, const String& bankExtension,
+                                                const File& targetFolder, const String& programExtension,
+                                                const Program& prototype);
+
+    // Put the pair into the map; no hook runs.
+    virtual void defineSessionMetadata(const String& key, const Variant& defaultValue);
+    virtual void defineRuntimeMetadata(const String& key, const Variant& defaultValue);
+
+    // Takes ownership of the handler (null changes nothing) and listens to it.
+    virtual void setMidiLearnHandler(MidiLearnHandler* handler);
+    MidiLearnHandler* getMidiLearnHandler() const { return midiLearnHandler.get(); }
+
+    // Validated by validateProgramMetadata; when accepted, stored in the
+    // current program and applied by applyProgramMetadata.
+    virtual Result setProgramMetadata(const String& key, const Variant& value);
+    // checkBank for every bank; answers the number of banks.
+    virtual int checkAllBanks();
+    // Makes processors, host parameters and preset MIDI bindings match the
+    // current program and clears the undo history.
+    virtual void applyCurrentProgram();
+    // Puts a program into the bank list (see the source for the rules);
+    // applies nothing.
+    virtual void storeProgramInBank(Program& program);
+    // Refreshed from the play head when it gives a position. Call it on the
+    // audio thread, as JUCE's play heads require.
+    virtual const PlayPosition& getPlayPosition();
+
+    UndoRedoHandler& getUndoRedoHandler() { return undoHandler; }
+
+    // The normalised value most recently stored for a parameter, readable on
+    // any thread without a lock (0 for an index without a host parameter).
+    float getStoredParameterValue(int index) const noexcept;
+
+    // ---- MIDI ---------------------------------------------------------------
+    // Audio thread: a control or program change becomes a learn event that
+    // the handler learns on the message thread (the first one ends the learn
+    // when stopAfterThis is set). Other messages are ignored.
+    void feedMidiLearn(const juce::MidiMessage& message, bool stopAfterThis);
+    void startMidiLearn(int scope, int target, float minimum, float maximum, const Variant& data, bool tap,
+                        const MidiLearnHandler::MessageKey* replace);
+    void stopMidiLearn();
+    // Audio thread: dispatches a bound control or program change.
+    virtual void handleMidiMessage(const juce::MidiMessage& message);
+    // Posts the command job of the binding to the message thread.
+    virtual void triggerMidiCommand(const MidiBinding& binding);
+    // Posts a tap of the binding, timed now, to the message thread.
+    virtual void postTap(const MidiBinding& binding);
+
+    // ---- Listeners ------------------------------------------------------------
+    // Stores the value in the current program, then applyParameterChange.
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+    void midiLearnRequested(MidiLearnRequest& request) override;
+    // Writes the handler's preset bindings into the current program.
+    void programBindingsChanged(MidiLearnHandler* handler, const MidiBinding& binding, int change) override;
+    void globalBindingsChanged(MidiLearnHandler* handler, const MidiBinding& binding, int change) override;
+
+    virtual Result handleEvent(Event event);
+
+protected:
+    // ---- Hooks ------------------------------------------------------------------
+    virtual void applyParameterChange(int index, float value);
+    virtual Result validateProgramMetadata(const String& key, const Variant& value);
+    virtual Result validateSessionMetadata(const String& key, const Variant& value);
+    virtual Result validateRuntimeMetadata(const String& key, const Variant& value);
+    virtual void applyProgramMetadata(const String& key, const Variant& value);
+    virtual void applySessionMetadata(const String& key, const Variant& value);
+    virtual void applyRuntimeMetadata(const String& key, const Variant& value);
+    virtual void aboutToSaveState(juce::MemoryBlock& destination);
+    virtual void programOrBankSelected();
+    virtual void resetAllProcessors();
+    virtual void prepareSampleRate(float sampleRate);
+    virtual void prepareBlockSize(int blockSize);
+    virtual void releaseProcessors();
+    virtual void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    virtual Result validateProgram(const Program& program);
+    virtual Result validateBank(const ProgramBank& bank);
+
+    // Stores a parameter value for the current program from any thread: at
+    // once on the message thread, otherwise through the lock-free record
+    // that the message thread writes into the program shortly after. The
+    // base parameter listener uses it; a product that replaces the listener
+    // stores its values with it.
+    void storeParameterValue(int index, float value);
+
+    // The tap job with a given tap time (postTap takes the current time).
+    void postTapAt(const MidiBinding& binding, std::int64_t timeMs);
+
+    // The current program of the current bank; null when there is none.
+    Program* getCurrentProgramPointer();
+
+    // The host parameter at index, or null.
+    juce::AudioProcessorParameter* getHostParameter(int index) const;
+
+    const ApplicationDescriptor* descriptor;
+
+private:
+    // Wakes the message thread from the audio thread without a lock held by
+    // the caller for long and without allocating.
+    class MessageThreadWork : public juce::AsyncUpdater
+    {
+    public:
+        explicit MessageThreadWork(AudioApplication& owner_) : owner(owner_) {}
+        void handleAsyncUpdate() override { owner.handleMessageThreadWork(); }
+
+    private:
+        AudioApplication& owner;
+    };
+
+    // Posted jobs hold a weak reference to this token; it dies with the
+    // application, so a job that runs later does nothing.
+    struct LivenessToken
+    {
+        AudioApplication* application;
+    };
+
+    void handleMessageThreadWork();
+    void ensureParameterRecords();
+    // Writes the values stored from other threads into the current program.
+    void flushPendingParameterValues();
+    void discardPendingParameterValues();
+    void runMidiCommand(int command, const Variant& data);
+    void stepProgram(int direction);
+    void runTap(std::int64_t timeMs, float minimum, float maximum, int target);
+    template <typename Job>
+    void postJob(Job&& job);
+
+    PlayPosition playPosition;
+    ProgramBankAggregator programBanks;
+    UndoRedoHandler undoHandler;
+    std::unique_ptr<MidiLearnHandler> midiLearnHandler;
+    HashMap<String, Variant> sessionMetadata{16, 0.75f};
+    HashMap<String, Variant> runtimeMetadata{16, 0.75f};
+
+    // Per host parameter: the last stored value and whether it still has to
+    // reach the current program. Sized once, before audio runs.
+    std::unique_ptr<std::atomic<float>[]> storedValues;
+    std::unique_ptr<std::atomic<bool>[]> pendingValues;
+    std::atomic<int> numParameterRecords{0};
+    std::atomic<bool> pendingValuesPosted{false};
+
+    std::shared_ptr<LivenessToken> liveness;
+    MessageThreadWork messageThreadWork{*this};
+};
+}

@@ -1,0 +1,429 @@
+#include "core/File.h"
+#include "core/JSON.h"
+#include "framework/ProgramBankFiles.h"
+#include "support/BankFixtures.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace Pyrix;
+using PyrixTest::makeProgram;
+using PyrixTest::makePrototype;
+using PyrixTest::programNames;
+namespace fs = std::filesystem;
+
+namespace
+{
+void writeText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A bank document of the test application with programs of the given names.
+std::string bankDocument(const std::string& bankName, const std::vector<std::string>& programs,
+                         const std::string& application = "Corvane")
+{
+    std::string text = "{ \"Name\" : \"" + bankName + "\", \"Application\" : { \"Name\" : \"" + application +
+                       "\" }, \"Attributes\" : { \"Version\" : 5 }, \"Programs\" : [ ";
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        text += (i > 0 ? ", " : "") + std::string("{ \"Name\" : \"") + programs[i] +
+                "\", \"Parameters\" : [ { \"Gain\" : 0.5 } ] }";
+    return text + " ], \"Default Program\" : 0 }";
+}
+
+std::string programDocument(const std::string& name, const std::string& bank, int version, bool readOnly = false)
+{
+    return "{ \"Name\" : \"" + name + "\", \"Attributes\" : { \"Read Only\" : " + (readOnly ? "true" : "false") +
+           ", \"Bank\" : \"" + bank + "\", \"Version\" : " + std::to_string(version) +
+           " }, \"Parameters\" : [ { \"Gain\" : 0.125 } ] }";
+}
+
+std::vector<std::string> bankNames(const ProgramBankAggregator& list)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < list.getNumBanks(); ++i)
+        names.push_back(list.getBank(i).getName().toStdString());
+    return names;
+}
+
+// Every regular file below a folder, as paths relative to it.
+std::vector<std::string> filesBelow(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Limits the size of files this process may write, so that writes fail even
+// for root; restores the limit when it goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+class ProgramBankFilesTest : public ::testing::Test
+{
+protected:
+    ApplicationDescriptor descriptor = PyrixTest::makeDescriptor();
+    Program prototype = makePrototype();
+    ProgramBankAggregator list{&descriptor};
+    fs::path folder = PyrixTest::makeTemporaryFolder("banks");
+
+    File at(const fs::path& path) const { return File(path.string().c_str()); }
+};
+}
+
+TEST_F(ProgramBankFilesTest, MissingFolderGivesOneDefaultBank)
+{
+    ProgramBankFiles::loadBankFiles(list, at(folder / "missing"), String("bank"), String("Corvane"), prototype,
+                                    nullptr);
+    ASSERT_EQ(bankNames(list), (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(list.getCurrentBankIndex(), 0);
+    EXPECT_EQ(programNames(list.getCurrentBank()), (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(list.getCurrentBank().getProgram(0)->getParameterName(0).toStdString(), "Gain");
+
+    ProgramBankAggregator folders(&descriptor);
+    ProgramBankFiles::loadBanksFromFolders(folders, at(folder / "missing"), String("json"), String("Corvane"),
+                                           prototype, nullptr);
+    EXPECT_EQ(bankNames(folders), (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(folders.getCurrentBankIndex(), 0);
+}
+
+TEST_F(ProgramBankFilesTest, LoadsMatchingFilesInNameOrderWithSortedPrograms)
+{
+    writeText(folder / "b.bank", bankDocument("b", {"zed", "Alpha", "mid"}));
+    writeText(folder / "A.bank", bankDocument("A", {"One"}));
+    writeText(folder / "c.txt", bankDocument("c", {"One"}));
+    writeText(folder / "X.Bank", bankDocument("X", {"One"}));
+    writeText(folder / "broken.bank", "{ \"Name\" : ");
+    writeText(folder / "empty.bank", "");
+    writeText(folder / "foreign.bank", bankDocument("foreign", {"One"}, "Another Amp"));
+    fs::create_directories(folder / "sub.bank");
+
+    for (const char* extension : {"bank", ".bank"})
+    {
+        ProgramBankAggregator banks(&descriptor);
+        ProgramBankFiles::loadBankFiles(banks, at(folder), String(extension), String("Corvane"), prototype,
+                                        nullptr);
+        EXPECT_EQ(bankNames(banks), (std::vector<std::string>{"A", "b", "Default"})) << extension;
+        EXPECT_EQ(banks.getCurrentBankIndex(), 2);
+        EXPECT_EQ(programNames(banks.getBank(1)), (std::vector<std::string>{"Alpha", "mid", "zed"}));
+        EXPECT_EQ(banks.getBank(1).getVersion(), 5);
+        EXPECT_EQ(banks.getBank(1).getProgram(0)->getBankName().toStdString(), "b");
+    }
+
+    ProgramBankFiles::loadBankFiles(list, at(folder), String("bank"), String("B"), prototype, nullptr);
+    EXPECT_EQ(bankNames(list), (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(list.getCurrentBankIndex(), 1);
+}
+
+TEST_F(ProgramBankFilesTest, LaterFileOfTheSameBankNameWins)
+{
+    writeText(folder / "1.bank", bankDocument("Rock", {"First"}));
+    writeText(folder / "2.bank", bankDocument("ROCK", {"Second"}));
+    ProgramBankFiles::loadBankFiles(list, at(folder), String("bank"), String("rock"), prototype, nullptr);
+    ASSERT_EQ(bankNames(list), (std::vector<std::string>{"ROCK"}));
+    EXPECT_EQ(programNames(list.getBank(0)), (std::vector<std::string>{"Second"}));
+    EXPECT_EQ(list.getCurrentBankIndex(), 0);
+}
+
+TEST_F(ProgramBankFilesTest, BankFileWriteAndReadRoundTrip)
+{
+    ProgramBank bank(String("Rock"), prototype, &descriptor);
+    bank.putProgram(makeProgram("Lead", 0.625f), true);
+    const File file = at(folder / "Rock.bank");
+    const Result written = ProgramBankFiles::writeBankFile(bank, file);
+    ASSERT_TRUE(written.ok) << written.message;
+
+    // One line of JSON, exactly the writer's text.
+    Variant document(Variant::Type::Object);
+    bank.toJson(document);
+    EXPECT_EQ(readText(folder / "Rock.bank"), JSON::toJsonText(document).toStdString());
+
+    ProgramBank read(String("Default"), prototype, &descriptor);
+    const Result r = ProgramBankFiles::readBankFile(file, read, nullptr);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(read.getName().toStdString(), "Rock");
+    EXPECT_EQ(programNames(read), (std::vector<std::string>{"Default", "Lead"}));
+    EXPECT_EQ(read.getCurrentProgramIndex(), 1);
+    EXPECT_FLOAT_EQ(read.getProgram(1)->getParameterValue(0), 0.625f);
+
+    Program program = makePrototype();
+    ASSERT_TRUE(ProgramBankFiles::writeProgramFile(*bank.getProgram(1), at(folder / "Lead.json")).ok);
+    ASSERT_TRUE(ProgramBankFiles::readProgramFile(at(folder / "Lead.json"), program, nullptr).ok);
+    EXPECT_EQ(program.getName().toStdString(), "Lead");
+}
+
+TEST_F(ProgramBankFilesTest, FailedReadsLeaveTheBankUnchanged)
+{
+    writeText(folder / "text.bank", "not json at all");
+    writeText(folder / "foreign.bank", bankDocument("Jazz", {"One"}, "Another Amp"));
+    writeText(folder / "partial.bank", "{ \"Name\" : \"Jazz\", \"Application\" : { \"Name\" : \"Corvane\" }, "
+                                       "\"Attributes\" : { \"Read Only\" : true }, \"Metadata\" : { \"A\" : 1 }, "
+                                       "\"Programs\" : 7 }");
+    struct Case
+    {
+        const char* file;
+        const char* message; // null: any message
+    };
+    const Case cases[] = {{"missing.bank", nullptr},
+                          {"text.bank", nullptr},
+                          {"foreign.bank", "Application name doesn't match."},
+                          {"partial.bank", "Error parsing programs array."}};
+    for (const Case& c : cases)
+    {
+        ProgramBank bank(String("Rock"), prototype, &descriptor);
+        const Result r = ProgramBankFiles::readBankFile(at(folder / c.file), bank, nullptr);
+        EXPECT_FALSE(r.ok) << c.file;
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(r.message.toStdString(), c.message);
+        }
+        EXPECT_EQ(bank.getName().toStdString(), "Rock");
+        EXPECT_FALSE(bank.isReadOnly()) << c.file;
+        EXPECT_TRUE(bank.getMetadata().isEmpty()) << c.file;
+        EXPECT_EQ(programNames(bank), (std::vector<std::string>{"Default"}));
+    }
+}
+
+TEST_F(ProgramBankFilesTest, FailingWriteKeepsTheOldFileAndReportsIt)
+{
+    const fs::path path = folder / "Rock.bank";
+    const std::string old = bankDocument("Rock", {"Old"});
+    writeText(path, old);
+
+    ProgramBank bank(String("Rock"), prototype, &descriptor);
+    for (int i = 0; i < 20; ++i)
+        bank.putProgram(makeProgram(("Program " + std::to_string(i)).c_str(), 0.5f), false);
+    {
+        FileSizeLimit limit(256);
+        ASSERT_TRUE(limit.active);
+        const Result r = ProgramBankFiles::writeBankFile(bank, at(path));
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.message.isNullOrEmpty());
+    }
+    EXPECT_EQ(readText(path), old);
+    EXPECT_EQ(filesBelow(folder), (std::vector<std::string>{"Rock.bank"})); // no stray temporary file
+
+    // A folder that does not exist: reported, nothing created.
+    const Result r = ProgramBankFiles::writeBankFile(bank, at(folder / "missing" / "Rock.bank"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST_F(ProgramBankFilesTest, FolderLayoutCorrectsNamesAndKeepsFileVersions)
+{
+    const fs::path root = folder / "root";
+    writeText(root / "Rock" / "Lead.json", programDocument("Solo", "Rock", 3));
+    writeText(root / "Rock" / "Fixed.json", programDocument("Other", "Rock", 4, true));
+    writeText(root / "Rock" / "Clean.json", programDocument("Clean", "Jazz", 5));
+    writeText(root / "Rock" / "notes.txt", "x");
+    writeText(root / "Rock" / "bad.json", "{");
+    writeText(root / ".hidden" / "A.json", programDocument("A", ".hidden", 1));
+    writeText(root / "plain.json", programDocument("plain", "root", 1));
+    writeText(root / "Blues" / "Default.json", programDocument("Default", "Blues", 8));
+
+    testing::internal::CaptureStdout();
+    ProgramBankFiles::loadBanksFromFolders(list, at(root), String("json"), String("Rock"), prototype, nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(bankNames(list), (std::vector<std::string>{"Blues", "Rock"}));
+    EXPECT_EQ(list.getCurrentBankIndex(), 1);
+    const ProgramBank& rock = list.getBank(1);
+    // The prototype copy stays; names sorted ignoring case.
+    EXPECT_EQ(programNames(rock), (std::vector<std::string>{"Clean", "Default", "Lead", "Other"}));
+    std::vector<int> versions;
+    for (int i = 0; i < rock.getNumPrograms(); ++i)
+    {
+        versions.push_back(rock.getProgram(i)->getVersion());
+        EXPECT_EQ(rock.getProgram(i)->getBankName().toStdString(), "Rock");
+    }
+    EXPECT_EQ(versions, (std::vector<int>{5, rock.getVersion(), 3, 4}));
+    EXPECT_FLOAT_EQ(rock.getProgram(2)->getParameterValue(0), 0.125f);
+
+    // A file named like the prototype replaces its copy.
+    const ProgramBank& blues = list.getBank(0);
+    EXPECT_EQ(programNames(blues), (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(blues.getProgram(0)->getVersion(), 8);
+
+    EXPECT_NE(output.find("Loaded program file 'Lead' with mismatched name 'Solo'. Correcting... \n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Loaded program file 'Fixed' with mismatched name 'Other'. Correcting... \n"),
+              std::string::npos);
+    EXPECT_NE(output.find("Loaded program file from folder 'Rock' with mismatched bank name 'Jazz'. Correcting... \n"),
+              std::string::npos);
+}
+
+TEST_F(ProgramBankFilesTest, ConversionWritesOneFolderPerBank)
+{
+    const fs::path source = folder / "source";
+    const fs::path target = folder / "target";
+    writeText(source / "a.bank", bankDocument("Default", {"Default", "Lead/Solo: 2", "  Trim me  "}));
+    writeText(source / "b.bank", bankDocument("...Dots", {"One"}));
+    writeText(source / "c.bank", "not json");
+    writeText(source / "d.txt", bankDocument("Ignored", {"One"}));
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(source), String("bank"), at(target),
+                                                                 String("json"), prototype, nullptr));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(filesBelow(target),
+              (std::vector<std::string>{"Dots/One.json", "User Presets 1/LeadSolo 2.json",
+                                        "User Presets 1/Trim me.json", "User Presets 1/User Preset 1.json"}));
+    EXPECT_NE(output.find("Created program file: " + (target / "Dots" / "One.json").string() + "\n"),
+              std::string::npos)
+        << output;
+
+    // The written file is a program document carrying the layout's names.
+    Program read = makePrototype();
+    ASSERT_TRUE(
+        ProgramBankFiles::readProgramFile(at(target / "User Presets 1" / "User Preset 1.json"), read, nullptr).ok);
+    EXPECT_EQ(read.getName().toStdString(), "User Preset 1");
+    EXPECT_EQ(read.getBankName().toStdString(), "User Presets 1");
+
+    // Converting again replaces the files rather than appending to them.
+    const std::string first = readText(target / "Dots" / "One.json");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(source), String("bank"), at(target),
+                                                                 String("json"), prototype, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readText(target / "Dots" / "One.json"), first);
+
+    EXPECT_TRUE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(folder / "none"), String("bank"),
+                                                                 at(target), String("json"), prototype, nullptr));
+}
+
+TEST_F(ProgramBankFilesTest, NamesFromFilesNeverLeaveTheTargetFolder)
+{
+    const fs::path source = folder / "source";
+    const fs::path target = folder / "deep" / "target";
+    writeText(source / "1.bank", bankDocument("../x", {"../evil", "/", "..", "../../etc/passwd", "\\\\up"}));
+    writeText(source / "2.bank", bankDocument("..", {"One"}));
+    writeText(source / "3.bank", bankDocument("/", {"One"}));
+    writeText(source / "4.bank", bankDocument("../../outside", {".hidden", "${home}"}));
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(source), String("bank"), at(target),
+                                                                 String("json"), prototype, nullptr));
+    testing::internal::GetCapturedStdout();
+
+    // Everything written lies inside the target folder.
+    std::vector<std::string> all = filesBelow(folder);
+    for (const std::string& file : all)
+        EXPECT_TRUE(file.rfind("source/", 0) == 0 || file.rfind("deep/target/", 0) == 0) << file;
+    EXPECT_EQ(filesBelow(target), (std::vector<std::string>{"outside/${home}.json", "outside/hidden.json",
+                                                            "x/etcpasswd.json", "x/evil.json", "x/up.json"}));
+}
+
+TEST_F(ProgramBankFilesTest, ConversionStopsAtTheFirstFileItCannotWrite)
+{
+    const fs::path source = folder / "source";
+    writeText(source / "a.bank", bankDocument("Rock", {"One", "Two"}));
+    // The target lies below a plain file, so no folder can be made there.
+    writeText(folder / "blocker", "x");
+    const fs::path target = folder / "blocker" / "target";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(source), String("bank"),
+                                                                  at(target), String("json"), prototype, nullptr));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "Error creating program file '" + (target / "Rock" / "One.json").string() +
+                          "' - quitting process.\n");
+}
+
+TEST(ProgramBankFileNamesTest, LegalFileNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* legal;
+    };
+    const Case cases[] = {
+        {"Lead", "Lead"},
+        {"  Lead \t", "Lead"},
+        {"a/b:c", "abc"},
+        {"\"#@,;:<>*^|?\\/x", "x"},
+        {"../x", "x"},
+        {"..", ""},
+        {"/", ""},
+        {"...Dots", "Dots"},
+        {" .x", "x"},
+        {"Default", "Default"},
+        {"Crunch 2.0", "Crunch 2.0"},
+        {"Ünïcödé ☃", "Ünïcödé ☃"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramBankFiles::legalFileName(String(c.name)).toStdString(), c.legal) << c.name;
+    EXPECT_EQ(ProgramBankFiles::legalFileName(String()).toStdString(), "");
+
+    // At most 128 characters; a short extension survives the cut.
+    const std::string longName(200, 'a');
+    EXPECT_EQ(ProgramBankFiles::legalFileName(String(longName)).toStdString(), std::string(128, 'a'));
+    EXPECT_EQ(ProgramBankFiles::legalFileName(String(longName + ".json")).toStdString(),
+              std::string(123, 'a') + ".json");
+    EXPECT_EQ(ProgramBankFiles::legalFileName(String(std::string(150, 'e') + "\xC3\xA9")).length(), 128);
+
+    EXPECT_EQ(ProgramBankFiles::bankFolderName(String("Default")).toStdString(), "User Presets 1");
+    EXPECT_EQ(ProgramBankFiles::bankFolderName(String("default")).toStdString(), "default");
+    EXPECT_EQ(ProgramBankFiles::programFileName(String("Default")).toStdString(), "User Preset 1");
+    EXPECT_EQ(ProgramBankFiles::programFileName(String("A/B")).toStdString(), "AB");
+}
+
+TEST(ProgramBankFileNamesTest, ExtensionMatchIsExact)
+{
+    struct Case
+    {
+        const char* path;
+        const char* extension;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"/b/Rock.bank", "bank", true},   {"/b/Rock.bank", ".bank", true}, {"/b/Rock.Bank", "bank", false},
+        {"/b/Rock.BANK", ".bank", false}, {"/b/Rock.txt", "bank", false},  {"/b/Rock", "bank", false},
+        {"/b/x.bank.txt", "bank", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramBankFiles::matchesExtension(File(c.path), String(c.extension)), c.matches)
+            << c.path << " " << c.extension;
+}
