@@ -4,6 +4,8 @@
 #include "core/Utf8.h"
 #include "framework/ProgramBankFiles.h"
 #include "framework/TapTempoDetector.h"
+#include "framework/juce_ext/HostParameterBuilder.h"
+#include "framework/juce_ext/StringConversions.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,11 +14,6 @@ namespace Pyrix::juce_ext
 {
 namespace
 {
-juce::String toJuce(const String& text)
-{
-    return text.isNull() ? juce::String() : juce::String::fromUTF8(text.cString());
-}
-
 bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -127,7 +124,7 @@ AudioApplication::~AudioApplication()
 
 const juce::String AudioApplication::getName() const
 {
-    return descriptor != nullptr ? toJuce(descriptor->getName()) : juce::String();
+    return descriptor != nullptr ? toJuceString(descriptor->getName()) : juce::String();
 }
 
 // ---- Selection ----------------------------------------------------------------
@@ -294,6 +291,12 @@ bool AudioApplication::convertBankFilesToProgramFiles(const File& sourceFolder, 
                                                             programExtension, prototype, getProgramReadListener());
 }
 
+void AudioApplication::buildHostParameters(const Program& prototype)
+{
+    HostParameterBuilder::build(*this, this, prototype, getCurrentProgramPointer());
+    ensureParameterRecords();
+}
+
 void AudioApplication::setMidiLearnHandler(MidiLearnHandler* handler)
 {
     if (handler == nullptr)
@@ -397,7 +400,14 @@ void AudioApplication::storeProgramInBank(Program& program)
     if (program.getBankName() == defaultName)
         program.setBankName(ProgramBank::userBankName());
     if (program.getName() == defaultName)
+    {
+        // A read-only program ignores setName; "Default" must still never be
+        // stored under its own name.
+        const bool readOnly = program.isReadOnly();
+        program.setReadOnly(false);
         program.setName(ProgramBank::userProgramName());
+        program.setReadOnly(readOnly);
+    }
 
     flushPendingParameterValues();
     const int bankIndex = programBanks.indexOfBank(program.getBankName());

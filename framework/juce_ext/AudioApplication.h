@@ -176,6 +176,10 @@ public:
 
     UndoRedoHandler& getUndoRedoHandler() { return undoHandler; }
 
+    // The host parameter at index (the prototype's parameter of that index),
+    // or null.
+    juce::AudioProcessorParameter* getHostParameter(int index) const;
+
     // The normalised value most recently stored for a parameter, readable on
     // any thread without a lock (0 for an index without a host parameter).
     float getStoredParameterValue(int index) const noexcept;
@@ -237,9 +241,6 @@ protected:
 
     // The current program of the current bank; null when there is none.
     Program* getCurrentProgramPointer();
-
-    // The host parameter at index, or null.
-    juce::AudioProcessorParameter* getHostParameter(int index) const;
 
     const ApplicationDescriptor* descriptor;
 

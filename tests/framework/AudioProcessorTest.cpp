@@ -287,27 +287,29 @@ std::vector<T> callForm(FormRecorder& p, const std::string& form)
 template <typename T>
 void checkTransitionFormsRenderTheirOwnForm()
 {
-    for (const char* form : {"Mono", "MonoToDual", "MonoToStereo", "Stereo", "DualMono"})
+    struct Case
     {
-        SCOPED_TRACE(form);
-        // Run-in: the form's own render runs, every output stays silent.
-        FormRecorder runIn;
-        runIn.setTransition(1000.0f, State::Active, true);
-        runIn.setProcessingState(State::MutedRunIn);
-        for (T x : callForm<T>(runIn, form))
-            ASSERT_EQ(x, T(0));
-        EXPECT_EQ(runIn.forms, std::vector<std::string>{form});
-        EXPECT_EQ(runIn.getTransitionElapsed(), 16);
-
-        // Tail: the dry input plus the form's own response to silence.
-        FormRecorder tail;
-        tail.setTransition(1000.0f, State::Bypassed, true);
-        tail.setProcessingState(State::BypassWithTail);
-        for (T x : callForm<T>(tail, form))
-            ASSERT_EQ(x, T(1.5));
-        EXPECT_EQ(tail.forms, std::vector<std::string>{form});
-        EXPECT_EQ(tail.getTransitionElapsed(), 16);
-    }
+        const char* name;
+        std::int32_t state;
+        std::int32_t target;
+        T expected; // every output sample
+    };
+    // Run-in: the form's own render runs, every output stays silent. Tail:
+    // the dry input (0.5) plus the form's own response to silence (1).
+    const Case cases[] = {{"run-in", State::MutedRunIn, State::Active, T(0)},
+                          {"tail", State::BypassWithTail, State::Bypassed, T(1.5)}};
+    for (const Case& c : cases)
+        for (const char* form : {"Mono", "MonoToDual", "MonoToStereo", "Stereo", "DualMono"})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << " " << form);
+            FormRecorder p;
+            p.setTransition(1000.0f, c.target, true);
+            p.setProcessingState(c.state);
+            for (T x : callForm<T>(p, form))
+                ASSERT_EQ(x, c.expected);
+            EXPECT_EQ(p.forms, std::vector<std::string>{form});
+            EXPECT_EQ(p.getTransitionElapsed(), 16);
+        }
 }
 }
 
