@@ -39,6 +39,9 @@ public:
         }
     }
 
+    // The stored control value index (0 .. P-1, not checked).
+    float getParameter(int index) const { return parameters[index]; }
+
     virtual void onParameterChanged(int /*index*/, float /*value*/) {}
     virtual void computeAnalogCoefficients() {}
 

@@ -26,6 +26,8 @@ constexpr PowerTubeValues kAmpValues[] = {
     {465.0, 460.0, 1500.0, 470.0, 2200.0, 1.0},  // Super Reverb
     {467.0, 464.0, 5600.0, 1000.0, 2200.0, 1.0}, // JCM800
     {450.0, 445.0, 5600.0, 1000.0, 2200.0, 1.0}, // Plexi 1987
+    {525.0, 510.0, 4700.0, 1500.0, 2200.0, 1.0}, // Uberschall
+    {463.0, 460.0, 47000.0, 22.0, 2200.0, 1.0},  // Ampeg SVT
 };
 
 void copyCurve(const TransferCurve* curve, std::vector<double>& x, std::vector<double>& y)
@@ -95,6 +97,16 @@ const PentodeTables& PentodeTables::forAmp(PentodeTableAmp amp)
         case PentodeTableAmp::plexi1987:
         {
             static const PentodeTables tables(componentsFor(PentodeTableAmp::plexi1987));
+            return tables;
+        }
+        case PentodeTableAmp::uberschall:
+        {
+            static const PentodeTables tables(componentsFor(PentodeTableAmp::uberschall));
+            return tables;
+        }
+        case PentodeTableAmp::ampegSvt:
+        {
+            static const PentodeTables tables(componentsFor(PentodeTableAmp::ampegSvt));
             return tables;
         }
         case PentodeTableAmp::bassman:

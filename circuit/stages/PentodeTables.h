@@ -14,7 +14,9 @@ enum class PentodeTableAmp : int
     bassman = 0,
     superReverb = 1,
     jcm800 = 2,
-    plexi1987 = 3
+    plexi1987 = 3,
+    uberschall = 4, // the two-channel high-gain model
+    ampegSvt = 5    // the bass model
 };
 
 // A read-only view of one table: count points of x (ascending, 0.1 V apart)

@@ -211,6 +211,9 @@ TEST(IIRFilter, OnParameterChangedSeesThePreviousValue)
     filter.seenIndex = -1;
     filter.setParameter(0, 0.1f, false);
     EXPECT_EQ(filter.seenIndex, -1);
+    // The stored values read back, deferred or not.
+    EXPECT_EQ(filter.getParameter(0), 0.1f);
+    EXPECT_EQ(filter.getParameter(1), 0.25f);
 }
 
 TEST(IIRFilter, DirectFormOneAndTransposedFormTwoAgree)

@@ -21,6 +21,7 @@ struct Expected
     double lo, hi;
     int points;
     int gridPoints;
+    double topVoltageMax = 5.0; // plate voltage at the top of the sweep stays below this
 };
 
 // Point counts and ranges of the shipped tables.
@@ -50,6 +51,18 @@ const Expected kExpected[] = {
     {PentodeTableAmp::plexi1987, "Plexi1987", 450, 2, 0, -394, 243, 6371, 2452},
     // The shipped list gives 6481 points here, which does not fit the range.
     {PentodeTableAmp::plexi1987, "Plexi1987", 450, 2, 1, -361, 286, 6471, 2880},
+    {PentodeTableAmp::uberschall, "Uberschall", 525, 0, 0, -252, 213, 4651, 2152, 5.1},
+    {PentodeTableAmp::uberschall, "Uberschall", 525, 0, 1, -231, 249, 4801, 2510, 5.1},
+    {PentodeTableAmp::uberschall, "Uberschall", 525, 1, 0, -310, 213, 5231, 2152, 5.1},
+    {PentodeTableAmp::uberschall, "Uberschall", 525, 1, 1, -284, 249, 5331, 2510, 5.1},
+    {PentodeTableAmp::uberschall, "Uberschall", 525, 2, 0, -444, 213, 6571, 2152, 5.1},
+    {PentodeTableAmp::uberschall, "Uberschall", 525, 2, 1, -407, 249, 6561, 2510, 5.1},
+    {PentodeTableAmp::ampegSvt, "AmpegSVT", 463, 0, 0, -231, 462, 6931, 4642, 7.5},
+    {PentodeTableAmp::ampegSvt, "AmpegSVT", 463, 0, 1, -212, 462, 6741, 4640, 7.5},
+    {PentodeTableAmp::ampegSvt, "AmpegSVT", 463, 1, 0, -284, 462, 7461, 4642, 7.5},
+    {PentodeTableAmp::ampegSvt, "AmpegSVT", 463, 1, 1, -261, 462, 7231, 4640, 7.5},
+    {PentodeTableAmp::ampegSvt, "AmpegSVT", 463, 2, 0, -408, 462, 8701, 4642, 7.5},
+    {PentodeTableAmp::ampegSvt, "AmpegSVT", 463, 2, 1, -373, 462, 8351, 4640, 7.5},
 };
 } // namespace
 
@@ -91,7 +104,7 @@ TEST(PentodeTables, EveryTableHasTheShippedRangeAndCount)
         // The plate voltage falls from the supply (cut off) to a few volts.
         EXPECT_NEAR(transfer.y[0], e.supply, 1e-6) << where;
         EXPECT_GT(transfer.y[transfer.count - 1], 2.0) << where;
-        EXPECT_LT(transfer.y[transfer.count - 1], 5.0) << where;
+        EXPECT_LT(transfer.y[transfer.count - 1], e.topVoltageMax) << where;
 
         // The grid-current table starts 0.1 V below the first point with grid
         // current, at 0 A, and ends with the transfer table.

@@ -135,7 +135,9 @@ TEST_F(ApplicationUndoTest, UnchangedGesturesRecordAndUngesturedChangesDoNot)
     parameter->beginChangeGesture();
     parameter->endChangeGesture();
     EXPECT_EQ(app->getUndoRedoHandler().getNumActions(), 1);
-    parameter->endChangeGesture(); // an end without a start
+    // An end without a start (told to the listener directly: JUCE itself
+    // flags unmatched gesture calls in debug builds).
+    static_cast<juce::AudioProcessorParameter::Listener&>(*app).parameterGestureChanged(0, false);
     EXPECT_EQ(app->getUndoRedoHandler().getNumActions(), 1);
 }
 

@@ -145,12 +145,9 @@ TEST_F(AudioApplicationStateTest, RefusedBlocksLeaveTheInstanceAsItWas)
         {"empty", std::string()},
         {"not JSON", "{ \"Model\" : }" + std::string(1, '\0')},
     };
-    const std::string modified = replaced(replaced(good, "\"Input Level\" : 0.5", "\"Input Level\" : 0.75"),
-                                          "Clean", "Clean");
+    const std::string modified = replaced(good, "\"View\" : \"Pedals\"", "\"View\" : \"Amp\"");
     for (const auto& c : cases)
     {
-        const std::string blob = replaced(c.bytes.empty() ? std::string("x") : c.bytes, "", "");
-        (void)blob;
         app->clearLog();
         restore(*app, c.bytes);
         EXPECT_TRUE(app->log.empty()) << c.name;
@@ -158,7 +155,7 @@ TEST_F(AudioApplicationStateTest, RefusedBlocksLeaveTheInstanceAsItWas)
     }
     // The same bytes with a valid end do restore.
     restore(*app, modified);
-    EXPECT_DOUBLE_EQ(app->getSessionMetadata(String("Input Level")).getDouble(), 0.75);
+    EXPECT_EQ(app->getSessionMetadata(String("View")).getString().toStdString(), "Amp");
 }
 
 TEST_F(AudioApplicationStateTest, AProgramThatFailsItsCheckStoresNothingButKeepsTheSessionValues)

@@ -74,6 +74,9 @@ inline Pyrix::Program applicationProgram(const char* name, float gain, float bas
 inline Pyrix::ProgramBank applicationBank(const char* name, const std::vector<Pyrix::Program>& programs)
 {
     Pyrix::ProgramBank bank(Pyrix::String(name), applicationPrototype(), &applicationDescriptor());
+    // The bank's own first program must not be replaced by a program named
+    // "Default" of the list.
+    bank.getProgram(0)->setName(Pyrix::String("\x01initial"));
     for (const auto& program : programs)
         bank.putProgram(program, false);
     bank.removeProgram(0);
@@ -206,6 +209,7 @@ protected:
 
     void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
+        denormalsDisabledInBlock = juce::FloatVectorOperations::areDenormalsDisabled();
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             blockStartedCleared.push_back(buffer.getMagnitude(channel, 0, buffer.getNumSamples()) == 0.0f);
         for (const auto metadata : midi)
@@ -221,5 +225,6 @@ protected:
 public:
     // Per channel of the last blocks: silent when the product's routine began.
     std::vector<bool> blockStartedCleared;
+    bool denormalsDisabledInBlock = false;
 };
 }
