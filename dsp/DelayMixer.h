@@ -41,14 +41,31 @@ public:
         delayMs = samplesToMs(this->delay);
     }
 
-    // (1 - mix) x input + mix x delayed input; the line is filled either way.
-    T processSample(T x)
+    // The per-sample routine: takes the line and one input sample, returns
+    // one output sample. An owner may install its own before processing
+    // starts; processIntegerDelay is the one every line starts with.
+    using SampleFunction = T (*)(DelayMixer* line, T x);
+
+    // Writes x, reads the delayed sample, advances both positions and
+    // returns (1 - mix) x input + mix x delayed input; the line is filled
+    // whatever the mix. The write comes first, so a delay of 0 returns x.
+    static T processIntegerDelay(DelayMixer* line, T x)
     {
-        this->buffer[this->writeIndex] = x;
-        const T d = this->buffer[this->readIndex];
-        this->advance();
-        return static_cast<T>(1.0f - mix) * x + static_cast<T>(mix) * d;
+        line->buffer[line->writeIndex] = x;
+        const T d = line->buffer[line->readIndex];
+        line->advance();
+        return static_cast<T>(1.0f - line->mix) * x + static_cast<T>(line->mix) * d;
     }
+
+    // One sample through the installed routine.
+    T processSample(T x) { return sampleFunction(this, x); }
+
+    // Only while no block runs; null restores processIntegerDelay.
+    void setSampleFunction(SampleFunction function)
+    {
+        sampleFunction = function != nullptr ? function : &DelayMixer::processIntegerDelay;
+    }
+    SampleFunction getSampleFunction() const { return sampleFunction; }
 
     void setParameter(int index, float value)
     {
@@ -109,6 +126,7 @@ private:
 
     float mix = 1.0f;
     float delayMs = 0.0f;
+    SampleFunction sampleFunction = &DelayMixer::processIntegerDelay;
 };
 
 } // namespace Pyrix

@@ -68,6 +68,10 @@ public:
             processRectified(in[i]);
     }
 
+    // The meters' name for feeding a block: every sample's magnitude through
+    // the follower's law (the peak law for a PeakDetector), no output.
+    void detectBlock(const T* in, int n) { feedRectified(in, n); }
+
     virtual void processBlockRectified(const T* in, T* out, int n)
     {
         for (int i = 0; i < n; ++i)

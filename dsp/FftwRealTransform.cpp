@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace Pyrix
@@ -15,9 +16,68 @@ std::mutex& plannerLock()
     return lock;
 }
 
-// FFTW_ESTIMATE chooses the plan from the problem alone, so every run of the
-// program computes bit-identical results (FFTW_MEASURE picks plans by timing).
-constexpr unsigned kPlanFlags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
+struct PlanPair
+{
+    fftw_plan forward = nullptr;
+    fftw_plan inverse = nullptr;
+};
+
+/** Plans per size, made once per process and kept until it ends (a handful
+    of sizes, a few kilobytes each). Guarded by plannerLock(). */
+std::map<size_t, PlanPair>& planCache()
+{
+    static auto* cache = new std::map<size_t, PlanPair>();
+    return *cache;
+}
+
+// The forward plan must leave its input alone (callers pass const arrays);
+// the inverse works on a scratch copy of the bins, which it may destroy.
+//
+// Plans are made with FFTW_ESTIMATE: planning is instant (processors are made
+// while a plug-in loads, and the LV2 build step instantiates one), and the
+// same plan is chosen on every run, so results are identical run to run. A
+// measured plan (FFTW_MEASURE) runs up to about 20 % faster at 8192 points
+// but costs a few hundred milliseconds per size and varies between runs.
+constexpr unsigned kForwardFlags = FFTW_ESTIMATE | FFTW_PRESERVE_INPUT;
+constexpr unsigned kInverseFlags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
+constexpr double kPlanningSecondsPerPlan = FFTW_NO_TIMELIMIT;
+
+/** Finds or makes the plans for n points. Caller holds plannerLock(). */
+PlanPair plansFor (size_t n)
+{
+    auto& cache = planCache();
+    if (auto found = cache.find (n); found != cache.end())
+        return found->second;
+
+    PlanPair plans;
+    // Plan on arrays of our own (a measuring planner would overwrite them);
+    // fftw_malloc gives the alignment every later array must share.
+    auto* real = static_cast<double*> (fftw_malloc (n * sizeof (double)));
+    auto* complex = static_cast<fftw_complex*> (fftw_malloc ((n / 2 + 1) * sizeof (fftw_complex)));
+
+    if (real != nullptr && complex != nullptr)
+    {
+        const int points = static_cast<int> (n);
+        fftw_set_timelimit (kPlanningSecondsPerPlan);
+        plans.forward = fftw_plan_dft_r2c_1d (points, real, complex, kForwardFlags);
+        plans.inverse = fftw_plan_dft_c2r_1d (points, complex, real, kInverseFlags);
+        fftw_set_timelimit (FFTW_NO_TIMELIMIT);
+    }
+
+    fftw_free (real);
+    fftw_free (complex);
+
+    if (plans.forward == nullptr || plans.inverse == nullptr)
+    {
+        for (fftw_plan plan : { plans.forward, plans.inverse })
+            if (plan != nullptr)
+                fftw_destroy_plan (plan);
+        return {};
+    }
+
+    cache.emplace (n, plans);
+    return plans;
+}
 } // namespace
 
 FftwRealTransform::~FftwRealTransform()
@@ -27,12 +87,6 @@ FftwRealTransform::~FftwRealTransform()
 
 void FftwRealTransform::release()
 {
-    std::lock_guard<std::mutex> guard (plannerLock());
-
-    if (forwardPlan != nullptr)
-        fftw_destroy_plan (static_cast<fftw_plan> (forwardPlan));
-    if (inversePlan != nullptr)
-        fftw_destroy_plan (static_cast<fftw_plan> (inversePlan));
     fftw_free (buffer);
     fftw_free (spectrum);
 
@@ -40,6 +94,11 @@ void FftwRealTransform::release()
     buffer = nullptr;
     spectrum = nullptr;
     size = 0;
+}
+
+bool FftwRealTransform::isAligned (const double* p)
+{
+    return fftw_alignment_of (const_cast<double*> (p)) == 0;
 }
 
 bool FftwRealTransform::setSize (size_t n)
@@ -52,30 +111,39 @@ bool FftwRealTransform::setSize (size_t n)
     if (n < 4 || (n & (n - 1)) != 0 || n > (size_t (1) << 30))
         return false;
 
+    PlanPair plans;
     {
         std::lock_guard<std::mutex> guard (plannerLock());
-
-        buffer = static_cast<double*> (fftw_malloc (n * sizeof (double)));
-        spectrum = static_cast<double*> (fftw_malloc ((n / 2 + 1) * sizeof (fftw_complex)));
-
-        if (buffer != nullptr && spectrum != nullptr)
-        {
-            const int points = static_cast<int> (n);
-            forwardPlan = fftw_plan_dft_r2c_1d (points, buffer, reinterpret_cast<fftw_complex*> (spectrum), kPlanFlags);
-            inversePlan = fftw_plan_dft_c2r_1d (points, reinterpret_cast<fftw_complex*> (spectrum), buffer, kPlanFlags);
-        }
+        plans = plansFor (n);
     }
 
-    if (buffer == nullptr || spectrum == nullptr || forwardPlan == nullptr || inversePlan == nullptr)
+    buffer = static_cast<double*> (fftw_malloc (n * sizeof (double)));
+    spectrum = static_cast<double*> (fftw_malloc ((n / 2 + 1) * sizeof (fftw_complex)));
+
+    if (buffer == nullptr || spectrum == nullptr || plans.forward == nullptr)
     {
         release();
         return false;
     }
 
+    forwardPlan = plans.forward;
+    inversePlan = plans.inverse;
     std::memset (buffer, 0, n * sizeof (double));
     std::memset (spectrum, 0, (n / 2 + 1) * sizeof (fftw_complex));
     size = n;
     return true;
+}
+
+void FftwRealTransform::forwardBins (const double* in, double* outBins) const
+{
+    // FFTW_PRESERVE_INPUT: the plan never writes to its input array.
+    fftw_execute_dft_r2c (static_cast<fftw_plan> (forwardPlan), const_cast<double*> (in),
+                          reinterpret_cast<fftw_complex*> (outBins));
+}
+
+void FftwRealTransform::inverseBins (double* inBins, double* out) const
+{
+    fftw_execute_dft_c2r (static_cast<fftw_plan> (inversePlan), reinterpret_cast<fftw_complex*> (inBins), out);
 }
 
 void FftwRealTransform::forward()
@@ -83,7 +151,7 @@ void FftwRealTransform::forward()
     if (size == 0)
         return;
 
-    fftw_execute (static_cast<fftw_plan> (forwardPlan));
+    forwardBins (buffer, spectrum);
 
     // FFTW gives bins 0 .. n/2 with the usual sign; the packed layout keeps
     // bin n/2 in slot 1 and stores the sine sums (the negated imaginary parts).
@@ -120,6 +188,6 @@ void FftwRealTransform::inverse()
         s[2 * k + 1] = -0.5 * a[2 * k + 1];
     }
 
-    fftw_execute (static_cast<fftw_plan> (inversePlan));
+    inverseBins (spectrum, buffer);
 }
 } // namespace Pyrix

@@ -38,8 +38,10 @@ public:
     // A delay other than 0 ms switches the delay on (mix 1) and crossfades
     // to it; 0 switches it off at once (mix 0), keeping the delay value.
     void setDelay(float ms);
+    void setDelayMs(float ms) { setDelay(ms); }
     // Each channel whose polarity differs takes it and negates its input gain.
     void setPhaseInverted(bool inverted);
+    void setInvertPhase(bool inverted) { setPhaseInverted(inverted); }
     // Loading thread: the response for both channels (see
     // IRCabinetProcessor::setImpulseResponse); true when both took it.
     bool setImpulseResponse(const T* ir, std::int32_t length);

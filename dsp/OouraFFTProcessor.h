@@ -8,13 +8,19 @@
 namespace Pyrix
 {
 /**
-    The system's real FFT processor. Every transform copies its input into a
-    double work array, runs the real transform there in the packed layout
-    (bin 0 and bin N/2 in the first two slots, then real part and sine sum
-    per bin), and unpacks into the caller's layout. The inverse of the packed
-    layout yields N/2 times the signal, undone by the stored scale 2/N.
+    The system's real FFT processor, in double precision over FFTW.
 
-    All tables and plans are made in setSize; the transforms allocate
+    Its results are those of the packed real transform (bin 0 and bin N/2 in
+    the first two slots, then real part and sine sum per bin, inverse giving
+    N/2 times the signal, undone by the stored scale 2/N), but it does not go
+    through that packed array: FFTW runs straight from the caller's double
+    buffer into one aligned scratch of N + 2 values (or back), and the change
+    of layout (sign of the imaginary parts, place of bin N/2, the inverse
+    scale, float conversion) is done in the single copy between scratch and
+    caller. Float data and double arrays without FFTW's alignment go through
+    a second aligned scratch of N doubles.
+
+    All plans and scratch arrays are made in setSize; the transforms allocate
     nothing and take no lock. A processor without a size leaves its outputs
     untouched.
 */
@@ -54,6 +60,8 @@ private:
     template <typename T> void forwardImpl (const T* in, T* out);
     template <typename T> void inverseSplitImpl (T* out, const T* re, const T* im);
     template <typename T> void inverseInterleavedImpl (T* out, const T* in);
+    template <typename T> const double* realInput (const T* in);
+    template <typename T> void realOutput (double* bins, T* out);
 
     uint64_t size = 0;
     Transform transform;

@@ -72,6 +72,55 @@ public:
     virtual void processDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
     virtual void processDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
 
+    // The same public entries under the names the effect owners call them by:
+    // run* for every form and sample type, and *Block for the float entries
+    // of the mono, mono-to-stereo and stereo forms. Each one forwards to the
+    // entry of its form, so the routine table and sample-type conversion
+    // apply as above.
+    void runMono(const double* in, double* out, std::int32_t n) { processMono(in, out, n); }
+    void runMono(const float* in, float* out, std::int32_t n) { processMono(in, out, n); }
+    void runMonoToDualMono(const double* in, double* out1, double* out2, std::int32_t n)
+    {
+        processMonoToDual(in, out1, out2, n);
+    }
+    void runMonoToDualMono(const float* in, float* out1, float* out2, std::int32_t n)
+    {
+        processMonoToDual(in, out1, out2, n);
+    }
+    void runMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n)
+    {
+        processMonoToStereo(in, outL, outR, n);
+    }
+    void runMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n)
+    {
+        processMonoToStereo(in, outL, outR, n);
+    }
+    void runStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n)
+    {
+        processStereo(inL, inR, outL, outR, n);
+    }
+    void runStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n)
+    {
+        processStereo(inL, inR, outL, outR, n);
+    }
+    void runDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
+    {
+        processDualMono(in1, in2, out1, out2, n);
+    }
+    void runDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
+    {
+        processDualMono(in1, in2, out1, out2, n);
+    }
+    void processMonoBlock(const float* in, float* out, std::int32_t n) { processMono(in, out, n); }
+    void processMonoToStereoBlock(const float* in, float* outL, float* outR, std::int32_t n)
+    {
+        processMonoToStereo(in, outL, outR, n);
+    }
+    void processStereoBlock(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n)
+    {
+        processStereo(inL, inR, outL, outR, n);
+    }
+
     // Whether the channel counts allow a mode (nothing enforces it; owners ask
     // before choosing a mode).
     virtual bool supportsChannelMode(std::int32_t mode) const;

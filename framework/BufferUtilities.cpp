@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -180,7 +181,9 @@ float* copyFloatArray(const float* source, std::int32_t n)
 {
     if (n <= 0)
         return nullptr;
-    float* copy = new float[static_cast<std::size_t>(n)];
+    float* copy = new (std::nothrow) float[static_cast<std::size_t>(n)];
+    if (copy == nullptr)
+        return nullptr;
     std::memcpy(copy, source, static_cast<std::size_t>(n) * sizeof(float));
     return copy;
 }

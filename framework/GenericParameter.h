@@ -37,6 +37,12 @@ public:
     // gives 0 below the first slice and 1 above the last, and leaves out
     // unchanged between slices. False only for text that is not a number.
     virtual bool parseNormalisedValue(const String& text, float& normalisedOut) const;
+    // Typed text as a normalised value into *result, as parseNormalisedValue
+    // (labels in labels mode, otherwise a number); false without a result.
+    bool parseText(const String& text, float* result) const
+    {
+        return result != nullptr && parseNormalisedValue(text, *result);
+    }
     virtual String getAlternateText() const;
     virtual void setValue(float normalised);
     virtual float toDisplayValue(float normalised) const;

@@ -40,6 +40,13 @@ public:
     virtual bool unbindName(const String& source, const String& target);
     virtual std::int32_t getNumNameBindings() const;
 
+    // The index lookups under the names the application core uses:
+    // isIndexBound and hasSourceIndex ask whether a source is bound,
+    // getBoundIndex answers its target (the source must be bound).
+    bool isIndexBound(std::int32_t source) const { return isSourceBound(source); }
+    bool hasSourceIndex(std::int32_t source) const { return isSourceBound(source); }
+    std::int32_t getBoundIndex(std::int32_t source) const { return getTargetIndex(source); }
+
 private:
     // Lookups go through the maps' access path, which is not const.
     mutable HashMap<std::int32_t, std::int32_t> sourceToTarget{16, 0.75f};

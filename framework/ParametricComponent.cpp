@@ -225,7 +225,7 @@ void ParametricComponent::defineMetadata(const String& key, const Variant& defau
 
 bool ParametricComponent::hasMetadata(const String& key) const
 {
-    return metadataEntries.findEntry(key) != nullptr;
+    return findMetadata(key) != nullptr;
 }
 
 const Variant& ParametricComponent::getMetadata(const String& key) const

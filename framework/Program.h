@@ -34,6 +34,8 @@ public:
     static Program duplicate(const String& newName, const Program& source);
     // The same, stamped with a bank name and version.
     static Program duplicate(const String& newName, const Program& source, const String& bankName, int version);
+    // duplicate(newName, *this).
+    Program duplicate(const String& newName) const { return duplicate(newName, *this); }
 
     // For each parameter of other whose name this program has, setValue by
     // name; for each metadata entry of other whose key this program has,

@@ -80,7 +80,7 @@ Result ProgrammableComponent::setMetadata(const String& key, const Variant& valu
     if ((referenceProgram.getMetadataEntry(key).flags & ParameterFlags::locked) != 0)
         return Result(false, String("Metadata locked"), 0);
     Result result = validateMetadata(key, value);
-    if (result.ok)
+    if (result.ok && liveProgram.hasMetadata(key))
     {
         liveProgram.setMetadata(key, value);
         metadataChanged(key, value);

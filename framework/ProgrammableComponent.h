@@ -57,7 +57,15 @@ public:
     virtual void addParameterFlags(int index, std::uint64_t bits);
     // A failed Result "Metadata locked" for a locked entry; otherwise the
     // validation result, the value stored and announced only when it is ok.
+    // A key the component has not defined changes nothing and calls no hook
+    // besides the validation.
     virtual Result setMetadata(const String& key, const Variant& value);
+    // setMetadata(key, value) into out, which is returned.
+    Result& setMetadata(Result& out, const String& key, const Variant& value)
+    {
+        out = setMetadata(key, value);
+        return out;
+    }
     virtual void addMetadataFlags(const String& key, std::uint64_t bits);
 
     virtual const Parameter& getParameter(int index) const;

@@ -1,5 +1,7 @@
 #include "framework/juce_ext/AudioApplication.h"
 
+#include <cmath>
+
 #include "core/JSON.h"
 #include "core/Utf8.h"
 #include "framework/ProgramBankFiles.h"
@@ -594,6 +596,8 @@ float AudioApplication::getStoredParameterValue(int index) const noexcept
 
 void AudioApplication::storeParameterValue(int index, float value)
 {
+    if (!std::isfinite(value))
+        return;
     const bool hasRecord = index >= 0 && index < numParameterRecords.load(std::memory_order_acquire);
     if (hasRecord)
         storedValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
@@ -889,6 +893,10 @@ void AudioApplication::runTap(std::int64_t timeMs, float minimum, float maximum,
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
 {
+    // A host may send anything; a value that is not a number would end up in
+    // the program and then in its bank file, so it is dropped here.
+    if (!std::isfinite(newValue))
+        return;
     storeParameterValue(parameterIndex, newValue);
     applyParameterChange(parameterIndex, newValue);
 }

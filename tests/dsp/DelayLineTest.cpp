@@ -243,3 +243,18 @@ TEST(DelayMixerTest, NewRateKeepsTheDelayDuration)
     mixer.setParameter(0, 20.0f);
     EXPECT_GE(mixer.getDelay(), 959);
 }
+
+// An owner may install its own per-sample routine; every sample, also the
+// ones a crossfader runs, goes through it, and null restores the default.
+TEST(DelayMixerTest, InstalledSampleFunctionProcessesEverySample)
+{
+    DelayMixer<float> mixer(4, 44100.0f);
+    EXPECT_EQ(mixer.getSampleFunction(), &DelayMixer<float>::processIntegerDelay);
+    mixer.setSampleFunction([](DelayMixer<float>* line, float x) {
+        return 2.0f * DelayMixer<float>::processIntegerDelay(line, x);
+    });
+    mixer.setParameter(2, 0.0f);
+    EXPECT_EQ(mixer.processSample(3.0f), 6.0f);
+    mixer.setSampleFunction(nullptr);
+    EXPECT_EQ(mixer.processSample(3.0f), 3.0f);
+}

@@ -115,6 +115,11 @@ TEST(PeakDetectorTest, InstantAttackAndExponentialRelease)
     EXPECT_GT(meter.getLevel(), 0.79f);
     EXPECT_LT(meter.getLevel(), 0.8f);
 
+    // detectBlock is the meters' name for the same feed.
+    PeakDetector<float> detected(500.0f, 44100.0f);
+    detected.detectBlock(block.data(), 4);
+    EXPECT_EQ(detected.getLevel(), meter.getLevel());
+
     float state = 0.3f;
     meter.advance(0.6f, &state);
     EXPECT_EQ(state, 0.6f);

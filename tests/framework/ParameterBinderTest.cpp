@@ -31,6 +31,13 @@ TEST(ParameterBinderTest, IndexBindings)
     EXPECT_EQ(b.getSourceIndex(3, -1), -1);
     EXPECT_EQ(b.getTargetIndex(17, -1), 0);
     EXPECT_EQ(b.getNumIndexBindings(), 1);
+
+    // The application core's names for the same lookups.
+    EXPECT_TRUE(b.isIndexBound(17));
+    EXPECT_TRUE(b.hasSourceIndex(17));
+    EXPECT_FALSE(b.isIndexBound(0));
+    EXPECT_FALSE(b.hasSourceIndex(18));
+    EXPECT_EQ(b.getBoundIndex(17), 0);
 }
 
 TEST(ParameterBinderTest, RebindingKeepsTheOldReverseEntry)

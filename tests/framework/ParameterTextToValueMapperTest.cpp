@@ -82,7 +82,11 @@ TEST(ParameterTextToValueMapperTest, ParsingTypedText)
         float plain = 99.0f;
         EXPECT_EQ(mapper.parsePlainValue(String(c.typed), plain), c.plainOk);
         EXPECT_FLOAT_EQ(plain, c.plain);
+        float parsed = 0.4f;
+        EXPECT_EQ(mapper.parseText(String(c.typed), &parsed), c.normalisedOk);
+        EXPECT_FLOAT_EQ(parsed, c.normalised);
     }
+    EXPECT_FALSE(mapper.parseText(String("6"), nullptr));
 }
 
 TEST(ParameterTextToValueMapperTest, UnitInsideTheNumberCutsAtItsFirstOccurrence)

@@ -307,6 +307,12 @@ TEST(ProgramTest, DuplicateMakesAWritableProgramWithCurrentValuesAsDefaults)
     EXPECT_EQ(copy.getParameter(0)->defaultValue, 0.8f);
     EXPECT_EQ(copy.getMetadataEntry(String("Cabinet")).defaultValue.getString().toStdString(), "2x12");
 
+    const Program own = source.duplicate(String("Lead 4"));
+    EXPECT_EQ(own.getName().toStdString(), "Lead 4");
+    EXPECT_FALSE(own.isReadOnly());
+    EXPECT_FALSE(own.isStored());
+    EXPECT_EQ(own.getParameter(0)->defaultValue, 0.8f);
+
     const Program stamped = Program::duplicate(String("Lead 3"), source, String("User"), 5);
     EXPECT_EQ(stamped.getBankName().toStdString(), "User");
     EXPECT_EQ(stamped.getVersion(), 5);

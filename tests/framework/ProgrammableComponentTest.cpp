@@ -196,6 +196,29 @@ TEST(ProgrammableComponentTest, SetMetadataValidatesThenStoresThenAnnounces)
     EXPECT_EQ(c.getMetadata(String("Path")).getString().toStdString(), "b.wav");
 }
 
+TEST(ProgrammableComponentTest, SetMetadataOfAnUndefinedKeyChangesNothing)
+{
+    RecordingComponent c;
+    RecordingListener listener(c.log);
+    c.addListener(&listener);
+
+    const Result r = c.setMetadata(String("Cabinet"), Variant("4x12"));
+    EXPECT_TRUE(r.ok);
+    // Validated, but neither stored nor announced to the processor or the
+    // listeners.
+    EXPECT_EQ(c.log, (Log{"validate Cabinet 4x12 (live )"}));
+    EXPECT_FALSE(c.getLiveProgram().hasMetadata(String("Cabinet")));
+    EXPECT_FALSE(c.getLiveProgram().isModified());
+
+    // The form with a result argument answers the same result through it.
+    c.log.clear();
+    Result out(false, String("unset"), 0);
+    EXPECT_EQ(&c.setMetadata(out, String("Path"), Variant("q.wav")), &out);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(c.getMetadata(String("Path")).getString().toStdString(), "q.wav");
+    EXPECT_EQ(c.log.size(), 3u);
+}
+
 TEST(ProgrammableComponentTest, SetDefaultChangesTheReferenceNotTheLiveValue)
 {
     RecordingComponent c;

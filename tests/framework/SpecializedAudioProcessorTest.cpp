@@ -238,6 +238,46 @@ void checkConvertedFormsReachTheirOwnRender()
 }
 }
 
+TEST(SpecializedAudioProcessorTest, RunAndBlockEntriesReachTheSameRoutines)
+{
+    // A double processor driven through the float block entries and the run
+    // entries of both types: each lands on the form's routine for the current
+    // state, converting where the type differs.
+    Scaler<double> p(2, 2, 0.5);
+    p.setBlockSize(8);
+    const std::vector<float> inL{1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<float> inR{-8, -7, -6, -5, -4, -3, -2, -1};
+    std::vector<float> outL(8), outR(8);
+
+    p.processMonoBlock(inL.data(), outL.data(), 8);
+    EXPECT_EQ(outL[3], 2.0f);
+    p.processMonoToStereoBlock(inL.data(), outL.data(), outR.data(), 8);
+    EXPECT_EQ(outL[3], 2.0f);
+    EXPECT_EQ(outR[3], -2.0f);
+    p.processStereoBlock(inL.data(), inR.data(), outL.data(), outR.data(), 8);
+    EXPECT_EQ(outL[7], 4.0f);
+    EXPECT_EQ(outR[7], 0.5f);
+
+    const std::vector<double> in{1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<double> out1(8), out2(8);
+    p.runMono(in.data(), out1.data(), 8);
+    EXPECT_EQ(out1[1], 1.0);
+    p.runMonoToStereo(in.data(), out1.data(), out2.data(), 8);
+    EXPECT_EQ(out2[1], -1.0);
+    p.runMonoToDualMono(inL.data(), outL.data(), outR.data(), 8);
+    EXPECT_EQ(outL[1], 1.0f); // the base dual form copies the mono render
+    EXPECT_EQ(outR[1], 1.0f);
+
+    p.setProcessingState(State::Bypassed);
+    p.runStereo(inL.data(), inR.data(), outL.data(), outR.data(), 8);
+    EXPECT_EQ(outL, inL);
+    EXPECT_EQ(outR, inR);
+    p.setProcessingState(State::Muted);
+    p.runDualMono(in.data(), in.data(), out1.data(), out2.data(), 8);
+    EXPECT_EQ(out1, std::vector<double>(8, 0.0));
+    EXPECT_EQ(out2, std::vector<double>(8, 0.0));
+}
+
 TEST(SpecializedAudioProcessorTest, EachConvertedFormReachesItsOwnRender)
 {
     {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -332,6 +333,25 @@ TEST_F(AudioApplicationTest, TheBaseListenerStoresThenApplies)
     EXPECT_EQ(app->log, (std::vector<std::string>{"host 1", "apply 1"}));
     EXPECT_FLOAT_EQ(app->current().getParameterValue(1), 0.9f);
     EXPECT_TRUE(app->current().isModified());
+}
+
+TEST_F(AudioApplicationTest, ANonFiniteValueFromTheHostIsNeverStored)
+{
+    app->baseListener = true;
+    app->getHostParameter(1)->setValueNotifyingHost(0.4f);
+    // Through the base listener and through one that only stores.
+    for (bool base : {true, false})
+    {
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        {
+            app->baseListener = base;
+            app->clearLog();
+            app->getHostParameter(1)->setValueNotifyingHost(bad);
+            EXPECT_EQ(app->log, std::vector<std::string>{"host 1"}); // never applied
+            EXPECT_FLOAT_EQ(app->current().getParameterValue(1), 0.4f);
+            EXPECT_FLOAT_EQ(app->getStoredParameterValue(1), 0.4f);
+        }
+    }
 }
 
 TEST_F(AudioApplicationTest, ValuesFromAnotherThreadReachTheProgramOnTheMessageThread)
