@@ -2,6 +2,7 @@
 
 #include "core/String.h"
 #include "core/Variant.h"
+#include "framework/MidiCommandId.h"
 
 #include <cstdint>
 
@@ -36,11 +37,11 @@ struct MidiBinding
     // parameter index.
     enum Command : int32_t
     {
-        presetNext = 0x10000,
-        presetPrevious = 0x10001,
-        presetUserSelected = 0x10002,
-        tunerShowHide = 0x10003,
-        tapTempo = 0x10004
+        presetNext = MidiCommandPresetNext,
+        presetPrevious = MidiCommandPresetPrevious,
+        presetUserSelected = MidiCommandPresetUserSelected,
+        tunerShowHide = MidiCommandTunerShowHide,
+        tapTempo = MidiCommandTapTempo
     };
 
     static constexpr int32_t noTarget = -1;

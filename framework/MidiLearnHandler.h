@@ -133,6 +133,29 @@ public:
     // change, otherwise program change), for the bindings window.
     const BindingTable& getBindingTable(int scope, int kind) const;
 
+    // The four tables by name: the current preset's control-change and
+    // program-change bindings, then the global ones.
+    const BindingTable& programControlChangeBindings() const
+    {
+        return getBindingTable(MidiBinding::presetScope, MidiBinding::controlChange);
+    }
+    const BindingTable& programProgramChangeBindings() const
+    {
+        return getBindingTable(MidiBinding::presetScope, MidiBinding::programChange);
+    }
+    const BindingTable& globalControlChangeBindings() const
+    {
+        return getBindingTable(MidiBinding::globalScope, MidiBinding::controlChange);
+    }
+    const BindingTable& globalProgramChangeBindings() const
+    {
+        return getBindingTable(MidiBinding::globalScope, MidiBinding::programChange);
+    }
+
+    // The parameter definitions the handler was built with (names, legacy
+    // names and indexes of the bindable parameters).
+    const Program& getParameters() const noexcept { return parameters; }
+
     // Read-only view of the bindings for the audio thread. Lock-free and
     // allocation-free; one view at a time, held for at most one block.
     class AudioThreadReader

@@ -39,10 +39,15 @@ const String& sessionMetadataMember()
     return name;
 }
 
+const String& defaultProgramName()
+{
+    static const String name("Default");
+    return name;
+}
+
 bool isDefaultName(const String& name)
 {
-    static const String defaultName("Default");
-    return name.equalsCaseInsensitive(defaultName);
+    return name.equalsCaseInsensitive(defaultProgramName());
 }
 }
 
@@ -449,7 +454,24 @@ void AudioApplication::getStateInformation(juce::MemoryBlock& destination)
 
     Variant object(Variant::Type::Object);
     if (const Program* program = getCurrentProgramPointer())
+    {
         program->toJson(object);
+    }
+    else
+    {
+        // Without a current program the state still holds a program: one
+        // named "Default" (the current bank's prototype when there is a bank)
+        // stamped with the product's version, which a restore stores as the
+        // user preset.
+        Program fallback = programBanks.getCurrentBankIndex() >= 0
+                               && programBanks.getCurrentBankIndex() < programBanks.getNumBanks()
+                               ? Program(programBanks.getCurrentBank().getPrototype())
+                               : Program(defaultProgramName(), 0, String());
+        fallback.setReadOnly(false);
+        fallback.setName(defaultProgramName());
+        fallback.setBank(fallback.getBankName(), descriptor != nullptr ? descriptor->getVersionNumber() : 0);
+        fallback.toJson(object);
+    }
     if (!sessionMetadata.isEmpty())
     {
         Variant session(Variant::Type::Object);

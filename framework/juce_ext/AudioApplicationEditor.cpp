@@ -9,10 +9,15 @@ namespace
 constexpr int maximumTitleLength = 72;
 }
 
-AudioApplicationEditor::AudioApplicationEditor(AudioApplication& processor, const juce::String& componentName)
-    : juce::AudioProcessorEditor(processor), application(processor)
+AudioApplicationEditor::AudioApplicationEditor(AudioApplication& owner, const juce::String& componentName)
+    : juce::AudioProcessorEditor(owner), processor(owner)
 {
     setName(componentName);
+}
+
+AudioApplicationEditor::AudioApplicationEditor(AudioApplication* owner, const juce::String& componentName)
+    : AudioApplicationEditor(*owner, componentName)
+{
 }
 
 AudioApplicationEditor::~AudioApplicationEditor()
@@ -22,7 +27,7 @@ AudioApplicationEditor::~AudioApplicationEditor()
 
 juce::AudioProcessorParameter* AudioApplicationEditor::hostParameter(int32_t index) const
 {
-    return application.getHostParameter(index);
+    return processor.getHostParameter(index);
 }
 
 void AudioApplicationEditor::visibilityChanged()

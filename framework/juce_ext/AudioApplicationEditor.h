@@ -26,7 +26,9 @@ class AudioApplicationEditor : public juce::AudioProcessorEditor,
 {
 public:
     // The timer is not started here.
-    AudioApplicationEditor(AudioApplication& processor, const juce::String& componentName);
+    AudioApplicationEditor(AudioApplication& owner, const juce::String& componentName);
+    // The same for an application given by pointer (never null).
+    AudioApplicationEditor(AudioApplication* owner, const juce::String& componentName);
     ~AudioApplicationEditor() override;
 
     void visibilityChanged() override;
@@ -74,15 +76,19 @@ public:
     // One timer tick; also while hidden when evenIfHidden is set.
     void tick(bool evenIfHidden);
 
-    AudioApplication& getApplication() const { return application; }
+    AudioApplication& getApplication() const { return processor; }
     std::uint64_t getTickCount() const { return tickCount; }
     int32_t getRefreshInterval() const { return refreshInterval; }
     void setRefreshInterval(int32_t ticks) { refreshInterval = ticks > 0 ? ticks : 1; }
 
+    // The application this editor shows, with its own type: views reach its
+    // metadata, banks and MIDI learn through it (it stands in for JUCE's
+    // untyped processor reference of the same name).
+    AudioApplication& processor;
+
 private:
     juce::AudioProcessorParameter* hostParameter(int32_t index) const;
 
-    AudioApplication& application;
     std::unique_ptr<ComponentResizeHelper> resizeHelper;
     int32_t refreshInterval = 1;
     std::uint64_t tickCount = 0;

@@ -11,7 +11,7 @@ StandaloneBasicAudioPlayHead& StandaloneBasicAudioPlayHead::getInstance()
 juce::Optional<juce::AudioPlayHead::PositionInfo> StandaloneBasicAudioPlayHead::getPosition() const
 {
     PositionInfo info;
-    info.setBpm(tempo);
+    info.setBpm(getTempo());
     return info;
 }
 }

@@ -48,6 +48,13 @@ TEST(GateTest, AttackReachesOneMinusOneOverEAfterItsTimeConstant)
         {
             EXPECT_NEAR(gate.getGain(), 1.0 - std::exp(-1.0), 1e-3);
         }
+        // The measured gain follows the time-constant law at every rate: after
+        // k samples of a time constant of ms * rate / 1000 samples it is
+        // 1 - e^(-k / that), so 1 - 1/e once k is the time constant (within
+        // the rounding of k to whole samples).
+        const double timeConstantSamples = c.ms * c.rate / 1000.0;
+        EXPECT_NEAR(gate.getGain(), 1.0 - std::exp(-k / timeConstantSamples), 1e-12);
+        EXPECT_NEAR(gate.getGain(), 1.0 - std::exp(-1.0), 5e-4);
     }
 }
 

@@ -526,6 +526,35 @@ TEST_F(MidiLearnHandlerTest, FindBindingAnswersNullOutsideItsTables)
     EXPECT_EQ(handler->findBinding(1, 0, delayMix, 8), nullptr);
 }
 
+TEST_F(MidiLearnHandlerTest, TheFourTablesByName)
+{
+    learnNow(MidiBinding::presetScope, inputLevel, cc(1));
+    learnNow(MidiBinding::presetScope, delayMix, pc(2));
+    learnNow(MidiBinding::globalScope, ampGain, cc(3));
+    learnNow(MidiBinding::globalScope, MidiCommandTunerShowHide, pc(4));
+    struct Case
+    {
+        const MidiLearnHandler::BindingTable& table;
+        uint8_t number;
+        int target;
+    };
+    const Case cases[] = {
+        {handler->programControlChangeBindings(), 1, inputLevel},
+        {handler->programProgramChangeBindings(), 2, delayMix},
+        {handler->globalControlChangeBindings(), 3, ampGain},
+        {handler->globalProgramChangeBindings(), 4, MidiBinding::tunerShowHide},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(c.table.size(), 1) << c.target;
+        const auto* entry = c.table.findEntry(c.number);
+        ASSERT_NE(entry, nullptr) << c.target;
+        ASSERT_EQ(entry->value.size(), 1) << c.target;
+        EXPECT_EQ(entry->value.get(0).target, c.target);
+    }
+    EXPECT_EQ(handler->getParameters().getParameterName(ampGain).toStdString(), "Amp1 Gain");
+}
+
 // ---- Editing -------------------------------------------------------------
 
 TEST_F(MidiLearnHandlerTest, RemovingABindingTellsListenersAndSavesTheGlobalFile)

@@ -151,3 +151,16 @@ TEST_F(AudioApplicationEditorTest, ATiedButtonSendsItsStateInOneGesture)
     EXPECT_TRUE(app->log.empty());
     editor->removeAllChildren();
 }
+
+TEST_F(AudioApplicationEditorTest, AnEditorMadeFromAPointerReachesItsApplicationWithItsOwnType)
+{
+    AudioApplicationEditor panel(app.get(), "Panel");
+    EXPECT_EQ(panel.getName(), juce::String("Panel"));
+    EXPECT_EQ(&panel.processor, static_cast<Pyrix::juce_ext::AudioApplication*>(app.get()));
+    EXPECT_EQ(&panel.getAudioProcessor()->getParameters(), &app->getParameters());
+    EXPECT_EQ(panel.processor.getProgramMetadata(Pyrix::String("Cabinet")).getString().toStdString(), "4x12");
+    EXPECT_EQ(panel.getResizeHelper(), nullptr);
+    EXPECT_EQ(panel.getRefreshInterval(), 1);
+    EXPECT_EQ(panel.getTickCount(), 0u);
+    EXPECT_FALSE(panel.isTimerRunning());
+}

@@ -426,6 +426,17 @@ TEST_F(AudioApplicationMidiTest, PlayPosition)
     EXPECT_EQ(standalone.timeInSamples, 0);
     EXPECT_FALSE(standalone.isPlaying);
 
+    // The product sets the standalone tempo (from "Preset BPM" or a tap).
+    auto& standaloneHead = Pyrix::juce_ext::StandaloneBasicAudioPlayHead::getInstance();
+    standaloneHead.setTempo(93.5);
+    EXPECT_EQ(app->getPlayPosition().bpm, 93.5);
+    const auto reported = standaloneHead.getPosition();
+    ASSERT_TRUE(reported.hasValue());
+    EXPECT_FALSE(reported->getTimeSignature().hasValue());
+    EXPECT_FALSE(reported->getTimeInSamples().hasValue());
+    standaloneHead.setTempo(120.0);
+    EXPECT_EQ(app->getPlayPosition().bpm, 120.0);
+
     RecordedPlayHead host;
     juce::AudioPlayHead::PositionInfo info;
     info.setBpm(93.0);

@@ -1,5 +1,7 @@
 #include "support/TestApplication.h"
 
+#include "core/JSON.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,4 +223,32 @@ TEST_F(AudioApplicationStateTest, AQuoteInTheNameRoundTrips)
     TestApplication fresh;
     restore(fresh, state);
     EXPECT_EQ(fresh.current().getName().toStdString(), "The \"Big\" One");
+}
+
+TEST_F(AudioApplicationStateTest, WithoutACurrentProgramTheStateHoldsADefaultProgramOfTheProductVersion)
+{
+    // A bank without programs: there is no current program to write.
+    TestApplication empty;
+    empty.getProgramBankAggregator().putBank(PyrixTest::applicationBank("Empty", {}), true);
+    ASSERT_EQ(empty.getProgramBankAggregator().getCurrentBank().getNumPrograms(), 0);
+    empty.defineSessionMetadata(String("View"), Variant("Cab"));
+
+    const std::string state = saved(empty);
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ(state.back(), '\0');
+    Variant root;
+    ASSERT_TRUE(JSON::parseJsonText(String(state.c_str()), root).ok) << state;
+    const auto& members = root.getObject();
+    EXPECT_EQ(members.getValue(String("Name")).getString().toStdString(), "Default");
+    const Variant& attributes = members.getValue(String("Attributes"));
+    ASSERT_TRUE(attributes.isObject()) << state;
+    EXPECT_EQ(attributes.getObject().getValue(String("Version")).getInt(),
+              PyrixTest::applicationDescriptor().getVersionNumber());
+    EXPECT_TRUE(members.getValue(String("Parameters")).isArray());
+    EXPECT_TRUE(members.getValue(String("Session Metadata")).isObject());
+
+    // It restores like any state: stored as the user preset and applied.
+    restore(*app, state);
+    EXPECT_EQ(app->current().getName().toStdString(), "User Preset 1");
+    EXPECT_EQ(app->getSessionMetadata(String("View")).getString().toStdString(), "Cab");
 }
