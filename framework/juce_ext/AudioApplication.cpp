@@ -39,6 +39,20 @@ const String& sessionMetadataMember()
     return name;
 }
 
+// Members of the "Preset - User selected" data; looked up on the audio
+// thread, so they are made once, before audio runs.
+const String& userSelectedBankMember()
+{
+    static const String name("Bank");
+    return name;
+}
+
+const String& userSelectedPresetMember()
+{
+    static const String name("Preset");
+    return name;
+}
+
 const String& defaultProgramName()
 {
     static const String name("Default");
@@ -107,9 +121,10 @@ void AudioApplication::UndoRedoHandler::perform(const Action& action, const Vari
 AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
     : descriptor(descriptor_),
       programBanks(descriptor_),
-      undoHandler(*this),
-      liveness(std::make_shared<LivenessToken>(LivenessToken{this}))
+      undoHandler(*this)
 {
+    userSelectedBankMember();
+    userSelectedPresetMember();
     // Until the first refresh the record reads tempo 0 and time signature 0/0.
     playPosition.bpm = 0.0;
     playPosition.timeSigNumerator = 0;
@@ -119,8 +134,8 @@ AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
 
 AudioApplication::~AudioApplication()
 {
-    // Jobs still queued see the token gone and do nothing.
-    liveness.reset();
+    // A wake-up already posted finds the update cancelled and does nothing;
+    // commands and taps still queued are dropped with the queue.
     messageThreadWork.cancelPendingUpdate();
     if (midiLearnHandler != nullptr)
     {
@@ -666,6 +681,7 @@ void AudioApplication::handleMessageThreadWork()
     if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
         midiLearnHandler->handlePendingWork();
     flushPendingParameterValues();
+    runMidiJobs();
 }
 
 // ---- MIDI -------------------------------------------------------------------------
@@ -789,21 +805,50 @@ void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
     }
 }
 
-template <typename Job>
-void AudioApplication::postJob(Job&& job)
+void AudioApplication::postMidiJob(MidiJob&& job)
 {
-    std::weak_ptr<LivenessToken> token = liveness;
-    juce::MessageManager::callAsync([token = std::move(token), job = std::forward<Job>(job)]() mutable {
-        if (const auto alive = token.lock())
-            job(*alive->application);
-    });
+    // A full queue drops the new job (counted by the queue): waiting or
+    // growing it is not possible on the audio thread.
+    if (midiJobs.tryPush(std::move(job)))
+        messageThreadWork.triggerAsyncUpdate();
+}
+
+void AudioApplication::runMidiJobs()
+{
+    // At most one queue's worth per wake-up, so producers that keep posting
+    // cannot hold the message thread here; the rest runs at the next one.
+    MidiJob job;
+    for (int i = 0; i < midiJobCapacity; ++i)
+    {
+        if (!midiJobs.tryPop(job))
+            return;
+        if (job.tap)
+            runTap(job.timeMs, job.minimum, job.maximum, job.target);
+        else
+            runMidiCommand(job.command, job.bankName, job.programName);
+        job = MidiJob();
+    }
+    messageThreadWork.triggerAsyncUpdate();
 }
 
 void AudioApplication::triggerMidiCommand(const MidiBinding& binding)
 {
-    postJob([command = binding.target, data = binding.data](AudioApplication& application) {
-        application.runMidiCommand(command, data);
-    });
+    MidiJob job;
+    job.command = binding.target;
+    if (binding.target == MidiBinding::presetUserSelected && binding.data.isObject())
+    {
+        // Only the two texts are kept (shared, not copied), so no copy of
+        // the data's tree is made here.
+        const auto& members = binding.data.getObject();
+        const Variant& bankText = members.getValue(userSelectedBankMember());
+        const Variant& programText = members.getValue(userSelectedPresetMember());
+        if (bankText.isString() && programText.isString())
+        {
+            job.bankName = bankText.getString();
+            job.programName = programText.getString();
+        }
+    }
+    postMidiJob(std::move(job));
 }
 
 void AudioApplication::postTap(const MidiBinding& binding)
@@ -813,13 +858,16 @@ void AudioApplication::postTap(const MidiBinding& binding)
 
 void AudioApplication::postTapAt(const MidiBinding& binding, std::int64_t timeMs)
 {
-    postJob([timeMs, minimum = binding.minimum, maximum = binding.maximum,
-             target = binding.target](AudioApplication& application) {
-        application.runTap(timeMs, minimum, maximum, target);
-    });
+    MidiJob job;
+    job.tap = true;
+    job.target = binding.target;
+    job.minimum = binding.minimum;
+    job.maximum = binding.maximum;
+    job.timeMs = timeMs;
+    postMidiJob(std::move(job));
 }
 
-void AudioApplication::runMidiCommand(int command, const Variant& data)
+void AudioApplication::runMidiCommand(int command, const String& bankText, const String& programText)
 {
     if (programBanks.getCurrentBankIndex() < 0)
         return;
@@ -833,19 +881,15 @@ void AudioApplication::runMidiCommand(int command, const Variant& data)
             break;
         case MidiBinding::presetUserSelected:
         {
-            if (!data.isObject())
-                return;
-            const Variant& bankText = data.getObject().getValue("Bank");
-            const Variant& programText = data.getObject().getValue("Preset");
-            if (!bankText.isString() || !programText.isString())
-                return;
-            String bankName = bankText.getString();
+            if (bankText.isNull() || programText.isNull())
+                return; // the data was not an object with both texts
+            String bankName = bankText;
             if (isDefaultName(bankName))
                 bankName = ProgramBank::userBankName();
             const int bankIndex = programBanks.indexOfBank(bankName);
             if (bankIndex == -1)
                 return;
-            String programName = programText.getString();
+            String programName = programText;
             if (isDefaultName(programName))
                 programName = ProgramBank::userProgramName();
             const int programIndex = programBanks.getBank(bankIndex).indexOfProgram(programName);

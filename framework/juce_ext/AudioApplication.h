@@ -6,6 +6,7 @@
 #include "core/String.h"
 #include "core/Variant.h"
 #include "framework/ApplicationDescriptor.h"
+#include "framework/BoundedMpscQueue.h"
 #include "framework/MidiBinding.h"
 #include "framework/MidiBindingChangeListener.h"
 #include "framework/MidiLearnHandler.h"
@@ -49,7 +50,9 @@ namespace Pyrix::juce_ext
 // per-parameter record, and the message thread writes it into the current
 // program shortly after. MIDI commands, taps and learned messages run on the
 // message thread as posted jobs, which do nothing once the application is
-// gone.
+// gone. Commands and taps travel as plain records through a fixed-size
+// lock-free queue that the application owns, so posting them from the audio
+// thread allocates nothing.
 class AudioApplication : public juce::AudioProcessor,
                          public juce::AudioProcessorParameter::Listener,
                          public MidiLearnListener,
@@ -199,6 +202,11 @@ public:
     // Posts a tap of the binding, timed now, to the message thread.
     virtual void postTap(const MidiBinding& binding);
 
+    // Commands and taps waiting for the message thread: at most this many;
+    // one posted while the queue is full is dropped and counted.
+    static constexpr int midiJobCapacity = 1024;
+    std::uint64_t getNumDroppedMidiJobs() const noexcept { return midiJobs.getNumDropped(); }
+
     // ---- Listeners ------------------------------------------------------------
     // Stores the value in the current program, then applyParameterChange.
     void parameterValueChanged(int parameterIndex, float newValue) override;
@@ -257,11 +265,22 @@ private:
         AudioApplication& owner;
     };
 
-    // Posted jobs hold a weak reference to this token; it dies with the
-    // application, so a job that runs later does nothing.
-    struct LivenessToken
+    // A posted command or tap. Plain data: filling one on the audio thread
+    // only shares texts by reference count.
+    struct MidiJob
     {
-        AudioApplication* application;
+        // A tap, or else the command with this id.
+        bool tap = false;
+        int command = 0;
+        // Tap: the target parameter index, the binding's range and the time.
+        int target = 0;
+        float minimum = 0.0f;
+        float maximum = 0.0f;
+        std::int64_t timeMs = 0;
+        // "Preset - User selected": the "Bank" and "Preset" texts of the
+        // binding's data; null when the data is not an object with both.
+        String bankName;
+        String programName;
     };
 
     void handleMessageThreadWork();
@@ -269,11 +288,12 @@ private:
     // Writes the values stored from other threads into the current program.
     void flushPendingParameterValues();
     void discardPendingParameterValues();
-    void runMidiCommand(int command, const Variant& data);
+    void postMidiJob(MidiJob&& job);
+    // Runs the queued commands and taps in posting order.
+    void runMidiJobs();
+    void runMidiCommand(int command, const String& bankText, const String& programText);
     void stepProgram(int direction);
     void runTap(std::int64_t timeMs, float minimum, float maximum, int target);
-    template <typename Job>
-    void postJob(Job&& job);
 
     PlayPosition playPosition;
     ProgramBankAggregator programBanks;
@@ -289,7 +309,10 @@ private:
     std::atomic<int> numParameterRecords{0};
     std::atomic<bool> pendingValuesPosted{false};
 
-    std::shared_ptr<LivenessToken> liveness;
+    // Filled by any thread, emptied by the message thread. The wake-up is
+    // cancelled when the application is deleted, and the queue goes with
+    // it, so a job left in it never runs.
+    BoundedMpscQueue<MidiJob> midiJobs{midiJobCapacity};
     MessageThreadWork messageThreadWork{*this};
 };
 }
