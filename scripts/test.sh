@@ -30,8 +30,15 @@ if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then
     corpus="tests/fuzz/corpus/${name#fuzz_}"
     mkdir -p "build-fuzz/corpus-$name"
     echo "fuzzing $name"
-    "$f" -runs="${FUZZ_RUNS:-200000}" -max_len=65536 -rss_limit_mb=2048 \
-         "build-fuzz/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+    log="build-fuzz/$name.log"
+    if ! "$f" -seed="${FUZZ_SEED:-1}" -runs="${FUZZ_RUNS:-200000}" -max_len=65536 -rss_limit_mb=2048 \
+         -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus-$name" \
+         $( [ -d "$corpus" ] && echo "$corpus" ) > "$log" 2>&1; then
+      tail -n 60 "$log"
+      echo "fuzz target $name failed (input saved as build-fuzz/$name-*)"
+      exit 1
+    fi
+    tail -n 1 "$log"
   done
 fi
 echo "all tests passed"
