@@ -24,7 +24,7 @@ struct ParameterSpec
     // Gives a host parameter its value text: (value, maximum length) -> text.
     using TextCallback = std::function<String(float value, std::int32_t maximumLength)>;
 
-    // The parameter record that holds this spec (null until a component
+    // The parameter record that holds this description (null until a component
     // defines a parameter with it). Nothing reads it; kept for the record.
     void* owner = nullptr;
     ParameterRange range{0.0f, 1.0f, ParameterRange::Linear, true, true};

@@ -42,8 +42,8 @@ public:
     using MetadataTable = HashMap<String, Metadata>;
 
     // count parameters (none below 1) named "Parameter 0", "Parameter 1", ...
-    // with value and default defaultValue and a linear 0..1 spec whose legacy
-    // name is the parameter's name. No metadata.
+    // with value and default defaultValue and a linear 0..1 description whose
+    // legacy name is the parameter's name. No metadata.
     ParametricComponent(int count, float defaultValue);
     virtual ~ParametricComponent() = default;
 
@@ -85,12 +85,12 @@ public:
 
     // Replaces the record at index (below the parameter count; otherwise
     // nothing happens) by a new one with the name, value = default = the
-    // given default and a copy of the spec. An empty legacy name stands for
-    // the name.
+    // given default and a copy of the parameter description. An empty legacy
+    // name stands for the name.
     void defineParameter(int index, const String& name, float defaultValue, const ParameterSpec& spec,
                          const String& legacyName = String(), bool metaFlag = false, int versionHint = 1);
-    // The same with a spec of the range: kind 1, 2 decimals, empty unit, no
-    // labels, no flags, no callback.
+    // The same with a description built from the range: kind 1, 2 decimals,
+    // empty unit, no labels, no flags, no callback.
     void defineParameter(int index, const String& name, float defaultValue, const ParameterRange& range,
                          const String& legacyName = String(), bool metaFlag = false, int versionHint = 1);
 
@@ -106,7 +106,7 @@ public:
 
 protected:
     // Deep copies: new records with the other's names, values, defaults and
-    // specs, and a copy of the metadata table.
+    // descriptions, and a copy of the metadata table.
     ParametricComponent(const ParametricComponent& other);
     ParametricComponent& operator=(const ParametricComponent& other);
 

@@ -25,11 +25,11 @@ public:
     static void build(juce::AudioProcessor& processor, juce::AudioProcessorParameter::Listener* listener,
                       const Program& prototype, const Program* currentProgram);
 
-    // The host text of a plain value v under spec with at most maximumLength
-    // characters (no limit when 0 or less): v with spec.decimals decimals
-    // (JUCE's plain float text when 0), a blank and the unit; when too long,
-    // the number is shortened and the blank dropped so that the unit stays
-    // whole.
+    // The host text of a plain value v under the parameter description with at
+    // most maximumLength characters (no limit when 0 or less): v with its
+    // decimals (JUCE's plain float text when 0), a blank and the unit; when
+    // too long, the number is shortened and the blank dropped so that the
+    // unit stays whole.
     static juce::String valueText(const ParameterSpec& spec, float v, int maximumLength);
 
     // The index of the default choice among choiceCount choices for the

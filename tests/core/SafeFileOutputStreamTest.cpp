@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/File.h"
 #include "core/SafeFileOutputStream.h"
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 using namespace Pyrix;
@@ -27,31 +26,6 @@ int entryCount(const std::string& folder)
         ++n;
     return n;
 }
-
-// Makes every write beyond `bytes` fail with EFBIG (as a full disk would),
-// whoever runs the test (root ignores permissions, not this limit).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool active = false;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 class SafeFileOutputStreamTest : public ::testing::Test
 {
@@ -108,7 +82,7 @@ TEST_F(SafeFileOutputStreamTest, FailingWriteLeavesTheOldFileIntact)
     writeFile(target, old);
     Result r(true, "OK", 0);
     {
-        FileSizeLimit limit(4096);
+        PyrixTest::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.active);
         SafeFileOutputStream out(targetFile());
         for (int i = 0; i < 100; ++i)
@@ -123,7 +97,7 @@ TEST_F(SafeFileOutputStreamTest, FailingWriteLeavesTheOldFileIntact)
 
     // The one-call form fails the same way.
     {
-        FileSizeLimit limit(10);
+        PyrixTest::FileSizeLimit limit(10);
         r = SafeFileOutputStream::replaceFileContent(targetFile(), String(std::string(100, 'z')));
     }
     EXPECT_FALSE(r.ok);

@@ -2,16 +2,15 @@
 #include "core/JSON.h"
 #include "framework/ProgramBankFiles.h"
 #include "support/BankFixtures.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace Pyrix;
@@ -74,33 +73,6 @@ std::vector<std::string> filesBelow(const fs::path& folder)
     std::sort(files.begin(), files.end());
     return files;
 }
-
-// Limits the size of files this process may write, so that writes fail even
-// for root; restores the limit when it goes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active = false;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 class ProgramBankFilesTest : public ::testing::Test
 {
@@ -237,7 +209,7 @@ TEST_F(ProgramBankFilesTest, FailingWriteKeepsTheOldFileAndReportsIt)
     for (int i = 0; i < 20; ++i)
         bank.putProgram(makeProgram(("Program " + std::to_string(i)).c_str(), 0.5f), false);
     {
-        FileSizeLimit limit(256);
+        PyrixTest::FileSizeLimit limit(256);
         ASSERT_TRUE(limit.active);
         const Result r = ProgramBankFiles::writeBankFile(bank, at(path));
         EXPECT_FALSE(r.ok);
