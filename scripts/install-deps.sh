@@ -8,7 +8,7 @@ PACKAGES=(
   g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libfftw3-dev libsoxr-dev libsqlcipher-dev libconcurrentqueue-dev
-  unicode-data
+  unicode-data python3 python3-sympy python3-numpy python3-scipy
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
