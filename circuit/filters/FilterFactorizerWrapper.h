@@ -49,6 +49,8 @@ public:
         double denominator[N + 1];
     };
 
+    // Duration of the cross-fade after a far root move.
+    static constexpr double kFadeMilliseconds = 10.0;
     static constexpr int kFirstOrderPoolSize = 2 * N;
     // Relative size below which the split hand-over treats its equations as
     // singular.
@@ -67,7 +69,7 @@ public:
           optionFlag(flag)
     {
         const float rate = filter->getSampleRate();
-        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * 10.0 / 1000.0));
+        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
         sampleRate = rate;
         setGain(1.0);
         for (int i = 0; i < N; ++i)
@@ -133,12 +135,10 @@ public:
         if (!(rate > 0.0f) || !std::isfinite(rate))
             return;
         filter->setSampleRate(rate);
-        if (sampleRate > 0.0f && std::isfinite(sampleRate))
-            fadeLength = clampFadeLength(std::ceil(static_cast<double>(fadeLength) * 1000.0 /
-                                                   static_cast<double>(sampleRate) * static_cast<double>(rate) /
-                                                   1000.0));
-        else
-            fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * 10.0 / 1000.0));
+        // From the duration at each rate, not from the previous length: a
+        // length rounded up at every change would creep over repeated
+        // changes (441, 111 at a quarter of the rate, then 444).
+        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
         sampleRate = rate;
         queueCoefficientUpdate();
     }
