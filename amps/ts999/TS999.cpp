@@ -9,8 +9,6 @@ namespace PyrixLib
 
 namespace
 {
-constexpr double kClipperGroundLegResistance = 4700.0; // R2
-constexpr double kClipperFeedbackCapacitance = 51e-12; // C2
 constexpr float kSmoothingTolerance = 0.001f;
 constexpr float kSmoothingCoefficient = 0.01f;
 } // namespace
@@ -18,8 +16,8 @@ constexpr float kSmoothingCoefficient = 0.01f;
 TS999::TS999(float rate)
     : AudioProcessorLite<double>(rate, kParameterCount),
       inputBuffer(static_cast<double>(rate)),
-      clipper(&kShockleyAntiparallelDiodes, kMinimumFeedbackResistance, kClipperGroundLegResistance,
-              kGroundLegCapacitance, kClipperFeedbackCapacitance, static_cast<double>(rate)),
+      clipper(&kShockleyAntiparallelDiodes, kMinimumFeedbackResistance, kGroundLegResistance, kGroundLegCapacitance,
+              kFeedbackCapacitance, static_cast<double>(rate)),
       toneLevel(std::make_unique<TS999ToneLevelCircuit>(rate), kSmoothingTolerance, kSmoothingCoefficient),
       outputBuffer(static_cast<double>(rate)),
       couplingFilter(kCouplingCutoff, static_cast<double>(rate))

@@ -24,6 +24,8 @@ public:
     static constexpr int kParameterCount = 6;
     static constexpr double kMinimumFeedbackResistance = 51000.0; // R1 at drive 0
     static constexpr double kGroundLegCapacitance = 4.7e-8;       // C1, doubled by the switch
+    static constexpr double kGroundLegResistance = 4700.0;        // R2
+    static constexpr double kFeedbackCapacitance = 51e-12;        // C2
     static constexpr double kCouplingCutoff = 15.915494309189533; // 100 / (2 pi) Hz
     static constexpr double kQuiescentEmitterVoltage = 3.86075;
 
