@@ -76,7 +76,8 @@ constexpr double kInverterGain = -1.06;
 constexpr double kFadeThreshold = 1000.0;
 } // namespace
 
-SuperReverb::SuperReverb(float rate) : AudioProcessorLite<double>(rate, kParameterCount)
+SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
+    : AudioProcessorLite<double>(rate, kParameterCount)
 {
     outputGain = kOutputGain;
     createTubeStages(rate);
@@ -94,7 +95,7 @@ SuperReverb::SuperReverb(float rate) : AudioProcessorLite<double>(rate, kParamet
     for (int i = 0; i < kParameterCount; ++i)
         setParameter(i, parameters[i].value);
 
-    settle(rate);
+    settle(rate, maximumSettlingSeconds);
 }
 
 SuperReverb::~SuperReverb() = default;
@@ -121,13 +122,14 @@ void SuperReverb::createFilterStages(float rate)
         kFadeThreshold, false);
 }
 
-void SuperReverb::settle(float rate)
+void SuperReverb::settle(float rate, double maximumSeconds)
 {
     const float settlingRate = rate * 0.25f;
     sampleRate = settlingRate;
     prepare(settlingRate);
 
-    const long bound = static_cast<long>(std::ceil(kMaximumSettlingSeconds * static_cast<double>(settlingRate)));
+    const double limit = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
+    const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
     settled = false;
     bool finite = true;
     settlingSamples = 0;

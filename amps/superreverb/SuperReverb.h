@@ -29,7 +29,9 @@ public:
     // quarter rate); a healthy circuit settles in a small fraction of it.
     static constexpr double kMaximumSettlingSeconds = 60.0;
 
-    explicit SuperReverb(float sampleRate);
+    explicit SuperReverb(float sampleRate) : SuperReverb(sampleRate, kMaximumSettlingSeconds) {}
+    // With another bound for the settling (seconds of circuit time).
+    SuperReverb(float sampleRate, double maximumSettlingSeconds);
     ~SuperReverb() override;
 
     void prepare(float sampleRate) override;
@@ -63,7 +65,7 @@ private:
 
     void createTubeStages(float sampleRate);
     void createFilterStages(float sampleRate);
-    void settle(float sampleRate);
+    void settle(float sampleRate, double maximumSeconds);
     void primePowerStage();
 
     int32_t mode = 0;

@@ -1,5 +1,6 @@
 #include "amps/ts999/TS999.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
+#include "tests/amps/support/AmpModelProperties.h"
 #include "tests/amps/support/NodalNetwork.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,22 @@ double steadyGainDb(TS999& pedal, double amplitude, double hz)
     return 20.0 * std::log10(harmonic(y, hz, kRate, 1, 20) / amplitude);
 }
 
+PyrixTest::AmpModelUnderTest pedalUnderTest()
+{
+    PyrixTest::AmpModelUnderTest m;
+    m.name = "TS999";
+    m.create = [](float rate) { return std::make_unique<TS999>(rate); };
+    m.controls = {1, 2, 3};
+    m.parameterCount = TS999::kParameterCount;
+    // The emitters start at 3.86075 V, a few microvolts from the exact
+    // quiescent point: the start transient is about -107 dBFS.
+    m.silenceDb = -100.0;
+    // The non-inverting clipper passes its input on top of the diode drop, so
+    // a +12 dBFS (4 V) input leaves at a little over 4 V.
+    m.outputBound = 6.0;
+    return m;
+}
+
 std::unique_ptr<TS999> settledPedal(std::initializer_list<std::pair<int, float>> settings)
 {
     auto pedal = std::make_unique<TS999>(static_cast<float>(kRate));
@@ -71,6 +88,8 @@ std::unique_ptr<TS999> settledPedal(std::initializer_list<std::pair<int, float>>
     return pedal;
 }
 } // namespace
+
+PYRIX_AMP_MODEL_PROPERTY_TESTS(TS999Properties, pedalUnderTest)
 
 TEST(TS999Pedal, StartsAndResetsAtTheQuiescentPoint)
 {
