@@ -1,6 +1,7 @@
 #include "amps/plexi1987/Plexi1987.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
@@ -97,7 +98,7 @@ constexpr double kFadeThreshold = 1000.0;
 constexpr int kTabulatedPentodeTypes = 3;
 } // namespace
 
-Plexi1987::Plexi1987(float rate) : AudioProcessorLite<double>(rate, kParameterCount)
+Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
 {
     outputGain = kOutputGain;
     createTubeStages(rate);
@@ -115,7 +116,7 @@ Plexi1987::Plexi1987(float rate) : AudioProcessorLite<double>(rate, kParameterCo
     for (int i = 0; i < kParameterCount; ++i)
         setParameter(i, parameters[i].value);
 
-    settleCircuit(rate);
+    settleCircuit(rate, maximumSettlingSeconds);
 }
 
 Plexi1987::~Plexi1987() = default;
@@ -157,14 +158,18 @@ void Plexi1987::createFilterStages(float rate)
 // loop is bounded: a circuit that does not get there is reported by
 // hasSettled() and starts from where the settling left it, or, when that is
 // not finite, from the stages' initial state.
-void Plexi1987::settleCircuit(float rate)
+void Plexi1987::settleCircuit(float rate, double maximumSeconds)
 {
     const float settlingRate = rate * 0.25f;
     sampleRate = settlingRate;
     prepare(settlingRate);
 
-    const double boundSamples = std::ceil(kMaximumSettlingSeconds * static_cast<double>(settlingRate));
-    const int64_t bound = (boundSamples >= 1.0) ? static_cast<int64_t>(boundSamples) : 1;
+    const double boundSamples = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
+    int64_t bound = 1;
+    if (boundSamples >= 9.0e18)
+        bound = INT64_MAX;
+    else if (boundSamples >= 1.0)
+        bound = static_cast<int64_t>(boundSamples);
     settled = false;
     bool finite = true;
     settlingIterations = 0;

@@ -48,10 +48,10 @@ public:
     // The settling stops once a path's output is this close to 0 V ...
     static constexpr double kSettledLevel = 1e-9;
     // ... or, for a circuit that never gets there, after this much time at
-    // the settling rate (about ten times what the model needs).
+    // the settling rate (the model needs about 4 s).
     static constexpr double kMaximumSettlingSeconds = 60.0;
 
-    explicit Plexi1987(float sampleRate);
+    explicit Plexi1987(float sampleRate, double maximumSettlingSeconds = kMaximumSettlingSeconds);
     ~Plexi1987() override;
 
     void prepare(float sampleRate) override;
@@ -60,7 +60,7 @@ public:
     void renderMono(const double* in, double* out, int n) override;
 
     // Whether the construction's settling reached its stop level within the
-    // bound, and how many samples pairs it ran at the settling rate.
+    // bound, and how many sample pairs it ran at the settling rate.
     bool hasSettled() const noexcept { return settled; }
     int64_t getSettlingIterations() const noexcept { return settlingIterations; }
 
@@ -87,7 +87,7 @@ public:
 private:
     void createTubeStages(float rate);
     void createFilterStages(float rate);
-    void settleCircuit(float rate);
+    void settleCircuit(float rate, double maximumSeconds);
     void storeSettledState();
     void primePowerStage();
 
