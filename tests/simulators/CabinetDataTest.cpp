@@ -270,7 +270,7 @@ TEST (CabinetBuiltInData, ResponsesHaveTheListedLengthsAndAreDistinct)
         EXPECT_GT (peak, 0.0f);
         spectra.push_back (CabinetSpectra::magnitudes (ir, 4096));
     }
-    // Distinct: every pair differs by more than 0.5 dB rms between 100 Hz
+    // Distinct: every pair differs by more than 0.75 dB rms between 100 Hz
     // and 8 kHz once their levels are aligned.
     for (int a = 0; a < 64; ++a)
         for (int b = a + 1; b < 64; ++b)
@@ -283,6 +283,6 @@ TEST (CabinetBuiltInData, ResponsesHaveTheListedLengthsAndAreDistinct)
                 mean += v / static_cast<double> (d.size());
             for (double v : d)
                 sum += (v - mean) * (v - mean);
-            EXPECT_GT (std::sqrt (sum / static_cast<double> (d.size())), 0.5) << "Cab " << a + 1 << " and Cab " << b + 1;
+            EXPECT_GT (std::sqrt (sum / static_cast<double> (d.size())), 0.75) << "Cab " << a + 1 << " and Cab " << b + 1;
         }
 }

@@ -370,20 +370,43 @@ def built_in_speaker(number, category, rng):
                    presence_db=presence_db)
 
 
+def built_in_response(number, name, category, length, attempt):
+    rng = np.random.default_rng(1000 + number + 100 * attempt)
+    speaker = built_in_speaker(number, category, rng)
+    mic = Mic(rng.uniform(0.0, 0.9), rng.uniform(0.0, 0.8), rng.uniform(0.0, 0.8))
+    if "Lead" in name:
+        mic.radius *= 0.5
+    if "Dirty" in name or "Power" in name:
+        mic.angle *= 0.5
+    h = speaker.response(mic.radius) * mic.response()
+    ir = minimum_phase_ir(h, mic.delay_samples(), length)
+    return ir * (0.5 / np.max(np.abs(ir)))
+
+
+def spectral_distance_db(a, b):
+    """Level-aligned rms difference of two responses' magnitudes between
+    100 Hz and 8 kHz, in dB."""
+    ma, mb = np.abs(np.fft.rfft(a, 4096))[10:744], np.abs(np.fft.rfft(b, 4096))[10:744]
+    d = 20.0 * np.log10(ma / mb)
+    return float(np.sqrt(np.mean((d - d.mean()) ** 2)))
+
+
+MIN_DISTANCE_DB = 0.8
+
+
 def built_in_responses():
-    """[(number, samples)] of the 64 built-in cabinets, peak 0.5."""
+    """[(number, samples)] of the 64 built-in cabinets, peak 0.5. A cabinet
+    too close to an earlier one is drawn again (with the next fixed seed), so
+    every cabinet sounds distinct."""
     out = []
     for number, name, category, length in BUILT_IN:
-        rng = np.random.default_rng(1000 + number)
-        speaker = built_in_speaker(number, category, rng)
-        mic = Mic(rng.uniform(0.0, 0.7), rng.uniform(0.0, 0.6), rng.uniform(0.0, 0.8))
-        if "Lead" in name:
-            mic.radius *= 0.5
-        if "Dirty" in name or "Power" in name:
-            mic.angle *= 0.5
-        h = speaker.response(mic.radius) * mic.response()
-        ir = minimum_phase_ir(h, mic.delay_samples(), length)
-        out.append((number, ir * (0.5 / np.max(np.abs(ir)))))
+        for attempt in range(50):
+            ir = built_in_response(number, name, category, length, attempt)
+            if all(spectral_distance_db(ir, other) >= MIN_DISTANCE_DB for _, other in out):
+                break
+        else:
+            raise SystemExit("no distinct response found for cabinet %d" % number)
+        out.append((number, ir))
     return out
 
 
