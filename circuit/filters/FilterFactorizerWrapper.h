@@ -49,8 +49,6 @@ public:
         double denominator[N + 1];
     };
 
-    // Duration of the cross-fade after a far root move.
-    static constexpr double kFadeMilliseconds = 10.0;
     static constexpr int kFirstOrderPoolSize = 2 * N;
     // Relative size below which the split hand-over treats its equations as
     // singular.
@@ -69,7 +67,7 @@ public:
           optionFlag(flag)
     {
         const float rate = filter->getSampleRate();
-        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
+        fadeLength = fadeLengthAt(rate);
         sampleRate = rate;
         setGain(1.0);
         for (int i = 0; i < N; ++i)
@@ -127,18 +125,17 @@ public:
         latestSlot = spareSlot;
     }
 
-    // A new rate for F; the fade keeps its duration, and the sections are
-    // re-digitised on the next sample. A rate that is not a positive finite
-    // number is ignored.
+    // A new rate for F; the fade keeps its duration of 10 ms, and the
+    // sections are re-digitised on the next sample. The length is computed
+    // from the duration at each rate (rescaling the previous length would
+    // round up again on every change and creep: 441, 111, 444 ...). A rate
+    // that is not a positive finite number is ignored.
     void setSampleRate(float rate)
     {
         if (!(rate > 0.0f) || !std::isfinite(rate))
             return;
         filter->setSampleRate(rate);
-        // From the duration at each rate, not from the previous length: a
-        // length rounded up at every change would creep over repeated
-        // changes (441, 111 at a quarter of the rate, then 444).
-        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
+        fadeLength = fadeLengthAt(rate);
         sampleRate = rate;
         queueCoefficientUpdate();
     }
@@ -201,6 +198,13 @@ private:
         double leadingNumerator = 0.0;
         double leadingDenominator = 0.0;
     };
+
+    static constexpr double kFadeMilliseconds = 10.0;
+
+    static int fadeLengthAt(float rate)
+    {
+        return clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
+    }
 
     static int clampFadeLength(double samples)
     {
