@@ -55,6 +55,6 @@ def outputs():
         "Super Reverb tone stack with volume pot, bright capacitor (k * 120 pF) and the loading triode:\n"
         "denominator and numerator (ascending powers of s) of V(output) / V(source) for the\n"
         "bass (log law) B, mids M, treble T, gain (log law) G, bright factor k and source resistance Rs.")
-    text = emit.cpp_header("Super Reverb tone stack coefficients", [function],
-                           "python3 tools/amp_networks/generate.py")
+    text = emit.cpp_header("Super Reverb tone stack coefficients (tools/amp_networks/models/superreverb.py).",
+                           [function], namespace="PyrixLib")
     return {HEADER: text}
