@@ -22,7 +22,9 @@ void SqliteConnection::open(const std::string& path, const std::string& passPhra
         sqlite3_close(opened);
         throw SqliteError(rc, message);
     }
-    const int keyed = sqlite3_key(opened, passPhrase.data(), static_cast<int>(passPhrase.size()));
+    // An empty pass phrase opens a plain, unencrypted file.
+    const int keyed =
+        passPhrase.empty() ? SQLITE_OK : sqlite3_key(opened, passPhrase.data(), static_cast<int>(passPhrase.size()));
     if (keyed != SQLITE_OK)
     {
         const std::string message = sqlite3_errmsg(opened);
