@@ -17,7 +17,7 @@ juce::File getSharvoServiceUrlFile()
 juce::String parseServiceAddressOverride(const juce::String& text)
 {
     const juce::String address = text.trim();
-    if (address.startsWith("https://") && juce::URL::isProbablyAWebsiteURL(address) &&
+    if (address.startsWith("https://") && address.length() > 8 && juce::URL::isProbablyAWebsiteURL(address) &&
         !address.containsAnyOf(" \t\r\n"))
         return address;
     return {};
