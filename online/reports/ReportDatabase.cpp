@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/WallClock.h"
@@ -20,6 +23,38 @@ bool exists(const std::string& path)
     struct stat info{};
     return ::lstat(path.c_str(), &info) == 0;
 }
+
+// Processes that open the database at the same time take turns: SQLCipher
+// reads a new file's salt when it first keys the connection, so a process
+// that keys while another is still creating the file would read it under
+// another key and take a healthy file for a foreign one. The lock is held
+// for the opening only, and given up on after a bounded wait.
+class OpeningLock
+{
+public:
+    explicit OpeningLock(const std::string& databasePath)
+    {
+        fd = ::open((databasePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return;
+        for (int waited = 0; waited < 30000; waited += 10)
+        {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            ::usleep(10000);
+        }
+    }
+    ~OpeningLock()
+    {
+        if (fd >= 0)
+            ::close(fd); // releases the lock
+    }
+    OpeningLock(const OpeningLock&) = delete;
+    OpeningLock& operator=(const OpeningLock&) = delete;
+
+private:
+    int fd = -1;
+};
 }
 
 ReportDatabase::ReportDatabase(std::string path) : mPath(std::move(path))
@@ -29,6 +64,7 @@ ReportDatabase::ReportDatabase(std::string path) : mPath(std::move(path))
     if (!folder.empty() && !PrivateFile::makePrivateFolder(folder, error))
         throw std::runtime_error("Cannot create the report database folder " + folder + ": " + error);
 
+    const OpeningLock openingLock(mPath);
     const auto key = SecretKeyFile::readOrCreate(keyFilePath(mPath), true, error);
     if (!key)
         throw std::runtime_error("Cannot read the report database key " + keyFilePath(mPath) + ": " + error);

@@ -135,7 +135,7 @@ TEST(ReportDatabase, ALockedDatabaseIsATransientErrorThatLeavesTheFileAndItsRows
     holder.execute("COMMIT");
     holder.close();
 
-    EXPECT_EQ(filesIn(PrivateFile::parentOf(path)), (std::vector<std::string>{".dbte", ".dbte.key"}));
+    EXPECT_EQ(filesIn(PrivateFile::parentOf(path)), (std::vector<std::string>{".dbte", ".dbte.key", ".dbte.lock"}));
     ReportDatabase database(path);
     EXPECT_EQ(ReportQueries::countClosed(database.connection(), "u"), 1);
 }
