@@ -352,16 +352,7 @@ double AmpegSVT::processSample(double x)
     x = midControlFilter->processSample(x);
     x = cathodyneStage->processSample(x * 1.5);
 
-    const double e = x * satInputGain;
-    double y;
-    if (satThresholdLow > e)
-        y = (e - satKneeSquaredLow * satLimitLow) * satOutputGain / (e * satInverseLimitLow + satDenominatorLow);
-    else if (e > satThresholdHigh)
-        y = (e - satKneeSquaredHigh * satLimitHigh) * satOutputGain / (e * satInverseLimitHigh + satDenominatorHigh);
-    else
-        y = e * satOutputGain;
-
-    const double g = (y + satOffset) * volume;
+    const double g = saturate(x) * volume;
     const double p = powerAmpFilterA->processSample(g) * 0.025 * 0.25;
     const double h = powerStage->processSample(p) * 4.0;
     const double f = ultraLowFilter.processSample(h);

@@ -78,6 +78,21 @@ public:
     // One sample of the circuit (without the output equaliser and gain).
     double processSample(double x);
 
+    // The soft clipper with its present limit, offset included.
+    double saturate(double x) const
+    {
+        const double e = x * satInputGain;
+        double y;
+        if (satThresholdLow > e)
+            y = (e - satKneeSquaredLow * satLimitLow) * satOutputGain / (e * satInverseLimitLow + satDenominatorLow);
+        else if (e > satThresholdHigh)
+            y = (e - satKneeSquaredHigh * satLimitHigh) * satOutputGain /
+                (e * satInverseLimitHigh + satDenominatorHigh);
+        else
+            y = e * satOutputGain;
+        return y + satOffset;
+    }
+
     // The parameter names in index order.
     static const char* parameterName(int index);
 

@@ -5,9 +5,9 @@
 
 namespace PyrixLib
 {
-
 // Input divider, switch position 0: H(s) = v(grid) / v(source), Rs the source resistance;
 // scaled so that a0 = (Rs + R1 + R2) (RL + rp + (1 + mu) Rk).
+// Writes den[0..2] and num[0..2], ascending powers of s.
 inline void ampegSvtInputFilterPosition0(double Rs, double* den, double* num) noexcept
 {
     den[0] = 3450679468884.54 + 611064.1878669276 * Rs;
@@ -20,6 +20,7 @@ inline void ampegSvtInputFilterPosition0(double Rs, double* den, double* num) no
 
 // Input divider, switch position 1: H(s) = v(grid) / v(source), Rs the source resistance;
 // scaled so that a0 = (Rs + R1 + R2) (RL + rp + (1 + mu) Rk).
+// Writes den[0..2] and num[0..2], ascending powers of s.
 inline void ampegSvtInputFilterPosition1(double Rs, double* den, double* num) noexcept
 {
     den[0] = 89587398819.73248 + 611064.1878669276 * Rs;
@@ -29,5 +30,4 @@ inline void ampegSvtInputFilterPosition1(double Rs, double* den, double* num) no
     num[1] = 2857628.749705869;
     num[2] = 0.9530746401896024;
 }
-
 } // namespace PyrixLib

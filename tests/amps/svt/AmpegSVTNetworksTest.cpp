@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "amps/support/NodalNetwork.h"
+#include "tests/amps/support/NodalNetwork.h"
 #include "amps/svt/AmpegSVTInputFilter.h"
 #include "amps/svt/AmpegSVTInterstage23Channel1.h"
 #include "amps/svt/AmpegSVTLinearizedPowerAmp.h"

@@ -13,14 +13,12 @@ is gm * v(G, K) + v(P, K) / rp, with gm = 1.6 mA/V and rp = 62.5 kOhm.
 
 import sympy as sp
 
+from emit import cpp_function, cpp_header
 from nodal import Network
-import emit
 
 GM = sp.Rational("0.0016")
 RP = sp.Integer(62500)
 MU = GM * RP
-
-REGENERATE = "Regenerate with: python3 tools/amp_networks/generate.py"
 
 
 def parallel(a, b):
@@ -157,19 +155,19 @@ def outputs():
     functions = []
     for p in (0, 1):
         num, den = input_filter(p)
-        functions.append(emit.cpp_function(
+        functions.append(cpp_function(
             "ampegSvtInputFilterPosition%d" % p, ["Rs"], den, num,
             "Input divider, switch position %d: H(s) = v(grid) / v(source), Rs the source resistance;\n"
             "scaled so that a0 = (Rs + R1 + R2) (RL + rp + (1 + mu) Rk)." % p))
     for p in (0, 1, 2):
         num, den = interstage(p)
-        functions.append(emit.cpp_function(
+        functions.append(cpp_function(
             "ampegSvtInterstagePosition%d" % p, ["x", "u", "Rs"], den, num,
             "Interstage network, \"Ch1 Ultra Low\" position %d: x the gain pot position, u the\n"
             "\"Ch1 Ultra High\" capacitance in nF, Rs the source resistance; scaled so that\n"
             "a0 = D0 (R1 + R2 + Rbr + 1 MOhm)." % p))
     num, den = tonestack()
-    functions.append(emit.cpp_function(
+    functions.append(cpp_function(
         "ampegSvtTonestack", ["x", "y", "Rs"], den, num,
         "Tone stack: x the bass pot position, y the treble pot position, Rs the source\n"
         "resistance; scaled so that a0 = rp + RL + Rk2 + (1 + mu) Rk1."))
@@ -178,4 +176,4 @@ def outputs():
         ("amps/svt/generated/AmpegSVTInterstageCoefficients.h", functions[2:5], "bass amp interstage network"),
         ("amps/svt/generated/AmpegSVTTonestackCoefficients.h", functions[5:6], "bass amp tone stack"),
     ]
-    return {path: emit.cpp_header(comment, fs, REGENERATE) for path, fs, comment in names}
+    return {path: cpp_header(comment, fs, namespace="PyrixLib") for path, fs, comment in names}
