@@ -13,8 +13,9 @@ double AmpegSVTInterstage23Channel1::gainPosition(float value)
 
 int AmpegSVTInterstage23Channel1::ultraLowPosition(float value)
 {
-    const int i = choicePosition(value, 3);
-    return i >= 3 ? 2 : i;
+    // Positions 0 to 2; values beyond the range keep to the nearest end.
+    const int p = choicePosition(value, 3);
+    return p > 2 ? 2 : (p < 0 ? 0 : p);
 }
 
 double AmpegSVTInterstage23Channel1::ultraHighPosition(float value)

@@ -46,7 +46,7 @@ double AmpegSVTMidControlChannel1::potPosition(float value)
 
 AmpegSVTMidControlChannel1::Resonator AmpegSVTMidControlChannel1::resonator(float value)
 {
-    switch (choicePosition(value, 3))
+    switch (truncatedPosition(value, 3))
     {
         case 0:
             return {1e-6, 0.8};
