@@ -1,6 +1,7 @@
 #include "amps/svt/AmpegSVT.h"
 
 #include <cmath>
+#include <new>
 
 #include "amps/svt/AmpegSVTControlDecoding.h"
 #include "circuit/filters/CircuitArithmetic.h"
@@ -140,7 +141,10 @@ void AmpegSVT::createTubeStages()
     powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
         PentodeTables::componentsFor(PentodeTableAmp::ampegSvt), kInitialPentodeType, kRestingBias, kInverterGain,
         rate, false);
-    PentodeTables::forAmp(PentodeTableAmp::ampegSvt).install(*powerStage);
+    // A table that could not be copied (no memory) is the same failure as
+    // any other allocation of the construction.
+    if (!PentodeTables::forAmp(PentodeTableAmp::ampegSvt).install(*powerStage))
+        throw std::bad_alloc();
 }
 
 void AmpegSVT::createFilterStages()
