@@ -143,6 +143,11 @@ public:
         queueCoefficientUpdate();
     }
 
+    // Sets the cross-fade length in samples (1 at least) without touching a
+    // running fade: lets an owner keep a fixed duration across rate changes,
+    // where setSampleRate's proportional rescaling carries earlier rounding.
+    void setFadeLength(int samples) { fadeLength = samples >= 1 ? samples : 1; }
+
     // ---- audio side -------------------------------------------------------
 
     double processSample(double x)
