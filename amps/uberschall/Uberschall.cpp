@@ -68,6 +68,7 @@ Uberschall::Uberschall(float rate) : AudioProcessorLite<double>(rate, kParameter
     for (int i = 0; i < kParameterCount; ++i)
         setParameter(i, parameters[i].value);
     primePowerStage();
+    settle();
 }
 
 Uberschall::~Uberschall() = default;
@@ -282,7 +283,9 @@ void Uberschall::setParameter(int index, float x)
         case 15:
         case 16:
         case 17:
-            powerStage->setParameter(index - 15, x);
+            // Linear controls: a value that is not a number is the top of
+            // the range, as on the pots, instead of a NaN bias.
+            powerStage->setParameter(index - 15, std::isnan(x) ? 1.0f : x);
             break;
         case 18:
         {
@@ -352,38 +355,71 @@ void Uberschall::prepare(float rate)
     powerStage->setSampleRate(wide);
 }
 
+double Uberschall::cleanSample(double x)
+{
+    x = inputFilter->processSample(x);
+    x = inputTriode->processSample(x);
+    x = interstage12Clean->processSample(x);
+    x = cleanTriode2->processSample(x);
+    x = tonestackClean->processSample(x);
+    x = phaseInverter->processSample(x);
+    x = powerAmpClean->processSample(x);
+    return powerStage->processSample(x);
+}
+
+double Uberschall::leadSample(double x)
+{
+    x = inputFilter->processSample(x);
+    x = inputTriode->processSample(x);
+    x = interstage12Lead->processSample(x);
+    x = leadTriode2->processSample(x);
+    x = interstage23Lead->processSample(x);
+    x = leadTriode3->processSample(x);
+    x = interstage34Lead->processSample(x);
+    x = leadCathodeFollower->processSample(x);
+    x = tonestackLead->processSample(x);
+    x = phaseInverter->processSample(x);
+    x = powerAmpLead->processSample(x);
+    return powerStage->processSample(x);
+}
+
 void Uberschall::renderClean(const double* in, double* out, int n)
 {
     for (int i = 0; i < n; ++i)
-    {
-        double x = inputFilter->processSample(in[i]);
-        x = inputTriode->processSample(x);
-        x = interstage12Clean->processSample(x);
-        x = cleanTriode2->processSample(x);
-        x = tonestackClean->processSample(x);
-        x = phaseInverter->processSample(x);
-        x = powerAmpClean->processSample(x);
-        out[i] = powerStage->processSample(x);
-    }
+        out[i] = cleanSample(in[i]);
 }
 
 void Uberschall::renderLead(const double* in, double* out, int n)
 {
     for (int i = 0; i < n; ++i)
+        out[i] = leadSample(in[i]);
+}
+
+// The stages start from operating points solved one by one; chained, their
+// small mismatches (about 1e-7 V at the first triode) are amplified by the
+// lead chain's gain into a start-up transient. Running both chains on
+// silence removes it; the state reached is what reset() restores.
+void Uberschall::settle()
+{
+    const long limit = static_cast<long>(std::ceil(static_cast<double>(sampleRate) * kMaximumSettleSeconds));
+    // Settled: 1 ms in a row below the level (a passing zero crossing is not).
+    const long quiet = static_cast<long>(std::ceil(static_cast<double>(sampleRate) * 0.001));
+    for (int chain = 0; chain < 2; ++chain)
     {
-        double x = inputFilter->processSample(in[i]);
-        x = inputTriode->processSample(x);
-        x = interstage12Lead->processSample(x);
-        x = leadTriode2->processSample(x);
-        x = interstage23Lead->processSample(x);
-        x = leadTriode3->processSample(x);
-        x = interstage34Lead->processSample(x);
-        x = leadCathodeFollower->processSample(x);
-        x = tonestackLead->processSample(x);
-        x = phaseInverter->processSample(x);
-        x = powerAmpLead->processSample(x);
-        out[i] = powerStage->processSample(x);
+        long below = 0;
+        for (long i = 0; i < limit && below < quiet; ++i)
+        {
+            const double y = chain == 0 ? cleanSample(0.0) : leadSample(0.0);
+            below = std::fabs(y) <= kSettledLevel ? below + 1 : 0;
+        }
     }
+    inputTriode->latchState();
+    cleanTriode2->latchState();
+    leadTriode2->latchState();
+    leadTriode3->latchState();
+    leadCathodeFollower->latchState();
+    phaseInverter->latchState();
+    reset();
 }
 
 void Uberschall::renderMono(const double* in, double* out, int n)

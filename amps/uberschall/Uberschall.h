@@ -41,6 +41,11 @@ public:
     static constexpr double kOutputGain = 0.00075;
     // Every wrapper cross-fades over this long when its roots move.
     static constexpr double kFadeMilliseconds = 10.0;
+    // Construction runs each chain on silence until its output (before the
+    // output gain) is below kSettledLevel, for kMaximumSettleSeconds at most,
+    // and makes the state reached the one reset() returns to.
+    static constexpr double kSettledLevel = 1e-10;
+    static constexpr double kMaximumSettleSeconds = 0.5;
 
     template <class F, int N>
     using Wrapper = FilterFactorizerWrapper<double, F, N>;
@@ -81,6 +86,9 @@ private:
     // The output coupling filters of pentode types 0 to 2 at rest for the
     // present bias values.
     void primePowerStage();
+    void settle();
+    double cleanSample(double x);
+    double leadSample(double x);
     void renderClean(const double* in, double* out, int n);
     void renderLead(const double* in, double* out, int n);
 };
