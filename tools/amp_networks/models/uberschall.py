@@ -286,6 +286,8 @@ def outputs():
     files = {}
     for stem, build, doc in _NETWORKS:
         syms, num, den = build()
-        text = cpp_function(_function_name(stem), [s.name for s in syms], den, num, doc)
-        files[OUT_DIR + stem + ".h"] = cpp_header(stem, [text], "python3 tools/amp_networks/generate.py")
+        text = cpp_function(_function_name(stem), syms, den, num, doc)
+        files[OUT_DIR + stem + ".h"] = cpp_header(
+            "Coefficient polynomials of a network of the two-channel high-gain amplifier.", [text],
+            namespace="PyrixLib")
     return files
