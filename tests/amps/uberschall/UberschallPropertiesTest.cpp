@@ -25,9 +25,9 @@ PyrixTest::AmpModelUnderTest uberschallClean()
 }
 
 // The lead chain clips hard: held at fixed settings its output already has
-// steps up to 0.77 between samples at 48 kHz ("Lead Volume" at 1), and a
-// sweep adds nothing to that (UberschallModel.LeadSweepsAddNoSteps), so its
-// step bound is the clipped waveform's, 1.0.
+// steps up to 0.77 between samples at 48 kHz ("Lead Volume" at 1; 0.70 with
+// "Lead Treble" at 1), the same as the largest steps measured while those
+// controls sweep, so its step bound is that of the clipped waveform, 1.0.
 PyrixTest::AmpModelUnderTest uberschallLead()
 {
     auto m = uberschallChannel("Uberschall lead", 1.0f, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
