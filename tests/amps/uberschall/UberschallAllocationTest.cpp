@@ -121,8 +121,12 @@ TEST(UberschallAllocation, FailedConstructionReleasesEverything)
     }
     ASSERT_GT(total, 10);
 
+    // One allocation in seven fails in turn (about 90 of its 650, every kind
+    // of block among them), and the last. The blocks the circuit library
+    // takes with malloc are not counted here; the sanitizer build's leak
+    // check covers them.
     std::vector<long> points;
-    for (long n = 1; n <= total; n += (total / 60) + 1)
+    for (long n = 1; n < total; n += 7)
         points.push_back(n);
     points.push_back(total);
     for (long n : points)

@@ -76,14 +76,6 @@ std::vector<double> cleanOnlyState(const Uberschall& m)
     appendWrapper(s, *m.powerAmpClean);
     return s;
 }
-
-double largestStep(const std::vector<double>& y, std::size_t from, std::size_t to)
-{
-    double largest = 0.0;
-    for (std::size_t i = from + 1; i < to && i < y.size(); ++i)
-        largest = std::max(largest, std::fabs(y[i] - y[i - 1]));
-    return largest;
-}
 } // namespace
 
 TEST(UberschallModel, FreshModelState)
