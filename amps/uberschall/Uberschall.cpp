@@ -33,11 +33,6 @@ std::unique_ptr<Uberschall::Wrapper<F, N>> wrap(std::unique_ptr<F> filter)
     return std::make_unique<Uberschall::Wrapper<F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
 }
 
-int fadeLengthFor(float rate)
-{
-    return static_cast<int>(std::ceil(static_cast<double>(rate) * Uberschall::kFadeMilliseconds / 1000.0));
-}
-
 // "Channel": trunc(2x), 2 folded onto 1; what lies outside selects the
 // nearest chain. A value that is not a number keeps the present channel.
 int decodeChannel(float x, int current)
@@ -331,17 +326,13 @@ void Uberschall::reset()
 void Uberschall::prepare(float rate)
 {
     const double wide = rate;
-    const int fadeLength = fadeLengthFor(rate);
     interstage12Clean->setSampleRate(rate);
     interstage12Lead->setSampleRate(rate);
-    interstage12Lead->setFadeLength(fadeLength);
     interstage23Lead->setSampleRate(rate);
     interstage34Lead->setSampleRate(rate);
     inputFilter->setSampleRate(rate);
     tonestackLead->setSampleRate(rate);
-    tonestackLead->setFadeLength(fadeLength);
     tonestackClean->setSampleRate(rate);
-    tonestackClean->setFadeLength(fadeLength);
     cleanTriode2->setSampleRate(wide);
     inputTriode->setSampleRate(wide);
     leadTriode2->setSampleRate(wide);
@@ -349,9 +340,7 @@ void Uberschall::prepare(float rate)
     leadCathodeFollower->setSampleRate(wide);
     phaseInverter->setSampleRate(wide);
     powerAmpClean->setSampleRate(rate);
-    powerAmpClean->setFadeLength(fadeLength);
     powerAmpLead->setSampleRate(rate);
-    powerAmpLead->setFadeLength(fadeLength);
     powerStage->setSampleRate(wide);
 }
 

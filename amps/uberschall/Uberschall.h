@@ -39,8 +39,6 @@ class Uberschall : public AudioProcessorLite<double>
 public:
     static constexpr int kParameterCount = 19;
     static constexpr double kOutputGain = 0.00075;
-    // Every wrapper cross-fades over this long when its roots move.
-    static constexpr double kFadeMilliseconds = 10.0;
     // Construction runs each chain on silence until its output (before the
     // output gain) is below kSettledLevel, for kMaximumSettleSeconds at most,
     // and makes the state reached the one reset() returns to.

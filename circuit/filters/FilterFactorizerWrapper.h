@@ -67,7 +67,7 @@ public:
           optionFlag(flag)
     {
         const float rate = filter->getSampleRate();
-        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * 10.0 / 1000.0));
+        fadeLength = fadeLengthAt(rate);
         sampleRate = rate;
         setGain(1.0);
         for (int i = 0; i < N; ++i)
@@ -125,28 +125,20 @@ public:
         latestSlot = spareSlot;
     }
 
-    // A new rate for F; the fade keeps its duration, and the sections are
-    // re-digitised on the next sample. A rate that is not a positive finite
-    // number is ignored.
+    // A new rate for F; the fade keeps its duration of 10 ms, and the
+    // sections are re-digitised on the next sample. The length is computed
+    // from the duration at each rate (rescaling the previous length would
+    // round up again on every change and creep: 441, 111, 444 ...). A rate
+    // that is not a positive finite number is ignored.
     void setSampleRate(float rate)
     {
         if (!(rate > 0.0f) || !std::isfinite(rate))
             return;
         filter->setSampleRate(rate);
-        if (sampleRate > 0.0f && std::isfinite(sampleRate))
-            fadeLength = clampFadeLength(std::ceil(static_cast<double>(fadeLength) * 1000.0 /
-                                                   static_cast<double>(sampleRate) * static_cast<double>(rate) /
-                                                   1000.0));
-        else
-            fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * 10.0 / 1000.0));
+        fadeLength = fadeLengthAt(rate);
         sampleRate = rate;
         queueCoefficientUpdate();
     }
-
-    // Sets the cross-fade length in samples (1 at least) without touching a
-    // running fade: lets an owner keep a fixed duration across rate changes,
-    // where setSampleRate's proportional rescaling carries earlier rounding.
-    void setFadeLength(int samples) { fadeLength = samples >= 1 ? samples : 1; }
 
     // ---- audio side -------------------------------------------------------
 
@@ -206,6 +198,13 @@ private:
         double leadingNumerator = 0.0;
         double leadingDenominator = 0.0;
     };
+
+    static constexpr double kFadeMilliseconds = 10.0;
+
+    static int fadeLengthAt(float rate)
+    {
+        return clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
+    }
 
     static int clampFadeLength(double samples)
     {

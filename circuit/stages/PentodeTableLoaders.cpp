@@ -25,11 +25,11 @@ TransferCurve* copyCurve(const double* x, const double* y, int n)
     std::memcpy(ys, y, bytes);
     try
     {
-        // The curve takes the arrays over only once it is allocated.
         return new TransferCurve(xs, ys, n);
     }
     catch (...)
     {
+        // The curve never took the arrays over.
         std::free(xs);
         std::free(ys);
         throw;
