@@ -1,0 +1,251 @@
+#pragma once
+
+#include "app/ParameterBindings.h"
+#include "app/PluginProcessorReporter.h"
+#include "app/PluginProperties.h"
+#include "app/SharvoManager.h"
+#include "app/SimulatorStages.h"
+#include "core/BoundedMpscQueue.h"
+#include "core/HashMap.h"
+#include "dsp/GuitarTuner.h"
+#include "dsp/LongPlateReverb.h"
+#include "dsp/NoiseGate.h"
+#include "dsp/PeakDetector.h"
+#include "dsp/PeakHolder.h"
+#include "dsp/PingPongDelayEffect.h"
+#include "dsp/PolyphaseIIROversamplerWrapper.h"
+#include "framework/Program.h"
+#include "framework/juce_ext/AudioApplication.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <thread>
+
+// What an editor implements to show and hide its tuner view on the MIDI
+// command "Tuner - Show/Hide".
+class TunerToggleTarget
+{
+public:
+    virtual ~TunerToggleTarget() = default;
+    virtual void toggleMiniTuner() = 0;
+};
+
+// The product's plug-in processor: the whole chain (input peak hold, tuner,
+// two noise gates, pre-amp delay and reverb pairs, the oversampler with the
+// two amp simulators, the cabinet simulator, post-amp delay and reverb,
+// input and output gains and four level meters), its 92 host parameters and
+// their dispatch to the processors, the product's program and per-project
+// metadata, the MIDI commands and the usage reports.
+//
+// Threads.
+// - Host parameters change on any thread, the audio thread included (MIDI
+//   bindings). Their dispatch only writes processor settings that the
+//   processors take over lock-free; the one change that swaps cabinet
+//   responses (a locked "Amp Model") runs on the message thread, to which
+//   other threads hand it.
+// - Programs, banks and metadata belong to the message thread (the host's
+//   thread while it restores a state).
+// - The block routine takes no lock, allocates nothing, opens no file and
+//   calls no network. Values shared with it are atomics.
+// - Construction does no network I/O and writes nothing; the online service
+//   (automatic login, usage-report handler) is joined on a thread of its own
+//   after the first preparation.
+class VDKSonavelXQAudioApplication : public Pyrix::juce_ext::AudioApplication
+{
+public:
+    enum RoutingMode : int
+    {
+        Mono = 0,
+        MonoStereo = 1,
+        Stereo = 2
+    };
+
+    // The parameter identifiers by index for a VST3 wrapper that asks for
+    // compatible parameter ids (JUCE 7 has no hook of its own for it).
+    class VDKSonavelXQVST3ClientExtensions : public juce::VST3ClientExtensions
+    {
+    public:
+        explicit VDKSonavelXQVST3ClientExtensions(VDKSonavelXQAudioApplication& owner);
+        // Index to parameter name, 0 "Input Level" to 91 "Balance", whatever
+        // the class identifier.
+        std::map<std::uint32_t, juce::String> getCompatibleParameterIds(const Steinberg::TUID compatibleClass) const;
+
+    private:
+        VDKSonavelXQAudioApplication& owner;
+    };
+
+    using Oversampler = Pyrix::PolyphaseIIROversamplerWrapper<double, 1>;
+    using Delay = Pyrix::PingPongDelayEffect<double>;
+
+    VDKSonavelXQAudioApplication();
+    ~VDKSonavelXQAudioApplication() override;
+
+    // ---- juce::AudioProcessor ---------------------------------------------
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    VDKSonavelXQVST3ClientExtensions* getVST3ClientExtensions();
+
+    // ---- Framework ------------------------------------------------------------
+    const Pyrix::ApplicationDescriptor& getDescriptor() const override { return *descriptor; }
+    // Validated, applied to the processors, then stored in the current program.
+    Pyrix::Result setProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    // Numbers of the per-project settings are clamped to their ranges before
+    // they are stored and applied.
+    Pyrix::Result setSessionMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    // A new value (one that differs from the stored one) goes to the
+    // processors first, then into the current program.
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void triggerMidiCommand(const Pyrix::MidiBinding& binding) override;
+
+    // Makes a bank current and applies its current program (nothing when it
+    // already is current).
+    void setCurrentBank(int index);
+
+    // ---- Members, for the editor and for tests --------------------------------
+    const Pyrix::Program& getDefaultProgram() const { return defaultProgram; }
+    Pyrix::PeakHolder<float>& getInputPeakHolder() { return inputPeakHolder; }
+    Pyrix::GuitarTuner& getTuner() { return tuner; }
+    Pyrix::NoiseGate& getNoiseGate(int channel) { return channel == 0 ? noiseGateL : noiseGateR; }
+    Delay& getPreDelay(int channel) { return channel == 0 ? preDelayL : preDelayR; }
+    Delay& getPostDelay() { return postDelay; }
+    Pyrix::LongPlateReverb& getPreReverb(int channel) { return channel == 0 ? preReverbL : preReverbR; }
+    Pyrix::LongPlateReverb& getPostReverb() { return postReverb; }
+    Oversampler& getOversampler() { return oversampler; }
+    AmpSimulatorStage& getAmpSimulator(int channel) const;
+    CabSimulatorStage& getCabSimulator() { return cabSimulator; }
+    Pyrix::PeakDetector<float>& getInputMeter(int channel) { return channel == 0 ? inputMeterL : inputMeterR; }
+    Pyrix::PeakDetector<float>& getOutputMeter(int channel) { return channel == 0 ? outputMeterL : outputMeterR; }
+    float getInputGain() const noexcept { return inputGain.load(std::memory_order_relaxed); }
+    float getOutputGain() const noexcept { return outputGain.load(std::memory_order_relaxed); }
+    int getRoutingMode() const noexcept { return routingMode.load(std::memory_order_relaxed); }
+    const Pyrix::HashMap<Pyrix::String, Pyrix::String>& getLegacyImpulseResponseNames() const
+    {
+        return legacyImpulseResponseNames;
+    }
+    PluginProcessorReporter& getReporter() { return reporter; }
+    SharvoManager& getServiceManager() { return serviceManager; }
+    // The latency of the chain in samples at the prepared rate.
+    int getChainLatency() const noexcept { return chainLatency; }
+    // Whether the online service has been joined (after the first prepare).
+    bool waitForServiceConnection(int timeoutMs);
+
+    // The oversampling factor for a processing rate: ceil(4 x 44100 / rate),
+    // at most 8 (the oversampler realises the power of two below it).
+    static int oversamplingFactorFor(float sampleRate);
+    // 2 x 10^((-12 + 24 x level) / 20): the input gain of an "InputLevel".
+    static float inputGainFor(float level);
+
+protected:
+    void applyParameterChange(int index, float value) override;
+    Pyrix::Result validateProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    void applyProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    void applySessionMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    void resetAllProcessors() override;
+    void prepareSampleRate(float sampleRate) override;
+    void prepareBlockSize(int blockSize) override;
+    void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+private:
+    // Work that other threads hand to the message thread: a locked amp model's
+    // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
+    // lock or an allocation; dropped when the processor goes.
+    class MessageThreadHandOver : public juce::AsyncUpdater
+    {
+    public:
+        explicit MessageThreadHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
+        void handleAsyncUpdate() override { owner.runHandedOverWork(); }
+
+    private:
+        VDKSonavelXQAudioApplication& owner;
+    };
+
+    static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
+
+    // Construction steps.
+    void installFactoryBanks();
+    void setProcessorRanges();
+    void fillLegacyImpulseResponseNames();
+    void defineDefaultProgramMetadata();
+    void loadStartupBanks();
+    void defineSessionMetadataDefaults();
+
+    // Dispatch pieces.
+    void applyEffectStatus(int index, float value);
+    void applyEffectPosition(int index, float value);
+    void applyStompsStatus(float value);
+    void selectCabinetsForAmpModel(float value);
+    void selectLockedCabinets(int modelIndex);
+    void setCabinetSuspended(const Pyrix::String& key, const Pyrix::String& name);
+
+    // Block pieces.
+    void applyPendingAudioThreadWork();
+    void followHostTempo();
+    void runChain(float* left, float* right, int n, int road);
+    void startServiceConnection();
+    void runHandedOverWork();
+    void runTap(std::int64_t timeMs);
+    void updateLatency();
+
+    // ---- Members, in construction order ------------------------------------------
+    Pyrix::PeakHolder<float> inputPeakHolder;
+    Pyrix::GuitarTuner tuner;
+    Pyrix::NoiseGate noiseGateL;
+    Pyrix::NoiseGate noiseGateR;
+    Delay preDelayL;
+    Delay preDelayR;
+    Delay postDelay;
+    Pyrix::LongPlateReverb preReverbL;
+    Pyrix::LongPlateReverb preReverbR;
+    Pyrix::LongPlateReverb postReverb;
+    Oversampler oversampler;
+    Pyrix::PeakDetector<float> inputMeterL;
+    Pyrix::PeakDetector<float> inputMeterR;
+    Pyrix::PeakDetector<float> outputMeterL;
+    Pyrix::PeakDetector<float> outputMeterR;
+    CabSimulatorStage cabSimulator;
+    std::atomic<float> inputGain{2.0f};
+    std::atomic<float> outputGain{1.0f};
+    Pyrix::Program defaultProgram;
+    TunerParameterBindings tunerBinder;
+    NoiseGateParameterBindings noiseGateBinder;
+    DelayParameterBindings delayBinder;
+    ReverbParameterBindings reverbBinder;
+    AmpSimParameterBindings ampBinder;
+    CabSimParameterBindings cabBinder;
+    std::atomic<int> routingMode{Mono};
+    Pyrix::HashMap<Pyrix::String, Pyrix::String> legacyImpulseResponseNames{16, 0.75f};
+    SharvoManager serviceManager;
+    PluginProcessorReporter reporter;
+    std::unique_ptr<VDKSonavelXQVST3ClientExtensions> vst3ClientExtensions;
+
+    // The current program's "AmpCabinetLocked", for the threads that may not
+    // read the program.
+    std::atomic<bool> ampCabinetLockedMirror{true};
+    // The reverbs' state is the audio thread's: a reset asked elsewhere waits
+    // for the next block.
+    std::atomic<bool> reverbResetPending{false};
+    // Handed to the message thread: the amp model index whose cabinets are
+    // to be selected (-1 none), taps and tuner toggles.
+    std::atomic<int> pendingLockedModel{-1};
+    std::atomic<int> pendingTunerToggles{0};
+    Pyrix::BoundedMpscQueue<std::int64_t> pendingTaps{64};
+    int preparedBlockSize = 0;
+    // The host tempo last handed to the delays (audio thread); 0 at first, so
+    // the first tempo read counts as a change.
+    double lastHostTempo = 0.0;
+    int chainLatency = 0;
+    std::thread serviceConnection;
+    std::atomic<bool> serviceConnectionStarted{false};
+    std::atomic<bool> serviceConnected{false};
+    MessageThreadHandOver handOver{*this};
+};
+
+// The processor factory of JUCE's plug-in client code; null when the memory
+// cannot be obtained.
+juce::AudioProcessor* createPluginFilter();
