@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -253,6 +256,34 @@ TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFilesAndKeepsTheTable
     EXPECT_EQ(globalJson(*handler).toStdString(), goldenBindings);
     EXPECT_EQ(readFile(globalFile), savedFile);
     EXPECT_TRUE(recorder.heard.empty());
+}
+
+TEST_F(MidiLearnHandlerTest, ImportRefusesFilesThatAreNoDocumentsWithoutBlocking)
+{
+    learnNow(MidiBinding::globalScope, delayMix, cc(7));
+    const std::string before = globalJson(*handler).toStdString();
+
+    // A FIFO without a writer blocked the import for ever.
+    const String fifo = folder + "/pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.cString(), 0600), 0);
+    const String huge = folder + "/huge.json";
+    writeFile(huge, "{");
+    ASSERT_EQ(::truncate(huge.cString(), FileInputStream::defaultMaximumTextSize + 1), 0);
+    const struct
+    {
+        String path;
+        std::string reason;
+    } cases[] = {{fifo, "Not a regular file: a FIFO"},
+                 {String("/dev/zero"), "Not a regular file: a device"},
+                 {huge, "File too large: 16777217 bytes, at most 16777216"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path.toStdString());
+        const Result r = handler->importBindingsFile(c.path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.toStdString(), "Cannot read file: " + c.path.toStdString() + ": " + c.reason);
+        EXPECT_EQ(globalJson(*handler).toStdString(), before);
+    }
 }
 
 TEST_F(MidiLearnHandlerTest, ElementsThatDoNotFormABindingAreDroppedAlone)
