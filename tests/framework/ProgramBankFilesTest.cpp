@@ -171,6 +171,21 @@ TEST_F(ProgramBankFilesTest, BankFileWriteAndReadRoundTrip)
     EXPECT_EQ(program.getName().toStdString(), "Lead");
 }
 
+TEST_F(ProgramBankFilesTest, WritingABankFileThatIsALinkKeepsTheLink)
+{
+    // A banks folder whose files are links into a synchronised folder.
+    writeText(folder / "synced" / "Rock.bank", bankDocument("Rock", {"Old"}));
+    fs::create_symlink("synced/Rock.bank", folder / "Rock.bank");
+    ProgramBank bank(String("Rock"), prototype, &descriptor);
+    bank.putProgram(makeProgram("New", 0.5f), true);
+    ASSERT_TRUE(ProgramBankFiles::writeBankFile(bank, at(folder / "Rock.bank")).ok);
+    EXPECT_TRUE(fs::is_symlink(folder / "Rock.bank"));
+    EXPECT_NE(readText(folder / "synced" / "Rock.bank").find("\"New\""), std::string::npos);
+    // No temporary file left next to the link or the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_EQ(filesBelow(folder / "synced"), (std::vector<std::string>{"Rock.bank"}));
+}
+
 TEST_F(ProgramBankFilesTest, FailedReadsLeaveTheBankUnchanged)
 {
     writeText(folder / "text.bank", "not json at all");
