@@ -18,6 +18,7 @@
 #include "core/OutputStream.h"
 #include "core/ZipFile.h"
 #include "support/FileBytes.h"
+#include "support/FuzzCorpus.h"
 
 using namespace Pyrix;
 using PyrixTest::blockText;
@@ -610,4 +611,30 @@ TEST(ZipFile, ExtractionHoldsOneCopyOfTheMemberAndDamageCostsNoLargeAllocation)
         const Result r = damaged.extractEntry(0, out);
         return !r.ok && r.message == String("KO") && block.getSize() == 0;
     }));
+}
+
+TEST(ZipFile, FuzzSeedsAreArchivesThatExtract)
+{
+    // The reference archive, and one of this writer's with a stored and a
+    // deflated member each.
+    Member stored;
+    stored.deflate = false;
+    stored.content = "stored member";
+    const std::string seeds[][2] = {
+        {"four-members.zip", std::string(reinterpret_cast<const char*>(referenceArchive), sizeof referenceArchive)},
+        {"stored.zip", buildArchive(stored)},
+        {"deflated.zip", buildArchive(Member())}};
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE(seed[0]);
+        PyrixTest::checkFuzzCorpusFile("zip", seed[0], seed[1]);
+        ZipFile zip(seed[1].data(), seed[1].size());
+        ASSERT_GT(zip.entryCount(), 0);
+        for (int i = 0; i < zip.entryCount(); ++i)
+        {
+            CountingOutputStream out;
+            EXPECT_TRUE(zip.extractEntry(zip.entryAt(i).index, out).ok) << i;
+            EXPECT_EQ(static_cast<uint64_t>(out.written), zip.entryAt(i).uncompressedSize);
+        }
+    }
 }

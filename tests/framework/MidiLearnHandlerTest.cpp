@@ -5,6 +5,7 @@
 #include "framework/MidiBinding.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/Program.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,19 @@ TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFilesAndKeepsTheTable
     EXPECT_EQ(globalJson(*handler).toStdString(), goldenBindings);
     EXPECT_EQ(readFile(globalFile), savedFile);
     EXPECT_TRUE(recorder.heard.empty());
+}
+
+TEST_F(MidiLearnHandlerTest, JsonFuzzSeedIsABindingsFileAsWritten)
+{
+    learnNow(MidiBinding::globalScope, delayMix, cc(7));
+    learnNow(MidiBinding::globalScope, ampGain, cc(21), 0.25f, 0.75f);
+    learnNow(MidiBinding::globalScope, MidiBinding::tapTempo, pc(3));
+    const std::string written = readFile(globalFile).toStdString();
+    const std::string path = PyrixTest::checkFuzzCorpusFile("json", "bindings-file.json", written);
+
+    MidiLearnHandler other(makePrototype(), folder + "/Other.json", String("MIDI Bindings"));
+    ASSERT_TRUE(other.importBindingsFile(String(path.c_str())).ok);
+    EXPECT_EQ(globalJson(other).toStdString(), globalJson(*handler).toStdString());
 }
 
 TEST_F(MidiLearnHandlerTest, ImportRefusesFilesThatAreNoDocumentsWithoutBlocking)

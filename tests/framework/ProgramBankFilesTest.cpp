@@ -3,6 +3,7 @@
 #include "framework/ProgramBankFiles.h"
 #include "support/BankFixtures.h"
 #include "support/FileSizeLimit.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,25 @@ TEST_F(ProgramBankFilesTest, WritingABankFileThatIsALinkKeepsTheLink)
     // No temporary file left next to the link or the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     EXPECT_EQ(filesBelow(folder / "synced"), (std::vector<std::string>{"Rock.bank"}));
+}
+
+TEST_F(ProgramBankFilesTest, JsonFuzzSeedIsABankFileAsWritten)
+{
+    ProgramBank bank(String("Rock"), prototype, &descriptor);
+    Program lead = makeProgram("Lead", 0.625f);
+    lead.setMetadata(String("Cabinet"), Variant("2x12"));
+    lead.commitAsDefaults();
+    bank.putProgram(lead, true);
+    bank.putProgram(makeProgram("Rhythm \"Crunch\"", 0.125f), false);
+    const File file = at(folder / "Rock.bank");
+    ASSERT_TRUE(ProgramBankFiles::writeBankFile(bank, file).ok);
+    const std::string path = PyrixTest::checkFuzzCorpusFile("json", "bank-file.json", readText(folder / "Rock.bank"));
+
+    ProgramBank read(String("Default"), prototype, &descriptor);
+    const Result r = ProgramBankFiles::readBankFile(File(path.c_str()), read, nullptr);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(programNames(read), (std::vector<std::string>{"Default", "Lead", "Rhythm \"Crunch\""}));
+    EXPECT_EQ(read.getProgram(1)->getMetadata(String("Cabinet")).getString().toStdString(), "2x12");
 }
 
 TEST_F(ProgramBankFilesTest, FailedReadsLeaveTheBankUnchanged)
