@@ -217,8 +217,7 @@ Result ZipFile::extractEntry(uint32_t index, OutputStream& out) const
     {
         if (entry.compressedSize != expected)
             return failed();
-        const uLong check = expected > 0 ? crc32(crc32(0L, Z_NULL, 0), compressed, static_cast<uInt>(expected))
-                                         : crc32(0L, Z_NULL, 0);
+        const uLong check = crc32(crc32(0L, Z_NULL, 0), compressed, static_cast<uInt>(expected));
         if (static_cast<uint32_t>(check) != entry.crc32)
             return failed();
         if (expected > 0)
