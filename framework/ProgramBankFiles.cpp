@@ -62,8 +62,8 @@ void reportSkippedFile(const char* kind, const File& file, const Result& why)
     std::cerr << "Skipped " << kind << " '" << file.getPath() << "': " << why.message << std::endl;
 }
 
-// The document of the file read into the bank or program: "OK", or why not
-// (then reported as a skipped file).
+// Reads the file's document into the bank or program; on failure the file
+// is reported as skipped, with the reason, and false is answered.
 template <typename Target>
 bool readSkippingOnFailure(const char* kind, const File& file, Target& target, ProgramReadListener* listener)
 {
