@@ -13,6 +13,7 @@
 #include "core/Uncopyable.h"
 #include "framework/BufferUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -191,6 +192,40 @@ public:
         const T d = buffer[readIndex];
         advance();
         return d;
+    }
+
+    // The next n values read() would give while n samples are written,
+    // without moving: valid while the delay is at least n (no sample read is
+    // written in between).
+    void peekBlock(T* out, std::int32_t n) const
+    {
+        std::int32_t r = readIndex;
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t run = std::min(n - done, capacity - r);
+            std::memcpy(out + done, buffer + r, static_cast<std::size_t>(run) * sizeof(T));
+            done += run;
+            r += run;
+            if (r >= capacity)
+                r = 0;
+        }
+    }
+
+    // n samples of write and advance.
+    void writeBlock(const T* in, std::int32_t n)
+    {
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t run = std::min(n - done, capacity - writeIndex);
+            std::memcpy(buffer + writeIndex, in + done, static_cast<std::size_t>(run) * sizeof(T));
+            done += run;
+            writeIndex += run;
+            if (writeIndex >= capacity)
+                writeIndex = 0;
+        }
+        readIndex += n % capacity;
+        if (readIndex >= capacity)
+            readIndex -= capacity;
     }
 
     float getSampleRate() const { return sampleRate; }

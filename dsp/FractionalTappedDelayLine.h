@@ -8,6 +8,7 @@
 #include "dsp/DelayLine.h"
 #include "framework/BufferUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,55 @@ T readInterpolated(const DelayLine<T>& line, double t)
     const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
     const T* s = line.getBuffer();
     return s[i0] + (s[i1] - s[i0]) * frac;
+}
+
+// Block reading. After n samples have been written in one go, the values that
+// readInterpolated(line, t) would have given as those samples were written
+// one by one: with readsAfterWrite, each read just after its sample was
+// written (and the line advanced); without, just before. Valid when
+// canReadBack(line, t, n) holds: the tap lies at least one whole sample back
+// (so it never reads a sample the block wrote after the read's turn) and the
+// block did not overwrite what it reads.
+template <typename T>
+bool canReadBack(const DelayLine<T>& line, double t, std::int32_t n)
+{
+    const double whole = std::floor(t);
+    return whole >= 1.0 && whole + static_cast<double>(n) + 1.0 <= static_cast<double>(line.getCapacity());
+}
+
+// acc[j] += gain x (the read of sample j described above), j = 0 .. n - 1;
+// the same arithmetic as readInterpolated, sample by sample.
+template <typename T>
+void accumulateReadBack(const DelayLine<T>& line, double t, T gain, T* acc, std::int32_t n, bool readsAfterWrite)
+{
+    const std::int32_t capacity = line.getCapacity();
+    const double whole = std::floor(t);
+    const T frac = static_cast<T>(t - whole);
+    const std::int32_t k = static_cast<std::int32_t>(whole);
+    // Slot of sample 0's read.
+    std::int32_t i0 = line.getWriteIndex() - n + (readsAfterWrite ? 1 : 0) - k;
+    while (i0 < 0)
+        i0 += capacity;
+    const T* s = line.getBuffer();
+    for (std::int32_t j = 0; j < n;)
+    {
+        if (i0 == 0)
+        {
+            acc[j] += gain * (s[0] + (s[capacity - 1] - s[0]) * frac);
+            ++j;
+            i0 = 1;
+            continue;
+        }
+        const std::int32_t run = std::min(n - j, capacity - i0);
+        const T* p = s + i0;
+        T* a = acc + j;
+        for (std::int32_t m = 0; m < run; ++m)
+            a[m] += gain * (p[m] + (p[m - 1] - p[m]) * frac);
+        j += run;
+        i0 += run;
+        if (i0 == capacity)
+            i0 = 0;
+    }
 }
 
 template <typename T>
@@ -76,6 +126,25 @@ public:
         line.write(x);
         line.advance();
         return sum;
+    }
+
+    // n calls of process: out[j] = the taps' sum before in[j] is written.
+    void processBlock(const T* in, T* out, std::int32_t n)
+    {
+        bool direct = true;
+        for (std::int32_t i = 0; i < tapCount && direct; ++i)
+            direct = canReadBack(line, tapDelays[i], n);
+        if (!direct)
+        {
+            for (std::int32_t j = 0; j < n; ++j)
+                out[j] = process(in[j]);
+            return;
+        }
+        line.writeBlock(in, n);
+        for (std::int32_t j = 0; j < n; ++j)
+            out[j] = T(0);
+        for (std::int32_t i = 0; i < tapCount; ++i)
+            accumulateReadBack(line, tapDelays[i], static_cast<T>(tapGains[i]), out, n, false);
     }
 
     // Preparation: the line and the taps keep their durations.
