@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Pyrix
 {
 namespace
@@ -24,6 +28,29 @@ std::int32_t toInt32OrZero(double x)
     if (!(x >= 0.0) || x > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return 0;
     return static_cast<std::int32_t>(x);
+}
+// The modulated diffuser's writes: mIn = decay feed + d, the line takes
+// mIn - g (g mIn + v) with v its delayed sample.
+void modulatedWriteRun(const double* __restrict read, double* __restrict write, const double* __restrict feed,
+                       const double* __restrict d, double decay, double g, std::int32_t n)
+{
+    std::int32_t j = 0;
+#if defined(__SSE2__)
+    // Two samples at a time, the same operations in the same order.
+    const __m128d dd = _mm_set1_pd(decay);
+    const __m128d gg = _mm_set1_pd(g);
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d mIn = _mm_add_pd(_mm_mul_pd(dd, _mm_loadu_pd(feed + j)), _mm_loadu_pd(d + j));
+        const __m128d inner = _mm_add_pd(_mm_mul_pd(gg, mIn), _mm_loadu_pd(read + j));
+        _mm_storeu_pd(write + j, _mm_sub_pd(mIn, _mm_mul_pd(gg, inner)));
+    }
+#endif
+    for (; j < n; ++j)
+    {
+        const double mIn = decay * feed[j] + d[j];
+        write[j] = mIn - g * (g * mIn + read[j]);
+    }
 }
 } // namespace
 
@@ -391,8 +418,7 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     for (int j = 0; j < n; ++j)
         d[j] = bandwidthFilter.process(d[j]);
     for (DiffuserLine* diffuser : {&inputDiffuser1, &inputDiffuser2, &inputDiffuser3, &inputDiffuser4})
-        for (int j = 0; j < n; ++j)
-            d[j] = diffuser->process(d[j]);
+        diffuser->processBlock(d, n);
 
     // The two halves of the tank feed each other through the B delays, whose
     // delay exceeds the stretch: both feeds are read before either half
@@ -405,13 +431,18 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     auto half = [&](const double* feed, DiffuserLine& modulated, DelayLine<double>& delayA,
                     OnePoleSmoother& dampingFilter, DiffuserLine& decayDiffuser, DelayLine<double>& delayB) {
         const double g1 = modulated.coefficient;
-        for (int j = 0; j < n; ++j)
-        {
-            const double mIn = decay * feed[j] + d[j];
-            const double v = modulated.line.read();
-            modulated.line.write(mIn - g1 * (g1 * mIn + v));
-            modulated.line.advance();
-        }
+        if (modulated.line.canRunBlock(n))
+            modulated.line.runBlock(n, [&](const double* read, double* write, std::int32_t offset, std::int32_t run) {
+                modulatedWriteRun(read, write, feed + offset, d + offset, decay, g1, run);
+            });
+        else
+            for (int j = 0; j < n; ++j)
+            {
+                const double mIn = decay * feed[j] + d[j];
+                const double v = modulated.line.read();
+                modulated.line.write(mIn - g1 * (g1 * mIn + v));
+                modulated.line.advance();
+            }
         // Each read as step() makes it just after its sample was written.
         const std::int32_t capacity = modulated.line.getCapacity();
         const double* s = modulated.line.getBuffer();
@@ -427,13 +458,12 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
             const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
             out[j] = s[i0] + (s[i1] - s[i0]) * frac;
         }
+        double damped[maxChunk];
+        delayA.processBlock(out, damped, n);
         for (int j = 0; j < n; ++j)
-        {
-            const double delayed = delayA.process(out[j]);
-            const double damped = dampingFilter.process(delayed) * decay;
-            delayB.write(decayDiffuser.process(damped));
-            delayB.advance();
-        }
+            damped[j] = dampingFilter.process(damped[j]) * decay;
+        decayDiffuser.processBlock(damped, n);
+        delayB.writeBlock(damped, n);
     };
     half(fromRight, leftModulatedDiffuser, leftDelayA, dampingLeft, leftDecayDiffuser, leftDelayB);
     half(fromLeft, rightModulatedDiffuser, rightDelayA, dampingRight, rightDecayDiffuser, rightDelayB);

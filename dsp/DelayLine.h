@@ -228,6 +228,46 @@ public:
             readIndex -= capacity;
     }
 
+    // Whether n samples can be run as one block: every sample they read was
+    // written before the block, and none they read is overwritten by it.
+    bool canRunBlock(std::int32_t n) const { return delay >= n && delay >= 1 && delay + n <= capacity; }
+
+    // n samples of read, write and advance as one block (valid when
+    // canRunBlock(n)): f(read, write, offset, run) for each stretch where
+    // both positions run contiguously, read[m] being what read() gives and
+    // write[m] where write() puts sample offset + m.
+    template <typename F>
+    void runBlock(std::int32_t n, F&& f)
+    {
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t run = std::min({n - done, capacity - readIndex, capacity - writeIndex});
+            f(static_cast<const T*>(buffer + readIndex), buffer + writeIndex, done, run);
+            done += run;
+            readIndex += run;
+            if (readIndex >= capacity)
+                readIndex = 0;
+            writeIndex += run;
+            if (writeIndex >= capacity)
+                writeIndex = 0;
+        }
+    }
+
+    // n calls of process(); out must not be in.
+    void processBlock(const T* in, T* out, std::int32_t n)
+    {
+        if (!canRunBlock(n))
+        {
+            for (std::int32_t j = 0; j < n; ++j)
+                out[j] = process(in[j]);
+            return;
+        }
+        runBlock(n, [&](const T* read, T* write, std::int32_t offset, std::int32_t run) {
+            std::memcpy(out + offset, read, static_cast<std::size_t>(run) * sizeof(T));
+            std::memcpy(write, in + offset, static_cast<std::size_t>(run) * sizeof(T));
+        });
+    }
+
     float getSampleRate() const { return sampleRate; }
     std::int32_t getDelay() const { return delay; }
     std::int32_t getCapacity() const { return capacity; }

@@ -12,6 +12,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Pyrix
 {
@@ -51,6 +56,30 @@ bool canReadBack(const DelayLine<T>& line, double t, std::int32_t n)
     return whole >= 1.0 && whole + static_cast<double>(n) + 1.0 <= static_cast<double>(line.getCapacity());
 }
 
+// a[m] += gain x (p[m] + (p[m - 1] - p[m]) frac), m = 0 .. n - 1.
+template <typename T>
+void addInterpolatedRun(const T* __restrict p, T* __restrict a, T gain, T frac, std::int32_t n)
+{
+    std::int32_t m = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, double>)
+    {
+        // Two samples at a time, the same operations in the same order.
+        const __m128d g = _mm_set1_pd(gain);
+        const __m128d f = _mm_set1_pd(frac);
+        for (; m + 2 <= n; m += 2)
+        {
+            const __m128d current = _mm_loadu_pd(p + m);
+            const __m128d previous = _mm_loadu_pd(p + m - 1);
+            const __m128d v = _mm_add_pd(current, _mm_mul_pd(_mm_sub_pd(previous, current), f));
+            _mm_storeu_pd(a + m, _mm_add_pd(_mm_loadu_pd(a + m), _mm_mul_pd(g, v)));
+        }
+    }
+#endif
+    for (; m < n; ++m)
+        a[m] += gain * (p[m] + (p[m - 1] - p[m]) * frac);
+}
+
 // acc[j] += gain x (the read of sample j described above), j = 0 .. n - 1;
 // the same arithmetic as readInterpolated, sample by sample.
 template <typename T>
@@ -75,10 +104,7 @@ void accumulateReadBack(const DelayLine<T>& line, double t, T gain, T* acc, std:
             continue;
         }
         const std::int32_t run = std::min(n - j, capacity - i0);
-        const T* p = s + i0;
-        T* a = acc + j;
-        for (std::int32_t m = 0; m < run; ++m)
-            a[m] += gain * (p[m] + (p[m - 1] - p[m]) * frac);
+        addInterpolatedRun(s + i0, acc + j, gain, frac, run);
         j += run;
         i0 += run;
         if (i0 == capacity)
