@@ -394,10 +394,6 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     // Early reflections, smoothed.
     earlyLeft.processBlock(xL, earlyL, n);
     earlyRight.processBlock(xR, earlyR, n);
-    for (int j = 0; j < n; ++j)
-        earlyL[j] = earlySmootherLeft.process(earlyL[j]);
-    for (int j = 0; j < n; ++j)
-        earlyR[j] = earlySmootherRight.process(earlyR[j]);
 
     // LFO: the modulated read positions. The phase advances exactly as in
     // step(); the sine rotates from its exact value at the stretch's start.
@@ -415,8 +411,13 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     double d[maxChunk];
     for (int j = 0; j < n; ++j)
         d[j] = preDelayLine.process(0.5 * (xL[j] + xR[j]));
+    // The three one-pole chains in one loop, so that they overlap.
     for (int j = 0; j < n; ++j)
+    {
+        earlyL[j] = earlySmootherLeft.process(earlyL[j]);
+        earlyR[j] = earlySmootherRight.process(earlyR[j]);
         d[j] = bandwidthFilter.process(d[j]);
+    }
     for (DiffuserLine* diffuser : {&inputDiffuser1, &inputDiffuser2, &inputDiffuser3, &inputDiffuser4})
         diffuser->processBlock(d, n);
 
@@ -428,8 +429,9 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     leftDelayB.peekBlock(fromLeft, n);
     rightDelayB.peekBlock(fromRight, n);
 
-    auto half = [&](const double* feed, DiffuserLine& modulated, DelayLine<double>& delayA,
-                    OnePoleSmoother& dampingFilter, DiffuserLine& decayDiffuser, DelayLine<double>& delayB) {
+    // Both halves stage by stage; the damping filters share one loop so
+    // that their chains overlap.
+    auto modulatedStage = [&](const double* feed, DiffuserLine& modulated, DelayLine<double>& delayA, double* out) {
         const double g1 = modulated.coefficient;
         if (modulated.line.canRunBlock(n))
             modulated.line.runBlock(n, [&](const double* read, double* write, std::int32_t offset, std::int32_t run) {
@@ -447,7 +449,7 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
         const std::int32_t capacity = modulated.line.getCapacity();
         const double* s = modulated.line.getBuffer();
         const std::int32_t end = modulated.line.getWriteIndex();
-        double out[maxChunk];
+        double read[maxChunk];
         for (int j = 0; j < n; ++j)
         {
             const double whole = std::floor(r[j]);
@@ -456,17 +458,22 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
             if (i0 < 0)
                 i0 += capacity;
             const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
-            out[j] = s[i0] + (s[i1] - s[i0]) * frac;
+            read[j] = s[i0] + (s[i1] - s[i0]) * frac;
         }
-        double damped[maxChunk];
-        delayA.processBlock(out, damped, n);
-        for (int j = 0; j < n; ++j)
-            damped[j] = dampingFilter.process(damped[j]) * decay;
-        decayDiffuser.processBlock(damped, n);
-        delayB.writeBlock(damped, n);
+        delayA.processBlock(read, out, n);
     };
-    half(fromRight, leftModulatedDiffuser, leftDelayA, dampingLeft, leftDecayDiffuser, leftDelayB);
-    half(fromLeft, rightModulatedDiffuser, rightDelayA, dampingRight, rightDecayDiffuser, rightDelayB);
+    double dampedL[maxChunk], dampedR[maxChunk];
+    modulatedStage(fromRight, leftModulatedDiffuser, leftDelayA, dampedL);
+    modulatedStage(fromLeft, rightModulatedDiffuser, rightDelayA, dampedR);
+    for (int j = 0; j < n; ++j)
+    {
+        dampedL[j] = dampingLeft.process(dampedL[j]) * decay;
+        dampedR[j] = dampingRight.process(dampedR[j]) * decay;
+    }
+    leftDecayDiffuser.processBlock(dampedL, n);
+    rightDecayDiffuser.processBlock(dampedR, n);
+    leftDelayB.writeBlock(dampedL, n);
+    rightDelayB.writeBlock(dampedR, n);
 
     // Output taps, in step()'s order and signs.
     for (int j = 0; j < n; ++j)
