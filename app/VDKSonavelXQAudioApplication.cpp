@@ -148,6 +148,10 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
       defaultProgram("Default", HostParameters::count, kNullString),
       serviceManager(std::make_unique<SharvoPluginImpl>(*this))
 {
+    // Stereo in and out until the host chooses another layout (the base
+    // builds both buses switched off).
+    enableAllBuses();
+
     // The texts the dispatch and the audio thread compare with exist before
     // any of them runs.
     cabinetName(0);

@@ -44,6 +44,8 @@ float value(const Pyrix::ProgrammableComponent& component, int index)
 
 TEST_F(ProcessorTest, StartsWithTheDefaultsOnOneBankDefault)
 {
+    EXPECT_EQ(processor->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(processor->getTotalNumOutputChannels(), 2);
     EXPECT_FALSE(processor->hasEditor());
     EXPECT_EQ(processor->createEditor(), nullptr);
     EXPECT_EQ(&processor->getDescriptor(), &PluginProperties::getInstance());
