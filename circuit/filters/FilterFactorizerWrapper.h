@@ -50,6 +50,8 @@ public:
     };
 
     static constexpr int kFirstOrderPoolSize = 2 * N;
+    // Duration of the cross-fade between two cascades.
+    static constexpr double kFadeMilliseconds = 10.0;
     // Relative size below which the split hand-over treats its equations as
     // singular.
     static constexpr double kSingularSplitTolerance = 1e-9;
@@ -67,7 +69,7 @@ public:
           optionFlag(flag)
     {
         const float rate = filter->getSampleRate();
-        fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * 10.0 / 1000.0));
+        fadeLength = fadeLengthAt(rate);
         sampleRate = rate;
         setGain(1.0);
         for (int i = 0; i < N; ++i)
@@ -127,18 +129,15 @@ public:
 
     // A new rate for F; the fade keeps its duration, and the sections are
     // re-digitised on the next sample. A rate that is not a positive finite
-    // number is ignored.
+    // number is ignored. The fade length is computed afresh from its duration
+    // at every rate (rounding the previous length up again would make it
+    // creep over repeated rate changes).
     void setSampleRate(float rate)
     {
         if (!(rate > 0.0f) || !std::isfinite(rate))
             return;
         filter->setSampleRate(rate);
-        if (sampleRate > 0.0f && std::isfinite(sampleRate))
-            fadeLength = clampFadeLength(std::ceil(static_cast<double>(fadeLength) * 1000.0 /
-                                                   static_cast<double>(sampleRate) * static_cast<double>(rate) /
-                                                   1000.0));
-        else
-            fadeLength = clampFadeLength(std::ceil(static_cast<double>(rate) * 10.0 / 1000.0));
+        fadeLength = fadeLengthAt(rate);
         sampleRate = rate;
         queueCoefficientUpdate();
     }
@@ -147,6 +146,7 @@ public:
 
     double processSample(double x)
     {
+        lastInput = x;
         if (latestSlot != readSlot && !fading)
         {
             spareSlot = readSlot;
@@ -177,6 +177,46 @@ public:
     // published set stay.
     void reset() { resetCascade(activeSections, activeCount); }
 
+    // Puts the active cascade into the steady state it reaches for the
+    // constant input `input` (every section's histories at its input and
+    // output level), so that this input continues without a transient. A
+    // section without a finite steady state (a pole at DC) is cleared. A
+    // running fade and a published set stay, as with reset.
+    void resetToSteadyState(double input)
+    {
+        double level = input;
+        for (int s = 0; s < activeCount; ++s)
+        {
+            Section& section = *activeSections[s];
+            const double* b = section.digitalNumerator.get();
+            const double* a = section.digitalDenominator.get();
+            double numeratorSum = 0.0;
+            double denominatorSum = 1.0;
+            for (int c = 0; c <= section.order; ++c)
+            {
+                numeratorSum += b[c];
+                if (c > 0)
+                    denominatorSum += a[c];
+            }
+            const double output = level * numeratorSum / denominatorSum;
+            if (!std::isfinite(output))
+            {
+                section.reset();
+                level = 0.0;
+                continue;
+            }
+            for (int i = 1; i <= section.historyLength; ++i)
+            {
+                section.inputHistory[i] = level;
+                section.outputHistory[i] = output;
+            }
+            level = output;
+        }
+    }
+
+    // The input of the last processed sample (0 before the first).
+    double getLastInput() const noexcept { return lastInput; }
+
     // ---- observation ------------------------------------------------------
 
     F& getFilter() noexcept { return *filter; }
@@ -201,6 +241,12 @@ private:
         double leadingNumerator = 0.0;
         double leadingDenominator = 0.0;
     };
+
+    // The 10 ms fade in samples at a rate, rounded up.
+    static int fadeLengthAt(float rate)
+    {
+        return clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));
+    }
 
     static int clampFadeLength(double samples)
     {
@@ -673,6 +719,7 @@ private:
     float sampleRate = 0.0f;
     double fadeThreshold;
     double fadePosition = 0.0;
+    double lastInput = 0.0;
     bool optionFlag;
     CoefficientSet coefficientSlots[2] = {};
     CoefficientSet* readSlot = nullptr;

@@ -22,6 +22,8 @@ public:
     virtual const TriodeOperatingPoint* getState() const { return &state; }
     virtual const TriodeOperatingPoint* getOperatingPoint() const { return &operatingPoint; }
     virtual void reset();
+    // The output filter's present state becomes the one that reset() restores.
+    virtual void latchState() { outputFilter.latchState(); }
     virtual ~BaseTriodeStage() = default;
 
     double getGain() const { return gain; }

@@ -1,0 +1,277 @@
+#include "amps/bassman/Bassman.h"
+
+#include <cmath>
+
+#include "circuit/devices/TriodeDefinition.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeTables.h"
+
+namespace PyrixLib
+{
+namespace
+{
+constexpr const char* kParameterNames[Bassman::kParameterCount] = {
+    "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
+    "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+
+// "Mode" 0 selects the normal path; 0.5 and above (and NaN, which every
+// control law of the circuit treats as the top position) the bright path.
+// Values outside the control range render the nearest path.
+int32_t decodeMode(float x)
+{
+    if (!(x < 0.5f))
+        return 1;
+    return 0;
+}
+
+// The first stage's output resistance: its plate load in parallel with the
+// triode's plate resistance.
+double firstStageOutputResistance()
+{
+    return parallelResistance(100000.0, kTriodePyrix.plateResistance);
+}
+} // namespace
+
+Bassman::Bassman(float sampleRate) : Bassman(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+{
+}
+
+Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
+    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+{
+    outputGain = 5e-4;
+    createTubeStages(sampleRate);
+    createFilterStages(sampleRate);
+    tonestack = std::make_unique<FilterFactorizerWrapper<double, BassmanTonestack, 3>>(
+        std::make_unique<BassmanTonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1,
+        1000.0, false);
+
+    mode = 0;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+        const float value = (i == 0) ? 1.0f : (i == 1 ? 0.0f : 0.5f);
+        parameters[i] = {i, kParameterNames[i], value, value};
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+
+    settleCircuit(maximumSettlingIterations);
+}
+
+Bassman::~Bassman() = default;
+
+void Bassman::createTubeStages(float sampleRate)
+{
+    SharedCathodePairComponents input;
+    input.supplyVoltage = 325.0;
+    input.gridResistance = 68000.0;
+    input.plateLoadResistance = 100000.0;
+    input.cathodeResistance = 820.0;
+    input.plateOutputLoad = 1000000.0;
+    input.cathodeOutputLoad = 1e12;
+    input.extraGridPlateCapacitance = 0.0;
+    input.couplingCapacitance = 1e-6;
+    input.spare = 0.0;
+    input.cathodeBypassCapacitance = 2.5e-4;
+    input.secondSupplyVoltage = 325.0;
+    input.secondPlateLoadResistance = 100000.0;
+    input.secondOutputLoad = 1000000.0;
+    input.secondCouplingCapacitance = 1e-6;
+    inputStage = std::make_unique<NewtonSharedCathodeTriodePair>(&kTriodePyrix, input, static_cast<double>(sampleRate));
+    inputStage->setGainCompensation(true);
+
+    CoupledTriodeComponents coupled;
+    TriodeComponents& gain = coupled.gainTriode;
+    gain.supplyVoltage = 325.0;
+    gain.gridResistance = firstStageOutputResistance() + 270000.0;
+    gain.plateLoadResistance = 100000.0;
+    gain.cathodeResistance = 820.0;
+    gain.plateOutputLoad = 10000000.0;
+    gain.cathodeOutputLoad = 1e12;
+    TriodeComponents& follower = coupled.cathodeFollower;
+    follower.supplyVoltage = 325.0;
+    follower.gridResistance = 100000.0;
+    follower.plateLoadResistance = 0.0;
+    follower.cathodeResistance = 100000.0;
+    follower.plateOutputLoad = 1e12;
+    follower.cathodeOutputLoad = 60000.0;
+    follower.cathodeBypassCapacitance = 1e-5;
+    cathodeFollowerStage =
+        std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, coupled, sampleRate, true);
+
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0, -1.06, sampleRate, false);
+    PentodeTables::forAmp(PentodeTableAmp::bassman).install(*powerStage);
+    // The tables arrive after the stage was built: start its output filters at
+    // rest for them.
+    powerStage->primeOutputFiltersAtRest();
+}
+
+void Bassman::createFilterStages(float sampleRate)
+{
+    const double rs = firstStageOutputResistance();
+    normalInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Normal>>(
+        std::make_unique<BassmanInterstage12Normal>(sampleRate, rs), 0.001f, 0.01f);
+    brightInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Bright>>(
+        std::make_unique<BassmanInterstage12Bright>(sampleRate, rs), 0.001f, 0.01f);
+    powerAmp = std::make_unique<FilterFactorizerWrapper<double, BassmanLinearizedPowerAmp, 5>>(
+        std::make_unique<BassmanLinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+}
+
+void Bassman::settleCircuit(int64_t maximumIterations)
+{
+    const float rate = sampleRate;
+    sampleRate = rate * 0.25f;
+    prepare(rate * 0.25f);
+
+    settled = false;
+    bool finite = true;
+    settlingIterations = 0;
+    // A transient passes through 0 on its way to rest: the outputs of both
+    // paths must stay at rest for a while, not just touch it once.
+    const int64_t holdIterations = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate));
+    int64_t quietIterations = 0;
+    while (settlingIterations < maximumIterations)
+    {
+        ++settlingIterations;
+        const double yn = processPath(0.0, *normalInterstage);
+        const double yb = processPath(0.0, *brightInterstage);
+        if (!std::isfinite(yn) || !std::isfinite(yb))
+        {
+            finite = false;
+            break;
+        }
+        if (std::fabs(yn) <= kSettledLevel && std::fabs(yb) <= kSettledLevel)
+        {
+            if (++quietIterations >= holdIterations)
+            {
+                settled = true;
+                break;
+            }
+        }
+        else
+        {
+            quietIterations = 0;
+        }
+    }
+
+    if (finite)
+    {
+        inputStage->storeOperatingPoint();
+        latchSettledState();
+    }
+    else
+    {
+        // The circuit ran away: start from the blocks' initial states rather
+        // than from non-finite ones.
+        reset();
+    }
+
+    sampleRate = rate;
+    prepare(rate);
+}
+
+void Bassman::latchSettledState()
+{
+    cathodeFollowerStage->latchState();
+    TDFII<double>& normal = normalInterstage->getFilter().structure;
+    normal.initialState = normal.state;
+    TDFII<double>& bright = brightInterstage->getFilter().structure;
+    bright.initialState = bright.state;
+    tonestackRestInput = tonestack->getLastInput();
+    powerAmpRestInput = powerAmp->getLastInput();
+}
+
+void Bassman::prepare(float rate)
+{
+    inputStage->setSampleRate(static_cast<double>(rate));
+    cathodeFollowerStage->setSampleRate(rate);
+    brightInterstage->setSampleRate(rate);
+    normalInterstage->setSampleRate(rate);
+    powerStage->setSampleRate(rate);
+    tonestack->setSampleRate(rate);
+    powerAmp->setSampleRate(rate);
+}
+
+void Bassman::setParameter(int index, float x)
+{
+    switch (index)
+    {
+        case 0:
+            applyStatusParameter(x);
+            break;
+        case 1:
+            mode = decodeMode(x);
+            break;
+        case 2:
+            normalInterstage->setTargetParameter(0, x);
+            brightInterstage->setTargetParameter(0, x);
+            break;
+        case 3:
+            tonestack->setParameter(0, x);
+            break;
+        case 4:
+            tonestack->setParameter(1, x);
+            break;
+        case 5:
+            tonestack->setParameter(2, x);
+            break;
+        case 6:
+            powerAmp->setParameter(1, x);
+            break;
+        case 7:
+            powerAmp->setParameter(0, x);
+            break;
+        case 8:
+            powerStage->setParameter(0, x);
+            break;
+        case 9:
+            powerStage->setParameter(1, x);
+            break;
+        case 10:
+            powerStage->setParameter(2, x);
+            break;
+        case 11:
+        {
+            // Compared as a float: a NaN or a huge value selects nothing.
+            float c = std::trunc(3.0f * x);
+            if (c >= 3.0f)
+                c -= 1.0f;
+            if (c == 0.0f || c == 1.0f || c == 2.0f)
+                powerStage->setPentodeType(static_cast<int>(c));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Bassman::reset()
+{
+    inputStage->reset();
+    cathodeFollowerStage->reset();
+    brightInterstage->reset();
+    normalInterstage->reset();
+    powerStage->reset();
+    powerStage->primeOutputFiltersAtRest();
+    tonestack->resetToSteadyState(tonestackRestInput);
+    powerAmp->resetToSteadyState(powerAmpRestInput);
+}
+
+void Bassman::renderMono(const double* in, double* out, int n)
+{
+    if (n <= 0)
+        return;
+    if (mode == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processPath(in[i], *normalInterstage);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processPath(in[i], *brightInterstage);
+    }
+    scaleVector(outputGain, out, n);
+}
+} // namespace PyrixLib

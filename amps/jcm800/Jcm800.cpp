@@ -1,0 +1,281 @@
+#include "amps/jcm800/Jcm800.h"
+
+#include <cmath>
+
+#include "circuit/devices/TriodeDefinition.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeTables.h"
+
+namespace PyrixLib
+{
+namespace
+{
+constexpr const char* kParameterNames[Jcm800::kParameterCount] = {
+    "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
+    "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+
+// 0.5 and above (and NaN, the top position of every control law here) is the
+// path with the first triode; anything below the direct path. Values outside
+// the control range render the nearest path.
+int32_t decodeMode(float x)
+{
+    if (!(x < 0.5f))
+        return 1;
+    return 0;
+}
+
+float defaultValue(int index)
+{
+    if (index == 0 || index == 1)
+        return 1.0f;
+    if (index == 11)
+        return 0.0f;
+    return 0.5f;
+}
+} // namespace
+
+Jcm800::Jcm800(float sampleRate) : Jcm800(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+{
+}
+
+Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations)
+    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+{
+    outputGain = 5e-4;
+    createTubeStages(sampleRate);
+    createFilterStages(sampleRate);
+    tonestack = std::make_unique<FilterFactorizerWrapper<double, Jcm800Tonestack, 3>>(
+        std::make_unique<Jcm800Tonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1, 1000.0,
+        false);
+
+    mode = 1;
+    for (int i = 0; i < kParameterCount; ++i)
+        parameters[i] = {i, kParameterNames[i], defaultValue(i), defaultValue(i)};
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+
+    settleCircuit(maximumSettlingIterations);
+}
+
+Jcm800::~Jcm800() = default;
+
+void Jcm800::createTubeStages(float sampleRate)
+{
+    TriodeComponents input;
+    input.supplyVoltage = 334.0;
+    input.gridResistance = 68000.0;
+    input.plateLoadResistance = 100000.0;
+    input.cathodeResistance = 2700.0;
+    input.plateOutputLoad = 1470000.0;
+    input.cathodeOutputLoad = 1e12;
+    input.couplingCapacitance = 2.2e-8;
+    input.cathodeBypassCapacitance = 6.8e-7;
+    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, input, static_cast<double>(sampleRate));
+    inputStage->setGainCompensation(true);
+
+    TriodeComponents second;
+    second.supplyVoltage = 334.0;
+    second.gridResistance = 235000.0;
+    second.plateLoadResistance = 100000.0;
+    second.cathodeResistance = 10000.0;
+    second.plateOutputLoad = 940000.0;
+    second.cathodeOutputLoad = 1e12;
+    second.couplingCapacitance = 2.2e-8;
+    secondStage = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, second, 0, sampleRate);
+
+    CoupledTriodeComponents coupled;
+    TriodeComponents& gain = coupled.gainTriode;
+    gain.supplyVoltage = 348.0;
+    gain.gridResistance = 235000.0;
+    gain.plateLoadResistance = 100000.0;
+    gain.cathodeResistance = 820.0;
+    gain.plateOutputLoad = 10000000.0;
+    gain.cathodeOutputLoad = 1e12;
+    TriodeComponents& follower = coupled.cathodeFollower;
+    follower.supplyVoltage = 348.0;
+    follower.gridResistance = 100000.0;
+    follower.plateLoadResistance = 0.0;
+    follower.cathodeResistance = 100000.0;
+    follower.plateOutputLoad = 1e12;
+    follower.cathodeOutputLoad = 50000.0;
+    follower.cathodeBypassCapacitance = 1e-5;
+    cathodeFollowerStage =
+        std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, coupled, sampleRate, true);
+
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        PentodeTables::componentsFor(PentodeTableAmp::jcm800), 0, -45.0, -1.06, sampleRate, false);
+    PentodeTables::forAmp(PentodeTableAmp::jcm800).install(*powerStage);
+    // The tables arrive after the stage was built: start its output filters at
+    // rest for them.
+    powerStage->primeOutputFiltersAtRest();
+}
+
+void Jcm800::createFilterStages(float sampleRate)
+{
+    inputStageInterstage = std::make_unique<FilterParameterChangeSmoother<double, Jcm800Interstage12>>(
+        std::make_unique<Jcm800Interstage12>(inputStage->getOutputResistance(), sampleRate), 0.001f, 0.01f);
+    directInterstage = std::make_unique<FilterParameterChangeSmoother<double, Jcm800Interstage12>>(
+        std::make_unique<Jcm800Interstage12>(5000.0, sampleRate), 0.001f, 0.01f);
+    interstage23 = std::make_unique<Jcm800Interstage23>(sampleRate, secondStage->getOutputImpedance());
+    powerAmp = std::make_unique<FilterFactorizerWrapper<double, Jcm800LinearizedPowerAmp, 4>>(
+        std::make_unique<Jcm800LinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+}
+
+void Jcm800::settleCircuit(int64_t maximumIterations)
+{
+    const float rate = sampleRate;
+    sampleRate = rate * 0.25f;
+    prepare(rate * 0.25f);
+
+    settled = false;
+    bool finite = true;
+    settlingIterations = 0;
+    // A transient passes through 0 on its way to rest: the outputs of both
+    // paths must stay at rest for a while, not just touch it once.
+    const int64_t holdIterations = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate));
+    int64_t quietIterations = 0;
+    while (settlingIterations < maximumIterations)
+    {
+        ++settlingIterations;
+        const double y1 = processWithFirstStage(0.0);
+        const double y0 = processDirect(0.0);
+        if (!std::isfinite(y1) || !std::isfinite(y0))
+        {
+            finite = false;
+            break;
+        }
+        if (std::fabs(y1) <= kSettledLevel && std::fabs(y0) <= kSettledLevel)
+        {
+            if (++quietIterations >= holdIterations)
+            {
+                settled = true;
+                break;
+            }
+        }
+        else
+        {
+            quietIterations = 0;
+        }
+    }
+
+    if (finite)
+    {
+        inputStage->storeOperatingPoint(true);
+        latchSettledState();
+    }
+    else
+    {
+        reset();
+    }
+
+    sampleRate = rate;
+    prepare(rate);
+}
+
+void Jcm800::latchSettledState()
+{
+    secondStage->latchState();
+    cathodeFollowerStage->latchState();
+    for (TDFII<double>* s : {&inputStageInterstage->getFilter().structure, &directInterstage->getFilter().structure,
+                             &interstage23->structure})
+        s->initialState = s->state;
+    tonestackRestInput = tonestack->getLastInput();
+    powerAmpRestInput = powerAmp->getLastInput();
+}
+
+void Jcm800::prepare(float rate)
+{
+    inputStage->setSampleRate(static_cast<double>(rate));
+    secondStage->setSampleRate(rate);
+    cathodeFollowerStage->setSampleRate(rate);
+    powerStage->setSampleRate(rate);
+    inputStageInterstage->setSampleRate(rate);
+    directInterstage->setSampleRate(rate);
+    interstage23->setSampleRate(rate);
+    tonestack->setSampleRate(rate);
+    powerAmp->setSampleRate(rate);
+}
+
+void Jcm800::setParameter(int index, float x)
+{
+    switch (index)
+    {
+        case 0:
+            applyStatusParameter(x);
+            break;
+        case 1:
+            mode = decodeMode(x);
+            break;
+        case 2:
+            inputStageInterstage->setTargetParameter(0, x);
+            directInterstage->setTargetParameter(0, x);
+            break;
+        case 3:
+            tonestack->setParameter(0, x);
+            break;
+        case 4:
+            tonestack->setParameter(1, x);
+            break;
+        case 5:
+            tonestack->setParameter(2, x);
+            break;
+        case 6:
+            powerAmp->setParameter(1, x);
+            break;
+        case 7:
+            powerAmp->setParameter(0, x);
+            break;
+        case 8:
+            powerStage->setParameter(0, x);
+            break;
+        case 9:
+            powerStage->setParameter(1, x);
+            break;
+        case 10:
+            powerStage->setParameter(2, x);
+            break;
+        case 11:
+        {
+            float c = std::trunc(3.0f * x);
+            if (c >= 3.0f)
+                c -= 1.0f;
+            if (c == 0.0f || c == 1.0f || c == 2.0f)
+                powerStage->setPentodeType(static_cast<int>(c));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Jcm800::reset()
+{
+    inputStage->reset();
+    secondStage->reset();
+    cathodeFollowerStage->reset();
+    powerStage->reset();
+    powerStage->primeOutputFiltersAtRest();
+    inputStageInterstage->reset();
+    directInterstage->reset();
+    interstage23->reset();
+    tonestack->resetToSteadyState(tonestackRestInput);
+    powerAmp->resetToSteadyState(powerAmpRestInput);
+}
+
+void Jcm800::renderMono(const double* in, double* out, int n)
+{
+    if (n <= 0)
+        return;
+    if (mode == 1)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processWithFirstStage(in[i]);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processDirect(in[i]);
+    }
+    scaleVector(outputGain, out, n);
+}
+} // namespace PyrixLib
