@@ -121,6 +121,16 @@ void Bassman::createFilterStages(float sampleRate)
 void Bassman::settleCircuit(int64_t maximumIterations)
 {
     const float rate = sampleRate;
+
+    // The first stage's coupling capacitor (1 uF into 1 MOhm) and its cathode
+    // capacitor charge over seconds: bring the stage to its DC operating point
+    // first with steps of the order of those time constants, where the
+    // trapezoidal companion models converge in a few hundred samples. The
+    // whole chain then settles from there.
+    inputStage->setSampleRate(kOperatingPointRate);
+    for (int i = 0; i < kOperatingPointSteps; ++i)
+        inputStage->processSample(0.0);
+
     sampleRate = rate * 0.25f;
     prepare(rate * 0.25f);
 
@@ -134,8 +144,11 @@ void Bassman::settleCircuit(int64_t maximumIterations)
     while (settlingIterations < maximumIterations)
     {
         ++settlingIterations;
-        const double yn = processPath(0.0, *normalInterstage);
-        const double yb = processPath(0.0, *brightInterstage);
+        const double xn = inputStage->processSample(0.0);
+        const double yn = processTail(normalInterstage->processSample(xn));
+        const double xb = inputStage->processSample(0.0);
+        const double yb = processTail(brightInterstage->processSample(xb));
+        interstageRestInput = xb;
         if (!std::isfinite(yn) || !std::isfinite(yb))
         {
             finite = false;
@@ -158,28 +171,29 @@ void Bassman::settleCircuit(int64_t maximumIterations)
     if (finite)
     {
         inputStage->storeOperatingPoint();
-        latchSettledState();
+        cathodeFollowerStage->latchState();
+        tonestackRestInput = tonestack->getLastInput();
+        powerAmpRestInput = powerAmp->getLastInput();
     }
     else
     {
         // The circuit ran away: start from the blocks' initial states rather
         // than from non-finite ones.
+        interstageRestInput = tonestackRestInput = powerAmpRestInput = 0.0;
         reset();
     }
 
     sampleRate = rate;
     prepare(rate);
+    // The interstage states were those of the quarter-rate coefficients: put
+    // them into the steady state at the real rate.
+    settleInterstages();
 }
 
-void Bassman::latchSettledState()
+void Bassman::settleInterstages()
 {
-    cathodeFollowerStage->latchState();
-    TDFII<double>& normal = normalInterstage->getFilter().structure;
-    normal.initialState = normal.state;
-    TDFII<double>& bright = brightInterstage->getFilter().structure;
-    bright.initialState = bright.state;
-    tonestackRestInput = tonestack->getLastInput();
-    powerAmpRestInput = powerAmp->getLastInput();
+    normalInterstage->getFilter().setSteadyState(interstageRestInput);
+    brightInterstage->getFilter().setSteadyState(interstageRestInput);
 }
 
 void Bassman::prepare(float rate)
@@ -250,8 +264,7 @@ void Bassman::reset()
 {
     inputStage->reset();
     cathodeFollowerStage->reset();
-    brightInterstage->reset();
-    normalInterstage->reset();
+    settleInterstages();
     powerStage->reset();
     powerStage->primeOutputFiltersAtRest();
     tonestack->resetToSteadyState(tonestackRestInput);

@@ -34,6 +34,10 @@ public:
     // kSettlingHoldSeconds in a row.
     static constexpr double kSettledLevel = 1e-9;
     static constexpr double kSettlingHoldSeconds = 0.05;
+    // Rate and length of the first stage's walk to its DC operating point
+    // before the settling.
+    static constexpr double kOperatingPointRate = 2.0;
+    static constexpr int kOperatingPointSteps = 400;
 
     explicit Bassman(float sampleRate);
     // As above with an explicit bound on the settling loop's iterations.
@@ -66,20 +70,27 @@ private:
     void createTubeStages(float sampleRate);
     void createFilterStages(float sampleRate);
     void settleCircuit(int64_t maximumIterations);
-    void latchSettledState();
+    void settleInterstages();
+
+    // From the selected interstage's output to the model output.
+    double processTail(double x)
+    {
+        return powerStage->processSample(
+            powerAmp->processSample(tonestack->processSample(cathodeFollowerStage->processSample(x))));
+    }
 
     template <class Interstage>
     double processPath(double x, Interstage& interstage)
     {
-        const double y = interstage.processSample(inputStage->processSample(x));
-        return powerStage->processSample(
-            powerAmp->processSample(tonestack->processSample(cathodeFollowerStage->processSample(y))));
+        return processTail(interstage.processSample(inputStage->processSample(x)));
     }
 
     bool settled = false;
     int64_t settlingIterations = 0;
-    // Rest inputs of the two factorised networks, captured when the circuit
-    // has settled: reset puts their cascades into the steady state for them.
+    // Rest inputs of the linear networks, captured when the circuit has
+    // settled: reset puts the networks into the steady state for them (the
+    // tube stages return to their stored operating points).
+    double interstageRestInput = 0.0;
     double tonestackRestInput = 0.0;
     double powerAmpRestInput = 0.0;
 };

@@ -124,6 +124,14 @@ void Jcm800::createFilterStages(float sampleRate)
 void Jcm800::settleCircuit(int64_t maximumIterations)
 {
     const float rate = sampleRate;
+
+    // Bring the first stage to its DC operating point first, with steps of
+    // the order of its coupling and cathode time constants; the whole chain
+    // then settles from there.
+    inputStage->setSampleRate(kOperatingPointRate);
+    for (int i = 0; i < kOperatingPointSteps; ++i)
+        inputStage->processSample(0.0);
+
     sampleRate = rate * 0.25f;
     prepare(rate * 0.25f);
 
@@ -137,8 +145,10 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
     while (settlingIterations < maximumIterations)
     {
         ++settlingIterations;
-        const double y1 = processWithFirstStage(0.0);
-        const double y0 = processDirect(0.0);
+        const double x1 = inputStage->processSample(0.0);
+        const double y1 = processTail(inputStageInterstage->processSample(x1));
+        const double y0 = processTail(directInterstage->processSample(0.0));
+        interstageRestInput = x1;
         if (!std::isfinite(y1) || !std::isfinite(y0))
         {
             finite = false;
@@ -161,26 +171,32 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
     if (finite)
     {
         inputStage->storeOperatingPoint(true);
-        latchSettledState();
+        secondStage->latchState();
+        cathodeFollowerStage->latchState();
+        interstage23RestInput = lastSecondStageOutput;
+        tonestackRestInput = tonestack->getLastInput();
+        powerAmpRestInput = powerAmp->getLastInput();
     }
     else
     {
+        // The circuit ran away: start from the blocks' initial states rather
+        // than from non-finite ones.
+        interstageRestInput = interstage23RestInput = tonestackRestInput = powerAmpRestInput = 0.0;
         reset();
     }
 
     sampleRate = rate;
     prepare(rate);
+    // The network states were those of the quarter-rate coefficients: put
+    // them into the steady state at the real rate.
+    settleNetworks();
 }
 
-void Jcm800::latchSettledState()
+void Jcm800::settleNetworks()
 {
-    secondStage->latchState();
-    cathodeFollowerStage->latchState();
-    for (TDFII<double>* s : {&inputStageInterstage->getFilter().structure, &directInterstage->getFilter().structure,
-                             &interstage23->structure})
-        s->initialState = s->state;
-    tonestackRestInput = tonestack->getLastInput();
-    powerAmpRestInput = powerAmp->getLastInput();
+    inputStageInterstage->getFilter().setSteadyState(interstageRestInput);
+    directInterstage->getFilter().setSteadyState(0.0);
+    interstage23->setSteadyState(interstage23RestInput);
 }
 
 void Jcm800::prepare(float rate)
@@ -255,9 +271,7 @@ void Jcm800::reset()
     cathodeFollowerStage->reset();
     powerStage->reset();
     powerStage->primeOutputFiltersAtRest();
-    inputStageInterstage->reset();
-    directInterstage->reset();
-    interstage23->reset();
+    settleNetworks();
     tonestack->resetToSteadyState(tonestackRestInput);
     powerAmp->resetToSteadyState(powerAmpRestInput);
 }

@@ -32,6 +32,10 @@ public:
     // kSettlingHoldSeconds in a row.
     static constexpr double kSettledLevel = 1e-9;
     static constexpr double kSettlingHoldSeconds = 0.05;
+    // Rate and length of the first stage's walk to its DC operating point
+    // before the settling.
+    static constexpr double kOperatingPointRate = 100.0;
+    static constexpr int kOperatingPointSteps = 400;
 
     explicit Jcm800(float sampleRate);
     // As above with an explicit bound on the settling loop's iterations.
@@ -66,11 +70,13 @@ private:
     void createTubeStages(float sampleRate);
     void createFilterStages(float sampleRate);
     void settleCircuit(int64_t maximumIterations);
-    void latchSettledState();
+    void settleNetworks();
 
+    // From the selected interstage's output to the model output.
     double processTail(double x)
     {
-        const double y = cathodeFollowerStage->processSample(interstage23->processSample(secondStage->processSample(x)));
+        lastSecondStageOutput = secondStage->processSample(x);
+        const double y = cathodeFollowerStage->processSample(interstage23->processSample(lastSecondStageOutput));
         return powerStage->processSample(powerAmp->processSample(tonestack->processSample(y)));
     }
     double processWithFirstStage(double x)
@@ -81,6 +87,12 @@ private:
 
     bool settled = false;
     int64_t settlingIterations = 0;
+    // Rest inputs of the linear networks, captured when the circuit has
+    // settled: reset puts the networks into the steady state for them (the
+    // tube stages return to their stored operating points).
+    double interstageRestInput = 0.0;
+    double interstage23RestInput = 0.0;
+    double lastSecondStageOutput = 0.0;
     double tonestackRestInput = 0.0;
     double powerAmpRestInput = 0.0;
 };

@@ -18,7 +18,7 @@ for _path in (_HERE, os.path.dirname(_HERE)):
 from nodal import Network  # noqa: E402
 from emit import cpp_function, cpp_header  # noqa: E402
 
-REGENERATE = "python3 tools/amp_networks/generate.py"
+
 
 T, B, M, Rs = sp.symbols("T B M Rs")
 
@@ -64,5 +64,5 @@ def outputs():
     doc = ("Analog coefficients (ascending powers of s) of the Bassman tone stack: B the bass and T the treble\n"
            "position, M the mid position, Rs the source resistance in ohms.")
     function = cpp_function("bassmanTonestackCoefficients", ["B", "M", "T", "Rs"], den, num, doc)
-    text = cpp_header("Bassman tone stack coefficients", [function], REGENERATE)
+    text = cpp_header("Bassman tone stack coefficients", [function], namespace="PyrixLib")
     return {"amps/bassman/generated/BassmanTonestackCoefficients.h": text}

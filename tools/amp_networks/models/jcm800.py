@@ -25,5 +25,5 @@ def outputs():
     doc = ("Analog coefficients (ascending powers of s) of the JCM800 tone stack: B the bass and T the treble\n"
            "position, M the mid position, Rs the source resistance in ohms.")
     function = cpp_function("jcm800TonestackCoefficients", ["B", "M", "T", "Rs"], den, num, doc)
-    text = cpp_header("JCM800 tone stack coefficients", [function], bassman.REGENERATE)
+    text = cpp_header("JCM800 tone stack coefficients", [function], namespace="PyrixLib")
     return {"amps/jcm800/generated/Jcm800TonestackCoefficients.h": text}
