@@ -241,14 +241,19 @@ void Jcm800::setParameter(int index, float x)
         case 7:
             powerAmp->setParameter(0, x);
             break;
+        // A bias control that is not a number keeps the bias it had (the
+        // stage would take NaN volts and play NaN).
         case 8:
-            powerStage->setParameter(0, x);
+            if (x == x)
+                powerStage->setParameter(0, x);
             break;
         case 9:
-            powerStage->setParameter(1, x);
+            if (x == x)
+                powerStage->setParameter(1, x);
             break;
         case 10:
-            powerStage->setParameter(2, x);
+            if (x == x)
+                powerStage->setParameter(2, x);
             break;
         case 11:
         {
