@@ -1,7 +1,9 @@
 #include "amps/bassman/Bassman.h"
 
+#include <array>
 #include <cmath>
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
@@ -10,20 +12,6 @@ namespace PyrixLib
 {
 namespace
 {
-constexpr const char* kParameterNames[Bassman::kParameterCount] = {
-    "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
-    "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
-
-// "Mode" 0 selects the normal path; 0.5 and above (and NaN, which every
-// control law of the circuit treats as the top position) the bright path.
-// Values outside the control range render the nearest path.
-int32_t decodeMode(float x)
-{
-    if (!(x < 0.5f))
-        return 1;
-    return 0;
-}
-
 // The first stage's output resistance: its plate load in parallel with the
 // triode's plate resistance.
 double firstStageOutputResistance()
@@ -32,7 +20,8 @@ double firstStageOutputResistance()
 }
 } // namespace
 
-Bassman::Bassman(float sampleRate) : Bassman(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+Bassman::Bassman(float sampleRate)
+    : Bassman(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
 {
 }
 
@@ -50,7 +39,7 @@ Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
     for (int i = 0; i < kParameterCount; ++i)
     {
         const float value = (i == 0) ? 1.0f : (i == 1 ? 0.0f : 0.5f);
-        parameters[i] = {i, kParameterNames[i], value, value};
+        parameters[i] = {i, kCompactAmpParameterNames[i], value, value};
     }
     for (int i = 0; i < kParameterCount; ++i)
         setParameter(i, parameters[i].value);
@@ -134,41 +123,20 @@ void Bassman::settleCircuit(int64_t maximumIterations)
     sampleRate = rate * 0.25f;
     prepare(rate * 0.25f);
 
-    settled = false;
-    bool finite = true;
-    settlingIterations = 0;
-    // A transient passes through 0 on its way to rest: the outputs of both
-    // paths must stay at rest for a while, not just touch it once.
-    const int64_t holdIterations = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate));
-    int64_t quietIterations = 0;
-    while (settlingIterations < maximumIterations)
-    {
-        ++settlingIterations;
-        const double xn = inputStage->processSample(0.0);
-        const double yn = processTail(normalInterstage->processSample(xn));
-        const double xb = inputStage->processSample(0.0);
-        const double yb = processTail(brightInterstage->processSample(xb));
-        interstageRestInput = xb;
-        if (!std::isfinite(yn) || !std::isfinite(yb))
-        {
-            finite = false;
-            break;
-        }
-        if (std::fabs(yn) <= kSettledLevel && std::fabs(yb) <= kSettledLevel)
-        {
-            if (++quietIterations >= holdIterations)
-            {
-                settled = true;
-                break;
-            }
-        }
-        else
-        {
-            quietIterations = 0;
-        }
-    }
+    const SettlingOutcome outcome = settleToRest(
+        [this] {
+            const double xn = inputStage->processSample(0.0);
+            const double yn = processTail(normalInterstage->processSample(xn));
+            const double xb = inputStage->processSample(0.0);
+            const double yb = processTail(brightInterstage->processSample(xb));
+            interstageRestInput = xb;
+            return std::array<double, 2>{yn, yb};
+        },
+        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+    settled = outcome.settled;
+    settlingIterations = outcome.iterations;
 
-    if (finite)
+    if (outcome.finite)
     {
         inputStage->storeOperatingPoint();
         cathodeFollowerStage->latchState();
@@ -215,7 +183,7 @@ void Bassman::setParameter(int index, float x)
             applyStatusParameter(x);
             break;
         case 1:
-            mode = decodeMode(x);
+            mode = decodeTwoPositionSwitch(x);
             break;
         case 2:
             normalInterstage->setTargetParameter(0, x);
@@ -236,30 +204,12 @@ void Bassman::setParameter(int index, float x)
         case 7:
             powerAmp->setParameter(0, x);
             break;
-        // A bias control that is not a number keeps the bias it had (the
-        // stage would take NaN volts and play NaN).
         case 8:
-            if (x == x)
-                powerStage->setParameter(0, x);
-            break;
         case 9:
-            if (x == x)
-                powerStage->setParameter(1, x);
-            break;
         case 10:
-            if (x == x)
-                powerStage->setParameter(2, x);
-            break;
         case 11:
-        {
-            // Compared as a float: a NaN or a huge value selects nothing.
-            float c = std::trunc(3.0f * x);
-            if (c >= 3.0f)
-                c -= 1.0f;
-            if (c == 0.0f || c == 1.0f || c == 2.0f)
-                powerStage->setPentodeType(static_cast<int>(c));
+            applyPowerStageControl(*powerStage, index - 8, x);
             break;
-        }
         default:
             break;
     }

@@ -7,6 +7,7 @@
 #include "amps/bassman/BassmanInterstage12Normal.h"
 #include "amps/bassman/BassmanLinearizedPowerAmp.h"
 #include "amps/bassman/BassmanTonestack.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
@@ -25,7 +26,7 @@ namespace PyrixLib
 class Bassman final : public AudioProcessorLite<double>
 {
 public:
-    static constexpr int kParameterCount = 12;
+    static constexpr int kParameterCount = kCompactAmpParameterCount;
     // The settling runs at a quarter of the rate for at most this long
     // (simulated time); a circuit that is not at rest by then is reported
     // through hasSettled().

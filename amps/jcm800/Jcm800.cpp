@@ -1,7 +1,9 @@
 #include "amps/jcm800/Jcm800.h"
 
+#include <array>
 #include <cmath>
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
@@ -10,20 +12,6 @@ namespace PyrixLib
 {
 namespace
 {
-constexpr const char* kParameterNames[Jcm800::kParameterCount] = {
-    "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
-    "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
-
-// 0.5 and above (and NaN, the top position of every control law here) is the
-// path with the first triode; anything below the direct path. Values outside
-// the control range render the nearest path.
-int32_t decodeMode(float x)
-{
-    if (!(x < 0.5f))
-        return 1;
-    return 0;
-}
-
 float defaultValue(int index)
 {
     if (index == 0 || index == 1)
@@ -34,7 +22,8 @@ float defaultValue(int index)
 }
 } // namespace
 
-Jcm800::Jcm800(float sampleRate) : Jcm800(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+Jcm800::Jcm800(float sampleRate)
+    : Jcm800(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
 {
 }
 
@@ -50,7 +39,7 @@ Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations)
 
     mode = 1;
     for (int i = 0; i < kParameterCount; ++i)
-        parameters[i] = {i, kParameterNames[i], defaultValue(i), defaultValue(i)};
+        parameters[i] = {i, kCompactAmpParameterNames[i], defaultValue(i), defaultValue(i)};
     for (int i = 0; i < kParameterCount; ++i)
         setParameter(i, parameters[i].value);
 
@@ -135,40 +124,19 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
     sampleRate = rate * 0.25f;
     prepare(rate * 0.25f);
 
-    settled = false;
-    bool finite = true;
-    settlingIterations = 0;
-    // A transient passes through 0 on its way to rest: the outputs of both
-    // paths must stay at rest for a while, not just touch it once.
-    const int64_t holdIterations = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate));
-    int64_t quietIterations = 0;
-    while (settlingIterations < maximumIterations)
-    {
-        ++settlingIterations;
-        const double x1 = inputStage->processSample(0.0);
-        const double y1 = processTail(inputStageInterstage->processSample(x1));
-        const double y0 = processTail(directInterstage->processSample(0.0));
-        interstageRestInput = x1;
-        if (!std::isfinite(y1) || !std::isfinite(y0))
-        {
-            finite = false;
-            break;
-        }
-        if (std::fabs(y1) <= kSettledLevel && std::fabs(y0) <= kSettledLevel)
-        {
-            if (++quietIterations >= holdIterations)
-            {
-                settled = true;
-                break;
-            }
-        }
-        else
-        {
-            quietIterations = 0;
-        }
-    }
+    const SettlingOutcome outcome = settleToRest(
+        [this] {
+            const double x1 = inputStage->processSample(0.0);
+            const double y1 = processTail(inputStageInterstage->processSample(x1));
+            const double y0 = processTail(directInterstage->processSample(0.0));
+            interstageRestInput = x1;
+            return std::array<double, 2>{y1, y0};
+        },
+        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+    settled = outcome.settled;
+    settlingIterations = outcome.iterations;
 
-    if (finite)
+    if (outcome.finite)
     {
         inputStage->storeOperatingPoint(true);
         secondStage->latchState();
@@ -220,7 +188,7 @@ void Jcm800::setParameter(int index, float x)
             applyStatusParameter(x);
             break;
         case 1:
-            mode = decodeMode(x);
+            mode = decodeTwoPositionSwitch(x);
             break;
         case 2:
             inputStageInterstage->setTargetParameter(0, x);
@@ -241,29 +209,12 @@ void Jcm800::setParameter(int index, float x)
         case 7:
             powerAmp->setParameter(0, x);
             break;
-        // A bias control that is not a number keeps the bias it had (the
-        // stage would take NaN volts and play NaN).
         case 8:
-            if (x == x)
-                powerStage->setParameter(0, x);
-            break;
         case 9:
-            if (x == x)
-                powerStage->setParameter(1, x);
-            break;
         case 10:
-            if (x == x)
-                powerStage->setParameter(2, x);
-            break;
         case 11:
-        {
-            float c = std::trunc(3.0f * x);
-            if (c >= 3.0f)
-                c -= 1.0f;
-            if (c == 0.0f || c == 1.0f || c == 2.0f)
-                powerStage->setPentodeType(static_cast<int>(c));
+            applyPowerStageControl(*powerStage, index - 8, x);
             break;
-        }
         default:
             break;
     }

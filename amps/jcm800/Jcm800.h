@@ -7,6 +7,7 @@
 #include "amps/jcm800/Jcm800Interstage23.h"
 #include "amps/jcm800/Jcm800LinearizedPowerAmp.h"
 #include "amps/jcm800/Jcm800Tonestack.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
@@ -25,7 +26,7 @@ namespace PyrixLib
 class Jcm800 final : public AudioProcessorLite<double>
 {
 public:
-    static constexpr int kParameterCount = 12;
+    static constexpr int kParameterCount = kCompactAmpParameterCount;
     // Bound of the settling loop in simulated seconds at a quarter of the rate.
     static constexpr double kMaximumSettlingSeconds = 60.0;
     // The settled circuit: both paths' outputs within kSettledLevel of 0 for

@@ -5,6 +5,27 @@
 namespace PyrixLib
 {
 
+// True when the partial pivoting of DenseLinearSolver, scanning a column's
+// candidate entries in row order, picks the candidate at index `expected`
+// (the first of the largest magnitude). The per-sample stages use it to run
+// the solver's own elimination restricted to their systems' non-zero
+// patterns, for the pivot sequence those systems usually take.
+inline bool denseSolverPicksPivot(const double* candidates, int count, int expected)
+{
+    int pivot = 0;
+    double largest = std::fabs(candidates[0]);
+    for (int i = 1; i < count; ++i)
+    {
+        const double magnitude = std::fabs(candidates[i]);
+        if (magnitude > largest)
+        {
+            largest = magnitude;
+            pivot = i;
+        }
+    }
+    return pivot == expected;
+}
+
 // Direct solution of the small dense systems of the Newton solvers: Gaussian
 // elimination with partial pivoting on a fixed-size matrix, no allocation.
 template <int N>

@@ -10,24 +10,6 @@ namespace PyrixLib
 
 namespace
 {
-// True when the dense solver's partial pivoting, scanning candidate rows in
-// order, picks `expected` (an index into the candidates).
-inline bool pivotIs(const double* candidates, int count, int expected)
-{
-    int pivot = 0;
-    double largest = std::fabs(candidates[0]);
-    for (int i = 1; i < count; ++i)
-    {
-        const double magnitude = std::fabs(candidates[i]);
-        if (magnitude > largest)
-        {
-            largest = magnitude;
-            pivot = i;
-        }
-    }
-    return pivot == expected;
-}
-
 // The non-zero entries of the stage's Newton system (unknowns and rows G, P,
 // O, K) and its right-hand side.
 struct StageSystem
@@ -70,7 +52,7 @@ bool solveStageSystem(const StageSystem& m, double (&d)[4])
 
     // Column 0: candidates rows 0, 1, 2, 3 (2 holds a zero); row 3 leads.
     const double c0[4] = {a00, a10, 0.0, a30};
-    if (!pivotIs(c0, 4, 3))
+    if (!denseSolverPicksPivot(c0, 4, 3))
         return false;
     double inverse = 1.0 / a30;
     if (!std::isfinite(inverse))
@@ -92,7 +74,7 @@ bool solveStageSystem(const StageSystem& m, double (&d)[4])
     // Column 1: candidates rows 1, 2, 0 (in the dense solver's order); row 1
     // stays.
     const double c1[3] = {a11, a21, a01};
-    if (!pivotIs(c1, 3, 0))
+    if (!denseSolverPicksPivot(c1, 3, 0))
         return false;
     inverse = 1.0 / a11;
     if (!std::isfinite(inverse))
@@ -113,7 +95,7 @@ bool solveStageSystem(const StageSystem& m, double (&d)[4])
     }
     // Column 2: candidates rows 2, 0; row 2 stays.
     const double c2[2] = {a22, a02};
-    if (!pivotIs(c2, 2, 0))
+    if (!denseSolverPicksPivot(c2, 2, 0))
         return false;
     inverse = 1.0 / a22;
     if (!std::isfinite(inverse))

@@ -10,24 +10,6 @@ namespace PyrixLib
 
 namespace
 {
-// True when the dense solver's partial pivoting, scanning candidate rows in
-// order, picks `expected` (an index into the candidates).
-inline bool pivotIs(const double* candidates, int count, int expected)
-{
-    int pivot = 0;
-    double largest = std::fabs(candidates[0]);
-    for (int i = 1; i < count; ++i)
-    {
-        const double magnitude = std::fabs(candidates[i]);
-        if (magnitude > largest)
-        {
-            largest = magnitude;
-            pivot = i;
-        }
-    }
-    return pivot == expected;
-}
-
 // The non-zero entries of the pair's Newton system (unknowns and rows G, P,
 // K, O, P2, O2) and its right-hand side.
 struct PairSystem
@@ -77,7 +59,7 @@ bool solvePairSystem(const PairSystem& m, double (&d)[6])
 
     // Column 0: candidates rows 0, 1, 2 (3 to 5 hold zeros); row 2 leads.
     const double c0[3] = {a00, a10, a20};
-    if (!pivotIs(c0, 3, 2))
+    if (!denseSolverPicksPivot(c0, 3, 2))
         return false;
     double inverse = 1.0 / a20;
     if (!std::isfinite(inverse))
@@ -101,7 +83,7 @@ bool solvePairSystem(const PairSystem& m, double (&d)[6])
     // Column 1: candidates rows 1, 0, 3 (in the dense solver's order); row 1
     // stays.
     const double c1[3] = {a11, a01, a31};
-    if (!pivotIs(c1, 3, 0))
+    if (!denseSolverPicksPivot(c1, 3, 0))
         return false;
     inverse = 1.0 / a11;
     if (!std::isfinite(inverse))
@@ -124,7 +106,7 @@ bool solvePairSystem(const PairSystem& m, double (&d)[6])
     }
     // Column 2: candidates rows 0, 3, 4 (5 holds a zero); row 3 leads.
     const double c2[3] = {a02, a32, a42};
-    if (!pivotIs(c2, 3, 1))
+    if (!denseSolverPicksPivot(c2, 3, 1))
         return false;
     inverse = 1.0 / a32;
     if (!std::isfinite(inverse))
@@ -145,7 +127,7 @@ bool solvePairSystem(const PairSystem& m, double (&d)[6])
     }
     // Column 3: candidates rows 0, 4; row 0 stays.
     const double c3[2] = {a03, a43};
-    if (!pivotIs(c3, 2, 0))
+    if (!denseSolverPicksPivot(c3, 2, 0))
         return false;
     inverse = 1.0 / a03;
     if (!std::isfinite(inverse))
@@ -158,7 +140,7 @@ bool solvePairSystem(const PairSystem& m, double (&d)[6])
     }
     // Column 4: candidates rows 4, 5; row 4 stays.
     const double c4[2] = {a44, a54};
-    if (!pivotIs(c4, 2, 0))
+    if (!denseSolverPicksPivot(c4, 2, 0))
         return false;
     inverse = 1.0 / a44;
     if (!std::isfinite(inverse))

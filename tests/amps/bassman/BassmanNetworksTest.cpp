@@ -10,6 +10,7 @@
 #include "amps/bassman/BassmanLinearizedPowerAmp.h"
 #include "amps/bassman/BassmanTonestack.h"
 #include "circuit/filters/CircuitArithmetic.h"
+#include "tests/amps/bassman/NetworkTestHelpers.h"
 #include "tests/amps/bassman/ThreeKnobToneStack.h"
 #include "tests/amps/support/NodalNetwork.h"
 
@@ -20,37 +21,6 @@ using Complex = std::complex<double>;
 namespace
 {
 constexpr double kFirstStageResistance = 100000.0 * 62500.0 / 162500.0;
-constexpr double kDbTolerance = 0.001;
-constexpr double kDegreeTolerance = 0.01;
-
-const std::vector<double>& band()
-{
-    static const std::vector<double> freqs = logFrequencies(20.0, 20000.0, 61);
-    return freqs;
-}
-
-double logLaw(double x)
-{
-    return potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f);
-}
-
-double linearLaw(double x)
-{
-    return clampToRange(static_cast<float>(x), 0.005f, 0.995f);
-}
-
-template <class F>
-Complex classResponse(const F& f, double hz)
-{
-    return analogResponse(f.analogDenominator, F::kOrder + 1, f.analogNumerator, F::kOrder + 1, hz);
-}
-
-template <class F>
-double classDb(const F& f, double hz)
-{
-    return toDb(classResponse(f, hz));
-}
-
 // The grid node of the gain triode behind the volume network, loaded by the
 // triode as a linear device: 2.4 pF to the plate, mu/rp from plate to
 // cathode with rp across, 100 k || 10 M plate load, 820 ohm unbypassed cathode.
@@ -91,8 +61,8 @@ void expectVolumeNetworkMatchesOracle(bool bright)
             filter.setParameter(0, static_cast<float>(x[0]), true);
             const NodalNetwork oracle = volumeNetwork(logLaw(x[0]), rs, bright);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("G", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); }, band(), kDbTolerance,
-                                       kDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(), kNetworkDbTolerance,
+                                       kNetworkDegreeTolerance,
                                        "gain " + std::to_string(x[0]) + " Rs " + std::to_string(rs)));
         });
     }
@@ -120,8 +90,8 @@ TEST(BassmanNetworks, TonestackMatchesItsCircuit)
             const NodalNetwork oracle =
                 threeKnobToneStack(kBassmanStack, logLaw(x[0]), linearLaw(x[1]), linearLaw(x[2]), rs, 1e6);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("W", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); }, band(), kDbTolerance,
-                                       kDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(), kNetworkDbTolerance,
+                                       kNetworkDegreeTolerance,
                                        "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
                                            std::to_string(x[2]) + " Rs " + std::to_string(rs)));
         });
@@ -136,8 +106,8 @@ TEST(BassmanNetworks, TonestackCircuitIsTheClassicStackOfYehAndSmith)
         const double l = logLaw(x[0]), m = linearLaw(x[1]), t = linearLaw(x[2]);
         const NodalNetwork oracle = threeKnobToneStack(kBassmanStack, l, m, t, 1e-6, 1e15);
         EXPECT_TRUE(responsesAgree([&](double hz) { return yehSmithToneStackResponse(kBassmanStack, l, m, t, hz); },
-                                   [&](double hz) { return oracle.response("W", hz); }, band(), kDbTolerance,
-                                   kDegreeTolerance, "bass " + std::to_string(x[0]) + " mids " +
+                                   [&](double hz) { return oracle.response("W", hz); }, audioBand(), kNetworkDbTolerance,
+                                   kNetworkDegreeTolerance, "bass " + std::to_string(x[0]) + " mids " +
                                                          std::to_string(x[1]) + " treble " + std::to_string(x[2])));
     });
 }
@@ -181,7 +151,7 @@ TEST(BassmanNetworks, BrightInterstageAgainstNormal)
     BassmanInterstage12Bright bright(48000.0f, 38461.5);
     normal.setParameter(0, 1.0f, true);
     bright.setParameter(0, 1.0f, true);
-    for (double hz : band())
+    for (double hz : audioBand())
         EXPECT_NEAR(classDb(bright, hz), classDb(normal, hz), 0.01) << hz << " Hz";
     normal.setParameter(0, 0.5f, true);
     bright.setParameter(0, 0.5f, true);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "amps/jcm800/Jcm800.h"
+#include "tests/amps/bassman/CompactAmpModelChecks.h"
 #include "tests/amps/support/AmpModelProperties.h"
-#include "tests/amps/support/PluckedSignal.h"
 
 using namespace PyrixLib;
 using namespace PyrixTest;
@@ -28,27 +28,6 @@ AmpModelUnderTest jcm800UnderTest()
     m.sweepStepBound = 0.5;
     m.rateToleranceDb = 0.5;
     return m;
-}
-
-std::vector<double> play(Jcm800& amp, const std::vector<double>& in)
-{
-    std::vector<double> out(in.size());
-    amp.processMono(in.data(), out.data(), static_cast<int>(in.size()));
-    return out;
-}
-
-double peak(const std::vector<double>& x)
-{
-    double p = 0.0;
-    for (double v : x)
-        p = std::max(p, std::fabs(v));
-    return p;
-}
-
-const std::vector<double>& guitar()
-{
-    static const std::vector<double> signal = pluckedSignal(48000.0, 24000, 0.5);
-    return signal;
 }
 } // namespace
 
@@ -73,89 +52,39 @@ TEST(Jcm800Model, ConstructionState)
     EXPECT_TRUE(amp.hasSettled());
     EXPECT_EQ(amp.powerStage->getPentodeType(), 0);
     EXPECT_EQ(amp.powerStage->getBiasMain(), -45.0);
-    EXPECT_EQ(amp.powerStage->getBiasPush(), 0.0);
-    EXPECT_EQ(amp.powerStage->getBiasPull(), 0.0);
     EXPECT_EQ(amp.outputGain, 5e-4);
-    EXPECT_EQ(amp.tonestack->getSampleRate(), 48000.0f);
+    EXPECT_EQ(amp.inputStageInterstage->getFilter().sourceResistance, amp.inputStage->getOutputResistance());
+    EXPECT_EQ(amp.directInterstage->getFilter().sourceResistance, 5000.0);
+    EXPECT_EQ(amp.interstage23->sourceResistance, amp.secondStage->getOutputImpedance());
     EXPECT_EQ(amp.powerAmp->getFadeLength(), 480);
 }
 
 TEST(Jcm800Model, ModeAndPentodeTypeDecoding)
 {
-    Jcm800 amp(48000.0f);
-    for (const auto& [x, mode] : std::vector<std::pair<float, int>>{
-             {0.0f, 0}, {0.4f, 0}, {0.5f, 1}, {1.0f, 1}, {-3.0f, 0}, {7.0f, 1}, {std::nanf(""), 1}})
-    {
-        amp.setParameter(1, x);
-        EXPECT_EQ(amp.getMode(), mode) << x;
-    }
-    for (const auto& [x, type] : std::vector<std::pair<float, int>>{
-             {0.0f, 0}, {0.33f, 0}, {0.34f, 1}, {0.67f, 2}, {1.0f, 2}})
-    {
-        amp.setParameter(11, x);
-        EXPECT_EQ(amp.powerStage->getPentodeType(), type) << x;
-    }
-    // Positions that decode to no type leave the type alone.
-    for (float x : {-1.0f, 1.5f, 1e20f, std::nanf("")})
-    {
-        amp.setParameter(11, x);
-        EXPECT_EQ(amp.powerStage->getPentodeType(), 2) << x;
-    }
+    expectModeAndPentodeTypeDecoding<Jcm800>(
+        {{0.0f, 0}, {0.4f, 0}, {0.5f, 1}, {1.0f, 1}, {-3.0f, 0}, {7.0f, 1}, {std::nanf(""), 1}});
 }
 
-// "Mode" outside its range renders the nearest path instead of only scaling
-// the input.
 TEST(Jcm800Model, ModeOutsideItsRangeRendersTheNearestPath)
 {
-    for (const auto& [outside, inside] : std::vector<std::pair<float, float>>{{5.0f, 1.0f}, {-2.0f, 0.0f}})
-    {
-        Jcm800 a(48000.0f), b(48000.0f);
-        a.setParameter(1, outside);
-        b.setParameter(1, inside);
-        const auto ya = play(a, guitar());
-        const auto yb = play(b, guitar());
-        EXPECT_EQ(ya, yb) << outside;
-        EXPECT_GT(peak(ya), 1e-3);
-    }
+    expectModeOutsideItsRangeRendersTheNearestPath<Jcm800>();
 }
 
-TEST(Jcm800Model, PathsAndControlsReachTheirBlocks)
+TEST(Jcm800Model, ControlsReachTheirBlocks)
+{
+    expectControlsReachTheirBlocks<Jcm800>();
+}
+
+// With "Mode" 0 the first stage and its network are not called: they keep
+// their state, the direct network is the one that glides, and reset still
+// returns the first stage to its settled operating point.
+TEST(Jcm800Model, DirectPathLeavesTheFirstStageAlone)
 {
     Jcm800 amp(48000.0f);
-    amp.setParameter(7, 0.9f);
-    EXPECT_EQ(amp.powerAmp->getFilter().getParameter(0), 0.9f);
-    EXPECT_EQ(amp.tonestack->getFilter().getParameter(0), 0.5f);
-    amp.setParameter(6, 0.2f);
-    EXPECT_EQ(amp.powerAmp->getFilter().getParameter(1), 0.2f);
-    for (int i = 0; i < 3; ++i)
-    {
-        amp.setParameter(3 + i, 0.1f * static_cast<float>(i + 1));
-        EXPECT_EQ(amp.tonestack->getFilter().getParameter(i), 0.1f * static_cast<float>(i + 1));
-    }
     amp.setParameter(2, 0.8f);
     EXPECT_EQ(amp.inputStageInterstage->getTarget(0), 0.8f);
     EXPECT_EQ(amp.directInterstage->getTarget(0), 0.8f);
-    amp.setParameter(8, 1.0f);
-    EXPECT_EQ(amp.powerStage->getBiasMain(), -30.0);
-    amp.setParameter(9, 1.0f);
-    EXPECT_EQ(amp.powerStage->getBiasPush(), 10.0);
-    amp.setParameter(10, 0.0f);
-    EXPECT_EQ(amp.powerStage->getBiasPull(), -10.0);
-    // A bias that is not a number keeps the bias it had.
-    for (int index : {8, 9, 10})
-        amp.setParameter(index, std::nanf(""));
-    EXPECT_EQ(amp.powerStage->getBiasMain(), -30.0);
-    EXPECT_EQ(amp.powerStage->getBiasPush(), 10.0);
-    EXPECT_EQ(amp.powerStage->getBiasPull(), -10.0);
 
-    // Unknown indices change nothing.
-    Jcm800 reference(48000.0f), probed(48000.0f);
-    probed.setParameter(12, 0.9f);
-    probed.setParameter(-1, 0.9f);
-    EXPECT_EQ(play(probed, guitar()), play(reference, guitar()));
-
-    // With "Mode" 0 the first stage and its network are not called: they
-    // keep their state, and the direct network is the one that glides.
     Jcm800 paths(48000.0f);
     paths.setParameter(1, 0.4f);
     EXPECT_EQ(paths.getMode(), 0);
@@ -168,8 +97,6 @@ TEST(Jcm800Model, PathsAndControlsReachTheirBlocks)
     EXPECT_TRUE(paths.inputStageInterstage->isSmoothing());
     EXPECT_EQ(paths.inputStageInterstage->getFilter().getParameter(0), 0.5f);
     EXPECT_NE(paths.directInterstage->getFilter().getParameter(0), 0.5f);
-    // Reset still returns the first stage to its settled operating point.
-    play(paths, guitar());
     paths.setParameter(1, 1.0f);
     play(paths, guitar());
     paths.setParameter(1, 0.0f);
@@ -179,87 +106,30 @@ TEST(Jcm800Model, PathsAndControlsReachTheirBlocks)
 
 TEST(Jcm800Model, StatusBypassesAndReturnsWithoutReset)
 {
-    Jcm800 amp(48000.0f), reference(48000.0f);
-    const auto first = play(amp, guitar());
-    EXPECT_EQ(first, play(reference, guitar()));
-    amp.setParameter(0, 0.49f);
-    EXPECT_EQ(play(amp, guitar()), guitar());
-    amp.setParameter(0, std::nanf(""));
-    EXPECT_EQ(play(amp, guitar()), guitar());
-    amp.setParameter(0, 1.0f);
-    // The blocks were not touched while bypassed: the model continues where
-    // it stopped, as the reference does on its second pass.
-    EXPECT_EQ(play(amp, guitar()), play(reference, guitar()));
+    expectStatusBypassesAndReturnsWithoutReset<Jcm800>();
 }
 
 TEST(Jcm800Model, EmptyBlockWritesNothing)
 {
-    Jcm800 amp(48000.0f);
-    double sentinel = 1234.5;
-    const double in = 1.0;
-    amp.processMono(&in, &sentinel, 0);
-    EXPECT_EQ(sentinel, 1234.5);
+    expectEmptyBlockWritesNothing<Jcm800>();
 }
 
-TEST(Jcm800Model, ResetReturnsToTheSettledOperatingPoint)
+TEST(Jcm800Model, ResetReturnsToTheSettledState)
 {
-    Jcm800 amp(48000.0f);
-    const auto settled = amp.inputStage->getOperatingPoint();
-    play(amp, guitar());
-    amp.reset();
-    const auto now = amp.inputStage->getNodeVoltages();
-    EXPECT_EQ(now.plate, settled.plate);
-    EXPECT_EQ(now.cathode, settled.cathode);
-    EXPECT_NE(settled.plate, 300.0); // not the solver's initial guess
-    // And the output after reset is what a fresh model gives.
-    Jcm800 fresh(48000.0f);
-    const auto a = play(amp, guitar());
-    const auto b = play(fresh, guitar());
-    for (size_t i = 0; i < a.size(); ++i)
-        ASSERT_NEAR(a[i], b[i], 1e-9) << i;
+    expectResetReturnsToTheSettledState<Jcm800>();
 }
 
-// A settling loop that hits its bound says so, and the model still plays
-// finite samples.
 TEST(Jcm800Model, UnsettledModelReportsItAndStaysFinite)
 {
-    Jcm800 amp(48000.0f, 3);
-    EXPECT_FALSE(amp.hasSettled());
-    EXPECT_EQ(amp.getSettlingIterations(), 3);
-    const auto y = play(amp, pluckedSignal(48000.0, 48000, 2.0));
-    for (double v : y)
-        ASSERT_TRUE(std::isfinite(v));
+    expectUnsettledModelReportsItAndStaysFinite<Jcm800>();
 }
 
-// Repeated rate changes keep the 10 ms fade at its length for each rate.
 TEST(Jcm800Model, FadeLengthFollowsEachRateWithoutCreep)
 {
-    Jcm800 amp(44100.0f);
-    EXPECT_EQ(amp.tonestack->getFadeLength(), 441);
-    for (int round = 0; round < 3; ++round)
-    {
-        amp.prepare(11025.0f);
-        EXPECT_EQ(amp.tonestack->getFadeLength(), 111);
-        EXPECT_EQ(amp.powerAmp->getFadeLength(), 111);
-        amp.prepare(44100.0f);
-        EXPECT_EQ(amp.tonestack->getFadeLength(), 441);
-        EXPECT_EQ(amp.powerAmp->getFadeLength(), 441);
-    }
+    expectFadeLengthFollowsEachRateWithoutCreep<Jcm800>();
 }
 
-// The selected pentode type and the bias shape the output at once.
-TEST(Jcm800Model, PentodeTypeAndBiasChangeTheSound)
+TEST(Jcm800Model, PentodeTypeBiasAndModeChangeTheSound)
 {
-    Jcm800 reference(48000.0f);
-    const auto base = play(reference, guitar());
-    for (const auto& [index, value] : std::vector<std::pair<int, float>>{{11, 0.5f}, {11, 1.0f}, {8, 0.9f}, {1, 0.0f}})
-    {
-        Jcm800 amp(48000.0f);
-        amp.setParameter(index, value);
-        const auto y = play(amp, guitar());
-        double difference = 0.0;
-        for (size_t i = 0; i < y.size(); ++i)
-            difference = std::max(difference, std::fabs(y[i] - base[i]));
-        EXPECT_GT(difference, 1e-4) << index << " " << value;
-    }
+    expectSettingsChangeTheSound<Jcm800>({{11, 0.5f}, {11, 1.0f}, {8, 0.9f}, {1, 0.0f}});
 }

@@ -10,6 +10,7 @@
 #include "amps/jcm800/Jcm800LinearizedPowerAmp.h"
 #include "amps/jcm800/Jcm800Tonestack.h"
 #include "circuit/filters/CircuitArithmetic.h"
+#include "tests/amps/bassman/NetworkTestHelpers.h"
 #include "tests/amps/bassman/ThreeKnobToneStack.h"
 #include "tests/amps/support/NodalNetwork.h"
 
@@ -19,37 +20,6 @@ using Complex = std::complex<double>;
 
 namespace
 {
-constexpr double kDbTolerance = 0.001;
-constexpr double kDegreeTolerance = 0.01;
-
-const std::vector<double>& band()
-{
-    static const std::vector<double> freqs = logFrequencies(20.0, 20000.0, 61);
-    return freqs;
-}
-
-double logLaw(double x)
-{
-    return potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f);
-}
-
-double linearLaw(double x)
-{
-    return clampToRange(static_cast<float>(x), 0.005f, 0.995f);
-}
-
-template <class F>
-Complex classResponse(const F& f, double hz)
-{
-    return analogResponse(f.analogDenominator, F::kOrder + 1, f.analogNumerator, F::kOrder + 1, hz);
-}
-
-template <class F>
-double classDb(const F& f, double hz)
-{
-    return toDb(classResponse(f, hz));
-}
-
 const ThreeKnobToneStackValues kJcm800Stack{470e-12, 22e-9, 22e-9, 220000.0, 1e6, 22000.0, 33000.0};
 } // namespace
 
@@ -64,8 +34,8 @@ TEST(Jcm800Networks, TonestackMatchesItsCircuit)
             const NodalNetwork oracle =
                 threeKnobToneStack(kJcm800Stack, logLaw(x[0]), linearLaw(x[1]), logLaw(x[2]), rs, 1e6);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("W", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); }, band(), kDbTolerance,
-                                       kDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(), kNetworkDbTolerance,
+                                       kNetworkDegreeTolerance,
                                        "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
                                            std::to_string(x[2]) + " Rs " + std::to_string(rs)));
         });
@@ -78,8 +48,8 @@ TEST(Jcm800Networks, TonestackCircuitIsTheClassicStackOfYehAndSmith)
         const double l = logLaw(x[0]), m = linearLaw(x[1]), t = logLaw(x[2]);
         const NodalNetwork oracle = threeKnobToneStack(kJcm800Stack, l, m, t, 1e-6, 1e15);
         EXPECT_TRUE(responsesAgree([&](double hz) { return yehSmithToneStackResponse(kJcm800Stack, l, m, t, hz); },
-                                   [&](double hz) { return oracle.response("W", hz); }, band(), kDbTolerance,
-                                   kDegreeTolerance, "bass " + std::to_string(x[0]) + " mids " +
+                                   [&](double hz) { return oracle.response("W", hz); }, audioBand(), kNetworkDbTolerance,
+                                   kNetworkDegreeTolerance, "bass " + std::to_string(x[0]) + " mids " +
                                                          std::to_string(x[1]) + " treble " + std::to_string(x[2])));
     });
 }
