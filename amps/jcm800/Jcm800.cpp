@@ -59,7 +59,8 @@ void Jcm800::createTubeStages(float sampleRate)
     input.cathodeOutputLoad = 1e12;
     input.couplingCapacitance = 2.2e-8;
     input.cathodeBypassCapacitance = 6.8e-7;
-    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, input, static_cast<double>(sampleRate));
+    inputStage =
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, input, static_cast<double>(sampleRate));
     inputStage->setGainCompensation(true);
 
     TriodeComponents second;

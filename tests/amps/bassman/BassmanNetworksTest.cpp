@@ -61,8 +61,8 @@ void expectVolumeNetworkMatchesOracle(bool bright)
             filter.setParameter(0, static_cast<float>(x[0]), true);
             const NodalNetwork oracle = volumeNetwork(logLaw(x[0]), rs, bright);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("G", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(), kNetworkDbTolerance,
-                                       kNetworkDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); },
+                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
                                        "gain " + std::to_string(x[0]) + " Rs " + std::to_string(rs)));
         });
     }
@@ -90,8 +90,8 @@ TEST(BassmanNetworks, TonestackMatchesItsCircuit)
             const NodalNetwork oracle =
                 threeKnobToneStack(kBassmanStack, logLaw(x[0]), linearLaw(x[1]), linearLaw(x[2]), rs, 1e6);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("W", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(), kNetworkDbTolerance,
-                                       kNetworkDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); },
+                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
                                        "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
                                            std::to_string(x[2]) + " Rs " + std::to_string(rs)));
         });
@@ -106,9 +106,10 @@ TEST(BassmanNetworks, TonestackCircuitIsTheClassicStackOfYehAndSmith)
         const double l = logLaw(x[0]), m = linearLaw(x[1]), t = linearLaw(x[2]);
         const NodalNetwork oracle = threeKnobToneStack(kBassmanStack, l, m, t, 1e-6, 1e15);
         EXPECT_TRUE(responsesAgree([&](double hz) { return yehSmithToneStackResponse(kBassmanStack, l, m, t, hz); },
-                                   [&](double hz) { return oracle.response("W", hz); }, audioBand(), kNetworkDbTolerance,
-                                   kNetworkDegreeTolerance, "bass " + std::to_string(x[0]) + " mids " +
-                                                         std::to_string(x[1]) + " treble " + std::to_string(x[2])));
+                                   [&](double hz) { return oracle.response("W", hz); },
+                                   audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                   "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
+                                       std::to_string(x[2])));
     });
 }
 

@@ -62,7 +62,8 @@ inline std::complex<double> yehSmithToneStackResponse(const ThreeKnobToneStackVa
                       t * m * c123 * R1 * R3 * R4 + t * l * c123 * R1 * R2 * R4;
     const double a1 = (C1 * R1 + C1 * R3 + C2 * R3 + C2 * R4 + C3 * R4) + m * C3 * R3 + l * (C1 * R2 + C2 * R2);
     const double a2 = m * (C1 * C3 * R1 * R3 - C2 * C3 * R3 * R4 + C1 * C3 * R3 * R3 + C2 * C3 * R3 * R3) +
-                      l * m * (C1 * C3 * R2 * R3 + C2 * C3 * R2 * R3) - m * m * (C1 * C3 * R3 * R3 + C2 * C3 * R3 * R3) +
+                      l * m * (C1 * C3 * R2 * R3 + C2 * C3 * R2 * R3) -
+                      m * m * (C1 * C3 * R3 * R3 + C2 * C3 * R3 * R3) +
                       l * (C1 * C2 * R2 * R4 + C1 * C2 * R1 * R2 + C1 * C3 * R2 * R4 + C2 * C3 * R2 * R4) +
                       (C1 * C2 * R1 * R4 + C1 * C3 * R1 * R4 + C1 * C2 * R3 * R4 + C1 * C2 * R1 * R3 +
                        C1 * C3 * R3 * R4 + C2 * C3 * R3 * R4);

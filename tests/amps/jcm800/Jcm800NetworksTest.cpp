@@ -34,8 +34,8 @@ TEST(Jcm800Networks, TonestackMatchesItsCircuit)
             const NodalNetwork oracle =
                 threeKnobToneStack(kJcm800Stack, logLaw(x[0]), linearLaw(x[1]), logLaw(x[2]), rs, 1e6);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("W", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(), kNetworkDbTolerance,
-                                       kNetworkDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); },
+                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
                                        "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
                                            std::to_string(x[2]) + " Rs " + std::to_string(rs)));
         });
@@ -48,9 +48,10 @@ TEST(Jcm800Networks, TonestackCircuitIsTheClassicStackOfYehAndSmith)
         const double l = logLaw(x[0]), m = linearLaw(x[1]), t = logLaw(x[2]);
         const NodalNetwork oracle = threeKnobToneStack(kJcm800Stack, l, m, t, 1e-6, 1e15);
         EXPECT_TRUE(responsesAgree([&](double hz) { return yehSmithToneStackResponse(kJcm800Stack, l, m, t, hz); },
-                                   [&](double hz) { return oracle.response("W", hz); }, audioBand(), kNetworkDbTolerance,
-                                   kNetworkDegreeTolerance, "bass " + std::to_string(x[0]) + " mids " +
-                                                         std::to_string(x[1]) + " treble " + std::to_string(x[2])));
+                                   [&](double hz) { return oracle.response("W", hz); },
+                                   audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                   "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
+                                       std::to_string(x[2])));
     });
 }
 
