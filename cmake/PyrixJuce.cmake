@@ -9,7 +9,7 @@ pkg_check_modules(PYRIX_JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
 add_library(pyrix_juce_modules STATIC)
 target_link_libraries(pyrix_juce_modules
   PRIVATE
-    juce::juce_core juce::juce_events juce::juce_data_structures
+    juce::juce_core juce::juce_events juce::juce_cryptography juce::juce_data_structures
     juce::juce_audio_basics juce::juce_audio_formats juce::juce_audio_processors
     juce::juce_audio_devices juce::juce_audio_utils juce::juce_dsp
     juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra

@@ -50,8 +50,6 @@ public:
     };
 
     static constexpr int kFirstOrderPoolSize = 2 * N;
-    // Duration of the cross-fade between two cascades.
-    static constexpr double kFadeMilliseconds = 10.0;
     // Relative size below which the split hand-over treats its equations as
     // singular.
     static constexpr double kSingularSplitTolerance = 1e-9;
@@ -127,11 +125,11 @@ public:
         latestSlot = spareSlot;
     }
 
-    // A new rate for F; the fade keeps its duration, and the sections are
-    // re-digitised on the next sample. A rate that is not a positive finite
-    // number is ignored. The fade length is computed afresh from its duration
-    // at every rate (rounding the previous length up again would make it
-    // creep over repeated rate changes).
+    // A new rate for F; the fade keeps its duration of 10 ms, and the
+    // sections are re-digitised on the next sample. The length is computed
+    // from the duration at each rate (rescaling the previous length would
+    // round up again on every change and creep: 441, 111, 444 ...). A rate
+    // that is not a positive finite number is ignored.
     void setSampleRate(float rate)
     {
         if (!(rate > 0.0f) || !std::isfinite(rate))
@@ -242,7 +240,8 @@ private:
         double leadingDenominator = 0.0;
     };
 
-    // The 10 ms fade in samples at a rate, rounded up.
+    static constexpr double kFadeMilliseconds = 10.0;
+
     static int fadeLengthAt(float rate)
     {
         return clampFadeLength(std::ceil(static_cast<double>(rate) * kFadeMilliseconds / 1000.0));

@@ -1,118 +1,11 @@
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
 
-#include "circuit/stages/DenseLinearSolver.h"
 #include "circuit/stages/TriodeCurrents.h"
 
 #include <cmath>
 
 namespace PyrixLib
 {
-
-namespace
-{
-// The non-zero entries of the stage's Newton system (unknowns and rows G, P,
-// O, K) and its right-hand side.
-struct StageSystem
-{
-    double a00, a01, a03;
-    double a10, a11, a12, a13;
-    double a21, a22;
-    double a30, a31, a33;
-    double b[4];
-
-    void dense(double (&j)[4][4], double (&f)[4]) const
-    {
-        const double rows[4][4] = {
-            {a00, a01, 0.0, a03}, {a10, a11, a12, a13}, {0.0, a21, a22, 0.0}, {a30, a31, 0.0, a33}};
-        for (int r = 0; r < 4; ++r)
-        {
-            for (int c = 0; c < 4; ++c)
-                j[r][c] = rows[r][c];
-            f[r] = b[r];
-        }
-    }
-};
-
-// The stage's Newton system solved with exactly the operations
-// DenseLinearSolver<4> performs, in its order, for the pivot sequence a
-// conducting stage always takes (the cathode row leads the first column): the
-// operations on structural zeros, which change nothing, are left out, so the
-// result is the same to the last bit. Returns false for any other pivot
-// sequence, a zero pivot or a non-finite step; the caller then runs the dense
-// solver.
-bool solveStageSystem(const StageSystem& m, double (&d)[4])
-{
-    double a00 = m.a00, a01 = m.a01, a02 = 0.0, a03 = m.a03;
-    double a10 = m.a10, a11 = m.a11, a13 = m.a13;
-    const double a12 = m.a12;
-    double a21 = m.a21, a22 = m.a22, a23 = 0.0;
-    const double a30 = m.a30, a31 = m.a31, a33 = m.a33;
-    double b0 = m.b[0], b1 = m.b[1], b2 = m.b[2];
-    const double b3 = m.b[3];
-
-    // Column 0: candidates rows 0, 1, 2, 3 (2 holds a zero); row 3 leads.
-    const double c0[4] = {a00, a10, 0.0, a30};
-    if (!denseSolverPicksPivot(c0, 4, 3))
-        return false;
-    double inverse = 1.0 / a30;
-    if (!std::isfinite(inverse))
-        return false;
-    double factor = a10 * inverse;
-    if (factor != 0.0)
-    {
-        a11 -= factor * a31;
-        a13 -= factor * a33;
-        b1 -= factor * b3;
-    }
-    factor = a00 * inverse;
-    if (factor != 0.0)
-    {
-        a01 -= factor * a31;
-        a03 -= factor * a33;
-        b0 -= factor * b3;
-    }
-    // Column 1: candidates rows 1, 2, 0 (in the dense solver's order); row 1
-    // stays.
-    const double c1[3] = {a11, a21, a01};
-    if (!denseSolverPicksPivot(c1, 3, 0))
-        return false;
-    inverse = 1.0 / a11;
-    if (!std::isfinite(inverse))
-        return false;
-    factor = a21 * inverse;
-    if (factor != 0.0)
-    {
-        a22 -= factor * a12;
-        a23 -= factor * a13;
-        b2 -= factor * b1;
-    }
-    factor = a01 * inverse;
-    if (factor != 0.0)
-    {
-        a02 -= factor * a12;
-        a03 -= factor * a13;
-        b0 -= factor * b1;
-    }
-    // Column 2: candidates rows 2, 0; row 2 stays.
-    const double c2[2] = {a22, a02};
-    if (!denseSolverPicksPivot(c2, 2, 0))
-        return false;
-    inverse = 1.0 / a22;
-    if (!std::isfinite(inverse))
-        return false;
-    factor = a02 * inverse;
-    if (factor != 0.0)
-    {
-        a03 -= factor * a23;
-        b0 -= factor * b2;
-    }
-    d[3] = b0 / a03;
-    d[2] = (b2 - a23 * d[3]) / a22;
-    d[1] = (b1 - a12 * d[2] - a13 * d[3]) / a11;
-    d[0] = (b3 - a31 * d[1] - a33 * d[3]) / a30;
-    return std::isfinite(d[0] + d[1] + d[2] + d[3]);
-}
-} // namespace
 
 NewtonBypassedCathodeTriodeStage::NewtonBypassedCathodeTriodeStage(const TriodeDefinition* triode,
                                                                    const TriodeComponents& c, double rate)
@@ -127,6 +20,40 @@ NewtonBypassedCathodeTriodeStage::NewtonBypassedCathodeTriodeStage(const TriodeD
                        (c.plateLoadResistance + triode->plateResistance))
 {
 }
+
+namespace
+{
+// The stage's Jacobian (unknowns G, P, O, K) has a fixed pattern: the output
+// node couples only to the plate (row 2 is {0, gcc, -gcc - 1/RL, 0}), and
+// neither the grid nor the cathode row sees the output. The output unknown is
+// eliminated first, then the remaining 3x3 system in G, P, K is solved by
+// Cramer's rule: about a quarter of the work of a pivoting elimination of the
+// full system. The grid and cathode rows are never both singular (the grid
+// row holds 1/Rg, the cathode row 1/Rk), so no pivoting is needed; a singular
+// system gives non-finite steps, which the caller treats as a failed step.
+inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
+{
+    const double outputRatio = j[1][2] / j[2][2];
+    const double a00 = j[0][0], a01 = j[0][1], a02 = j[0][3];
+    const double a10 = j[1][0], a11 = j[1][1] - outputRatio * j[2][1], a12 = j[1][3];
+    const double a20 = j[3][0], a21 = j[3][1], a22 = j[3][3];
+    const double b0 = b[0];
+    const double b1 = b[1] - outputRatio * b[2];
+    const double b2 = b[3];
+
+    const double c00 = a11 * a22 - a12 * a21;
+    const double c01 = a12 * a20 - a10 * a22;
+    const double c02 = a10 * a21 - a11 * a20;
+    const double inverse = 1.0 / (a00 * c00 + a01 * c01 + a02 * c02);
+    const double dg = (b0 * c00 + a01 * (a12 * b2 - b1 * a22) + a02 * (b1 * a21 - a11 * b2)) * inverse;
+    const double dp = (a00 * (b1 * a22 - a12 * b2) + b0 * c01 + a02 * (a10 * b2 - b1 * a20)) * inverse;
+    const double dk = (a00 * (a11 * b2 - b1 * a21) + a01 * (b1 * a20 - a10 * b2) + b0 * c02) * inverse;
+    d[0] = dg;
+    d[1] = dp;
+    d[3] = dk;
+    d[2] = (b[2] - j[2][1] * dp) / j[2][2];
+}
+} // namespace
 
 double NewtonBypassedCathodeTriodeStage::processSample(double x)
 {
@@ -152,34 +79,23 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
         const double iCathode = gck * (k - lastCathode) - cathodeCapacitorCurrent;
 
         // Unknowns in the order G, P, O, K.
-        const StageSystem m{
-            -inverseGridResistance - t.gridByVg - ggp,
-            ggp - t.gridByVp,
-            -t.gridByVk,
-            ggp - t.plateByVg,
-            -inversePlateLoadResistance - t.plateByVp - gcc - ggp,
-            gcc,
-            -t.plateByVk,
-            gcc,
-            -gcc - inversePlateOutputLoad,
-            -t.gridByVg - t.plateByVg,
-            -t.gridByVp - t.plateByVp,
-            gck + inverseCathodeResistance - t.gridByVk - t.plateByVk,
-            {
-                -((x - g) * inverseGridResistance - t.gridCurrent - iGridPlate),
-                -((supplyVoltage - p) * inversePlateLoadResistance - t.plateCurrent - iCoupling + iGridPlate),
-                -(iCoupling - o * inversePlateOutputLoad),
-                -(iCathode + k * inverseCathodeResistance - t.gridCurrent - t.plateCurrent),
-            },
+        double f[4] = {
+            (x - g) * inverseGridResistance - t.gridCurrent - iGridPlate,
+            (supplyVoltage - p) * inversePlateLoadResistance - t.plateCurrent - iCoupling + iGridPlate,
+            iCoupling - o * inversePlateOutputLoad,
+            iCathode + k * inverseCathodeResistance - t.gridCurrent - t.plateCurrent,
         };
+        double j[4][4] = {
+            {-inverseGridResistance - t.gridByVg - ggp, ggp - t.gridByVp, 0.0, -t.gridByVk},
+            {ggp - t.plateByVg, -inversePlateLoadResistance - t.plateByVp - gcc - ggp, gcc, -t.plateByVk},
+            {0.0, gcc, -gcc - inversePlateOutputLoad, 0.0},
+            {-t.gridByVg - t.plateByVg, -t.gridByVp - t.plateByVp, 0.0,
+             gck + inverseCathodeResistance - t.gridByVk - t.plateByVk},
+        };
+        for (double& value : f)
+            value = -value;
         double d[4];
-        if (!solveStageSystem(m, d))
-        {
-            double j[4][4];
-            double f[4];
-            m.dense(j, f);
-            DenseLinearSolver<4>::solve(j, f, d);
-        }
+        solveStageSystem(j, f, d);
         g += d[0];
         p += d[1];
         o += d[2];

@@ -6,7 +6,7 @@
 #include "core/String.h"
 #include "core/Variant.h"
 #include "framework/ApplicationDescriptor.h"
-#include "framework/BoundedMpscQueue.h"
+#include "core/BoundedMpscQueue.h"
 #include "framework/MidiBinding.h"
 #include "framework/MidiBindingChangeListener.h"
 #include "framework/MidiLearnHandler.h"

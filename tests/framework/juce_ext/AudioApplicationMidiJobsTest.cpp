@@ -1,7 +1,7 @@
 #include "support/TestApplication.h"
 
 #include "core/JSON.h"
-#include "framework/BoundedMpscQueue.h"
+#include "core/BoundedMpscQueue.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,339 @@
+#include "amps/plexi1987/Plexi1987.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "circuit/devices/TriodeDefinition.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeTables.h"
+
+namespace PyrixLib
+{
+namespace
+{
+struct NamedParameter
+{
+    int index;
+    const char* name;
+    float value;
+};
+
+constexpr NamedParameter kNamedParameters[Plexi1987::kParameterCount] = {
+    {Plexi1987::kStatus, "Status", 1.0f},
+    {Plexi1987::kChannel, "Channel", 0.0f},
+    {Plexi1987::kGain, "Gain", 0.5f},
+    {Plexi1987::kBass, "Bass", 0.5f},
+    {Plexi1987::kMids, "Mids", 0.5f},
+    {Plexi1987::kTreble, "Treble", 0.5f},
+    {Plexi1987::kPresence, "Presence", 0.5f},
+    {Plexi1987::kVolume, "Volume", 0.5f},
+    {Plexi1987::kBiasMain, "Bias Main", 0.5f},
+    {Plexi1987::kBiasPush, "Bias Push", 0.5f},
+    {Plexi1987::kBiasPull, "Bias Pull", 0.5f},
+    {Plexi1987::kPentodesType, "Pentodes Type", 0.0f},
+};
+
+// First triode of either path: the two differ only in the cathode network
+// (820 Ohm with 320 uF normal, 2.7 kOhm with 0.68 uF bright).
+TriodeComponents inputTriode(double cathodeResistance, double cathodeBypassCapacitance)
+{
+    TriodeComponents c;
+    c.supplyVoltage = 225.0;
+    c.gridResistance = 68000.0;
+    c.plateLoadResistance = 100000.0;
+    c.cathodeResistance = cathodeResistance;
+    c.plateOutputLoad = 1000000.0;
+    c.cathodeOutputLoad = 1e12;
+    c.couplingCapacitance = 1e-7;
+    c.cathodeBypassCapacitance = cathodeBypassCapacitance;
+    return c;
+}
+
+CoupledTriodeComponents cathodeFollowerTriodes()
+{
+    CoupledTriodeComponents c;
+    c.gainTriode.supplyVoltage = 229.0;
+    c.gainTriode.gridResistance = 100000.0;
+    c.gainTriode.plateLoadResistance = 100000.0;
+    c.gainTriode.cathodeResistance = 820.0;
+    c.gainTriode.plateOutputLoad = 10000000.0;
+    c.gainTriode.cathodeOutputLoad = 1e12;
+    c.gainTriode.cathodeBypassCapacitance = 6.8e-7;
+    c.cathodeFollower.supplyVoltage = 229.0;
+    c.cathodeFollower.gridResistance = 100000.0;
+    c.cathodeFollower.plateLoadResistance = 0.0;
+    c.cathodeFollower.cathodeResistance = 100000.0;
+    c.cathodeFollower.plateOutputLoad = 1e12;
+    c.cathodeFollower.cathodeOutputLoad = 50000.0;
+    c.cathodeFollower.cathodeBypassCapacitance = 1e-5;
+    return c;
+}
+
+PentodeStageComponents powerTubes()
+{
+    PentodeTubeComponents tube;
+    tube.plateSupplyVoltage = 450.0;
+    tube.screenSupplyVoltage = 445.0;
+    tube.gridResistance = 5600.0;
+    tube.screenResistance = 1000.0;
+    tube.plateLoadResistance = 2200.0;
+    tube.cathodeResistance = 1.0;
+    tube.plateOutputLoad = 1e50;
+    tube.cathodeOutputLoad = 1e50;
+    tube.extraGridPlateCapacitance = 0.0;
+    return {tube, tube};
+}
+
+constexpr int kInitialPentodeType = 0;
+constexpr double kInitialBiasMain = -45.0;
+constexpr double kInverterGain = -1.06;
+constexpr double kPowerAmpSourceResistance = 50000.0;
+constexpr float kSmootherTolerance = 0.001f;
+constexpr float kSmootherCoefficient = 0.01f;
+constexpr int kPairingMode = 1;
+constexpr int kOrderingMode = 0;
+constexpr int kResetMode = 0;
+constexpr int kFadeMode = 1;
+constexpr double kFadeThreshold = 1000.0;
+constexpr int kTabulatedPentodeTypes = 3;
+} // namespace
+
+Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
+{
+    outputGain = kOutputGain;
+    createTubeStages(rate);
+    createFilterStages(rate);
+
+    channel = 0;
+    for (const NamedParameter& p : kNamedParameters)
+    {
+        ParameterRecord& record = parameters[p.index];
+        record.index = p.index;
+        record.name = p.name;
+        record.value = p.value;
+        record.defaultValue = p.value;
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+
+    settleCircuit(rate, maximumSettlingSeconds);
+}
+
+Plexi1987::~Plexi1987() = default;
+
+void Plexi1987::createTubeStages(float rate)
+{
+    const double fs = static_cast<double>(rate);
+    normalInputStage =
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(820.0, 3.2e-4), fs);
+    normalInputStage->setGainCompensation(true);
+    brightInputStage =
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(2700.0, 6.8e-7), fs);
+    brightInputStage->setGainCompensation(true);
+    cathodeFollowerStage =
+        std::make_unique<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, cathodeFollowerTriodes(), fs);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(powerTubes(), kInitialPentodeType,
+                                                                          kInitialBiasMain, kInverterGain, fs, false);
+    PentodeTables::forAmp(PentodeTableAmp::plexi1987).install(*powerStage);
+}
+
+void Plexi1987::createFilterStages(float rate)
+{
+    brightInterstage = std::make_unique<BrightInterstage>(
+        std::make_unique<Plexi1987Interstage12Bright>(rate, brightInputStage->getOutputResistance()),
+        kSmootherTolerance, kSmootherCoefficient);
+    normalInterstage = std::make_unique<NormalInterstage>(
+        std::make_unique<Plexi1987Interstage12Normal>(rate, normalInputStage->getOutputResistance()),
+        kSmootherTolerance, kSmootherCoefficient);
+    powerAmp = std::make_unique<PowerAmp>(std::make_unique<Plexi1987LinearizedPowerAmp>(rate, kPowerAmpSourceResistance),
+                                          kPairingMode, kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
+    tonestack = std::make_unique<Tonestack>(
+        std::make_unique<Plexi1987Tonestack>(rate, cathodeFollowerStage->getOutputImpedance(1)), kPairingMode,
+        kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
+}
+
+// Runs both paths on silence at a quarter of the rate until either output is
+// within kSettledLevel of 0 V (a NaN also stops it), so that the capacitors
+// have charged to their operating points before the first real sample. The
+// loop is bounded: a circuit that does not get there is reported by
+// hasSettled() and starts from where the settling left it, or, when that is
+// not finite, from the stages' initial state.
+void Plexi1987::settleCircuit(float rate, double maximumSeconds)
+{
+    const float settlingRate = rate * 0.25f;
+    sampleRate = settlingRate;
+    prepare(settlingRate);
+
+    const double boundSamples = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
+    int64_t bound = 1;
+    if (boundSamples >= 9.0e18)
+        bound = INT64_MAX;
+    else if (boundSamples >= 1.0)
+        bound = static_cast<int64_t>(boundSamples);
+    settled = false;
+    bool finite = true;
+    settlingIterations = 0;
+    while (settlingIterations < bound)
+    {
+        const double yNormal = processNormal(0.0);
+        const double yBright = processBright(0.0);
+        ++settlingIterations;
+        if (!std::isfinite(yNormal) || !std::isfinite(yBright))
+        {
+            finite = false;
+            break;
+        }
+        if (std::fabs(yNormal) <= kSettledLevel || std::fabs(yBright) <= kSettledLevel)
+        {
+            settled = true;
+            break;
+        }
+    }
+
+    normalInputStage->storeOperatingPoint(true);
+    brightInputStage->storeOperatingPoint(true);
+    sampleRate = rate;
+    prepare(rate);
+    if (!finite)
+    {
+        normalInputStage->reset();
+        brightInputStage->reset();
+        cathodeFollowerStage->reset();
+        brightInterstage->reset();
+        normalInterstage->reset();
+        tonestack->reset();
+        powerAmp->reset();
+    }
+    storeSettledState();
+    primePowerStage();
+}
+
+void Plexi1987::storeSettledState()
+{
+    settledFollowerState = *cathodeFollowerStage->getState();
+    cathodeFollowerStage->latchState();
+    settledBrightInterstageState = brightInterstage->getFilter().structure.state;
+    settledNormalInterstageState = normalInterstage->getFilter().structure.state;
+}
+
+// The power stage's output coupling filter holds, for every tabulated type,
+// the difference of the two tubes' rest voltages at the present bias with no
+// drive, so neither the first block nor a reset starts with a step.
+void Plexi1987::primePowerStage()
+{
+    const double main = powerStage->getBiasMain();
+    for (int type = 0; type < kTabulatedPentodeTypes; ++type)
+    {
+        const double offset = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
+        powerStage->primeOutputFilter(type, main + powerStage->getBiasPush() + offset,
+                                      main + powerStage->getBiasPull() + offset);
+    }
+}
+
+void Plexi1987::prepare(float rate)
+{
+    const double fs = static_cast<double>(rate);
+    brightInputStage->setSampleRate(fs);
+    normalInputStage->setSampleRate(fs);
+    cathodeFollowerStage->setSampleRate(fs);
+    powerStage->setSampleRate(fs);
+    brightInterstage->setSampleRate(rate);
+    normalInterstage->setSampleRate(rate);
+    tonestack->setSampleRate(rate);
+    powerAmp->setSampleRate(rate);
+}
+
+void Plexi1987::setParameter(int index, float x)
+{
+    switch (index)
+    {
+        case kStatus:
+            applyStatusParameter(x);
+            break;
+        case kChannel:
+            // trunc(2x), 2 folded onto 1. Values outside 0..1 (and NaN) select
+            // the nearest path instead of none.
+            channel = (x >= 0.5f) ? 1 : 0;
+            break;
+        case kGain:
+        {
+            // A NaN target would stick in the smoother for good; it counts as
+            // the pot's top, as the pot law reads a NaN.
+            const float target = std::isnan(x) ? 1.0f : x;
+            normalInterstage->setTargetParameter(0, target);
+            brightInterstage->setTargetParameter(0, target);
+            break;
+        }
+        case kBass:
+            tonestack->setParameter(0, x);
+            break;
+        case kMids:
+            tonestack->setParameter(1, x);
+            break;
+        case kTreble:
+            tonestack->setParameter(2, x);
+            break;
+        case kPresence:
+            powerAmp->setParameter(0, x);
+            break;
+        case kVolume:
+            tonestack->setParameter(3, x);
+            break;
+        case kBiasMain:
+        case kBiasPush:
+        case kBiasPull:
+            // A bias that is not a finite number would reach the tube curves
+            // as their input: it is ignored.
+            if (std::isfinite(x))
+                powerStage->setParameter(index - kBiasMain, x);
+            break;
+        case kPentodesType:
+        {
+            float c = std::trunc(3.0f * x);
+            if (c >= 3.0f)
+                c -= 1.0f;
+            if (c == 0.0f || c == 1.0f || c == 2.0f)
+                powerStage->setPentodeType(static_cast<int>(c));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Every block back to the state the settling left it in: the input stages to
+// their stored operating points, the cathode follower to its settled state,
+// the interstage filters to their settled histories, the cascades cleared
+// (their input is at rest there) and the power stage to its rest at the
+// present bias. Parameters, channel and smoothing targets stay.
+void Plexi1987::reset()
+{
+    brightInputStage->reset();
+    normalInputStage->reset();
+    cathodeFollowerStage->reset();
+    *cathodeFollowerStage->getState() = settledFollowerState;
+    powerStage->reset();
+    primePowerStage();
+    brightInterstage->reset();
+    brightInterstage->getFilter().structure.state = settledBrightInterstageState;
+    normalInterstage->reset();
+    normalInterstage->getFilter().structure.state = settledNormalInterstageState;
+    tonestack->reset();
+    powerAmp->reset();
+}
+
+void Plexi1987::renderMono(const double* in, double* out, int n)
+{
+    if (channel == 1)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processBright(in[i]);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processNormal(in[i]);
+    }
+    scaleVector(outputGain, out, n);
+}
+} // namespace PyrixLib

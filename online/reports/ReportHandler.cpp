@@ -1,0 +1,337 @@
+#include "online/reports/ReportHandler.h"
+
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "online/reports/ReportQueries.h"
+#include "online/reports/ReportTable.h"
+#include "online/service/AutoLoginManager.h"
+#include "online/service/UsageReportItem.h"
+
+namespace Pyrix::online
+{
+namespace
+{
+void logException(const char* where, const std::exception& e)
+{
+    std::cout << "Exception in " << where << ": " << e.what() << std::endl;
+}
+
+void logUnknownException(const char* where)
+{
+    std::cout << "Exception in " << where << ": unknown exception" << std::endl;
+}
+}
+
+struct ReportHandler::MakeSharedEnabler : ReportHandler
+{
+    MakeSharedEnabler(std::shared_ptr<AutoLoginManager> manager, SteadyClock clock)
+        : ReportHandler(std::move(manager), std::move(clock))
+    {
+    }
+};
+
+int64_t ReportHandler::steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::shared_ptr<ReportHandler> ReportHandler::getInstance(std::shared_ptr<AutoLoginManager> autoLoginManager)
+{
+    static std::mutex accessorMutex;
+    static std::weak_ptr<ReportHandler> instance;
+    const std::lock_guard<std::mutex> lock(accessorMutex);
+    if (auto living = instance.lock())
+        return living;
+    auto handler = create(std::move(autoLoginManager));
+    instance = handler;
+    return handler;
+}
+
+std::shared_ptr<ReportHandler> ReportHandler::create(std::shared_ptr<AutoLoginManager> autoLoginManager,
+                                                     SteadyClock clock)
+{
+    return std::make_shared<MakeSharedEnabler>(std::move(autoLoginManager), std::move(clock));
+}
+
+ReportHandler::ReportHandler(std::shared_ptr<AutoLoginManager> autoLoginManager, SteadyClock clock)
+    : mAutoLoginManager(std::move(autoLoginManager)),
+      mClock(std::move(clock)),
+      mDbPath(mAutoLoginManager->getApiClient().reportDatabaseFile.getFullPathName().toStdString())
+{
+    openStorage();
+    mLastPeriodicUpdate = mClock();
+    mLastUploadTime = mClock();
+    mLastUploadAttempt = mClock();
+
+    std::mt19937 generator{std::random_device{}()};
+    mNextPluginInstanceId.store(std::uniform_int_distribution<uint32_t>(100, 999999)(generator));
+
+    mInsertThread = std::thread([this] { threadFuncInsertLocal(); });
+    try
+    {
+        mUploadThread = std::thread([this] { threadFuncUpload(); });
+    }
+    catch (...)
+    {
+        mStopThreads.store(true);
+        mStopSignal.notify_all();
+        mInsertThread.join();
+        throw;
+    }
+}
+
+ReportHandler::~ReportHandler()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mStopMutex);
+        mStopThreads.store(true);
+    }
+    mStopSignal.notify_all();
+    if (mInsertThread.joinable())
+        mInsertThread.join();
+    if (mUploadThread.joinable())
+        mUploadThread.join();
+}
+
+void ReportHandler::openStorage()
+{
+    mLastOpenAttempt = mClock();
+    try
+    {
+        mStorage = std::make_unique<ReportDatabase>(mDbPath);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "The report database " << mDbPath << " cannot be opened now: " << e.what() << std::endl;
+        mStorage.reset();
+    }
+}
+
+bool ReportHandler::postReport(const PluginProcReport& report) noexcept
+{
+    return mReportQueue.tryPush(report);
+}
+
+uint32_t ReportHandler::nextPluginInstanceId() noexcept
+{
+    return mNextPluginInstanceId.fetch_add(1);
+}
+
+uint64_t ReportHandler::getNumDroppedReports() const noexcept
+{
+    return mReportQueue.getNumDropped() + mDroppedWithoutStorage.load();
+}
+
+bool ReportHandler::hasStorage()
+{
+    const std::lock_guard<std::mutex> lock(mDbMutex);
+    return mStorage != nullptr;
+}
+
+void ReportHandler::pause()
+{
+    std::unique_lock<std::mutex> lock(mStopMutex);
+    mStopSignal.wait_for(lock, idlePause, [this] { return mStopThreads.load(); });
+}
+
+void ReportHandler::writeEntry(ReportEntry& entry, const char* name)
+{
+    runWithRetriesAndExceptionHandling(
+        [&] {
+            if (entry.mPrimaryId < 0)
+                entry.mPrimaryId = ReportTable::insert(mStorage->connection(), entry);
+            else
+                ReportTable::update(mStorage->connection(), entry);
+        },
+        insertRetryAttempts, retryPauseMs, name);
+}
+
+bool ReportHandler::tryProcessSingleEntry(int64_t now)
+{
+    PluginProcReport report;
+    if (!mReportQueue.tryPop(report))
+        return false;
+
+    const std::lock_guard<std::mutex> lock(mDbMutex);
+    if (mStorage == nullptr)
+    {
+        mDroppedWithoutStorage.fetch_add(1);
+        return true;
+    }
+
+    // An entry whose write failed keeps its totals in the map (and, without
+    // an id, is inserted by its next write), so a failure loses nothing that
+    // a later write cannot carry.
+    auto found = mOpenEntries.find(report.mPluginInstanceId);
+    if (found == mOpenEntries.end())
+    {
+        ReportEntry entry(report);
+        entry.mEntryState = ReportEntry::entryStateOpen;
+        found = mOpenEntries.emplace(report.mPluginInstanceId, entry).first;
+        writeEntry(found->second, "tryProcessSingleEntry-insert2");
+    }
+    else if (found->second.isContinuedBy(report))
+    {
+        found->second.add(report);
+        if (now - mLastPeriodicUpdate >= periodicUpdateInterval.count())
+        {
+            writeEntry(found->second, "tryProcessSingleEntry-update1");
+            mLastPeriodicUpdate = mClock();
+        }
+    }
+    else
+    {
+        ReportEntry old = found->second;
+        mOpenEntries.erase(found);
+        old.mEntryState = ReportEntry::entryStateClosed;
+        ReportEntry entry(report);
+        entry.mEntryState = ReportEntry::entryStateOpen;
+        found = mOpenEntries.emplace(report.mPluginInstanceId, entry).first;
+        writeEntry(old, "tryProcessSingleEntry-update2");
+        writeEntry(found->second, "tryProcessSingleEntry-insert1");
+    }
+
+    if (found->second.mTotalUsec > entryCloseThresholdUsec)
+    {
+        ReportEntry closing = found->second;
+        mOpenEntries.erase(found);
+        closing.mEntryState = ReportEntry::entryStateClosed;
+        writeEntry(closing, "tryProcessSingleEntry-update3");
+    }
+    return true;
+}
+
+void ReportHandler::threadFuncInsertLocal()
+{
+    while (!mStopThreads.load())
+    {
+        try
+        {
+            {
+                const std::lock_guard<std::mutex> lock(mDbMutex);
+                if (mStorage == nullptr && mClock() - mLastOpenAttempt >= reopenInterval.count())
+                    openStorage();
+            }
+            if (!tryProcessSingleEntry(mClock()))
+                pause();
+        }
+        catch (const std::exception& e)
+        {
+            logException("threadFuncInsertLocal", e);
+        }
+        catch (...)
+        {
+            logUnknownException("threadFuncInsertLocal");
+        }
+    }
+
+    // Drain: every report that reached the queue before it ran empty.
+    for (;;)
+    {
+        try
+        {
+            if (!tryProcessSingleEntry(mClock()))
+                break;
+        }
+        catch (const std::exception& e)
+        {
+            logException("threadFuncInsertLocal", e);
+        }
+        catch (...)
+        {
+            logUnknownException("threadFuncInsertLocal");
+        }
+    }
+
+    // Close-out of every open row.
+    for (auto& [id, entry] : mOpenEntries)
+    {
+        try
+        {
+            const std::lock_guard<std::mutex> lock(mDbMutex);
+            if (mStorage != nullptr && entry.mEntryState == ReportEntry::entryStateOpen)
+            {
+                entry.mEntryState = ReportEntry::entryStateClosed;
+                writeEntry(entry, "threadFuncInsertLocal-update");
+            }
+        }
+        catch (const std::exception& e)
+        {
+            logException("threadFuncInsertLocal", e);
+        }
+    }
+}
+
+void ReportHandler::threadFuncUpload()
+{
+    while (!mStopThreads.load())
+    {
+        bool reachedDatabase = false;
+        try
+        {
+            reachedDatabase = runUploadCycle();
+        }
+        catch (const std::exception& e)
+        {
+            logException("threadFuncUpload", e);
+        }
+        catch (...)
+        {
+            logUnknownException("threadFuncUpload");
+        }
+        if (!reachedDatabase)
+            pause();
+    }
+}
+
+bool ReportHandler::runUploadCycle()
+{
+    const std::string email = AutoLoginManager::getLoginEmail();
+    const int64_t now = mClock();
+    if (now - mLastUploadTime < uploadInterval.count() || now - mLastUploadAttempt < uploadCheckInterval.count() ||
+        email.empty() || !mAutoLoginManager->getApiClient().hasServiceAddress())
+        return false;
+
+    mLastUploadAttempt = now;
+    const std::lock_guard<std::mutex> lock(mDbMutex);
+    if (mStorage == nullptr)
+        return false;
+    SqliteConnection& connection = mStorage->connection();
+
+    int count = 0;
+    runWithRetriesAndExceptionHandling([&] { count = ReportQueries::countClosed(connection, email); },
+                                       uploadRetryAttempts, retryPauseMs, "threadFuncUpload-count");
+    if (count < uploadMinClosedRows)
+        return false;
+
+    runWithRetriesAndExceptionHandling([&] { mStorage->beginExclusiveTransaction(); }, uploadRetryAttempts,
+                                       retryPauseMs, "threadFuncUpload-begin_exclusive_transaction");
+    // Whatever happens below, the transaction does not stay open.
+    struct TransactionCloser
+    {
+        ReportDatabase& database;
+        ~TransactionCloser() { database.closeTransactionIfOpen(); }
+    } closer{*mStorage};
+
+    if (ReportQueries::countClosed(connection, email) >= uploadMinClosedRows)
+    {
+        mAutoLoginManager->ensureLogin(false);
+        const std::vector<ReportEntry> rows = ReportQueries::selectClosedBatch(connection, email);
+        juce::Array<UsageReportItem> items;
+        for (const auto& row : rows)
+            items.add({static_cast<int32_t>(row.mTotalUsec), row.mInitialTstamp, row.mLastCallTstamp});
+        mLastUploadTime = mClock();
+        int statusCode = 0;
+        if (mAutoLoginManager->getApiClient().uploadUsageReports(items, &statusCode).wasOk())
+            for (const auto& row : rows)
+                ReportQueries::removeEntry(connection, row.mPrimaryId);
+    }
+    mStorage->commit();
+    return true;
+}
+}

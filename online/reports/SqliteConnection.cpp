@@ -1,0 +1,79 @@
+#include "online/reports/SqliteConnection.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include "online/reports/SqliteError.h"
+
+namespace Pyrix::online
+{
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+void SqliteConnection::open(const std::string& path, const std::string& passPhrase, int busyTimeoutMs)
+{
+    close();
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        const std::string message = opened != nullptr ? sqlite3_errmsg(opened) : sqlite3_errstr(rc);
+        sqlite3_close(opened);
+        throw SqliteError(rc, message);
+    }
+    // An empty pass phrase opens a plain, unencrypted file.
+    const int keyed =
+        passPhrase.empty() ? SQLITE_OK : sqlite3_key(opened, passPhrase.data(), static_cast<int>(passPhrase.size()));
+    if (keyed != SQLITE_OK)
+    {
+        const std::string message = sqlite3_errmsg(opened);
+        sqlite3_close(opened);
+        throw SqliteError(keyed, message);
+    }
+    sqlite3_busy_timeout(opened, busyTimeoutMs);
+    db = opened;
+}
+
+void SqliteConnection::close() noexcept
+{
+    if (db != nullptr)
+    {
+        // Statements are finalised by their owners before this point; a
+        // connection that still has one is closed once it is finalised.
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+}
+
+void SqliteConnection::execute(const std::string& sql)
+{
+    if (db == nullptr)
+        throw SqliteError(SQLITE_MISUSE, "database is not open");
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+    {
+        const std::string text = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw SqliteError(rc, text);
+    }
+}
+
+SqliteStatement SqliteConnection::prepare(const std::string& sql)
+{
+    if (db == nullptr)
+        throw SqliteError(SQLITE_MISUSE, "database is not open");
+    return SqliteStatement(db, sql);
+}
+
+int64_t SqliteConnection::lastInsertRowId() const noexcept
+{
+    return db != nullptr ? static_cast<int64_t>(sqlite3_last_insert_rowid(db)) : 0;
+}
+
+bool SqliteConnection::isAutocommit() const noexcept
+{
+    return db == nullptr || sqlite3_get_autocommit(db) != 0;
+}
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "online/reports/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace Pyrix::online
+{
+// One persistent, keyed connection to an SQLCipher database file. The key is
+// applied once when the connection opens (deriving the cipher key from it is
+// costly, so the connection is kept for the database object's lifetime).
+// Failures throw SqliteError ("<errmsg>: <errstr>").
+class SqliteConnection
+{
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens (creating when missing) the file read-write, keys it with the
+    // pass phrase and sets the busy time-out. Closes a connection held before.
+    void open(const std::string& path, const std::string& passPhrase, int busyTimeoutMs);
+    void close() noexcept;
+    bool isOpen() const noexcept { return db != nullptr; }
+    sqlite3* handle() const noexcept { return db; }
+
+    // Runs SQL text without parameters (schema and transaction statements).
+    void execute(const std::string& sql);
+    SqliteStatement prepare(const std::string& sql);
+
+    int64_t lastInsertRowId() const noexcept;
+    // False while a transaction is open on the connection.
+    bool isAutocommit() const noexcept;
+
+private:
+    sqlite3* db = nullptr;
+};
+}
