@@ -21,143 +21,37 @@ struct PairSystem
     double a42, a44, a45;
     double a54, a55;
     double b[6];
-
-    void dense(double (&j)[6][6], double (&f)[6]) const
-    {
-        const double rows[6][6] = {
-            {a00, a01, a02, 0.0, 0.0, 0.0}, {a10, a11, a12, a13, 0.0, 0.0}, {a20, a21, a22, 0.0, a24, 0.0},
-            {0.0, a31, 0.0, a33, 0.0, 0.0}, {0.0, 0.0, a42, 0.0, a44, a45}, {0.0, 0.0, 0.0, 0.0, a54, a55},
-        };
-        for (int r = 0; r < 6; ++r)
-        {
-            for (int c = 0; c < 6; ++c)
-                j[r][c] = rows[r][c];
-            f[r] = b[r];
-        }
-    }
 };
 
-// The pair's Newton system solved with exactly the operations
-// DenseLinearSolver<6> performs, in its order, for the pivot sequence that a
-// conducting pair always takes (the cathode row leads the first column, the
-// first output row the third): the operations on structural zeros, which
-// change nothing, are left out, so the result is the same to the last bit.
-// Returns false for any other pivot sequence, a zero pivot or a non-finite
-// step; the caller then runs the dense solver.
-bool solvePairSystem(const PairSystem& m, double (&d)[6])
+// The pair's Newton system reduced by hand: the output rows hold only their
+// plate and output and the second plate row only the cathode, the second
+// plate and its output, so O, O2 and P2 are eliminated first and the
+// remaining 3x3 system in G, P, K is solved by Cramer's rule. Several times
+// cheaper than a pivoting elimination of the full system; the steps agree
+// with it to rounding.
+inline void solveReducedPairSystem(const PairSystem& m, double (&d)[6])
 {
-    double a00 = m.a00, a01 = m.a01, a02 = m.a02, a03 = 0.0, a04 = 0.0;
-    double a10 = m.a10, a11 = m.a11, a12 = m.a12, a13 = m.a13, a14 = 0.0;
-    const double a20 = m.a20, a21 = m.a21, a22 = m.a22, a24 = m.a24;
-    double a31 = m.a31, a32 = 0.0, a33 = m.a33, a34 = 0.0;
-    double a42 = m.a42, a43 = 0.0, a44 = m.a44;
-    const double a45 = m.a45;
-    const double a54 = m.a54;
-    double a55 = m.a55;
-    double b0 = m.b[0], b1 = m.b[1], b3 = m.b[3], b4 = m.b[4], b5 = m.b[5];
-    const double b2 = m.b[2];
+    const double outputRatio = m.a13 / m.a33;
+    const double secondOutputRatio = m.a45 / m.a55;
+    const double a44 = m.a44 - secondOutputRatio * m.a54;
+    const double b4 = m.b[4] - secondOutputRatio * m.b[5];
+    const double secondPlateRatio = m.a24 / a44;
 
-    // Column 0: candidates rows 0, 1, 2 (3 to 5 hold zeros); row 2 leads.
-    const double c0[3] = {a00, a10, a20};
-    if (!denseSolverPicksPivot(c0, 3, 2))
-        return false;
-    double inverse = 1.0 / a20;
-    if (!std::isfinite(inverse))
-        return false;
-    double factor = a10 * inverse;
-    if (factor != 0.0)
-    {
-        a11 -= factor * a21;
-        a12 -= factor * a22;
-        a14 -= factor * a24;
-        b1 -= factor * b2;
-    }
-    factor = a00 * inverse;
-    if (factor != 0.0)
-    {
-        a01 -= factor * a21;
-        a02 -= factor * a22;
-        a04 -= factor * a24;
-        b0 -= factor * b2;
-    }
-    // Column 1: candidates rows 1, 0, 3 (in the dense solver's order); row 1
-    // stays.
-    const double c1[3] = {a11, a01, a31};
-    if (!denseSolverPicksPivot(c1, 3, 0))
-        return false;
-    inverse = 1.0 / a11;
-    if (!std::isfinite(inverse))
-        return false;
-    factor = a01 * inverse;
-    if (factor != 0.0)
-    {
-        a02 -= factor * a12;
-        a03 -= factor * a13;
-        a04 -= factor * a14;
-        b0 -= factor * b1;
-    }
-    factor = a31 * inverse;
-    if (factor != 0.0)
-    {
-        a32 -= factor * a12;
-        a33 -= factor * a13;
-        a34 -= factor * a14;
-        b3 -= factor * b1;
-    }
-    // Column 2: candidates rows 0, 3, 4 (5 holds a zero); row 3 leads.
-    const double c2[3] = {a02, a32, a42};
-    if (!denseSolverPicksPivot(c2, 3, 1))
-        return false;
-    inverse = 1.0 / a32;
-    if (!std::isfinite(inverse))
-        return false;
-    factor = a02 * inverse;
-    if (factor != 0.0)
-    {
-        a03 -= factor * a33;
-        a04 -= factor * a34;
-        b0 -= factor * b3;
-    }
-    factor = a42 * inverse;
-    if (factor != 0.0)
-    {
-        a43 -= factor * a33;
-        a44 -= factor * a34;
-        b4 -= factor * b3;
-    }
-    // Column 3: candidates rows 0, 4; row 0 stays.
-    const double c3[2] = {a03, a43};
-    if (!denseSolverPicksPivot(c3, 2, 0))
-        return false;
-    inverse = 1.0 / a03;
-    if (!std::isfinite(inverse))
-        return false;
-    factor = a43 * inverse;
-    if (factor != 0.0)
-    {
-        a44 -= factor * a04;
-        b4 -= factor * b0;
-    }
-    // Column 4: candidates rows 4, 5; row 4 stays.
-    const double c4[2] = {a44, a54};
-    if (!denseSolverPicksPivot(c4, 2, 0))
-        return false;
-    inverse = 1.0 / a44;
-    if (!std::isfinite(inverse))
-        return false;
-    factor = a54 * inverse;
-    if (factor != 0.0)
-    {
-        a55 -= factor * a45;
-        b5 -= factor * b4;
-    }
-    d[5] = b5 / a55;
-    d[4] = (b4 - a45 * d[5]) / a44;
-    d[3] = (b0 - a04 * d[4]) / a03;
-    d[2] = (b3 - a33 * d[3] - a34 * d[4]) / a32;
-    d[1] = (b1 - a12 * d[2] - a13 * d[3] - a14 * d[4]) / a11;
-    d[0] = (b2 - a21 * d[1] - a22 * d[2] - a24 * d[4]) / a20;
-    return std::isfinite(d[0] + d[1] + d[2] + d[3] + d[4] + d[5]);
+    const double a[3][3] = {
+        {m.a00, m.a01, m.a02},
+        {m.a10, m.a11 - outputRatio * m.a31, m.a12},
+        {m.a20, m.a21, m.a22 - secondPlateRatio * m.a42},
+    };
+    const double b[3] = {m.b[0], m.b[1] - outputRatio * m.b[3], m.b[2] - secondPlateRatio * b4};
+    double r[3];
+    solveByCramersRule(a, b, r);
+    const double dp = r[1], dk = r[2];
+    d[0] = r[0];
+    d[1] = dp;
+    d[2] = dk;
+    d[3] = (m.b[3] - m.a31 * dp) / m.a33;
+    d[4] = (b4 - m.a42 * dk) / a44;
+    d[5] = (m.b[5] - m.a54 * d[4]) / m.a55;
 }
 } // namespace
 
@@ -260,13 +154,7 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
             },
         };
         double d[6];
-        if (!solvePairSystem(m, d))
-        {
-            double j[6][6];
-            double f[6];
-            m.dense(j, f);
-            DenseLinearSolver<6>::solve(j, f, d);
-        }
+        solveReducedPairSystem(m, d);
         bool settled = true;
         for (int i = 0; i < 6; ++i)
         {
