@@ -21,7 +21,80 @@ using Complex = std::complex<double>;
 namespace
 {
 const ThreeKnobToneStackValues kJcm800Stack{470e-12, 22e-9, 22e-9, 220000.0, 1e6, 22000.0, 33000.0};
+
+// A triode as a linear load on its grid: 2.4 pF to the plate, mu/rp from
+// plate to cathode with rp across, the plate load and the unbypassed cathode
+// resistor to ground.
+void addLinearisedTriodeLoad(NodalNetwork& n, const std::string& grid, double plateLoad, double cathodeResistor)
+{
+    n.capacitor(grid, "P", 2.4e-12);
+    n.vccs("P", "K", grid, "K", 100.0 / 62500.0);
+    n.resistor("P", "K", 62500.0);
+    n.resistor("P", "0", plateLoad);
+    n.resistor("K", "0", cathodeResistor);
+}
+
+// The "Gain" network: 22 nF, then 470 kOhm || 470 pF into the top of the
+// 1 MOhm log-law pot whose upper part is bridged by 1 nF; the wiper is the
+// grid of the second triode (100 k || 940 k plate load, 10 k cathode).
+NodalNetwork gainNetwork(double t, double rs)
+{
+    NodalNetwork n;
+    n.source("S");
+    n.resistor("S", "I", rs);
+    n.capacitor("I", "X", 22e-9);
+    n.resistor("X", "T", 470000.0);
+    n.capacitor("X", "T", 470e-12);
+    n.resistor("T", "G", (1.0 - t) * 1e6);
+    n.capacitor("T", "G", 1e-9);
+    n.resistor("G", "0", t * 1e6);
+    addLinearisedTriodeLoad(n, "G", parallelResistance(100000.0, 940000.0), 10000.0);
+    return n;
+}
+
+// The coupling network into the third triode (100 k || 10 M plate load, 820
+// ohm cathode).
+NodalNetwork couplingNetwork(double r)
+{
+    NodalNetwork n;
+    n.source("S");
+    n.resistor("S", "I", r);
+    n.capacitor("I", "X", 22e-9);
+    n.resistor("X", "G", 470000.0);
+    n.capacitor("X", "G", 470e-12);
+    n.resistor("G", "0", 470000.0);
+    addLinearisedTriodeLoad(n, "G", parallelResistance(100000.0, 10000000.0), 820.0);
+    return n;
+}
 } // namespace
+
+TEST(Jcm800Networks, GainNetworkMatchesItsCircuit)
+{
+    for (double rs : {38461.538461538461, 5000.0})
+    {
+        Jcm800Interstage12 filter(rs, 48000.0f);
+        forEachControlSetting(1, [&](const std::vector<double>& x) {
+            filter.setParameter(0, static_cast<float>(x[0]), true);
+            const NodalNetwork oracle = gainNetwork(logLaw(x[0]), rs);
+            EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("G", hz); },
+                                       [&](double hz) { return classResponse(filter, hz); },
+                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                       "gain " + std::to_string(x[0]) + " Rs " + std::to_string(rs)));
+        });
+    }
+}
+
+TEST(Jcm800Networks, CouplingNetworkMatchesItsCircuit)
+{
+    for (double r : {91017.7, 40000.0, 1000.0})
+    {
+        const Jcm800Interstage23 filter(48000.0f, r);
+        const NodalNetwork oracle = couplingNetwork(r);
+        EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("G", hz); },
+                                   [&](double hz) { return classResponse(filter, hz); }, audioBand(),
+                                   kNetworkDbTolerance, kNetworkDegreeTolerance, "R " + std::to_string(r)));
+    }
+}
 
 TEST(Jcm800Networks, TonestackMatchesItsCircuit)
 {
@@ -107,12 +180,16 @@ TEST(Jcm800Networks, GainNetworkLevels)
     }
 }
 
+// The levels of the network with the third triode's 820 ohm cathode
+// resistor: its Miller capacitance rolls the top octaves off (a form with an
+// 820 kOhm cathode resistor, which hardly loads the grid, gives -4.2 dB at
+// 1 kHz and -1.6 dB at 20 kHz instead).
 TEST(Jcm800Networks, CouplingNetworkLevels)
 {
     Jcm800Interstage23 filter(48000.0f, 91017.7);
-    for (const auto& [hz, db] : std::vector<std::pair<double, double>>{{20.0, -7.4}, {100.0, -6.8}, {1000.0, -4.2},
-                                                                        {20000.0, -1.6}})
-        EXPECT_NEAR(classDb(filter, hz), db, 0.06) << hz;
+    for (const auto& [hz, db] : std::vector<std::pair<double, double>>{{20.0, -7.37}, {100.0, -6.84}, {1000.0, -4.67},
+                                                                        {20000.0, -5.15}})
+        EXPECT_NEAR(classDb(filter, hz), db, 0.01) << hz;
     EXPECT_EQ(filter.analogNumerator[0], 0.0);
     EXPECT_EQ(filter.sourceResistance, 91017.7);
 }
