@@ -211,8 +211,14 @@ int AudioFile::load (const String& path, int startFrame, int maxFrames, bool hea
     if (path.isNullOrEmpty())
         return cannotOpen;
 
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; anything
-    // but a regular file is refused right after.
+    // Only a regular file is opened: a device, a FIFO or a folder is refused
+    // before any open (opening a device may already act on it). O_NONBLOCK
+    // still guards against a path that is replaced by a FIFO in between, and
+    // the type is checked again on the open file.
+    struct stat before {};
+    if (::stat (path.cString(), &before) != 0 || ! S_ISREG (before.st_mode))
+        return cannotOpen;
+
     const int fd = ::open (path.cString(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return cannotOpen;
