@@ -80,16 +80,25 @@ Azimut4::Core::Core (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRa
     for (VicanekFilter<float>& filter : peakFilters)
         filter = VicanekFilter<float> (VicanekFilter<float>::peakConstantQ, 1000.0f, butterworthQ, 1.0f, sampleRate);
     defineRendererParameters (*this);
+    for (int k = 0; k < 4; ++k)
+        position[k].store (getValue (xParameter + k), std::memory_order_relaxed);
     applyAllParameters();
     render();
+}
+
+void Azimut4::Core::setPosition (const float (&normalised)[4])
+{
+    for (int k = 0; k < 4; ++k)
+        position[k].store (normalised[k], std::memory_order_release);
 }
 
 Azimut4::Core::~Core() = default;
 
 void Azimut4::Core::render()
 {
-    radialProcessor.setPosition (getPlainValue (xParameter), getPlainValue (yParameter), getValue (zParameter),
-                                 getValue (wParameter));
+    const float x = getParameterRange (xParameter).fromNormalised (getPosition (0));
+    const float y = getParameterRange (yParameter).fromNormalised (getPosition (1));
+    radialProcessor.setPosition (x, y, getPosition (2), getPosition (3));
     radialProcessor.updatePosition();
 }
 
@@ -175,6 +184,7 @@ void Azimut4::Core::parameterChanged (int index, float value)
         case wParameter:
             // Stored only: render() turns the position into a response, off
             // the audio thread.
+            position[index - xParameter].store (value, std::memory_order_release);
             break;
         case resonanceParameter: cabinet.setResonanceMix (value); break;
         case highPassParameter: cabinet.setHighPassFrequency (plain); break;
@@ -269,15 +279,14 @@ void Azimut4::serviceRenders()
 
     Core& standby = getStandbyCore();
     bool changed = state == standbyStale;
+    float wanted[4];
     for (int k = 0; k < 4; ++k)
     {
-        const float value = requestedPosition[k].load (std::memory_order_relaxed);
-        if (!(standby.getValue (xParameter + k) == value))
-        {
-            standby.setParameter (xParameter + k, value);
-            changed = true;
-        }
+        wanted[k] = requestedPosition[k].load (std::memory_order_relaxed);
+        changed = changed || !(standby.getPosition (k) == wanted[k]);
     }
+    if (changed)
+        standby.setPosition (wanted);
     try
     {
         if (changed)
@@ -312,7 +321,7 @@ bool Azimut4::standbyMatchesActive()
     Core& active = getActiveCore();
     Core& standby = getStandbyCore();
     for (int k = 0; k < 4; ++k)
-        if (!(active.getValue (xParameter + k) == standby.getValue (xParameter + k)))
+        if (!(active.getPosition (k) == standby.getPosition (k)))
             return false;
     return true;
 }

@@ -71,9 +71,14 @@ public:
         ~Core() override;
 
         /** Render side (not the audio thread): renders the response of the
-            core's X, Y, Z and W values. Position changes of a core only
-            store the values; this renders them. */
+            core's position. Position changes of a core only store it; this
+            renders it. */
         void render();
+        /** Render side: the normalised X, Y, Z and W to render next (the
+            worker sets them here, not through the component, which belongs
+            to the parameter thread). */
+        void setPosition (const float (&normalised)[4]);
+        float getPosition (int axis) const { return position[axis].load (std::memory_order_acquire); }
 
         RadialIR4DCabinetProcessor& getRadialProcessor() { return radialProcessor; }
         const VicanekFilter<float>& getPeakFilter (int index) const { return peakFilters[index]; }
@@ -111,6 +116,7 @@ public:
         bool peakStageActive = false;      // audio thread's own
         std::atomic<float> pan { 0.5f };
         std::atomic<bool> lateReflections { false };
+        std::atomic<float> position[4];   // normalised X, Y, Z, W
     };
 
     using Crossfader = SpecializedAudioProcessorCrossfader<float>;

@@ -71,14 +71,14 @@ TEST (Azimut4Test, APositionFadesInOver200MsFromTheFirstBlockAfterItsRender)
     EXPECT_EQ (p.renderer.getCrossfader().getFadeLength(), 8820);
     p.run (noise (8820 - 256));
     EXPECT_FALSE (p.renderer.getCrossfader().isFading());
-    EXPECT_FLOAT_EQ (p.renderer.getActiveCore().getValue (Azimut4::xParameter), 0.3f);
+    EXPECT_FLOAT_EQ (p.renderer.getActiveCore().getPosition (0), 0.3f);
     // The faded-out core follows on the worker; then nothing is pending.
     waitForRender (p.renderer, [&] {
         p.run (noise (256));
         return !p.renderer.isPositionPending();
     });
     EXPECT_FALSE (p.renderer.isPositionPending());
-    EXPECT_FLOAT_EQ (p.renderer.getStandbyCore().getValue (Azimut4::xParameter), 0.3f);
+    EXPECT_FLOAT_EQ (p.renderer.getStandbyCore().getPosition (0), 0.3f);
     EXPECT_FALSE (p.renderer.getCrossfader().isFading());
 }
 
@@ -102,8 +102,8 @@ TEST (Azimut4Test, WhileARenderIsPendingTheOldResponsePlaysAndTheNewestPositionW
         return p.renderer.getCrossfader().isFading();
     });
     ASSERT_TRUE (p.renderer.getCrossfader().isFading());
-    EXPECT_FLOAT_EQ (p.renderer.getStandbyCore().getValue (Azimut4::xParameter), 0.9f);
-    EXPECT_FLOAT_EQ (p.renderer.getStandbyCore().getValue (Azimut4::yParameter), 0.1f);
+    EXPECT_FLOAT_EQ (p.renderer.getStandbyCore().getPosition (0), 0.9f);
+    EXPECT_FLOAT_EQ (p.renderer.getStandbyCore().getPosition (1), 0.1f);
 }
 
 TEST (Azimut4Test, PositionsPostedDuringAFadeGiveOneFurtherFadeToTheLast)
@@ -126,7 +126,7 @@ TEST (Azimut4Test, PositionsPostedDuringAFadeGiveOneFurtherFadeToTheLast)
         p.run (noise (256));
         return !p.renderer.isPositionPending();
     });
-    EXPECT_FLOAT_EQ (p.renderer.getActiveCore().getValue (Azimut4::xParameter), 0.8f);
+    EXPECT_FLOAT_EQ (p.renderer.getActiveCore().getPosition (0), 0.8f);
     EXPECT_FALSE (p.renderer.getCrossfader().isFading());
 }
 
@@ -142,25 +142,23 @@ TEST (Azimut4Test, TheSamePositionAgainStartsNoFade)
 TEST (Azimut4Test, PhaseFlipsRacingWithFadesAndRendersReachBothCores)
 {
     Prepared p (44100.0f, 64);
-    std::atomic<bool> done { false };
-    std::thread mover ([&] {
-        for (int i = 0; i < 40 && !done.load(); ++i)
-        {
-            p.renderer.setParameter (Azimut4::xParameter, (i % 2) != 0 ? 0.1f : 0.9f);
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
-    std::thread flipper ([&] {
+    // One parameter thread moves the microphone and flips the polarity;
+    // the worker renders and the audio thread fades meanwhile.
+    std::thread parameters ([&] {
         for (int i = 0; i < 2001; ++i)
+        {
+            if (i % 50 == 0)
+                p.renderer.setParameter (Azimut4::xParameter, (i % 100) != 0 ? 0.1f : 0.9f);
             p.renderer.setParameter (Azimut4::phaseParameter, (i % 2) != 0 ? 0.0f : 1.0f);
+            if (i % 10 == 0)
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
     });
     const std::vector<float> x = noise (64);
     std::vector<float> y (64);
     for (int block = 0; block < 3000; ++block)
         p.renderer.processMono (x.data(), y.data(), 64);
-    flipper.join();
-    done.store (true);
-    mover.join();
+    parameters.join();
     p.renderer.completePendingRenders();
     // The last flip set phase 1.0: both cores are inverted, and the sign
     // of each input gain says so.

@@ -24,6 +24,15 @@
 
 namespace
 {
+// The sanitizers put their own operator new in place of the one below: the
+// count is only made in plain builds (the sanitizer builds still run the
+// scene, for races and memory errors).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool allocationsCounted = false;
+#else
+constexpr bool allocationsCounted = true;
+#endif
+
 thread_local bool countOnThisThread = false;
 std::atomic<long> audioAllocations { 0 };
 std::atomic<long> audioFrees { 0 };
@@ -112,8 +121,11 @@ TEST (CabSimulatorRealtimeTest, TheAudioThreadNeitherAllocatesNorFreesWhileEvery
         const CountedScope counted;
         delete new int (1);
     }
-    ASSERT_EQ (audioAllocations.exchange (0), 1);
-    ASSERT_EQ (audioFrees.exchange (0), 1);
+    if (allocationsCounted)
+    {
+        ASSERT_EQ (audioAllocations.exchange (0), 1);
+        ASSERT_EQ (audioFrees.exchange (0), 1);
+    }
 
     const std::string fileA = writeResponse ("a.wav", 0.5f);
     const std::string fileB = writeResponse ("b.wav", -0.25f);
@@ -176,7 +188,10 @@ TEST (CabSimulatorRealtimeTest, TheAudioThreadNeitherAllocatesNorFreesWhileEvery
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (fadeBlocks.load(), 0);
-    EXPECT_EQ (audioAllocations.load(), 0);
-    EXPECT_EQ (audioFrees.load(), 0);
+    if (allocationsCounted)
+    {
+        EXPECT_EQ (audioAllocations.load(), 0);
+        EXPECT_EQ (audioFrees.load(), 0);
+    }
 }
 } // namespace

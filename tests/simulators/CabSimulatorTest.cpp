@@ -105,13 +105,13 @@ TEST (CabSimulatorTest, StartsOnCabinet1sRenderersFadingToTheDefaultMicrophonePo
     // The renderers' cores start at the centre; the default X (0.3) is the
     // first fade, from the first block on, over 200 ms.
     Pyrix::Azimut4& renderer = *s.sim.getRenderer (CabSimulator::cabinet1Left);
-    EXPECT_FLOAT_EQ (renderer.getActiveCore().getValue (Pyrix::Azimut4::xParameter), 0.5f);
+    EXPECT_FLOAT_EQ (renderer.getActiveCore().getPosition (0), 0.5f);
     s.mono (noise (256));
     EXPECT_TRUE (renderer.getCrossfader().isFading());
     EXPECT_EQ (renderer.getCrossfader().getFadeLength(), 8820);
     s.mono (noise (8820 - 256));
     EXPECT_FALSE (renderer.getCrossfader().isFading());
-    EXPECT_FLOAT_EQ (renderer.getActiveCore().getValue (Pyrix::Azimut4::xParameter), 0.3f);
+    EXPECT_FLOAT_EQ (renderer.getActiveCore().getPosition (0), 0.3f);
     // In mono the right renderers never ran: their fade still waits.
     EXPECT_FALSE (s.sim.getRenderer (CabSimulator::cabinet1Right)->getCrossfader().isFading());
 }
