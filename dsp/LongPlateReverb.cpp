@@ -166,8 +166,8 @@ void LongPlateReverb::parameterChanged(int index, float value)
         case statusParameter:
             setProcessingState(value >= 0.5f ? ProcessingState::Active : ProcessingState::Bypassed);
             break;
-        case dryLevelParameter: dryLevel = static_cast<double>(plain); break;
-        case wetLevelParameter: wetLevel = static_cast<double>(plain); break;
+        case dryLevelParameter: dryLevel.store(static_cast<double>(plain), std::memory_order_relaxed); break;
+        case wetLevelParameter: wetLevel.store(static_cast<double>(plain), std::memory_order_relaxed); break;
         case preDelayParameter:
         case earlyReflectionsParameter:
         case bandwidthParameter:
@@ -245,11 +245,13 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
         hpfLeft.processBlock(outL, outL, n);
         lpfLeft.processBlock(outL, outL, n);
     }
+    const double wet = wetLevel.load(std::memory_order_relaxed);
+    const double dry = dryLevel.load(std::memory_order_relaxed);
     for (std::int32_t i = 0; i < n; ++i)
-        outL[i] = outL[i] * wetLevel + dryLevel * dryL[i];
+        outL[i] = outL[i] * wet + dry * dryL[i];
     if (outR != nullptr)
         for (std::int32_t i = 0; i < n; ++i)
-            outR[i] = outR[i] * wetLevel + dryLevel * dryR[i];
+            outR[i] = outR[i] * wet + dry * dryR[i];
 }
 
 void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)

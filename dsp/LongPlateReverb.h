@@ -7,6 +7,7 @@
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "framework/TemporaryBufferHolder.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Pyrix
@@ -63,8 +64,8 @@ public:
     const ProcessorCrossfader<Core, double>& getCore() const { return core; }
     const VicanekFilter<double>& getHighPass(int side) const { return side == 0 ? hpfLeft : hpfRight; }
     const VicanekFilter<double>& getLowPass(int side) const { return side == 0 ? lpfLeft : lpfRight; }
-    double getDryLevel() const { return dryLevel; }
-    double getWetLevel() const { return wetLevel; }
+    double getDryLevel() const { return dryLevel.load(std::memory_order_relaxed); }
+    double getWetLevel() const { return wetLevel.load(std::memory_order_relaxed); }
 
 private:
     // One block of up to the prepared size. outR is null for the mono form;
@@ -77,8 +78,10 @@ private:
     VicanekFilter<double> hpfRight;
     VicanekFilter<double> lpfLeft;
     VicanekFilter<double> lpfRight;
-    double dryLevel = 1.0;
-    double wetLevel = 0.5;
+    // Set on the thread that changes the parameter, read by the audio thread
+    // once per block.
+    std::atomic<double> dryLevel{1.0};
+    std::atomic<double> wetLevel{0.5};
     TemporaryBufferHolder<double, 2> dryBuffers{512};
 };
 }
