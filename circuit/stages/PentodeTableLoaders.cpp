@@ -23,7 +23,17 @@ TransferCurve* copyCurve(const double* x, const double* y, int n)
     }
     std::memcpy(xs, x, bytes);
     std::memcpy(ys, y, bytes);
-    return new TransferCurve(xs, ys, n);
+    try
+    {
+        return new TransferCurve(xs, ys, n);
+    }
+    catch (...)
+    {
+        // The curve never took the arrays over.
+        std::free(xs);
+        std::free(ys);
+        throw;
+    }
 }
 
 // Hands a copy of the table to the stage through the given setter; false

@@ -1,0 +1,378 @@
+#include "amps/svt/AmpegSVT.h"
+
+#include <cmath>
+#include <new>
+
+#include "amps/svt/AmpegSVTControlDecoding.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeTables.h"
+
+namespace PyrixLib
+{
+namespace
+{
+constexpr const char* kParameterNames[AmpegSVT::kParameterCount] = {
+    "Status",     "Channel",    "Ch1 Mode",   "Ch1 Gain",  "Ch1 Ultra Low", "Ch1 Ultra High",
+    "Ch1 Bass",   "Ch1 Mids",   "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume",  "Saturation",
+    "Balance",    "Bias Main",  "Bias Push",  "Bias Pull", "Pentodes Type"};
+
+constexpr float kParameterDefaults[AmpegSVT::kParameterCount] = {1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f,
+                                                                 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                                                                 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+
+// Wrapper settings of the three factorised networks: pairing in order,
+// roots by magnitude, histories handed over, linear cross-fade, fade on root
+// moves of 1000 rad/s or more.
+constexpr int kPairingMode = 1;
+constexpr int kOrderingMode = 0;
+constexpr int kResetMode = 0;
+constexpr int kFadeMode = 1;
+constexpr double kFadeThreshold = 1000.0;
+
+// The power pentodes' resting grid voltage at the default bias.
+constexpr double kRestingBias = -45.0;
+constexpr double kInverterGain = -1.06;
+constexpr int kInitialPentodeType = 1;
+constexpr int kPentodeTypesWithCurves = 3;
+
+// Component values of the tube stages (volts, ohms, farads).
+CoupledTriodeComponents inputStageComponents()
+{
+    CoupledTriodeComponents c;
+    c.gainTriode.supplyVoltage = 367.0;
+    c.gainTriode.gridResistance = 50e3;
+    c.gainTriode.plateLoadResistance = 220e3;
+    c.gainTriode.cathodeResistance = 3.3e3;
+    c.gainTriode.plateOutputLoad = 10e6;
+    c.gainTriode.cathodeOutputLoad = 1e12;
+    c.cathodeFollower.supplyVoltage = 367.0;
+    c.cathodeFollower.gridResistance = 220e3;
+    c.cathodeFollower.plateLoadResistance = 0.0; // plate on the supply
+    c.cathodeFollower.cathodeResistance = 47e3;
+    c.cathodeFollower.plateOutputLoad = 1e12;
+    c.cathodeFollower.cathodeOutputLoad = 100e3;
+    return c;
+}
+
+TriodeComponents triodeStageComponents()
+{
+    TriodeComponents c;
+    c.supplyVoltage = 367.0;
+    c.gridResistance = 300e3;
+    c.plateLoadResistance = 47e3;
+    c.cathodeResistance = 1.5e3;
+    c.plateOutputLoad = 500e3;
+    c.cathodeOutputLoad = 1e12;
+    c.couplingCapacitance = 1e-6;
+    return c;
+}
+
+CathodyneComponents cathodyneComponents()
+{
+    CathodyneComponents c;
+    c.supplyVoltage = 267.0;
+    c.gridResistance = 100e3;
+    c.gridLeakResistance = 1e6;
+    c.plateLoadResistance = 100.0;
+    c.biasResistance = 1e3;
+    c.cathodeLoadResistance = 47e3;
+    c.cathodeOutputLoad = 100e3;
+    c.junctionOutputLoad = 10e6;
+    c.plateOutputLoad = 10e6;
+    c.spare10 = 1e-6;
+    return c;
+}
+
+bool isFinite(float value)
+{
+    return std::isfinite(value);
+}
+} // namespace
+
+AmpegSVT::AmpegSVT(float rate) : AudioProcessorLite<double>(rate, kParameterCount), outputEq(2)
+{
+    // The output equaliser is designed for the rate the model renders at from
+    // the start (not for 44100 Hz until the first prepare).
+    outputEq.push(VicanekFilter<double>(VicanekFilter<double>::peak, 400.0f, 4.2f, std::pow(10.0f, 0.34f), rate));
+    outputEq.push(VicanekFilter<double>(VicanekFilter<double>::peak, 1775.0f, 0.8f, std::pow(10.0f, -0.45f), rate));
+    ultraLowFilter = VicanekFilter<double>(VicanekFilter<double>::peak, 50.0f, 0.7f, std::pow(10.0f, 0.15f), rate);
+
+    createTubeStages();
+    createFilterStages();
+
+    auto toneStack = std::make_unique<AmpegSVTTonestackChannel1>(sampleRate);
+    toneStack->sourceResistance = triodeStage->getOutputImpedance();
+    toneStack->onParameterChanged(0, toneStack->getParameter(0));
+    toneStack->onParameterChanged(1, toneStack->getParameter(1));
+    toneStack->computeAnalogCoefficients();
+    toneStackFilter = std::make_unique<ToneStackWrapper>(std::move(toneStack), kPairingMode, kOrderingMode,
+                                                         kResetMode, kFadeMode, kFadeThreshold, false);
+
+    channel = 0;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+        parameters[i].index = i;
+        parameters[i].name = kParameterNames[i];
+        parameters[i].value = kParameterDefaults[i];
+        parameters[i].defaultValue = kParameterDefaults[i];
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+
+    // At the defaults this is the resting drive of -45 V on types 0 and 1
+    // and -57 V on type 2.
+    primePowerStage();
+}
+
+AmpegSVT::~AmpegSVT() = default;
+
+const char* AmpegSVT::parameterName(int index)
+{
+    return (index >= 0 && index < kParameterCount) ? kParameterNames[index] : nullptr;
+}
+
+void AmpegSVT::createTubeStages()
+{
+    const double rate = static_cast<double>(sampleRate);
+    inputStage = std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, inputStageComponents(),
+                                                                              rate, true);
+    triodeStage = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, triodeStageComponents(), 0, rate);
+    cathodyneStage = std::make_unique<CathodyneStage>(&kTriodeKoren, cathodyneComponents(), 1, rate);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        PentodeTables::componentsFor(PentodeTableAmp::ampegSvt), kInitialPentodeType, kRestingBias, kInverterGain,
+        rate, false);
+    // A table that could not be copied (no memory) is the same failure as
+    // any other allocation of the construction.
+    if (!PentodeTables::forAmp(PentodeTableAmp::ampegSvt).install(*powerStage))
+        throw std::bad_alloc();
+}
+
+void AmpegSVT::createFilterStages()
+{
+    inputFilter = std::make_unique<AmpegSVTInputFilter>(sampleRate);
+    inputFilter->sourceResistance = 5000.0;
+    inputFilter->onParameterChanged(0, 0.5f);
+    inputFilter->computeAnalogCoefficients();
+
+    auto interstage = std::make_unique<AmpegSVTInterstage23Channel1>(sampleRate);
+    interstage->sourceResistance = inputStage->getOutputImpedance(1);
+    for (int i = 0; i < 3; ++i)
+        interstage->onParameterChanged(i, 0.5f);
+    interstage->computeAnalogCoefficients();
+    interstageFilter = std::make_unique<InterstageWrapper>(std::move(interstage), kPairingMode, kOrderingMode,
+                                                           kResetMode, kFadeMode, kFadeThreshold, false);
+
+    auto midControl = std::make_unique<AmpegSVTMidControlChannel1>(sampleRate);
+    for (int i = 0; i < 2; ++i)
+        midControl->onParameterChanged(i, 0.5f);
+    midControl->computeAnalogCoefficients();
+    midControlFilter = std::make_unique<MidControlWrapper>(std::move(midControl), kPairingMode, kOrderingMode,
+                                                           kResetMode, kFadeMode, kFadeThreshold, false);
+
+    powerAmpFilterA = std::make_unique<AmpegSVTLinearizedPowerAmp>(0, sampleRate);
+    powerAmpFilterB = std::make_unique<AmpegSVTLinearizedPowerAmp>(1, sampleRate);
+}
+
+void AmpegSVT::primePowerStage()
+{
+    const double main = powerStage->getBiasMain();
+    for (int type = 0; type < kPentodeTypesWithCurves; ++type)
+    {
+        const double u = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
+        powerStage->primeOutputFilter(type, main + powerStage->getBiasPush() + u,
+                                      main + powerStage->getBiasPull() + u);
+    }
+}
+
+void AmpegSVT::setSaturationLimit(double c)
+{
+    // c = 0 is the silent limit of the curve: every branch outputs 0. It is
+    // reached with a zero output factor instead of infinite reciprocals; a
+    // negative limit (a value below 0) would put a pole into the curve and
+    // counts as 0.
+    if (!(c > 0.0))
+    {
+        satLimitHigh = 0.0;
+        satLimitLow = 0.0;
+        satInverseLimitHigh = 0.0;
+        satInverseLimitLow = 0.0;
+        satThresholdHigh = 0.0;
+        satThresholdLow = 0.0;
+        satOutputGain = 0.0;
+        return;
+    }
+    satLimitHigh = c;
+    satLimitLow = -c;
+    satInverseLimitHigh = 1.0 / c;
+    satInverseLimitLow = -1.0 / c;
+    satThresholdHigh = c * satKneeHigh;
+    satThresholdLow = -c * satKneeLow;
+    satOutputGain = 1.0;
+}
+
+void AmpegSVT::setParameter(int index, float value)
+{
+    // A value that is not a finite number changes nothing.
+    if (index < 0 || index >= kParameterCount || !isFinite(value))
+        return;
+
+    switch (index)
+    {
+        case statusParameter:
+            applyStatusParameter(value);
+            break;
+        case channelParameter:
+            channel = choicePosition(value, 2);
+            break;
+        case modeParameter:
+            inputFilter->setParameter(0, value, true);
+            if (isSwitchOn(value))
+            {
+                modeFactor = 1.0;
+                triodeDrive = 3.5;
+            }
+            else
+            {
+                modeFactor = 0.45;
+                triodeDrive = 2.5;
+            }
+            triodeDriveInverse = 1.0 / triodeDrive;
+            break;
+        case gainParameter:
+            interstageFilter->setParameter(0, value);
+            break;
+        case ultraLowParameter:
+        {
+            interstageFilter->setParameter(1, value);
+            const int p = choicePosition(value, 3);
+            float boost = 0.0f;
+            ultraLowFactor = 1.0;
+            if (p == 1)
+                ultraLowFactor = 0.65;
+            else if (p == 2)
+                boost = 3.0f;
+            ultraLowFilter.gain = std::pow(10.0f, boost * 0.05f);
+            ultraLowFilter.computeCoefficients();
+            break;
+        }
+        case ultraHighParameter:
+            interstageFilter->setParameter(2, value);
+            ultraHighFactor = isSwitchOn(value) ? 1.0 : 1.75;
+            break;
+        case bassParameter:
+            toneStackFilter->setParameter(0, value);
+            break;
+        case midsParameter:
+            midControlFilter->setParameter(0, value);
+            break;
+        case midRangeParameter:
+            midControlFilter->setParameter(1, value);
+            break;
+        case trebleParameter:
+            toneStackFilter->setParameter(1, value);
+            break;
+        case volumeParameter:
+            volume = static_cast<double>(value);
+            break;
+        case saturationParameter:
+            setSaturationLimit(static_cast<double>(20.0f * value));
+            break;
+        case balanceParameter:
+            powerAmpFilterA->setParameter(0, value, true);
+            powerAmpFilterB->setParameter(0, value, true);
+            break;
+        case biasMainParameter:
+            powerStage->setParameter(0, value);
+            break;
+        case biasPushParameter:
+            powerStage->setParameter(1, value);
+            break;
+        case biasPullParameter:
+            powerStage->setParameter(2, value);
+            break;
+        case pentodesTypeParameter:
+        {
+            const int p = choicePosition(value, 3);
+            if (p >= 0 && p <= 2)
+                powerStage->setPentodeType(p);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void AmpegSVT::reset()
+{
+    inputFilter->reset();
+    interstageFilter->reset();
+    midControlFilter->reset();
+    toneStackFilter->reset();
+    inputStage->reset();
+    triodeStage->reset();
+    cathodyneStage->reset();
+    powerAmpFilterA->reset();
+    powerAmpFilterB->reset();
+    powerStage->reset();
+    // Back to the resting output for the present bias, so that silence in
+    // gives silence out right after a reset.
+    primePowerStage();
+    ultraLowFilter.resetHistory();
+    for (int i = 0; i < outputEq.size(); ++i)
+        outputEq[i].resetHistory();
+}
+
+void AmpegSVT::prepare(float rate)
+{
+    if (!(rate > 0.0f) || !std::isfinite(rate))
+        return;
+    inputFilter->setSampleRate(rate);
+    interstageFilter->setSampleRate(rate);
+    midControlFilter->setSampleRate(rate);
+    toneStackFilter->setSampleRate(rate);
+    const double fs = static_cast<double>(rate);
+    inputStage->setSampleRate(fs);
+    triodeStage->setSampleRate(fs);
+    cathodyneStage->setSampleRate(fs);
+    powerAmpFilterA->setSampleRate(rate);
+    powerAmpFilterB->setSampleRate(rate);
+    powerStage->setSampleRate(fs);
+    ultraLowFilter.sampleRate = rate;
+    ultraLowFilter.computeCoefficients();
+    for (int i = 0; i < outputEq.size(); ++i)
+    {
+        outputEq[i].sampleRate = rate;
+        outputEq[i].computeCoefficients();
+    }
+}
+
+double AmpegSVT::processSample(double x)
+{
+    x = inputFilter->processSample(x);
+    x = inputStage->processSample(x);
+    x = interstageFilter->processSample(x);
+    x = triodeStage->processSample(x * triodeDrive) * triodeDriveInverse;
+    x = toneStackFilter->processSample(x);
+    x = midControlFilter->processSample(x);
+    x = cathodyneStage->processSample(x * 1.5);
+
+    const double g = saturate(x) * volume;
+    const double p = powerAmpFilterA->processSample(g) * 0.025 * 0.25;
+    const double h = powerStage->processSample(p) * 4.0;
+    const double f = ultraLowFilter.processSample(h);
+    return f * ultraHighFactor * ultraLowFactor * modeFactor;
+}
+
+void AmpegSVT::renderMono(const double* in, double* out, int n)
+{
+    if (n <= 0)
+        return;
+    // Only the first channel is modelled: every "Channel" value renders it,
+    // so the output never holds what the buffer held before.
+    for (int i = 0; i < n; ++i)
+        out[i] = processSample(in[i]);
+    if (parameters[modeParameter].value < 0.5f)
+        processVicanekCascade(outputEq, out, out, n);
+    scaleVector(outputGain, out, n);
+}
+} // namespace PyrixLib

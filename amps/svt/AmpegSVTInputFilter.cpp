@@ -1,0 +1,16 @@
+#include "amps/svt/AmpegSVTInputFilter.h"
+
+#include "amps/svt/AmpegSVTControlDecoding.h"
+#include "amps/svt/generated/AmpegSVTInputFilterCoefficients.h"
+
+namespace PyrixLib
+{
+void AmpegSVTInputFilter::computeAnalogCoefficients()
+{
+    if (isSwitchOn(parameters[0]))
+        ampegSvtInputFilterPosition1(sourceResistance, analogDenominator, analogNumerator);
+    else
+        ampegSvtInputFilterPosition0(sourceResistance, analogDenominator, analogNumerator);
+    updateDigitalCoefficients();
+}
+} // namespace PyrixLib

@@ -1,0 +1,19 @@
+#include "amps/svt/AmpegSVTTonestackChannel1.h"
+
+#include "amps/svt/generated/AmpegSVTTonestackCoefficients.h"
+#include "circuit/filters/CircuitArithmetic.h"
+
+namespace PyrixLib
+{
+double AmpegSVTTonestackChannel1::potPosition(float value)
+{
+    return static_cast<double>(potTaper(value, 5.5f, 0.005f, 0.995f));
+}
+
+void AmpegSVTTonestackChannel1::computeAnalogCoefficients()
+{
+    ampegSvtTonestack(potPosition(getParameter(0)), potPosition(getParameter(1)), sourceResistance,
+                      analogDenominator, analogNumerator);
+    updateDigitalCoefficients();
+}
+} // namespace PyrixLib
