@@ -118,10 +118,6 @@ constexpr ModelFrame kModelFrames[AmpSimulator::kNumModels] = {
     {0.666, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 2, 2},
 };
 
-// The rate at which the bass model's fixed filters are first designed,
-// whatever the simulator's rate.
-constexpr float kBassEqRate = 44100.0f;
-
 // One row of a binder table: simulator parameter to adapter parameter.
 struct BinderRow
 {
@@ -179,6 +175,12 @@ AmpSimulator::AmpSimulator(float sampleRate)
     defineParameters();
     applyAllParameters();
     applyPendingChanges();
+
+    // The fixed circuit settings (the Marshalls' bias in particular) move the
+    // operating point the models settled at when they were built; a reset
+    // brings every model to its settled state for the settings it now has,
+    // so a new simulator is silent for silent input.
+    resetState();
 }
 
 AmpSimulator::~AmpSimulator()
@@ -192,14 +194,19 @@ void AmpSimulator::buildModels(float sampleRate)
 {
     for (int k = 0; k < kNumModels; ++k)
     {
-        auto pre = AmplifierModel::makeFlatFilters(kModelFrames[k].preCount, kBassEqRate);
-        auto post = AmplifierModel::makeFlatFilters(kModelFrames[k].postCount, kBassEqRate);
+        auto pre = AmplifierModel::makeFlatFilters(kModelFrames[k].preCount, sampleRate);
+        auto post = AmplifierModel::makeFlatFilters(kModelFrames[k].postCount, sampleRate);
         auto model = std::make_unique<AmplifierModel>(makeModelCircuit(k, sampleRate), std::move(pre),
                                                       std::move(post), kModelFrames[k].outputGain, sampleRate);
         models.set(k, model.release());
     }
 
-    // The fixed equalisation: peaking filters (type 3).
+    // The fixed equalisation: peaking filters (type 3), all designed at the
+    // simulator's rate. (The bass model's four are tuned for 44100 Hz, the
+    // rate the application builds the simulator at; designing them at any
+    // other construction rate keeps their frequencies right for a simulator
+    // that is never given a new rate, and gives the same coefficients as a
+    // design at 44100 Hz followed by a rate change.)
     constexpr int peak = AmplifierModel::Filter::peak;
     auto preOf = [this](int k) -> AmplifierModel::Filters& {
         return const_cast<AmplifierModel::Filters&>(models.get(k)->getPreFilters());
@@ -210,10 +217,10 @@ void AmpSimulator::buildModels(float sampleRate)
     preOf(0).set(0, AmplifierModel::setModelEqFilter(peak, 1000.0f, 0.9f, 4.0f, 0.0f, sampleRate));
     preOf(1).set(0, AmplifierModel::setModelEqFilter(peak, 1200.0f, 1.3f, 6.0f, 19.0f, sampleRate));
     preOf(2).set(0, AmplifierModel::setModelEqFilter(peak, 1100.0f, 0.75f, 6.0f, 10.0f, sampleRate));
-    preOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 270.0f, 2.3f, 8.5f, 3.0f, kBassEqRate));
-    preOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 4000.0f, 0.55f, -6.0f, 0.0f, kBassEqRate));
-    postOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 5800.0f, 0.08f, 12.8f, 0.0f, kBassEqRate));
-    postOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 170.0f, 0.19f, -12.64f, 0.0f, kBassEqRate));
+    preOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 270.0f, 2.3f, 8.5f, 3.0f, sampleRate));
+    preOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 4000.0f, 0.55f, -6.0f, 0.0f, sampleRate));
+    postOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 5800.0f, 0.08f, 12.8f, 0.0f, sampleRate));
+    postOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 170.0f, 0.19f, -12.64f, 0.0f, sampleRate));
 
     // The fixed circuit settings: the Uberschall's lead channel and the bias
     // of the two Marshalls.
