@@ -17,6 +17,8 @@ class BaseCathodyneStage
 public:
     virtual const CathodyneOperatingPoint* getOperatingPoint() const { return &operatingPoint; }
     virtual void reset();
+    // The output filter's present state becomes what reset() restores.
+    void latchState() { outputFilter.latchState(); }
     virtual ~BaseCathodyneStage() = default;
 
     void setSampleRate(double rate);

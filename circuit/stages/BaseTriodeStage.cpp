@@ -30,6 +30,7 @@ BaseTriodeStage::BaseTriodeStage(const TriodeDefinition* triode, const TriodeCom
     operatingPoint.gridCurrent = operatingPoint.cathodeVoltage / cathodeResistance - operatingPoint.plateCurrent;
 
     state = operatingPoint;
+    restState = operatingPoint;
 
     cutoffPoint.gridVoltage = -1e6;
     cutoffPoint.cathodeVoltage = 0.0;
@@ -55,8 +56,14 @@ void BaseTriodeStage::setSampleRate(double rate)
 void BaseTriodeStage::reset()
 {
     outputFilter.reset();
-    state = operatingPoint;
+    state = restState;
     onReset();
+}
+
+void BaseTriodeStage::latchState()
+{
+    restState = state;
+    outputFilter.latchState();
 }
 
 void BaseTriodeStage::computeCommonInputCapacitance()

@@ -22,6 +22,10 @@ public:
     virtual const TriodeOperatingPoint* getState() const { return &state; }
     virtual const TriodeOperatingPoint* getOperatingPoint() const { return &operatingPoint; }
     virtual void reset();
+    // The present state and output-filter state become what reset()
+    // restores (a model latches its stages once the circuit has settled at
+    // rest); until then reset() restores the computed operating point.
+    void latchState();
     virtual ~BaseTriodeStage() = default;
 
     double getGain() const { return gain; }
@@ -77,6 +81,7 @@ protected:
     TriodeOperatingPoint operatingPoint;
     TriodeOperatingPoint cutoffPoint;
     TriodeOperatingPoint state;
+    TriodeOperatingPoint restState;
     double loadLineSlope = 0.0;
     double inverseLoadLineSlope = 0.0;
     double cutoffPlateCathodeVoltage = 0.0;

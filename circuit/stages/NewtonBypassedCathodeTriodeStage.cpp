@@ -1,6 +1,5 @@
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
 
-#include "circuit/stages/DenseLinearSolver.h"
 #include "circuit/stages/TriodeCurrents.h"
 
 #include <cmath>
@@ -21,6 +20,40 @@ NewtonBypassedCathodeTriodeStage::NewtonBypassedCathodeTriodeStage(const TriodeD
                        (c.plateLoadResistance + triode->plateResistance))
 {
 }
+
+namespace
+{
+// The stage's Jacobian (unknowns G, P, O, K) has a fixed pattern: the output
+// node couples only to the plate (row 2 is {0, gcc, -gcc - 1/RL, 0}), and
+// neither the grid nor the cathode row sees the output. The output unknown is
+// eliminated first, then the remaining 3x3 system in G, P, K is solved by
+// Cramer's rule: about a quarter of the work of a pivoting elimination of the
+// full system. The grid and cathode rows are never both singular (the grid
+// row holds 1/Rg, the cathode row 1/Rk), so no pivoting is needed; a singular
+// system gives non-finite steps, which the caller treats as a failed step.
+inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
+{
+    const double outputRatio = j[1][2] / j[2][2];
+    const double a00 = j[0][0], a01 = j[0][1], a02 = j[0][3];
+    const double a10 = j[1][0], a11 = j[1][1] - outputRatio * j[2][1], a12 = j[1][3];
+    const double a20 = j[3][0], a21 = j[3][1], a22 = j[3][3];
+    const double b0 = b[0];
+    const double b1 = b[1] - outputRatio * b[2];
+    const double b2 = b[3];
+
+    const double c00 = a11 * a22 - a12 * a21;
+    const double c01 = a12 * a20 - a10 * a22;
+    const double c02 = a10 * a21 - a11 * a20;
+    const double inverse = 1.0 / (a00 * c00 + a01 * c01 + a02 * c02);
+    const double dg = (b0 * c00 + a01 * (a12 * b2 - b1 * a22) + a02 * (b1 * a21 - a11 * b2)) * inverse;
+    const double dp = (a00 * (b1 * a22 - a12 * b2) + b0 * c01 + a02 * (a10 * b2 - b1 * a20)) * inverse;
+    const double dk = (a00 * (a11 * b2 - b1 * a21) + a01 * (b1 * a20 - a10 * b2) + b0 * c02) * inverse;
+    d[0] = dg;
+    d[1] = dp;
+    d[3] = dk;
+    d[2] = (b[2] - j[2][1] * dp) / j[2][2];
+}
+} // namespace
 
 double NewtonBypassedCathodeTriodeStage::processSample(double x)
 {
@@ -62,7 +95,7 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
         for (double& value : f)
             value = -value;
         double d[4];
-        DenseLinearSolver<4>::solve(j, f, d);
+        solveStageSystem(j, f, d);
         g += d[0];
         p += d[1];
         o += d[2];

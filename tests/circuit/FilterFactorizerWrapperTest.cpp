@@ -335,6 +335,19 @@ TEST(FilterFactorizerWrapper, SampleRateChangeKeepsTheFadeDurationAndRedigitises
     EXPECT_EQ(wrapper->getFilter().getSampleRate(), 96000.0f);
 }
 
+TEST(FilterFactorizerWrapper, FadeLengthDoesNotCreepOverRepeatedRateChanges)
+{
+    const auto den = cubicDenominator<3>(700.0, 5000.0, 3.0e6);
+    auto wrapper = makeWrapper<3>(44100.0f, {den[0], 0, 0, 0}, den);
+    for (int round = 0; round < 5; ++round)
+    {
+        wrapper->setSampleRate(11025.0f);
+        EXPECT_EQ(wrapper->getFadeLength(), 111);
+        wrapper->setSampleRate(44100.0f);
+        EXPECT_EQ(wrapper->getFadeLength(), 441);
+    }
+}
+
 TEST(FilterFactorizerWrapper, FadeModeZeroSwitchesAtOnceWithHistoriesHandedOver)
 {
     Modes m;

@@ -1,0 +1,281 @@
+#include "amps/superreverb/SuperReverb.h"
+
+#include "circuit/devices/TriodeDefinition.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeStageComponents.h"
+#include "circuit/stages/PentodeTables.h"
+#include "circuit/stages/TriodeComponents.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+namespace
+{
+struct NamedParameter
+{
+    int index;
+    const char* name;
+    float value;
+};
+
+// Record 3 (the bright switch the amp simulator's "Mode" drives) keeps the
+// base's unnamed contents.
+constexpr NamedParameter kNamedParameters[] = {
+    {0, "Status", 1.0f},      {1, "Bright", 0.0f},     {2, "Gain", 0.5f},       {4, "Bass", 0.5f},
+    {5, "Mids", 0.5f},        {6, "Treble", 0.5f},     {7, "Presence", 0.5f},   {8, "Volume", 0.5f},
+    {9, "Bias Main", 0.5f},   {10, "Bias Push", 0.5f}, {11, "Bias Pull", 0.5f}, {12, "Pentodes Type", 0.5f},
+};
+
+TriodeComponents inputTriode()
+{
+    TriodeComponents c;
+    c.supplyVoltage = 410.0;
+    c.gridResistance = 68000.0;
+    c.plateLoadResistance = 100000.0;
+    c.cathodeResistance = 1500.0;
+    c.plateOutputLoad = 100000.0;
+    c.cathodeOutputLoad = 1e12;
+    c.couplingCapacitance = 1e-6;
+    c.cathodeBypassCapacitance = 2.5e-5;
+    return c;
+}
+
+TriodeComponents secondTriode()
+{
+    TriodeComponents c;
+    c.supplyVoltage = 410.0;
+    c.gridResistance = 120000.0;
+    c.plateLoadResistance = 100000.0;
+    c.cathodeResistance = 820.0;
+    c.plateOutputLoad = 440000.0;
+    c.cathodeOutputLoad = 1e12;
+    c.couplingCapacitance = 4.7e-8;
+    c.cathodeBypassCapacitance = 2.5e-5;
+    return c;
+}
+
+PentodeStageComponents powerTubes()
+{
+    PentodeTubeComponents tube;
+    tube.plateSupplyVoltage = 465.0;
+    tube.screenSupplyVoltage = 460.0;
+    tube.gridResistance = 1500.0;
+    tube.screenResistance = 470.0;
+    tube.plateLoadResistance = 2200.0;
+    tube.cathodeResistance = 1.0;
+    tube.plateOutputLoad = 1e50;
+    tube.cathodeOutputLoad = 1e50;
+    return {tube, tube};
+}
+
+constexpr int kInitialPentodeType = 1;
+constexpr double kInitialBiasMain = -45.0;
+constexpr double kInverterGain = -1.06;
+constexpr double kFadeThreshold = 1000.0;
+} // namespace
+
+SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
+    : AudioProcessorLite<double>(rate, kParameterCount)
+{
+    outputGain = kOutputGain;
+    createTubeStages(rate);
+    createFilterStages(rate);
+
+    mode = 0;
+    for (const NamedParameter& p : kNamedParameters)
+    {
+        ParameterRecord& record = parameters[p.index];
+        record.index = p.index;
+        record.name = p.name;
+        record.value = p.value;
+        record.defaultValue = p.value;
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+
+    settle(rate, maximumSettlingSeconds);
+}
+
+SuperReverb::~SuperReverb() = default;
+
+void SuperReverb::createTubeStages(float rate)
+{
+    const double fs = static_cast<double>(rate);
+    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(), fs);
+    inputStage->setGainCompensation(true);
+    secondStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, secondTriode(), fs);
+    secondStage->setGainCompensation(true);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(powerTubes(), kInitialPentodeType,
+                                                                          kInitialBiasMain, kInverterGain, fs, false);
+    PentodeTables::forAmp(PentodeTableAmp::superReverb).install(*powerStage);
+}
+
+void SuperReverb::createFilterStages(float rate)
+{
+    powerAmp = std::make_unique<FilterFactorizerWrapper<double, SuperReverbLinearizedPowerAmpWithPresence, 4>>(
+        std::make_unique<SuperReverbLinearizedPowerAmpWithPresence>(rate, secondStage->getOutputResistance()), 1, 0,
+        0, 1, kFadeThreshold, false);
+    tonestack = std::make_unique<FilterFactorizerWrapper<double, SuperReverbTonestackNormal, 6>>(
+        std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()), 1, 0, 0, 1,
+        kFadeThreshold, false);
+}
+
+void SuperReverb::settle(float rate, double maximumSeconds)
+{
+    const float settlingRate = rate * 0.25f;
+    sampleRate = settlingRate;
+    prepare(settlingRate);
+
+    const double limit = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
+    const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
+    settled = false;
+    bool finite = true;
+    settlingSamples = 0;
+    while (settlingSamples < bound)
+    {
+        const double y = processPath(0.0);
+        ++settlingSamples;
+        if (!std::isfinite(y))
+        {
+            finite = false;
+            break;
+        }
+        if (std::fabs(y) <= kSettledLevel)
+        {
+            settled = true;
+            break;
+        }
+    }
+
+    if (finite)
+    {
+        // Settled, or still finite at the bound: the present node voltages are
+        // the best operating point there is.
+        inputStage->storeOperatingPoint(true);
+        secondStage->storeOperatingPoint(true);
+    }
+    sampleRate = rate;
+    prepare(rate);
+    if (!finite)
+    {
+        // A circuit that ran away starts from the stages' initial guesses
+        // rather than from non-finite voltages.
+        inputStage->reset();
+        secondStage->reset();
+        tonestack->reset();
+        powerAmp->reset();
+    }
+    primePowerStage();
+}
+
+void SuperReverb::primePowerStage()
+{
+    // Rest of the power stage for an input of 0 at the present bias: its
+    // output coupling filter holds the difference of the two tubes' rest
+    // voltages with 0 out, for every type, so neither the start nor a reset
+    // makes a step.
+    const double rest = powerStage->getBiasMain();
+    for (int type = 0; type < kPentodeTypeCount; ++type)
+    {
+        const double offset = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
+        powerStage->primeOutputFilter(type, rest + powerStage->getBiasPush() + offset,
+                                      rest + powerStage->getBiasPull() + offset);
+    }
+}
+
+void SuperReverb::prepare(float rate)
+{
+    const double fs = static_cast<double>(rate);
+    inputStage->setSampleRate(fs);
+    secondStage->setSampleRate(fs);
+    powerStage->setSampleRate(fs);
+    tonestack->setSampleRate(rate);
+    powerAmp->setSampleRate(rate);
+}
+
+void SuperReverb::setParameter(int index, float x)
+{
+    switch (index)
+    {
+    case 0:
+        applyStatusParameter(x);
+        break;
+    case 1:
+    {
+        // trunc(x) with values from 1 on shifted down by one: 0 for [0, 2).
+        // Kept in single precision; a NaN leaves the mode at 0.
+        float c = std::trunc(x);
+        if (c >= 1.0f)
+            c -= 1.0f;
+        if (c == 0.0f || !(c == c))
+            mode = 0;
+        else
+            mode = (c > 0.0f) ? ((c < 1e9f) ? static_cast<int32_t>(c) : 1000000000)
+                              : ((c > -1e9f) ? static_cast<int32_t>(c) : -1000000000);
+        break;
+    }
+    case 2:
+        tonestack->setParameter(3, x);
+        break;
+    case 3:
+        tonestack->setParameter(4, x);
+        break;
+    case 4:
+        tonestack->setParameter(0, x);
+        break;
+    case 5:
+        tonestack->setParameter(1, x);
+        break;
+    case 6:
+        tonestack->setParameter(2, x);
+        break;
+    case 7:
+        powerAmp->setParameter(1, x);
+        break;
+    case 8:
+        powerAmp->setParameter(0, x);
+        break;
+    case 9:
+    case 10:
+    case 11:
+        // A bias that is not a finite number would reach the tube curves as
+        // their input: it is ignored and the bias stays where it was.
+        if (std::isfinite(x))
+            powerStage->setParameter(index - 9, x);
+        break;
+    case 12:
+    {
+        float c = std::trunc(3.0f * x);
+        if (c >= 3.0f)
+            c -= 1.0f;
+        if (c == 0.0f || c == 1.0f || c == 2.0f)
+            powerStage->setPentodeType(static_cast<int>(c));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SuperReverb::reset()
+{
+    inputStage->reset();
+    secondStage->reset();
+    powerStage->reset();
+    tonestack->reset();
+    powerAmp->reset();
+    primePowerStage();
+}
+
+void SuperReverb::renderMono(const double* in, double* out, int n)
+{
+    // The model has one path: a "Bright" value that decodes to another mode
+    // (2 and above) still renders it rather than leaving the buffer unwritten.
+    for (int i = 0; i < n; ++i)
+        out[i] = processPath(in[i]);
+    scaleVector(outputGain, out, n);
+}
+
+} // namespace PyrixLib

@@ -1,0 +1,41 @@
+#include "amps/superreverb/SuperReverbTonestackNormal.h"
+
+#include "amps/superreverb/generated/SuperReverbTonestackNormalCoefficients.h"
+#include "circuit/filters/CircuitArithmetic.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+SuperReverbTonestackNormal::SuperReverbTonestackNormal(float rate, double resistance)
+    : ParametricIIRFilter<double, 6, 5, TDFII, 0>(rate), sourceResistance(resistance)
+{
+    for (int i = 0; i < kParameterCount; ++i)
+        onParameterChanged(i, 0.5f);
+    computeAnalogCoefficients();
+}
+
+float SuperReverbTonestackNormal::brightFactor(float x)
+{
+    // trunc(2x) with 2 folded onto 1, kept in single precision so that no
+    // value (NaN, huge) goes through an integer conversion.
+    float n = std::trunc(x + x);
+    if (n >= 2.0f)
+        n -= 1.0f;
+    return clampToRange(n, 0.005f, 0.995f);
+}
+
+void SuperReverbTonestackNormal::computeAnalogCoefficients()
+{
+    const double bass = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
+    const double mids = clampToRange(parameters[1], 0.005f, 0.995f);
+    const double treble = clampToRange(parameters[2], 0.005f, 0.995f);
+    const double gain = potTaper(parameters[3], 5.5f, 0.005f, 0.995f);
+    const double bright = brightFactor(parameters[4]);
+    superReverbTonestackNormalCoefficients(bass, mids, treble, gain, bright, sourceResistance, analogDenominator,
+                                           analogNumerator);
+    updateDigitalCoefficients();
+}
+
+} // namespace PyrixLib

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "amps/ts999/TS999InputBuffer.h"
+#include "amps/ts999/TS999OutputBuffer.h"
+#include "amps/ts999/TS999ToneLevelCircuit.h"
+#include "circuit/AudioProcessorLite.h"
+#include "circuit/filters/FilterParameterChangeSmoother.h"
+#include "circuit/stages/DiodeClipperStage.h"
+#include "circuit/stages/OnePoleHighPassFilter.h"
+
+namespace PyrixLib
+{
+
+// Circuit-level model of the TS999 overdrive pedal: emitter-follower input
+// buffer, coupling high-pass removing the 4.5 V bias, the diode clipping
+// amplifier, the tone and level network behind a parameter smoother and an
+// emitter-follower output buffer. Volts in, volts across the output load out.
+//
+// Parameter slots (records stay unnamed): 0 on/bypass, 1 drive, 2 tone,
+// 3 level, 4 diode mode, 5 ground-leg capacitor switch.
+class TS999 : public AudioProcessorLite<double>
+{
+public:
+    static constexpr int kParameterCount = 6;
+    static constexpr double kMinimumFeedbackResistance = 51000.0; // R1 at drive 0
+    static constexpr double kGroundLegCapacitance = 4.7e-8;       // C1, doubled by the switch
+    static constexpr double kGroundLegResistance = 4700.0;        // R2
+    static constexpr double kFeedbackCapacitance = 51e-12;        // C2
+    static constexpr double kCouplingCutoff = 15.915494309189533; // 100 / (2 pi) Hz
+    static constexpr double kQuiescentEmitterVoltage = 3.86075;
+
+    explicit TS999(float sampleRate);
+    ~TS999() override = default;
+
+    void prepare(float sampleRate) override;
+    void setParameter(int index, float value) override;
+    void reset() override;
+    void renderMono(const double* in, double* out, int n) override;
+
+    // Drive control to the clipper's feedback resistance R1 (not clamped).
+    static double feedbackResistanceFor(float drive);
+
+    const TS999InputBuffer& getInputBuffer() const { return inputBuffer; }
+    const TS999OutputBuffer& getOutputBuffer() const { return outputBuffer; }
+    const DiodeClipperStage& getClipper() const { return clipper; }
+    const FilterParameterChangeSmoother<double, TS999ToneLevelCircuit>& getToneLevel() const { return toneLevel; }
+    double getFeedbackResistance() const { return feedbackResistance; }
+    double getGroundLegCapacitance() const { return groundLegCapacitance; }
+
+private:
+    TS999InputBuffer inputBuffer;
+    DiodeClipperStage clipper;
+    FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> toneLevel;
+    TS999OutputBuffer outputBuffer;
+    OnePoleHighPassFilter couplingFilter;
+    double feedbackResistance = kMinimumFeedbackResistance;
+    double groundLegCapacitance = kGroundLegCapacitance;
+};
+
+} // namespace PyrixLib

@@ -1,0 +1,69 @@
+#include "amps/ts999/TS999InputBuffer.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+namespace
+{
+constexpr double g1 = 1.0 / TS999InputBuffer::kSeriesResistance;
+constexpr double gb = 1.0 / TS999InputBuffer::kBiasResistance;
+constexpr double ge = 1.0 / TS999InputBuffer::kEmitterResistance;
+constexpr double gr = 1.0 / TS999InputBuffer::kOutputResistance;
+} // namespace
+
+TS999InputBuffer::TS999InputBuffer(double rate)
+{
+    setSampleRate(rate);
+}
+
+void TS999InputBuffer::setSampleRate(double rate)
+{
+    sampleRate = rate;
+    ga = 2.0 * rate * kInputCapacitance;
+    gc = 2.0 * rate * kOutputCapacitance;
+    baseDenominator = gb * g1 + ga * gb + ga * g1;
+    emitterConductance = ge * gr + gc * ge + gc * gr;
+    junctionScale = kSaturationCurrent * (gc + gr);
+}
+
+double TS999InputBuffer::processSample(double x)
+{
+    State& s = state;
+    constexpr double vref = kBiasVoltage;
+    constexpr double k = kInverseThermalVoltage;
+
+    const double r =
+        (ga * g1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + (ga + g1) * gb * vref) /
+        baseDenominator;
+    const double t = (r * (gb + g1) - gb * vref) / g1;
+
+    // Emitter: the junction current into the emitter node balances Re, the
+    // output capacitor's companion and Ro.
+    const double constant = -gr * s.outputCapacitorCurrent + gc * gr * (s.emitter - s.output + vref);
+    double u = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
+    {
+        const double v = std::exp((r - u) * k);
+        const double f = junctionScale * (v - 1.0) - emitterConductance * u + constant;
+        const double df = -junctionScale * k * v - emitterConductance;
+        const double delta = f / df;
+        u -= delta;
+        if (!(std::fabs(delta) > 1e-6))
+            break;
+    }
+
+    const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
+
+    s.inputCapacitorCurrent = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
+    s.outputCapacitorCurrent = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;
+    s.seriesNode = t;
+    s.emitter = u;
+    s.output = y;
+    s.previousInput = x;
+    base = r;
+    return y;
+}
+
+} // namespace PyrixLib

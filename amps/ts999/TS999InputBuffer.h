@@ -1,0 +1,59 @@
+#pragma once
+
+namespace PyrixLib
+{
+
+// The pedal's emitter-follower input buffer. The input x drives the base
+// through Ca (node t) and Ra; Rb biases the base to Vref; the emitter u has Re
+// to ground and drives the output y through Cc, with Ro from y to Vref. The
+// base current is neglected, so the base node is solved linearly first and
+// the emitter by Newton-Raphson on the transistor's junction law; both
+// capacitors are trapezoidal companion models.
+class TS999InputBuffer
+{
+public:
+    struct State
+    {
+        double previousInput = 0.0;         // x'
+        double seriesNode = 4.5;            // t', between Ca and Ra
+        double emitter = 3.86075;           // u'
+        double output = 4.5;                // y'
+        double inputCapacitorCurrent = 0.0; // ia'
+        double outputCapacitorCurrent = 0.0; // ic'
+    };
+
+    static constexpr double kSaturationCurrent = 6.7e-15;       // Is, A
+    static constexpr double kInverseThermalVoltage = 38.7596899; // k, 1/V
+    static constexpr double kBiasVoltage = 4.5;                  // Vref
+    static constexpr double kInputCapacitance = 27e-9;           // Ca
+    static constexpr double kSeriesResistance = 1000.0;          // Ra
+    static constexpr double kBiasResistance = 510000.0;          // Rb
+    static constexpr double kEmitterResistance = 10000.0;        // Re
+    static constexpr double kOutputCapacitance = 1e-6;           // Cc
+    static constexpr double kOutputResistance = 10000.0;         // Ro, to Vref
+    static constexpr int kMaxIterations = 100;
+
+    explicit TS999InputBuffer(double sampleRate);
+
+    void setSampleRate(double rate);
+    // The quiescent point: emitter at 3.86075 V, base, series node and output
+    // at the bias, no capacitor current.
+    void reset() { state = State{}; }
+    // One sample; returns the output voltage (around the 4.5 V bias).
+    double processSample(double x);
+
+    const State& getState() const { return state; }
+    // Base voltage of the last sample.
+    double getBaseVoltage() const { return base; }
+
+private:
+    double sampleRate = 0.0;
+    double ga = 0.0, gc = 0.0;         // companion conductances 2 fs C
+    double baseDenominator = 0.0;      // gb g1 + Ga gb + Ga g1
+    double emitterConductance = 0.0;   // Ge Gr + Gc Ge + Gc Gr
+    double junctionScale = 0.0;        // Is (Gc + Gr)
+    State state;
+    double base = kBiasVoltage;
+};
+
+} // namespace PyrixLib

@@ -1,0 +1,57 @@
+#include "amps/ts999/TS999OutputBuffer.h"
+
+#include <cmath>
+
+namespace PyrixLib
+{
+
+namespace
+{
+constexpr double ge = 1.0 / TS999OutputBuffer::kEmitterResistance;
+constexpr double gs = 1.0 / TS999OutputBuffer::kSeriesResistance;
+constexpr double gl = 1.0 / TS999OutputBuffer::kLoadResistance;
+} // namespace
+
+TS999OutputBuffer::TS999OutputBuffer(double rate)
+{
+    setSampleRate(rate);
+}
+
+void TS999OutputBuffer::setSampleRate(double rate)
+{
+    sampleRate = rate;
+    gc = 2.0 * rate * kCapacitance;
+    nodeConductance = gs * gl + gc * gl + gc * gs;
+    emitterConductance = ge * nodeConductance + gc * gs * gl;
+}
+
+double TS999OutputBuffer::processSample(double s)
+{
+    State& st = state;
+    constexpr double k = kInverseThermalVoltage;
+    const double b = s + kBiasVoltage;
+    const double scale = kSaturationCurrent * nodeConductance;
+    const double constant = gs * gl * (gc * (st.capacitorNode - st.output) + st.capacitorCurrent);
+
+    double u = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
+    {
+        const double v = std::exp((b - u) * k);
+        const double f = scale * (v - 1.0) - emitterConductance * u + constant;
+        const double df = -scale * k * v - emitterConductance;
+        const double delta = f / df;
+        u -= delta;
+        if (!(std::fabs(delta) > 1e-6))
+            break;
+    }
+
+    const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
+    const double w = u - y * gl / gs;
+    st.capacitorCurrent = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
+    st.capacitorNode = w;
+    st.output = y;
+    emitter = u;
+    return y;
+}
+
+} // namespace PyrixLib

@@ -1,0 +1,52 @@
+#pragma once
+
+namespace PyrixLib
+{
+
+// The pedal's emitter-follower output buffer. The base sits at the tone and
+// level output plus the 4.5 V bias; the emitter u has Re to ground and drives
+// the load RL through C in series with Rs. w is the emitter voltage less the
+// drop across Rs, so w - y is the capacitor voltage (a trapezoidal companion).
+// The emitter is solved by Newton-Raphson on the junction law.
+class TS999OutputBuffer
+{
+public:
+    struct State
+    {
+        double capacitorNode = 3.86075; // w'
+        double output = 0.0;            // y'
+        double capacitorCurrent = 0.0;  // i'
+    };
+
+    static constexpr double kSaturationCurrent = 6.7e-15;
+    static constexpr double kInverseThermalVoltage = 38.7596899;
+    static constexpr double kBiasVoltage = 4.5;
+    static constexpr double kCapacitance = 9.999999999999999e-6; // C
+    static constexpr double kEmitterResistance = 10000.0;       // Re
+    static constexpr double kSeriesResistance = 100.0;          // Rs
+    static constexpr double kLoadResistance = 10000.0;          // RL
+    static constexpr int kMaxIterations = 100;
+
+    explicit TS999OutputBuffer(double sampleRate);
+
+    void setSampleRate(double rate);
+    // The quiescent point: emitter at 3.86075 V, no output, no current.
+    void reset() { state = State{}; }
+    // One sample for the tone and level output s; returns the voltage across
+    // the load.
+    double processSample(double s);
+
+    const State& getState() const { return state; }
+    // Emitter voltage of the last sample.
+    double getEmitterVoltage() const { return emitter; }
+
+private:
+    double sampleRate = 0.0;
+    double gc = 0.0;                // 2 fs C
+    double nodeConductance = 0.0;   // K = Gs Gl + Gc Gl + Gc Gs
+    double emitterConductance = 0.0; // Ge K + Gc Gs Gl
+    State state;
+    double emitter = 3.86075;
+};
+
+} // namespace PyrixLib

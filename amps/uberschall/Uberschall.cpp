@@ -1,0 +1,425 @@
+#include "amps/uberschall/Uberschall.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "circuit/devices/TriodeDefinition.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeTables.h"
+
+namespace PyrixLib
+{
+namespace
+{
+struct ParameterDefinition
+{
+    const char* name;
+    float defaultValue;
+};
+
+constexpr ParameterDefinition kParameters[Uberschall::kParameterCount] = {
+    {"Status", 1.0f},        {"Channel", 0.0f},      {"Clean Gain", 0.5f},   {"Clean Bass", 0.5f},
+    {"Clean Mids", 0.5f},    {"Clean Treble", 0.5f}, {"Clean Presence", 0.5f}, {"Clean Volume", 0.5f},
+    {"Lead Gain", 0.5f},     {"Lead Bass", 0.5f},    {"Lead Mids", 0.5f},    {"Lead Treble", 0.5f},
+    {"Lead Presence", 0.5f}, {"Lead Volume", 0.5f},  {"Lead Shape", 0.0f},   {"Bias Main", 0.5f},
+    {"Bias Push", 0.5f},     {"Bias Pull", 0.5f},    {"Pentodes Type", 0.5f},
+};
+
+// Every wrapper of the model: pairing 1, ordering 0, reset 0, linear fade,
+// threshold 1000, flag off.
+template <class F, int N>
+std::unique_ptr<Uberschall::Wrapper<F, N>> wrap(std::unique_ptr<F> filter)
+{
+    return std::make_unique<Uberschall::Wrapper<F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
+}
+
+// "Channel": trunc(2x), 2 folded onto 1; what lies outside selects the
+// nearest chain. A value that is not a number keeps the present channel.
+int decodeChannel(float x, int current)
+{
+    const float scaled = 2.0f * x;
+    if (std::isnan(scaled))
+        return current;
+    if (scaled < 1.0f)
+        return 0;
+    return 1;
+}
+} // namespace
+
+Uberschall::Uberschall(float rate) : AudioProcessorLite<double>(rate, kParameterCount)
+{
+    outputGain = kOutputGain;
+    createTubeStages();
+    createFilters();
+    createTonestacks();
+    channel = 0;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+        parameters[i].index = i;
+        parameters[i].name = kParameters[i].name;
+        parameters[i].value = kParameters[i].defaultValue;
+        parameters[i].defaultValue = kParameters[i].defaultValue;
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+    primePowerStage();
+    settle();
+}
+
+Uberschall::~Uberschall() = default;
+
+void Uberschall::createTubeStages()
+{
+    const double rate = sampleRate;
+
+    TriodeComponents input;
+    input.supplyVoltage = 309.0;
+    input.gridResistance = 73000.0;
+    input.plateLoadResistance = 180000.0;
+    input.cathodeResistance = 1800.0;
+    input.plateOutputLoad = 500000.0;
+    input.cathodeOutputLoad = 1e12;
+    input.extraGridPlateCapacitance = 2.2e-11;
+    input.couplingCapacitance = 2.2e-8;
+    input.cathodeBypassCapacitance = 4.7e-6;
+    inputTriode = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, input, rate);
+
+    TriodeComponents lead2;
+    lead2.supplyVoltage = 309.0;
+    lead2.gridResistance = inputTriode->getOutputImpedance() + 68000.0;
+    lead2.plateLoadResistance = 100000.0;
+    lead2.cathodeResistance = 2400.0;
+    lead2.plateOutputLoad = 274513.2743362832;
+    lead2.cathodeOutputLoad = 1e12;
+    lead2.couplingCapacitance = 2.2e-8;
+    lead2.cathodeBypassCapacitance = 4.7e-7;
+    leadTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, lead2, rate);
+
+    TriodeComponents lead3;
+    lead3.supplyVoltage = 309.0;
+    lead3.gridResistance = leadTriode2->getOutputImpedance();
+    lead3.plateLoadResistance = 100000.0;
+    lead3.cathodeResistance = 3000.0;
+    lead3.plateOutputLoad = 470000.0;
+    lead3.cathodeOutputLoad = 1e12;
+    lead3.couplingCapacitance = 2.2e-8;
+    lead3.cathodeBypassCapacitance = 2.2e-6;
+    lead3.bypassedCathodeResistance = 1500.0;
+    lead3.unbypassedCathodeResistance = 1500.0;
+    leadTriode3 = std::make_unique<HalfBypassedCathodeTriodeStage>(&kTriodeKoren, lead3, rate);
+
+    CoupledTriodeComponents follower;
+    follower.gainTriode.supplyVoltage = 323.0;
+    follower.gainTriode.gridResistance = 470000.0;
+    follower.gainTriode.plateLoadResistance = 100000.0;
+    follower.gainTriode.cathodeResistance = 820.0;
+    follower.gainTriode.plateOutputLoad = 999999999.0;
+    follower.gainTriode.cathodeOutputLoad = 1e12;
+    follower.cathodeFollower.supplyVoltage = 323.0;
+    follower.cathodeFollower.gridResistance = 100000.0;
+    follower.cathodeFollower.plateLoadResistance = 0.0;
+    follower.cathodeFollower.cathodeResistance = 100000.0;
+    follower.cathodeFollower.plateOutputLoad = 1e12;
+    follower.cathodeFollower.cathodeOutputLoad = 45000.0;
+    leadCathodeFollower =
+        std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, follower, rate, true);
+
+    CathodyneComponents inverter;
+    inverter.supplyVoltage = 383.0;
+    inverter.gridResistance = 10000.0;
+    inverter.gridLeakResistance = 1e6;
+    inverter.plateLoadResistance = 22000.0;
+    inverter.biasResistance = 470.0;
+    inverter.cathodeLoadResistance = 22000.0;
+    inverter.plateOutputLoad = 100000.0;
+    inverter.cathodeOutputLoad = 1e12;
+    inverter.junctionOutputLoad = 1e12;
+    inverter.extraGridPlateCapacitance = 0.0;
+    phaseInverter = std::make_unique<CathodyneStage>(&kTriodeKoren, inverter, 1, rate);
+
+    TriodeComponents clean2;
+    clean2.supplyVoltage = 383.0;
+    clean2.gridResistance = inputTriode->getOutputImpedance();
+    clean2.plateLoadResistance = 180000.0;
+    clean2.cathodeResistance = 1500.0;
+    clean2.plateOutputLoad = 112500.0;
+    clean2.cathodeOutputLoad = 1e12;
+    clean2.cathodeBypassCapacitance = 1e-5;
+    cleanTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, clean2, rate);
+
+    PentodeStageComponents power;
+    for (PentodeTubeComponents* tube : {&power.tubeA, &power.tubeB})
+    {
+        tube->plateSupplyVoltage = 525.0;
+        tube->screenSupplyVoltage = 510.0;
+        tube->gridResistance = 4700.0;
+        tube->screenResistance = 1500.0;
+        tube->plateLoadResistance = 2200.0;
+        tube->cathodeResistance = 1.0;
+        tube->plateOutputLoad = 1e50;
+        tube->cathodeOutputLoad = 1e50;
+        tube->extraGridPlateCapacitance = 0.0;
+        tube->reserved10 = 1e-5;
+        tube->reserved11 = 0.0;
+    }
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(power, 1, -45.0, -1.06, rate, false);
+    // Grid-current, screen-current and transfer curves of types 0, 1 and 2.
+    if (!PentodeTables::forAmp(PentodeTableAmp::uberschall).install(*powerStage))
+        throw std::runtime_error("Uberschall: a pentode table was refused");
+}
+
+void Uberschall::createFilters()
+{
+    const float rate = sampleRate;
+
+    interstage12Clean = std::make_unique<UberschallInterstage12Clean>(rate);
+    interstage12Clean->sourceResistance = inputTriode->getOutputImpedance();
+    for (int i = 0; i < UberschallInterstage12Clean::kParameterCount; ++i)
+        interstage12Clean->onParameterChanged(i, interstage12Clean->getParameter(i));
+    interstage12Clean->computeAnalogCoefficients();
+
+    auto lead12 = std::make_unique<UberschallInterstage12Lead>(rate);
+    lead12->sourceResistance = inputTriode->getOutputImpedance();
+    lead12->onParameterChanged(0, lead12->getParameter(0));
+    lead12->computeAnalogCoefficients();
+    interstage12Lead = wrap<UberschallInterstage12Lead, 6>(std::move(lead12));
+
+    interstage23Lead = std::make_unique<UberschallInterstage23Lead>(leadTriode2->getOutputImpedance(), rate);
+
+    interstage34Lead = std::make_unique<UberschallInterstage34Lead>(rate);
+    interstage34Lead->sourceResistance = leadTriode3->getOutputImpedance();
+    interstage34Lead->computeAnalogCoefficients();
+
+    inputFilter = std::make_unique<UberschallInputFilter>(rate);
+    inputFilter->sourceResistance = 5000.0;
+    inputFilter->computeAnalogCoefficients();
+
+    auto cleanPower = std::make_unique<UberschallLinearizedPowerAmpClean>(rate);
+    cleanPower->sourceResistance = 70000.0;
+    for (int i = 0; i < UberschallLinearizedPowerAmpClean::kParameterCount; ++i)
+        cleanPower->onParameterChanged(i, cleanPower->getParameter(i));
+    cleanPower->computeAnalogCoefficients();
+    powerAmpClean = wrap<UberschallLinearizedPowerAmpClean, 7>(std::move(cleanPower));
+    powerAmpClean->setParameter(1, 0.5f);
+
+    auto leadPower = std::make_unique<UberschallLinearizedPowerAmpLead>(rate);
+    leadPower->sourceResistance = 70000.0;
+    for (int i = 0; i < UberschallLinearizedPowerAmpLead::kParameterCount; ++i)
+        leadPower->onParameterChanged(i, leadPower->getParameter(i));
+    leadPower->computeAnalogCoefficients();
+    powerAmpLead = wrap<UberschallLinearizedPowerAmpLead, 7>(std::move(leadPower));
+    powerAmpLead->setParameter(1, 0.5f);
+}
+
+void Uberschall::createTonestacks()
+{
+    const float rate = sampleRate;
+
+    tonestackLead = wrap<UberschallTonestackLead, 5>(
+        std::make_unique<UberschallTonestackLead>(rate, leadCathodeFollower->getOutputImpedance(1)));
+
+    auto clean = std::make_unique<UberschallTonestackClean>(rate);
+    clean->sourceResistance = cleanTriode2->getOutputImpedance();
+    for (int i = 0; i < UberschallTonestackClean::kParameterCount; ++i)
+        clean->onParameterChanged(i, clean->getParameter(i));
+    clean->computeAnalogCoefficients();
+    tonestackClean = wrap<UberschallTonestackClean, 6>(std::move(clean));
+}
+
+void Uberschall::primePowerStage()
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        const double u = powerStage->getBiasMain() + ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
+        powerStage->primeOutputFilter(type, u + powerStage->getBiasPush(), u + powerStage->getBiasPull());
+    }
+}
+
+void Uberschall::setParameter(int index, float x)
+{
+    switch (index)
+    {
+        case 0:
+            applyStatusParameter(x);
+            break;
+        case 1:
+            channel = decodeChannel(x, channel);
+            break;
+        case 2:
+            interstage12Clean->setParameter(1, x, true);
+            break;
+        case 3:
+            interstage12Clean->setParameter(0, x, true);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            tonestackClean->setParameter(index - 4, x);
+            break;
+        case 8:
+            interstage12Lead->setParameter(0, x);
+            break;
+        case 9:
+        case 10:
+        case 11:
+            tonestackLead->setParameter(index - 9, x);
+            break;
+        case 12:
+            powerAmpLead->setParameter(0, x);
+            powerAmpClean->setParameter(0, x);
+            break;
+        case 13:
+            tonestackLead->setParameter(3, x);
+            break;
+        case 14:
+            tonestackLead->setParameter(4, x);
+            break;
+        case 15:
+        case 16:
+        case 17:
+            // Linear controls: a value that is not a number is the top of
+            // the range, as on the pots, instead of a NaN bias.
+            powerStage->setParameter(index - 15, std::isnan(x) ? 1.0f : x);
+            break;
+        case 18:
+        {
+            // trunc(3x), 3 folded onto 2; anything else (NaN included) is
+            // ignored.
+            const float scaled = 3.0f * x;
+            if (!(scaled > -1.0f && scaled < 4.0f))
+                break;
+            int type = static_cast<int>(scaled);
+            if (type >= 3)
+                type -= 1;
+            powerStage->setPentodeType(type);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Uberschall::reset()
+{
+    interstage12Clean->reset();
+    interstage12Lead->reset();
+    interstage23Lead->reset();
+    interstage34Lead->reset();
+    inputFilter->reset();
+    tonestackLead->reset();
+    tonestackClean->reset();
+    cleanTriode2->reset();
+    inputTriode->reset();
+    leadTriode2->reset();
+    leadTriode3->reset();
+    leadCathodeFollower->reset();
+    phaseInverter->reset();
+    powerAmpClean->reset();
+    powerAmpLead->reset();
+    powerStage->reset();
+    // At rest for the biases in force now, not those at construction: a
+    // reset after a bias change would otherwise start with a step.
+    primePowerStage();
+}
+
+void Uberschall::prepare(float rate)
+{
+    const double wide = rate;
+    interstage12Clean->setSampleRate(rate);
+    interstage12Lead->setSampleRate(rate);
+    interstage23Lead->setSampleRate(rate);
+    interstage34Lead->setSampleRate(rate);
+    inputFilter->setSampleRate(rate);
+    tonestackLead->setSampleRate(rate);
+    tonestackClean->setSampleRate(rate);
+    cleanTriode2->setSampleRate(wide);
+    inputTriode->setSampleRate(wide);
+    leadTriode2->setSampleRate(wide);
+    leadTriode3->setSampleRate(wide);
+    leadCathodeFollower->setSampleRate(wide);
+    phaseInverter->setSampleRate(wide);
+    powerAmpClean->setSampleRate(rate);
+    powerAmpLead->setSampleRate(rate);
+    powerStage->setSampleRate(wide);
+}
+
+double Uberschall::cleanSample(double x)
+{
+    x = inputFilter->processSample(x);
+    x = inputTriode->processSample(x);
+    x = interstage12Clean->processSample(x);
+    x = cleanTriode2->processSample(x);
+    x = tonestackClean->processSample(x);
+    x = phaseInverter->processSample(x);
+    x = powerAmpClean->processSample(x);
+    return powerStage->processSample(x);
+}
+
+double Uberschall::leadSample(double x)
+{
+    x = inputFilter->processSample(x);
+    x = inputTriode->processSample(x);
+    x = interstage12Lead->processSample(x);
+    x = leadTriode2->processSample(x);
+    x = interstage23Lead->processSample(x);
+    x = leadTriode3->processSample(x);
+    x = interstage34Lead->processSample(x);
+    x = leadCathodeFollower->processSample(x);
+    x = tonestackLead->processSample(x);
+    x = phaseInverter->processSample(x);
+    x = powerAmpLead->processSample(x);
+    return powerStage->processSample(x);
+}
+
+void Uberschall::renderClean(const double* in, double* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = cleanSample(in[i]);
+}
+
+void Uberschall::renderLead(const double* in, double* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = leadSample(in[i]);
+}
+
+// The stages start from operating points solved one by one; chained, their
+// small mismatches (about 1e-7 V at the first triode) are amplified by the
+// lead chain's gain into a start-up transient. Running both chains on
+// silence removes it; the state reached is what reset() restores.
+void Uberschall::settle()
+{
+    const long limit = static_cast<long>(std::ceil(static_cast<double>(sampleRate) * kMaximumSettleSeconds));
+    // Settled: 1 ms in a row below the level (a passing zero crossing is not).
+    const long quiet = static_cast<long>(std::ceil(static_cast<double>(sampleRate) * 0.001));
+    for (int chain = 0; chain < 2; ++chain)
+    {
+        long below = 0;
+        for (long i = 0; i < limit && below < quiet; ++i)
+        {
+            const double y = chain == 0 ? cleanSample(0.0) : leadSample(0.0);
+            below = std::fabs(y) <= kSettledLevel ? below + 1 : 0;
+        }
+    }
+    inputTriode->latchState();
+    cleanTriode2->latchState();
+    leadTriode2->latchState();
+    leadTriode3->latchState();
+    leadCathodeFollower->latchState();
+    phaseInverter->latchState();
+    reset();
+}
+
+void Uberschall::renderMono(const double* in, double* out, int n)
+{
+    if (n <= 0)
+        return;
+    // Read once per block; a value outside the two chains plays the nearest.
+    if (channel <= 0)
+        renderClean(in, out, n);
+    else
+        renderLead(in, out, n);
+    scaleVector(outputGain, out, n);
+}
+} // namespace PyrixLib

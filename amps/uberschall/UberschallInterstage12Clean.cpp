@@ -1,0 +1,20 @@
+#include "amps/uberschall/UberschallInterstage12Clean.h"
+
+#include "amps/uberschall/generated/UberschallInterstage12CleanCoefficients.h"
+#include "circuit/filters/CircuitArithmetic.h"
+
+namespace PyrixLib
+{
+void UberschallInterstage12Clean::computeAnalogCoefficients()
+{
+    const double bass = potTaper(getParameter(0), 5.5f, 0.005f, 0.995f);
+    const double gain = potTaper(getParameter(1), 5.5f, 0.005f, 0.995f);
+
+    const double rv = 200000.0 * bass;
+    const double ra = 1000000.0 * gain;
+    const double rb = 1000000.0 * (1.0 - gain);
+
+    uberschallInterstage12CleanCoefficients(sourceResistance, rv, ra, rb, analogDenominator, analogNumerator);
+    updateDigitalCoefficients();
+}
+} // namespace PyrixLib

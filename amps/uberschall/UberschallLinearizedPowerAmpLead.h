@@ -1,0 +1,19 @@
+#pragma once
+
+#include "circuit/filters/ParametricIIRFilter.h"
+
+namespace PyrixLib
+{
+// Linear part of the power amp of the lead chain: parameter 0 the presence
+// (linear), parameter 1 a 220 k audio-taper pot that the model keeps at 0.5.
+// Order 7; the feeding resistance is fixed when built.
+class UberschallLinearizedPowerAmpLead : public ParametricIIRFilter<double, 7, 2, TDFII, 0>
+{
+public:
+    explicit UberschallLinearizedPowerAmpLead(float sampleRate) : ParametricIIRFilter(sampleRate) {}
+
+    void computeAnalogCoefficients() override;
+
+    double sourceResistance = 0.0;
+};
+} // namespace PyrixLib

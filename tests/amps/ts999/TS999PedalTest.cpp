@@ -1,0 +1,369 @@
+#include "amps/ts999/TS999.h"
+#include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
+#include "tests/amps/support/AmpModelProperties.h"
+#include "tests/amps/support/NodalNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+using namespace PyrixLib;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+// The exact quiescent emitter voltage of both buffers: the junction current
+// Is (exp((4.5 - u) k) - 1) equals the emitter resistor's u / 10 kΩ.
+double exactQuiescentEmitter()
+{
+    double lo = 3.0, hi = 4.5;
+    for (int i = 0; i < 200; ++i)
+    {
+        const double u = 0.5 * (lo + hi);
+        const double f = 6.7e-15 * (std::exp((4.5 - u) * 38.7596899) - 1.0) - u / 10000.0;
+        (f > 0.0 ? lo : hi) = u;
+    }
+    return 0.5 * (lo + hi);
+}
+
+std::vector<double> sine(double amplitude, double hz, double rate, int n)
+{
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[i] = amplitude * std::sin(2.0 * M_PI * hz * i / rate);
+    return x;
+}
+
+std::vector<double> process(TS999& pedal, const std::vector<double>& in)
+{
+    std::vector<double> out(in.size());
+    pedal.processMono(in.data(), out.data(), static_cast<int>(in.size()));
+    return out;
+}
+
+// Amplitude of harmonic h of f0 over the last `periods` whole periods.
+double harmonic(const std::vector<double>& y, double f0, double rate, int h, int periods)
+{
+    const int length = static_cast<int>(std::lround(periods * rate / f0));
+    const int start = static_cast<int>(y.size()) - length;
+    std::complex<double> sum = 0.0;
+    for (int i = 0; i < length; ++i)
+        sum += y[start + i] * std::polar(1.0, -2.0 * M_PI * h * f0 * i / rate);
+    return 2.0 * std::abs(sum) / length;
+}
+
+double steadyGainDb(TS999& pedal, double amplitude, double hz)
+{
+    const auto y = process(pedal, sine(amplitude, hz, kRate, static_cast<int>(kRate)));
+    return 20.0 * std::log10(harmonic(y, hz, kRate, 1, 20) / amplitude);
+}
+
+PyrixTest::AmpModelUnderTest pedalUnderTest()
+{
+    PyrixTest::AmpModelUnderTest m;
+    m.name = "TS999";
+    m.create = [](float rate) { return std::make_unique<TS999>(rate); };
+    m.controls = {1, 2, 3};
+    m.parameterCount = TS999::kParameterCount;
+    // The emitters start at 3.86075 V, a few microvolts from the exact
+    // quiescent point: the start transient is about -107 dBFS.
+    m.silenceDb = -100.0;
+    // The non-inverting clipper passes its input on top of the diode drop, so
+    // a +12 dBFS (4 V) input leaves at a little over 4 V.
+    m.outputBound = 6.0;
+    return m;
+}
+
+std::unique_ptr<TS999> settledPedal(std::initializer_list<std::pair<int, float>> settings)
+{
+    auto pedal = std::make_unique<TS999>(static_cast<float>(kRate));
+    for (const auto& [index, value] : settings)
+        pedal->setParameter(index, value);
+    // Let the tone and level smoother reach its targets.
+    process(*pedal, std::vector<double>(static_cast<std::size_t>(kRate / 2), 0.0));
+    return pedal;
+}
+} // namespace
+
+PYRIX_AMP_MODEL_PROPERTY_TESTS(TS999Properties, pedalUnderTest)
+
+TEST(TS999Pedal, StartsAndResetsAtTheQuiescentPoint)
+{
+    const double root = exactQuiescentEmitter();
+    EXPECT_NEAR(root, 3.8607485, 1e-7);
+    EXPECT_LE(std::fabs(TS999::kQuiescentEmitterVoltage - root), 2e-6);
+
+    TS999 pedal(static_cast<float>(kRate));
+    auto expectQuiescent = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto& in = pedal.getInputBuffer().getState();
+        EXPECT_EQ(in.emitter, TS999::kQuiescentEmitterVoltage);
+        EXPECT_EQ(in.seriesNode, 4.5);
+        EXPECT_EQ(in.output, 4.5);
+        EXPECT_EQ(in.previousInput, 0.0);
+        EXPECT_EQ(in.inputCapacitorCurrent, 0.0);
+        EXPECT_EQ(in.outputCapacitorCurrent, 0.0);
+        const auto& out = pedal.getOutputBuffer().getState();
+        EXPECT_EQ(out.capacitorNode, TS999::kQuiescentEmitterVoltage);
+        EXPECT_EQ(out.output, 0.0);
+        EXPECT_EQ(out.capacitorCurrent, 0.0);
+    };
+    expectQuiescent("after construction");
+
+    // Silence moves both emitters only by the few microvolts to the exact root.
+    const auto quiet = process(pedal, std::vector<double>(4800, 0.0));
+    EXPECT_NEAR(pedal.getInputBuffer().getState().emitter, root, 1e-9);
+    EXPECT_NEAR(pedal.getOutputBuffer().getEmitterVoltage(), root, 1e-8);
+    EXPECT_NEAR(pedal.getInputBuffer().getBaseVoltage(), 4.5, 1e-12);
+    for (double y : quiet)
+        EXPECT_LT(std::fabs(y), 1e-5);
+
+    pedal.setParameter(1, 1.0f);
+    process(pedal, sine(1.0, 220.0, kRate, 4800));
+    pedal.reset();
+    expectQuiescent("after reset");
+}
+
+TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
+{
+    // The pedal's own chain up to the clipper, rebuilt from its parts, drives
+    // a clipper of the pedal's values; the rest of the chain behind it must
+    // give the pedal's output exactly, so the clipper checked is the pedal's.
+    struct Drive
+    {
+        double amplitude, hz, rate;
+        float drive;
+        int mode;
+        bool doubled;
+    };
+    const Drive drives[] = {
+        {0.01, 1000.0, 48000.0, 0.0f, 0, false}, {0.3, 220.0, 48000.0, 0.5f, 0, false},
+        {1.0, 110.0, 48000.0, 1.0f, 1, false},   {2.0, 440.0, 96000.0, 1.0f, 0, true},
+        {4.0, 82.0, 192000.0, 0.8f, 1, true},
+    };
+    const auto& diodes = kShockleyAntiparallelDiodes;
+    for (const Drive& d : drives)
+    {
+        SCOPED_TRACE(testing::Message() << d.amplitude << " V " << d.hz << " Hz drive " << d.drive << " mode "
+                                        << d.mode << " at " << d.rate);
+        TS999 pedal(static_cast<float>(d.rate));
+        pedal.setParameter(1, d.drive);
+        pedal.setParameter(4, d.mode == 1 ? 1.0f : 0.0f);
+        pedal.setParameter(5, d.doubled ? 1.0f : 0.0f);
+
+        const double r1 = pedal.getFeedbackResistance();
+        const double c1 = pedal.getGroundLegCapacitance();
+        const double r2 = TS999::kGroundLegResistance;
+        TS999InputBuffer input(d.rate);
+        OnePoleHighPassFilter coupling(TS999::kCouplingCutoff, d.rate);
+        coupling.setState(4.5, 0.0, true);
+        DiodeClipperStage clipper(&diodes, r1, r2, c1, TS999::kFeedbackCapacitance, d.rate);
+        clipper.setDiodeMode(d.mode);
+        FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> tone(
+            std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(d.rate)), 0.001f, 0.01f);
+        TS999OutputBuffer output(d.rate);
+
+        const double gg = 2.0 * d.rate * c1;                          // ground-leg capacitor
+        const double gf = 2.0 * d.rate * TS999::kFeedbackCapacitance; // feedback capacitor
+        double groundNode = 0.0, groundCurrent = 0.0;
+        double lastX = 0.0, lastV = 0.0, feedbackCurrent = 0.0;
+
+        const auto in = sine(d.amplitude, d.hz, d.rate, static_cast<int>(3.0 * d.rate / d.hz) + 400);
+        const auto pedalOut = process(pedal, in);
+        for (std::size_t i = 0; i < in.size(); ++i)
+        {
+            const double x = coupling.processSample(input.processSample(in[i]));
+            const double v = clipper.processSample(x);
+            ASSERT_EQ(output.processSample(tone.processSample(v)), pedalOut[i]) << "sample " << i;
+
+            // Ground leg: R2 into the node between R2 and C1.
+            const double n = (gg * groundNode + x / r2 + groundCurrent) / (gg + 1.0 / r2);
+            groundCurrent = gg * (n - groundNode) - groundCurrent;
+            groundNode = n;
+            // Inverting input: what leaves through the feedback branch (C2, the
+            // diodes, R1) comes back through the ground leg.
+            const double capacitor = gf * ((v - x) - (lastV - lastX)) - feedbackCurrent;
+            double id = 0.0, byVa = 0.0, byVb = 0.0;
+            if (d.mode == 1)
+                diodes.evaluateAsymmetric(x, v, &id, &byVa, &byVb);
+            else
+                diodes.evaluateSymmetric(x, v, &id, &byVa, &byVb);
+            const double residual = capacitor + id + (v - x) / r1 - (x - n) / r2;
+            const double slope = gf + std::fabs(byVb) + 1.0 / r1;
+            ASSERT_LE(std::fabs(residual), 1e-6 * slope + 1e-15) << "sample " << i;
+            feedbackCurrent = capacitor;
+            lastV = v;
+            lastX = x;
+        }
+    }
+}
+
+TEST(TS999Pedal, SymmetricDiodesKeepEvenHarmonicsFarBelowOddOnes)
+{
+    const double f0 = 375.0; // 128 samples a period
+    auto measure = [&](float mode) {
+        auto pedal = settledPedal({{1, 1.0f}, {2, 0.5f}, {3, 1.0f}, {4, mode}});
+        const auto y = process(*pedal, sine(0.05, f0, kRate, static_cast<int>(kRate)));
+        const double h1 = harmonic(y, f0, kRate, 1, 40);
+        return std::array<double, 3>{harmonic(y, f0, kRate, 2, 40) / h1, harmonic(y, f0, kRate, 3, 40) / h1,
+                                     harmonic(y, f0, kRate, 4, 40) / h1};
+    };
+    const auto symmetric = measure(0.0f);
+    const auto asymmetric = measure(1.0f);
+    // A 50 mV sine at full drive clips hard: the odd harmonics sit within
+    // 20 dB of the fundamental...
+    EXPECT_GT(symmetric[1], 0.1);
+    // ...the even ones of the symmetric pair at least 40 dB below them.
+    EXPECT_LT(symmetric[0], 0.01 * symmetric[1]);
+    EXPECT_LT(symmetric[2], 0.01 * symmetric[1]);
+    // The asymmetric pair lifts the second harmonic by more than 20 dB.
+    EXPECT_GT(asymmetric[0], 10.0 * symmetric[0]);
+    EXPECT_GT(asymmetric[0], 0.02);
+}
+
+TEST(TS999Pedal, DriveSetsTheFeedbackResistance)
+{
+    EXPECT_EQ(TS999::feedbackResistanceFor(0.0f), 51000.0);
+    EXPECT_NEAR(TS999::feedbackResistanceFor(0.5f), 204846.2, 0.1);
+    EXPECT_NEAR(TS999::feedbackResistanceFor(1.0f), 1051000.0, 1e-6);
+
+    // Small-signal gain rises with the drive (1 + R1 / Zground at 1 kHz).
+    const double low = steadyGainDb(*settledPedal({{1, 0.0f}, {3, 1.0f}}), 0.001, 1000.0);
+    const double mid = steadyGainDb(*settledPedal({{1, 0.5f}, {3, 1.0f}}), 0.001, 1000.0);
+    const double high = steadyGainDb(*settledPedal({{1, 1.0f}, {3, 1.0f}}), 0.001, 1000.0);
+    EXPECT_GT(mid - low, 8.0);
+    EXPECT_GT(high - mid, 6.0);
+    // Driven into the diodes, 12 dB more input gives little more output.
+    const double soft = steadyGainDb(*settledPedal({{1, 1.0f}, {3, 1.0f}}), 0.02, 1000.0);
+    const double hard = steadyGainDb(*settledPedal({{1, 1.0f}, {3, 1.0f}}), 0.08, 1000.0);
+    EXPECT_LT(hard + 12.0 - soft, 4.0);
+    EXPECT_LT(soft, high - 10.0);
+}
+
+TEST(TS999Pedal, ToneLevelAndCapacitorSwitchShapeTheResponse)
+{
+    // Tone raises the treble against the bass.
+    auto tilt = [&](float tone) {
+        const double bass = steadyGainDb(*settledPedal({{2, tone}, {3, 1.0f}}), 0.001, 200.0);
+        const double treble = steadyGainDb(*settledPedal({{2, tone}, {3, 1.0f}}), 0.001, 3000.0);
+        return treble - bass;
+    };
+    EXPECT_GT(tilt(1.0f) - tilt(0.0f), 10.0);
+
+    // Level 0.5 about 6.4 dB down, level 0 about 46 dB down.
+    const double full = steadyGainDb(*settledPedal({{3, 1.0f}}), 0.001, 1000.0);
+    EXPECT_NEAR(steadyGainDb(*settledPedal({{3, 0.5f}}), 0.001, 1000.0) - full, -6.4, 0.3);
+    EXPECT_NEAR(steadyGainDb(*settledPedal({{3, 0.0f}}), 0.001, 1000.0) - full, -46.0, 1.0);
+
+    // The switch doubles C1 to 94 nF, moving the clipper's low cut down an
+    // octave: more gain at 100 Hz, the same at 3 kHz.
+    TS999 pedal(static_cast<float>(kRate));
+    EXPECT_EQ(pedal.getGroundLegCapacitance(), 4.7e-8);
+    pedal.setParameter(5, 0.49f);
+    EXPECT_EQ(pedal.getGroundLegCapacitance(), 4.7e-8);
+    pedal.setParameter(5, 0.5f);
+    EXPECT_EQ(pedal.getGroundLegCapacitance(), 9.4e-8);
+    const double off100 = steadyGainDb(*settledPedal({{1, 0.5f}, {3, 1.0f}}), 0.001, 100.0);
+    const double on100 = steadyGainDb(*settledPedal({{1, 0.5f}, {3, 1.0f}, {5, 1.0f}}), 0.001, 100.0);
+    const double off3k = steadyGainDb(*settledPedal({{1, 0.5f}, {3, 1.0f}}), 0.001, 3000.0);
+    const double on3k = steadyGainDb(*settledPedal({{1, 0.5f}, {3, 1.0f}, {5, 1.0f}}), 0.001, 3000.0);
+    EXPECT_GT(on100 - off100, 3.0);
+    EXPECT_LT(std::fabs(on3k - off3k), 0.5);
+}
+
+TEST(TS999Pedal, DiodeModeSwitchesAtHalf)
+{
+    TS999 pedal(static_cast<float>(kRate));
+    EXPECT_FALSE(pedal.getClipper().isAsymmetric());
+    pedal.setParameter(4, 0.49f);
+    EXPECT_FALSE(pedal.getClipper().isAsymmetric());
+    pedal.setParameter(4, 0.5f);
+    EXPECT_TRUE(pedal.getClipper().isAsymmetric());
+    pedal.setParameter(4, NAN);
+    EXPECT_FALSE(pedal.getClipper().isAsymmetric());
+}
+
+TEST(TS999Pedal, ToneLawTable)
+{
+    const float cases[][2] = {{0.0f, 0.005f}, {0.25f, 0.0714286f}, {0.5f, 0.5f}, {0.75f, 0.9285715f}, {1.0f, 0.995f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(TS999ToneLevelCircuit::toneLaw(c[0]), c[1], 1e-6) << c[0];
+    EXPECT_EQ(TS999ToneLevelCircuit::toneLaw(NAN), 0.995f);
+}
+
+TEST(TS999Pedal, ToneLevelCircuitReferenceResponses)
+{
+    struct Row
+    {
+        float tone, level;
+        double db[3];
+    };
+    const Row rows[] = {
+        {0.5f, 1.0f, {-0.97, -4.55, -11.97}},
+        {1.0f, 1.0f, {-0.82, 0.54, -2.25}},
+        {0.0f, 1.0f, {-1.20, -9.57, -16.13}},
+    };
+    const double freqs[3] = {100.0, 1000.0, 3000.0};
+    auto db = [](const TS999ToneLevelCircuit& f, double hz) {
+        return PyrixTest::toDb(PyrixTest::analogResponse(f.analogDenominator, 5, f.analogNumerator, 5, hz));
+    };
+    for (const Row& row : rows)
+    {
+        TS999ToneLevelCircuit full(48000.0f), half(48000.0f), off(48000.0f);
+        full.setParameter(0, row.tone, true);
+        full.setParameter(1, row.level, true);
+        half.setParameter(0, row.tone, true);
+        half.setParameter(1, 0.5f, true);
+        off.setParameter(0, row.tone, true);
+        off.setParameter(1, 0.0f, true);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(db(full, freqs[i]), row.db[i], 0.01) << row.tone << " at " << freqs[i];
+            EXPECT_NEAR(db(half, freqs[i]) - row.db[i], -6.4, 0.3) << row.tone << " at " << freqs[i];
+            EXPECT_NEAR(db(off, freqs[i]) - row.db[i], -46.0, 1.0) << row.tone << " at " << freqs[i];
+        }
+    }
+}
+
+TEST(TS999Pedal, ParameterSlotsStatusAndBlocks)
+{
+    TS999 pedal(static_cast<float>(kRate));
+    ASSERT_EQ(pedal.parameterCount, 6);
+    for (int i = 0; i < 6; ++i)
+        pedal.setParameter(i, 0.8f);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(pedal.parameters[i].index, -1);
+        EXPECT_EQ(pedal.parameters[i].name, nullptr);
+        EXPECT_EQ(pedal.parameters[i].value, 0.5f);
+        EXPECT_EQ(pedal.parameters[i].defaultValue, 0.5f);
+    }
+
+    // Out-of-range indices change nothing.
+    TS999 reference(static_cast<float>(kRate));
+    TS999 poked(static_cast<float>(kRate));
+    poked.setParameter(-1, 1.0f);
+    poked.setParameter(6, 1.0f);
+    poked.setParameter(100, 0.0f);
+    const auto in = sine(0.3, 330.0, kRate, 2000);
+    EXPECT_EQ(process(poked, in), process(reference, in));
+
+    // Status below 0.5 (or NaN) bypasses, 0.5 and above renders again.
+    pedal.setParameter(0, 0.49f);
+    EXPECT_EQ(process(pedal, in), in);
+    pedal.setParameter(0, 0.5f);
+    EXPECT_NE(process(pedal, in), in);
+    pedal.setParameter(0, NAN);
+    EXPECT_EQ(process(pedal, in), in);
+    pedal.setParameter(0, 1.0f);
+
+    // A block of no samples writes nothing.
+    double sentinel[2] = {7.0, 7.0};
+    const double one[1] = {0.5};
+    pedal.processMono(one, sentinel, 0);
+    EXPECT_EQ(sentinel[0], 7.0);
+}
