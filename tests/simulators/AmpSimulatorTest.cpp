@@ -421,16 +421,19 @@ TEST_P(AmpSimulatorModels, SwitchingKeepsEachModelsStateAndSettings)
 }
 
 // The properties every amp model shows (silence after construction and
-// reset, any block split), through the simulator with the model selected
-// and the pedal on.
+// reset, any block split), through the simulator with the model selected,
+// with the pedal bypassed (as after construction) and with it on.
 class SimulatorAsModel : public Lite
 {
 public:
-    SimulatorAsModel(float rate, int model) : Lite(rate, AmpSimulator::kNumParameters), sim(rate)
+    SimulatorAsModel(float rate, int model, bool pedalOn) : Lite(rate, AmpSimulator::kNumParameters), sim(rate)
     {
         sim.setParameter(AmpSimulator::ampModel, modelValue(model));
-        sim.setParameter(AmpSimulator::odStatus, 1.0f);
-        sim.setParameter(AmpSimulator::od1Drive, 0.6f);
+        if (pedalOn)
+        {
+            sim.setParameter(AmpSimulator::odStatus, 1.0f);
+            sim.setParameter(AmpSimulator::od1Drive, 0.6f);
+        }
     }
     void prepare(float rate) override { sim.setSampleRate(rate); }
     void setParameter(int index, float value) override { sim.setParameter(index, value); }
@@ -443,12 +446,21 @@ public:
 TEST_P(AmpSimulatorModels, SilenceAndBlockSplitIdentity)
 {
     const SimulatedModel& m = PyrixTest::simulatedModels()[static_cast<size_t>(GetParam())];
-    PyrixTest::AmpModelUnderTest underTest;
-    underTest.name = "simulator with " + m.name;
-    underTest.create = [&m](float rate) { return std::make_unique<SimulatorAsModel>(rate, m.index); };
-    underTest.parameterCount = AmpSimulator::kNumParameters;
-    PyrixTest::expectSilence(underTest);
-    PyrixTest::expectBlockSplitIdentity(underTest);
+    for (bool pedalOn : {false, true})
+    {
+        PyrixTest::AmpModelUnderTest underTest;
+        underTest.name = "simulator with " + m.name + (pedalOn ? ", pedal on" : ", pedal bypassed");
+        underTest.create = [&m, pedalOn](float rate) {
+            return std::make_unique<SimulatorAsModel>(rate, m.index, pedalOn);
+        };
+        underTest.parameterCount = AmpSimulator::kNumParameters;
+        // The pedal's own idle output after construction and reset reaches
+        // about -107 dBFS (its own bound is -100 dBFS); the high-gain lead
+        // channel after it raises that by almost 40 dB.
+        underTest.silenceDb = pedalOn ? -60.0 : -120.0;
+        PyrixTest::expectSilence(underTest);
+        PyrixTest::expectBlockSplitIdentity(underTest);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachModel, AmpSimulatorModels, ::testing::Range(0, 6),
