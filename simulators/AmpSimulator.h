@@ -127,3 +127,7 @@ private:
     std::atomic<int> slotRequest{kNoSlotRequest};
     std::atomic<bool> anyPending{false};
 };
+
+// The frame's definition, so that every user of the simulator can own and
+// delete its models.
+#include "simulators/AmpSimulatorAmplifierModel.h"
