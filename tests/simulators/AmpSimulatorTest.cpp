@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -179,7 +181,9 @@ TEST(AmpSimulator, StateAfterConstruction)
             const bool fed = std::any_of(m.rows.begin(), m.rows.end(), [t](auto& r) { return r.second == t; }) ||
                              std::any_of(m.fixed.begin(), m.fixed.end(), [t](auto& f) { return f.first == t; });
             if (!fed)
+            {
                 EXPECT_EQ(model.getCircuit().parameters[t].value, 0.5f) << m.name << " unfed parameter " << t;
+            }
         }
     }
     for (const auto& [source, target] : PyrixTest::kPedalRows)

@@ -27,6 +27,10 @@ thread_local bool countAllocations = false;
 std::atomic<long> allocations{0};
 } // namespace
 
+// The replacement pair works on malloc and free, which GCC cannot see
+// through when it checks that allocation and release match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
     if (countAllocations)
@@ -40,6 +44,18 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
