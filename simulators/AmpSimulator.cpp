@@ -1,6 +1,10 @@
 #include "simulators/AmpSimulator.h"
 
+#include <array>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -107,6 +111,66 @@ std::unique_ptr<Circuit> makeModelCircuit(int k, float rate)
     }
 }
 
+// The six circuit models, each built (and settled) on a thread of its own:
+// the models share nothing but the read-only tube tables, which are built
+// once on first request whatever thread asks, so the result is the same as a
+// construction one after the other, in about the time of the slowest model.
+// A model whose thread cannot be started is built on the calling thread; a
+// model's exception passes to the caller once every thread has ended.
+std::array<std::unique_ptr<Circuit>, AmpSimulator::kNumModels> buildCircuits(float rate)
+{
+    constexpr int count = AmpSimulator::kNumModels;
+    std::array<std::unique_ptr<Circuit>, count> circuits;
+    std::array<std::exception_ptr, count> failures;
+    auto build = [&circuits, &failures, rate](int k) {
+        try
+        {
+            circuits[static_cast<size_t>(k)] = makeModelCircuit(k, rate);
+        }
+        catch (...)
+        {
+            failures[static_cast<size_t>(k)] = std::current_exception();
+        }
+    };
+
+    std::array<std::thread, count> workers;
+    struct JoinAll
+    {
+        std::array<std::thread, count>& threads;
+        ~JoinAll()
+        {
+            for (std::thread& t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+    } joinAll{workers};
+
+    for (int k = 1; k < count; ++k)
+    {
+        try
+        {
+            workers[static_cast<size_t>(k)] = std::thread(build, k);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread: built below on this one.
+        }
+    }
+    build(0);
+    for (int k = 1; k < count; ++k)
+    {
+        std::thread& worker = workers[static_cast<size_t>(k)];
+        if (worker.joinable())
+            worker.join();
+        else
+            build(k);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return circuits;
+}
+
 // Output gain and number of pre and post filters of each model.
 struct ModelFrame
 {
@@ -192,11 +256,12 @@ AmpSimulator::~AmpSimulator()
 
 void AmpSimulator::buildModels(float sampleRate)
 {
+    std::array<std::unique_ptr<Circuit>, kNumModels> circuits = buildCircuits(sampleRate);
     for (int k = 0; k < kNumModels; ++k)
     {
         auto pre = AmplifierModel::makeFlatFilters(kModelFrames[k].preCount, sampleRate);
         auto post = AmplifierModel::makeFlatFilters(kModelFrames[k].postCount, sampleRate);
-        auto model = std::make_unique<AmplifierModel>(makeModelCircuit(k, sampleRate), std::move(pre),
+        auto model = std::make_unique<AmplifierModel>(std::move(circuits[static_cast<size_t>(k)]), std::move(pre),
                                                       std::move(post), kModelFrames[k].outputGain, sampleRate);
         models.set(k, model.release());
     }

@@ -2,7 +2,8 @@
 // simulators (twelve models with their tube tables and settling, two pedals)
 // built at 44100 Hz and given the oversampled rate of 48 kHz x4, measured
 // once in a fresh process (this executable runs nothing else), so tables
-// that are built on first use count.
+// that are built on first use count. Wall-clock time: each simulator builds
+// its six models on threads of their own.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ void BM_AmpSimulatorColdStartTwoSimulators(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AmpSimulatorColdStartTwoSimulators)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AmpSimulatorColdStartTwoSimulators)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same once the process has built its shared tables (a second plug-in
 // instance): the cost of the models themselves.
@@ -48,5 +49,5 @@ void BM_AmpSimulatorWarmStartTwoSimulators(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AmpSimulatorWarmStartTwoSimulators)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AmpSimulatorWarmStartTwoSimulators)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
