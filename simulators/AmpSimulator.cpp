@@ -5,7 +5,6 @@
 #include <memory>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <utility>
 
 #include "core/String.h"
@@ -13,101 +12,30 @@
 #include "framework/ParameterSpec.h"
 #include "simulators/AmpSimulatorAmplifierModel.h"
 
-// A model whose library is not part of this build is stood in for by a
-// circuit that passes its input through (same table size, so the binders and
-// the frame work unchanged).
-#if __has_include("amps/uberschall/Uberschall.h")
-#include "simulators/BognerUberschall.h"
-#define PYRIX_AMPSIM_HAS_UBERSCHALL 1
-#endif
-#if __has_include("amps/jcm800/Jcm800.h")
-#include "simulators/MarshallJCM800.h"
-#define PYRIX_AMPSIM_HAS_JCM800 1
-#endif
-#include "simulators/MarshallPlexi1987.h"
-#if __has_include("amps/superreverb/SuperReverb.h")
-#include "simulators/FenderSuperReverb.h"
-#define PYRIX_AMPSIM_HAS_SUPERREVERB 1
-#endif
-#if __has_include("amps/bassman/Bassman.h")
-#include "simulators/FenderBassman.h"
-#define PYRIX_AMPSIM_HAS_BASSMAN 1
-#endif
-#if __has_include("amps/svt/AmpegSVT.h")
 #include "simulators/AmpegSVT.h"
-#define PYRIX_AMPSIM_HAS_SVT 1
-#endif
-#if __has_include("amps/ts999/TS999.h")
+#include "simulators/BognerUberschall.h"
+#include "simulators/FenderBassman.h"
+#include "simulators/FenderSuperReverb.h"
+#include "simulators/MarshallJCM800.h"
+#include "simulators/MarshallPlexi1987.h"
 #include "simulators/PyrixTS999.h"
-#define PYRIX_AMPSIM_HAS_TS999 1
-#endif
 
 namespace
 {
 using Filters = AmpSimulator::AmplifierModel::Filters;
 using Circuit = AudioProcessorLite<double>;
 
-class PassThroughCircuit final : public Circuit
-{
-public:
-    PassThroughCircuit(float rate, int count) : Circuit(rate, count) {}
-    void renderMono(const double* in, double* out, int n) override { bypassMono(in, out, n); }
-};
-
-template <class Adapter, bool available>
-std::unique_ptr<Circuit> makeCircuit(float rate, int count)
-{
-    if constexpr (available)
-        return std::make_unique<Adapter>(rate);
-    else
-        return std::make_unique<PassThroughCircuit>(rate, count);
-}
-
-#ifndef PYRIX_AMPSIM_HAS_UBERSCHALL
-using BognerUberschallAdapter = void;
-#else
-using BognerUberschallAdapter = Pyrix::BognerUberschall;
-#endif
-#ifndef PYRIX_AMPSIM_HAS_JCM800
-using MarshallJCM800Adapter = void;
-#else
-using MarshallJCM800Adapter = Pyrix::MarshallJCM800;
-#endif
-#ifndef PYRIX_AMPSIM_HAS_SUPERREVERB
-using FenderSuperReverbAdapter = void;
-#else
-using FenderSuperReverbAdapter = Pyrix::FenderSuperReverb;
-#endif
-#ifndef PYRIX_AMPSIM_HAS_BASSMAN
-using FenderBassmanAdapter = void;
-#else
-using FenderBassmanAdapter = Pyrix::FenderBassman;
-#endif
-#ifndef PYRIX_AMPSIM_HAS_SVT
-using AmpegSVTAdapter = void;
-#else
-using AmpegSVTAdapter = Pyrix::AmpegSVT;
-#endif
-#ifndef PYRIX_AMPSIM_HAS_TS999
-using PyrixTS999Adapter = void;
-#else
-using PyrixTS999Adapter = Pyrix::PyrixTS999;
-#endif
-
-template <class Adapter>
-constexpr bool isAvailable = !std::is_void_v<Adapter>;
-
 // The circuit of model k at the rate.
 std::unique_ptr<Circuit> makeModelCircuit(int k, float rate)
 {
     switch (k)
     {
-        case 0: return makeCircuit<BognerUberschallAdapter, isAvailable<BognerUberschallAdapter>>(rate, 19);
-        case 1: return makeCircuit<MarshallJCM800Adapter, isAvailable<MarshallJCM800Adapter>>(rate, 12);
+        case 0: return std::make_unique<Pyrix::BognerUberschall>(rate);
+        case 1: return std::make_unique<Pyrix::MarshallJCM800>(rate);
         case 2: return std::make_unique<Pyrix::MarshallPlexi1987>(rate);
-        case 3: return makeCircuit<FenderSuperReverbAdapter, isAvailable<FenderSuperReverbAdapter>>(rate, 13);
-        case 4: return makeCircuit<FenderBassmanAdapter, isAvailable<FenderBassmanAdapter>>(rate, 12);
-        default: return makeCircuit<AmpegSVTAdapter, isAvailable<AmpegSVTAdapter>>(rate, 17);
+        case 3: return std::make_unique<Pyrix::FenderSuperReverb>(rate);
+        case 4: return std::make_unique<Pyrix::FenderBassman>(rate);
+        default: return std::make_unique<Pyrix::AmpegSVT>(rate);
     }
 }
 
@@ -228,9 +156,7 @@ AmpSimulator::AmpSimulator(float sampleRate)
     overdrives.setSize(kNumOverdrives);
     buildModels(sampleRate);
 
-    std::unique_ptr<Circuit> overdrive =
-        makeCircuit<PyrixTS999Adapter, isAvailable<PyrixTS999Adapter>>(sampleRate, 6);
-    overdrives.set(0, overdrive.release());
+    overdrives.set(0, std::make_unique<Pyrix::PyrixTS999>(sampleRate).release());
 
     bindParameters();
     activeOverdrive.store(overdrives.get(0), std::memory_order_release);

@@ -331,8 +331,6 @@ class AmpSimulatorModels : public ::testing::TestWithParam<int>
 TEST_P(AmpSimulatorModels, BitIdenticalToTheModelDrivenDirectly)
 {
     const SimulatedModel& m = PyrixTest::simulatedModels()[static_cast<size_t>(GetParam())];
-    if (!m.createCircuitModel)
-        GTEST_SKIP() << m.name << " is not part of this build";
 
     // Knob values: a seeded draw for every bound parameter of this model, and
     // a second draw that arrives in the middle of playing.
@@ -489,10 +487,7 @@ TEST(AmpSimulator, AmpStatusOffPassesTheOverdriveOutput)
     pedalOnly.setParameter(AmpSimulator::odStatus, 1.0f);
     pedalOnly.setParameter(AmpSimulator::ampStatus, 0.0f);
     const auto played = process(pedalOnly, in, 100);
-    const PyrixTest::LiteFactory createPedal = PyrixTest::pedalFactory();
-    if (!createPedal)
-        GTEST_SKIP() << "the pedal is not part of this build";
-    auto pedal = createPedal(48000.0f);
+    auto pedal = PyrixTest::pedalFactory()(48000.0f);
     for (const auto& [source, target] : PyrixTest::kPedalRows)
     {
         pedal->parameters[target].value = defaultOf(source);

@@ -196,41 +196,29 @@ PyrixTest::LiteFactory adapterFactory()
 std::vector<AdapterTable> adapterTables()
 {
     std::vector<AdapterTable> tables;
-#ifdef PYRIX_TEST_HAS_UBERSCHALL
     tables.push_back({"BognerUberschall", adapterFactory<Pyrix::BognerUberschall>(),
                       {"Status", "Channel", "Clean Gain", "Clean Bass", "Clean Mids", "Clean Treble",
                        "Clean Presence", "Clean Volume", "Lead Gain", "Lead Bass", "Lead Mids", "Lead Treble",
                        "Lead Presence", "Lead Volume", "Lead Shape", "Bias Main", "Bias Push", "Bias Pull",
                        "Pentodes Type"}});
-#endif
-#ifdef PYRIX_TEST_HAS_JCM800
     tables.push_back({"MarshallJCM800", adapterFactory<Pyrix::MarshallJCM800>(),
                       {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
                        "Bias Push", "Bias Pull", "Pentodes Type"}});
-#endif
     tables.push_back({"MarshallPlexi1987", adapterFactory<Pyrix::MarshallPlexi1987>(),
                       {"Status", "Channel", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
                        "Bias Push", "Bias Pull", "Pentodes Type"}});
-#ifdef PYRIX_TEST_HAS_SUPERREVERB
     tables.push_back({"FenderSuperReverb", adapterFactory<Pyrix::FenderSuperReverb>(),
                       {"Status", "Bright", "Gain", nullptr, "Bass", "Mids", "Treble", "Presence", "Volume",
                        "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"}});
-#endif
-#ifdef PYRIX_TEST_HAS_BASSMAN
     tables.push_back({"FenderBassman", adapterFactory<Pyrix::FenderBassman>(),
                       {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
                        "Bias Push", "Bias Pull", "Pentodes Type"}});
-#endif
-#ifdef PYRIX_TEST_HAS_SVT
     tables.push_back({"AmpegSVT", adapterFactory<Pyrix::AmpegSVT>(),
                       {"Status", "Channel", "Ch1 Mode", "Ch1 Gain", "Ch1 Ultra Low", "Ch1 Ultra High", "Ch1 Bass",
                        "Ch1 Mids", "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume", "Saturation", "Balance",
                        "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"}});
-#endif
-#ifdef PYRIX_TEST_HAS_TS999
     tables.push_back({"PyrixTS999", adapterFactory<Pyrix::PyrixTS999>(),
                       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}});
-#endif
     return tables;
 }
 
@@ -246,24 +234,12 @@ const PyrixLib::AudioProcessorLite<double>* modelOf(const PyrixLib::AudioProcess
 const PyrixLib::AudioProcessorLite<double>* anyModelOf(const PyrixLib::AudioProcessorLite<double>& adapter)
 {
     const PyrixLib::AudioProcessorLite<double>* model = modelOf<Pyrix::MarshallPlexi1987>(adapter);
-#ifdef PYRIX_TEST_HAS_UBERSCHALL
     model = model ? model : modelOf<Pyrix::BognerUberschall>(adapter);
-#endif
-#ifdef PYRIX_TEST_HAS_JCM800
     model = model ? model : modelOf<Pyrix::MarshallJCM800>(adapter);
-#endif
-#ifdef PYRIX_TEST_HAS_SUPERREVERB
     model = model ? model : modelOf<Pyrix::FenderSuperReverb>(adapter);
-#endif
-#ifdef PYRIX_TEST_HAS_BASSMAN
     model = model ? model : modelOf<Pyrix::FenderBassman>(adapter);
-#endif
-#ifdef PYRIX_TEST_HAS_SVT
     model = model ? model : modelOf<Pyrix::AmpegSVT>(adapter);
-#endif
-#ifdef PYRIX_TEST_HAS_TS999
     model = model ? model : modelOf<Pyrix::PyrixTS999>(adapter);
-#endif
     return model;
 }
 
