@@ -1,6 +1,8 @@
 #include "core/FileInputStream.h"
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +20,26 @@ FileInputStream::~FileInputStream()
     close();
 }
 
+namespace
+{
+// Why an entry that is not a regular file cannot be read; null for a
+// regular file.
+const char* refusalOf(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return nullptr;
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (S_ISFIFO(info.st_mode))
+        return "Not a regular file: a FIFO";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "Not a regular file: a device";
+    if (S_ISSOCK(info.st_mode))
+        return "Not a regular file: a socket";
+    return "Not a regular file";
+}
+}
+
 void FileInputStream::open()
 {
     if (path.isNullOrEmpty())
@@ -25,25 +47,61 @@ void FileInputStream::open()
         status = Result(false, std::strerror(ENOENT), 0);
         return;
     }
-    const int fd = ::open(path.cString(), O_RDONLY | O_CLOEXEC);
+    // Refused before the open, since opening a device can act on it; checked
+    // again on the open descriptor, in case the entry was swapped in between.
+    // O_NONBLOCK: even that open never waits for a FIFO's writer.
+    struct stat info;
+    if (::stat(path.cString(), &info) != 0)
+    {
+        status = Result::fromLastError();
+        return;
+    }
+    if (const char* refusal = refusalOf(info))
+    {
+        status = Result(false, refusal, 0);
+        return;
+    }
+    const int fd = ::open(path.cString(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
     {
         status = Result::fromLastError();
         return;
     }
-    // Only files can be read: a folder is refused as the system refuses it
-    // elsewhere.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+    if (::fstat(fd, &info) != 0)
     {
-        if (S_ISDIR(info.st_mode))
-            errno = EISDIR;
         status = Result::fromLastError();
+        ::close(fd);
+        return;
+    }
+    if (const char* refusal = refusalOf(info))
+    {
+        status = Result(false, refusal, 0);
         ::close(fd);
         return;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     fileHandle = fd;
+}
+
+Result FileInputStream::readTextFile(const String& path, int64_t maximumSize, String& text)
+{
+    text = String("");
+    FileInputStream in(path);
+    if (!in.isOpen())
+        return in.getStatus();
+    const int64_t size = in.totalSize();
+    if (size > maximumSize)
+    {
+        char message[128];
+        std::snprintf(message, sizeof message, "File too large: %" PRId64 " bytes, at most %" PRId64, size,
+                      maximumSize);
+        return Result(false, message, 0);
+    }
+    String read = in.readText(static_cast<uint64_t>(size));
+    if (!in.getStatus().ok)
+        return in.getStatus();
+    text = read;
+    return Result(true, "OK", 0);
 }
 
 void FileInputStream::close()

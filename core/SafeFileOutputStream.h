@@ -12,7 +12,8 @@ namespace Pyrix
 // go to a new temporary file next to the target, and only when all of them
 // were written, stored (fsync) and the file closed without error is it
 // renamed over the target. Until then, and after any failure, the target
-// keeps its old content; a crash leaves at most a stray temporary sibling.
+// keeps its old content; a crash leaves at most a stray temporary sibling,
+// which the next successful write of that file removes.
 //
 // Usage by the writers of bank, bindings and state files:
 //
@@ -23,6 +24,13 @@ namespace Pyrix
 // close() commits too (its failure lands in getStatus()); a stream destroyed
 // without commit() or close() discards what it wrote and leaves the target
 // as it was. The replaced file keeps the permissions of the old one.
+//
+// A target that is a symbolic link stays one: the file it points to is
+// replaced (its temporary sibling lies next to that file). The temporary
+// file is named "<file name>.tmp-<process id>-<counter>"; one left behind
+// by a process killed in the middle of a write is removed by the next
+// successful write of the same file (siblings of running processes are
+// kept: they may belong to a write in progress).
 class SafeFileOutputStream : public FileOutputStream
 {
 public:
@@ -51,6 +59,8 @@ private:
     struct Temporary
     {
         String path;
+        // The file the rename replaces (the target, or what it links to).
+        String replaced;
         int descriptor;
     };
     SafeFileOutputStream(const File& target, const Temporary& temporary, int64_t bufferSize);
@@ -58,6 +68,7 @@ private:
 
     File target;
     String temporaryPath;
+    String replacedPath;
     bool finished = false;
     Result outcome;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -57,21 +58,40 @@ Result failed()
     return Result(false, "KO", 0);
 }
 
-bool inflateRaw(const uint8* source, uint64_t sourceSize, uint8* destination, uint64_t destinationSize,
-                uint64_t& produced)
+// Inflates a raw deflate stream through a small buffer, handing each piece
+// to consume (which answers whether to go on). True when the stream ends
+// after exactly expected bytes; false for damaged or truncated data, more
+// output than expected, or consume stopping. Nothing larger than the buffer
+// is allocated, whatever the member claims.
+template <typename Consume>
+bool inflateRaw(const uint8* source, uint64_t sourceSize, uint64_t expected, Consume&& consume)
 {
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
+    constexpr uInt pieceSize = 1 << 16;
+    std::unique_ptr<uint8[]> piece(new (std::nothrow) uint8[pieceSize]);
     stream.next_in = const_cast<Bytef*>(source);
     stream.avail_in = static_cast<uInt>(sourceSize);
-    stream.next_out = destination;
-    stream.avail_out = static_cast<uInt>(destinationSize);
-    const int outcome = inflate(&stream, Z_FINISH);
-    produced = stream.total_out;
+    uint64_t produced = 0;
+    bool intact = piece != nullptr;
+    while (intact)
+    {
+        stream.next_out = piece.get();
+        stream.avail_out = pieceSize;
+        const int outcome = inflate(&stream, Z_NO_FLUSH);
+        const uInt got = pieceSize - stream.avail_out;
+        produced += got;
+        if (produced > expected || (got > 0 && !consume(piece.get(), got)))
+            intact = false;
+        else if (outcome == Z_STREAM_END)
+            break;
+        else if (outcome != Z_OK)
+            intact = false; // damaged (Z_DATA_ERROR), or input ran out (Z_BUF_ERROR)
+    }
     inflateEnd(&stream);
-    return outcome == Z_STREAM_END;
+    return intact && produced == expected;
 }
 }
 
@@ -185,40 +205,37 @@ Result ZipFile::extractEntry(uint32_t index, OutputStream& out) const
         return failed();
     const uint8* compressed = bytes + dataStart;
     const uint64_t expected = entry.uncompressedSize;
+    if (expected > maximumMemberSize)
+        return failed();
 
-    HeapBlock<uint8> content;
+    // The member reaches out as its only whole copy. A stored member is
+    // checked and written straight from the image; a deflated one is
+    // inflated twice through a small buffer, first to check it, then into
+    // out, so damaged data never costs more than that buffer and nothing is
+    // written unless the whole member is intact.
     if (entry.method == 0)
     {
         if (entry.compressedSize != expected)
             return failed();
+        const uLong check = crc32(crc32(0L, Z_NULL, 0), compressed, static_cast<uInt>(expected));
+        if (static_cast<uint32_t>(check) != entry.crc32)
+            return failed();
         if (expected > 0)
-        {
-            if (!content.setSize(static_cast<int64_t>(expected)))
-                return failed();
-            std::memcpy(content.getData(), compressed, static_cast<size_t>(expected));
-        }
-    }
-    else
-    {
-        if (expected > entry.compressedSize * maximumDeflateRatio + 1024)
-            return failed();
-        // One spare byte tells a stream that yields more than announced.
-        if (!content.setSize(static_cast<int64_t>(expected + 1)))
-            return failed();
-        uint64_t produced = 0;
-        if (!inflateRaw(compressed, entry.compressedSize, content.getData(), expected + 1, produced) ||
-            produced != expected)
-            return failed();
+            out.writeBytes(compressed, static_cast<int64_t>(expected));
+        return out.getStatus();
     }
 
-    uLong check = crc32(0L, Z_NULL, 0);
-    if (expected > 0)
-        check = crc32(check, content.getData(), static_cast<uInt>(expected));
-    if (static_cast<uint32_t>(check) != entry.crc32)
+    if (expected > entry.compressedSize * maximumDeflateRatio + 1024)
         return failed();
-
-    if (expected > 0)
-        out.writeBytes(content.getData(), static_cast<int64_t>(expected));
+    uLong check = crc32(0L, Z_NULL, 0);
+    const bool intact = inflateRaw(compressed, entry.compressedSize, expected, [&check](const uint8* data, uInt n) {
+        check = crc32(check, data, n);
+        return true;
+    });
+    if (!intact || static_cast<uint32_t>(check) != entry.crc32)
+        return failed();
+    inflateRaw(compressed, entry.compressedSize, expected,
+               [&out](const uint8* data, uInt n) { return out.writeBytes(data, static_cast<int64_t>(n)); });
     return out.getStatus();
 }
 }

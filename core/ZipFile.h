@@ -20,8 +20,11 @@ namespace Pyrix
 //
 // A damaged, empty or non-zip image gives an archive without entries. A
 // member that cannot be extracted whole and intact (damaged or truncated
-// data, data outside the image, a CRC-32 mismatch, an encrypted member or an
-// unknown method) gives the result "KO" and nothing is written.
+// data, data outside the image, a CRC-32 mismatch, an encrypted member, an
+// unknown method, or a size above maximumMemberSize) gives the result "KO"
+// and nothing is written. Extraction allocates nothing in proportion to the
+// member's claimed size: the only whole copy of a member is the one out
+// receives.
 class ZipFile : private Uncopyable
 {
 public:
@@ -44,6 +47,10 @@ public:
         uint64_t localHeaderOffset = 0;
         uint16_t flags = 0;
     };
+
+    // The largest member extracted: far above any of the product's own
+    // packs, and a bound on what a damaged directory record can claim.
+    static constexpr uint64_t maximumMemberSize = uint64_t(64) << 20;
 
     // Works on its own copy of the size bytes at data.
     ZipFile(const char* data, uint64_t size);

@@ -1,16 +1,12 @@
 #include "dsp/AudioFile.h"
 
+#include "core/FileInputStream.h"
 #include "core/HeapBlock.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Pyrix
 {
@@ -74,33 +70,31 @@ private:
     const uint8_t* bytes;
 };
 
+/** A file opened through the core's reader of outside input. */
 class FileSource final : public BoundedSource
 {
 public:
-    FileSource (int descriptor, uint64_t n) : BoundedSource (n), fd (descriptor) {}
+    explicit FileSource (FileInputStream& in) : BoundedSource (static_cast<uint64_t> (in.totalSize())), stream (in) {}
 
     bool read (void* destination, uint64_t count) override
     {
-        if (! holds (count))
+        if (! holds (count) || ! stream.seek (static_cast<int64_t> (pos)))
             return false;
         auto* out = static_cast<uint8_t*> (destination);
         while (count > 0)
         {
-            const size_t chunk = static_cast<size_t> (std::min<uint64_t> (count, uint64_t (1) << 24));
-            const ssize_t got = ::pread (fd, out, chunk, static_cast<off_t> (pos));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
+            const int chunk = static_cast<int> (std::min<uint64_t> (count, uint64_t (1) << 24));
+            if (stream.readBytes (out, chunk) != chunk)
                 return false;
-            out += got;
-            pos += static_cast<uint64_t> (got);
-            count -= static_cast<uint64_t> (got);
+            out += chunk;
+            pos += static_cast<uint64_t> (chunk);
+            count -= static_cast<uint64_t> (chunk);
         }
         return true;
     }
 
 private:
-    int fd;
+    FileInputStream& stream;
 };
 
 uint16_t le16 (const uint8_t* p) { return static_cast<uint16_t> (p[0] | (p[1] << 8)); }
@@ -211,29 +205,16 @@ int AudioFile::load (const String& path, int startFrame, int maxFrames, bool hea
     if (path.isNullOrEmpty())
         return cannotOpen;
 
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; anything
-    // but a regular file is refused right after.
-    const int fd = ::open (path.cString(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    // Anything but a regular file (a FIFO, a device, a folder) is refused
+    // without waiting.
+    FileInputStream in (path);
+    if (! in.isOpen())
         return cannotOpen;
+    if (in.totalSize() > maxFileSize)
+        return fileTooLarge;
 
-    struct stat info {};
-    int result = cannotOpen;
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-    {
-        if (info.st_size > maxFileSize)
-        {
-            result = fileTooLarge;
-        }
-        else
-        {
-            FileSource source (fd, static_cast<uint64_t> (info.st_size));
-            result = read (source, startFrame, maxFrames, headerOnly);
-        }
-    }
-
-    ::close (fd);
-    return result;
+    FileSource source (in);
+    return read (source, startFrame, maxFrames, headerOnly);
 }
 
 int AudioFile::loadFromMemory (const void* data, unsigned size, int startFrame, int maxFrames, bool headerOnly)

@@ -670,10 +670,14 @@ Result MidiLearnHandler::importBindingsFile(const String& path)
     const File file(path);
     if (!file.isExistingFile())
         return Result(false, String("File does not exist: ") + path);
-    FileInputStream input(file.getPath());
-    const String text = input.readRemainingText();
+    // A FIFO, a device or a huge file named like a bindings file is refused
+    // without blocking and before anything is read.
+    String text;
+    const Result read = FileInputStream::readTextFile(file.getPath(), FileInputStream::defaultMaximumTextSize, text);
+    if (!read.ok)
+        return Result(false, String("Cannot read file: ") + path + ": " + read.message);
     Variant json;
-    if (!input.getStatus().ok || !JSON::parseJsonText(text, json).ok || !readBindings(json, false).ok)
+    if (!JSON::parseJsonText(text, json).ok || !readBindings(json, false).ok)
         return Result(false, "The selected file doesn't contain valid MIDI bindings data");
     return Result(true, "OK");
 }

@@ -215,6 +215,9 @@ public:
     // or kept.
     Result exportBindingsFile(const String& path) const;
     // A bindings file into the global tables; neither saves nor tells.
+    // Failures: "File does not exist: <path>"; "Cannot read file: <path>:
+    // <reason>" for a FIFO, a device, a file above 16 MB or a read error;
+    // "The selected file doesn't contain valid MIDI bindings data".
     Result importBindingsFile(const String& path);
     // The global tables to the global bindings file.
     Result saveGlobalBindings() const;

@@ -4,6 +4,7 @@
 #include "framework/ParameterSpec.h"
 #include "framework/ProgramReadListener.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -235,11 +236,14 @@ Result Program::fromJson(const Variant& json, ProgramReadListener* listener)
         const NamedVariant& first = element.getObject().get(0);
         if (first.name.isNull() || !first.value.isNumber())
             continue;
-        const float number = first.value.toFloat();
         // A number that is not finite as a float (NaN, or a double beyond
-        // the float range) is not taken: the parameter keeps its value.
-        if (!std::isfinite(number))
+        // the float range) is not taken: the parameter keeps its value. Any
+        // other is limited to the normalised range, so a damaged or hostile
+        // file or host state cannot drive a processor beyond its range.
+        const float read = first.value.toFloat();
+        if (!std::isfinite(read))
             continue;
+        const float number = std::clamp(read, 0.0f, 1.0f);
         const int index = indexOfParameter(first.name);
         if (index == -1)
         {

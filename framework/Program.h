@@ -44,6 +44,8 @@ public:
 
     // Program JSON (the program object of banks, bank files and the state):
     // adds the program's members to an object variant, and reads them back.
+    // Stored parameter values are read limited to 0..1; a value that is not
+    // a finite number leaves its parameter as it was.
     void toJson(Variant& object) const;
     Result fromJson(const Variant& json, ProgramReadListener* listener);
 

@@ -49,13 +49,31 @@ Result readDocument(const File& file, Variant& document)
 {
     if (!file.isFile())
         return Result(false, String("No file at ").concat(file.getPath()), 0);
-    FileInputStream in(file.getPath());
-    if (!in.isOpen())
-        return in.getStatus();
-    const String text = in.readRemainingText();
-    if (!in.getStatus().ok)
-        return in.getStatus();
+    String text;
+    const Result read = FileInputStream::readTextFile(file.getPath(), ProgramBankFiles::maximumFileSize, text);
+    if (!read.ok)
+        return read;
     return JSON::parseJsonText(text, document);
+}
+
+// A file the loaders skip, and why, as a line on the standard error stream.
+void reportSkippedFile(const char* kind, const File& file, const Result& why)
+{
+    std::cerr << "Skipped " << kind << " '" << file.getPath() << "': " << why.message << std::endl;
+}
+
+// Reads the file's document into the bank or program; on failure the file
+// is reported as skipped, with the reason, and false is answered.
+template <typename Target>
+bool readSkippingOnFailure(const char* kind, const File& file, Target& target, ProgramReadListener* listener)
+{
+    Variant document;
+    Result result = readDocument(file, document);
+    if (result.ok)
+        result = target.fromJson(document, listener);
+    if (!result.ok)
+        reportSkippedFile(kind, file, result);
+    return result.ok;
 }
 
 Result writeDocument(const Variant& document, const File& file)
@@ -198,8 +216,7 @@ void ProgramBankFiles::loadBankFiles(ProgramBankAggregator& banks, const File& f
         if (!matchesExtension(entry, extension))
             continue;
         ProgramBank bank(String("Default"), prototype, descriptor);
-        Variant document;
-        if (!readDocument(entry, document).ok || !bank.fromJson(document, listener).ok)
+        if (!readSkippingOnFailure("bank file", entry, bank, listener))
             continue;
         bank.sortPrograms();
         banks.putBank(bank, false);
@@ -234,8 +251,7 @@ void ProgramBankFiles::loadBanksFromFolders(ProgramBankAggregator& banks, const 
             if (!matchesExtension(file, extension))
                 continue;
             Program program(prototype);
-            Variant document;
-            if (!readDocument(file, document).ok || !program.fromJson(document, listener).ok)
+            if (!readSkippingOnFailure("program file", file, program, listener))
                 continue;
 
             const String fileName = file.fileName(false);
@@ -289,8 +305,7 @@ bool ProgramBankFiles::convertBankFilesToProgramFiles(const ApplicationDescripto
         if (!matchesExtension(entry, bankExtension))
             continue;
         ProgramBank bank(String("Default"), prototype, descriptor);
-        Variant document;
-        if (!readDocument(entry, document).ok || !bank.fromJson(document, listener).ok)
+        if (!readSkippingOnFailure("bank file", entry, bank, listener))
             continue;
 
         const String folderName = bankFolderName(bank.getName());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/File.h"
 #include "core/Result.h"
 #include "core/String.h"
@@ -16,9 +18,16 @@ class ProgramReadListener;
 // bank files (one file per bank in one folder, each a bank document with all
 // its programs) and the folder-per-bank layout (one sub-folder per bank,
 // named after it, with one program document per file). The loaders add to a
-// bank list and always leave a current bank; files that cannot be read,
-// parsed or accepted are skipped silently. Diagnostic lines of loading and
+// bank list and always leave a current bank; a file that cannot be read,
+// parsed or accepted is skipped with a line on the standard error stream
+// naming the file and the reason ("Skipped bank file '<path>': <reason>"),
+// and every other file still loads. Diagnostic lines of loading and
 // conversion go to the standard output.
+//
+// Bank and program files are read only when they are regular files of at
+// most maximumFileSize bytes (see FileInputStream): a FIFO or a device named
+// like a bank cannot block loading, and a huge file is refused before it is
+// read.
 //
 // Every file written here replaces its target only once the whole new
 // content is stored (written to a sibling and renamed over it); a failed
@@ -26,6 +35,10 @@ class ProgramReadListener;
 class ProgramBankFiles
 {
 public:
+    // The largest bank or program file read; a full factory bank is about
+    // 110 KB.
+    static constexpr int64_t maximumFileSize = int64_t(16) << 20;
+
     // Loads every entry of folder whose extension matches (see
     // matchesExtension), in name order, into banks made from prototype; each
     // bank's programs are sorted by name and the bank is put into the list.
@@ -55,8 +68,9 @@ public:
                                                ProgramReadListener* listener);
 
     // Reads a bank document from a file into bank: all or nothing. On
-    // failure (unreadable file, text that is not JSON, a document the bank
-    // reader refuses) the bank is unchanged and the result says why.
+    // failure (no regular file, a file above maximumFileSize, an unreadable
+    // file, text that is not JSON, a document the bank reader refuses) the
+    // bank is unchanged and the result says why.
     static Result readBankFile(const File& file, ProgramBank& bank, ProgramReadListener* listener);
     // The same for a program document.
     static Result readProgramFile(const File& file, Program& program, ProgramReadListener* listener);

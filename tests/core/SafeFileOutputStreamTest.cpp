@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/File.h"
 #include "core/SafeFileOutputStream.h"
@@ -146,4 +149,97 @@ TEST_F(SafeFileOutputStreamTest, CommitAnswersOnlyOnce)
     out << "late";
     EXPECT_TRUE(out.commit().ok);
     EXPECT_EQ(readFile(target), "first");
+}
+
+TEST_F(SafeFileOutputStreamTest, TemporaryOfAKilledWriterIsRemovedByTheNextWrite)
+{
+    writeFile(target, "old");
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        SafeFileOutputStream out(targetFile());
+        out << std::string(100000, 'x');
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // The child's temporary file, "User.bank.tmp-<its id>-<counter>".
+    std::string stale;
+    const std::string prefix = "User.bank.tmp-" + std::to_string(child) + "-";
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            stale = e.path().string();
+    ASSERT_FALSE(stale.empty());
+    EXPECT_EQ(readFile(target), "old");
+
+    // Kept: a write of this process still in progress, a sibling of another
+    // file, a name of another pattern.
+    SafeFileOutputStream inProgress(targetFile());
+    inProgress << "second";
+    const std::string other = folder + "/Other.bank.tmp-" + std::to_string(child) + "-0";
+    const std::string notes = target + ".tmp-notes";
+    writeFile(other, "x");
+    writeFile(notes, "x");
+    ASSERT_EQ(entryCount(folder), 5);
+
+    ASSERT_TRUE(SafeFileOutputStream::replaceFileContent(targetFile(), String("new")).ok);
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(notes));
+    EXPECT_EQ(entryCount(folder), 4);
+    EXPECT_TRUE(inProgress.commit().ok);
+    EXPECT_EQ(readFile(target), "second");
+}
+
+TEST_F(SafeFileOutputStreamTest, ASymbolicLinkStaysALinkToTheReplacedFile)
+{
+    namespace fs = std::filesystem;
+    const std::string store = folder + "/store";
+    fs::create_directories(store);
+    writeFile(store + "/Real.bank", "old");
+    ::chmod((store + "/Real.bank").c_str(), 0640);
+    struct Case
+    {
+        const char* what;
+        std::string link;
+        std::string pointsTo;
+    };
+    const Case cases[] = {{"relative link", target, "store/Real.bank"},
+                          {"absolute link", folder + "/Absolute.bank", store + "/Real.bank"},
+                          {"link to a link", folder + "/Chain.bank", "User.bank"}};
+    for (const Case& c : cases)
+        fs::create_symlink(c.pointsTo, c.link);
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string content = "content " + std::to_string(++round);
+        ASSERT_TRUE(SafeFileOutputStream::replaceFileContent(File(c.link.c_str()), String(content)).ok);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link).string(), c.pointsTo);
+        EXPECT_EQ(readFile(store + "/Real.bank"), content);
+        struct stat info;
+        ASSERT_EQ(::stat((store + "/Real.bank").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(entryCount(folder), 4); // the three links and the store
+        EXPECT_EQ(entryCount(store), 1);
+    }
+
+    // A link pointing nowhere names the file to create.
+    fs::create_symlink("store/New.bank", folder + "/Dangling.bank");
+    ASSERT_TRUE(SafeFileOutputStream::replaceFileContent(File((folder + "/Dangling.bank").c_str()), String("n")).ok);
+    EXPECT_TRUE(fs::is_symlink(folder + "/Dangling.bank"));
+    EXPECT_EQ(readFile(store + "/New.bank"), "n");
+
+    // Links in a loop: refused, nothing written.
+    fs::create_symlink("Loop2.bank", folder + "/Loop1.bank");
+    fs::create_symlink("Loop1.bank", folder + "/Loop2.bank");
+    const Result r = SafeFileOutputStream::replaceFileContent(File((folder + "/Loop1.bank").c_str()), String("x"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(fs::is_symlink(folder + "/Loop1.bank"));
+    EXPECT_EQ(entryCount(folder), 7);
+    EXPECT_EQ(entryCount(store), 2);
 }

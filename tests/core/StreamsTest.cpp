@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/FileInputStream.h"
 #include "core/FileOutputStream.h"
@@ -206,6 +208,62 @@ TEST_F(StreamsTest, FolderIsNotReadableAsFile)
     FileInputStream in(String(folder.c_str()));
     EXPECT_FALSE(in.getStatus().ok);
     EXPECT_FALSE(in.isOpen());
+}
+
+TEST_F(StreamsTest, OnlyRegularFilesAreOpenedAndNothingBlocks)
+{
+    // A FIFO without a writer would block a plain open for ever.
+    const std::string fifo = pathOf("pipe.bank");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {{fifo, "Not a regular file: a FIFO"},
+                          {"/dev/zero", "Not a regular file: a device"},
+                          {"/dev/null", "Not a regular file: a device"},
+                          {folder, "Is a directory"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        FileInputStream in(String(c.path.c_str()));
+        EXPECT_FALSE(in.isOpen());
+        EXPECT_FALSE(in.getStatus().ok);
+        EXPECT_EQ(in.getStatus().message.toStdString(), c.message);
+
+        String text("untouched");
+        const Result r = FileInputStream::readTextFile(String(c.path.c_str()), 1000, text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.toStdString(), c.message);
+        EXPECT_TRUE(text.isEmpty());
+    }
+}
+
+TEST_F(StreamsTest, ReadTextFileRefusesFilesAboveTheCapBeforeReading)
+{
+    const std::string path = pathOf("doc.json");
+    writeFile(path, "{ \"a\" : 1 }");
+    String text;
+    ASSERT_TRUE(FileInputStream::readTextFile(String(path.c_str()), 11, text).ok);
+    EXPECT_EQ(text.toStdString(), "{ \"a\" : 1 }");
+
+    Result r = FileInputStream::readTextFile(String(path.c_str()), 10, text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.toStdString(), "File too large: 11 bytes, at most 10");
+    EXPECT_TRUE(text.isEmpty());
+
+    // Sparse: no disk space and, refused before reading, no memory either.
+    const std::string huge = pathOf("huge.json");
+    writeFile(huge, "{");
+    ASSERT_EQ(::truncate(huge.c_str(), int64_t(200) << 20), 0);
+    r = FileInputStream::readTextFile(String(huge.c_str()), FileInputStream::defaultMaximumTextSize, text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.toStdString(), "File too large: 209715200 bytes, at most 16777216");
+
+    r = FileInputStream::readTextFile(String(pathOf("missing.json").c_str()), 100, text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.toStdString(), "No such file or directory");
 }
 
 TEST_F(StreamsTest, WritingIntoUnopenableFileFailsOnceTheBufferIsWritten)

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -9,8 +15,10 @@
 
 #include "core/HeapBlock.h"
 #include "core/MemoryOutputStream.h"
+#include "core/OutputStream.h"
 #include "core/ZipFile.h"
 #include "support/FileBytes.h"
+#include "support/FuzzCorpus.h"
 
 using namespace Pyrix;
 using PyrixTest::blockText;
@@ -474,4 +482,159 @@ TEST(ZipFile, DirectoryRecordsOutsideTheDirectoryEmptyTheArchive)
     bytes[endRecord + 12] = 10;
     bytes[endRecord + 13] = 0;
     EXPECT_EQ(archiveOf(bytes).entryCount(), 0);
+}
+
+namespace
+{
+// Counts what it is given and its CRC-32, keeping nothing: large members
+// checked without holding them.
+class CountingOutputStream : public OutputStream
+{
+public:
+    bool writeBytes(const void* data, int64_t count) override
+    {
+        crc = crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(count));
+        written += count;
+        return true;
+    }
+    bool flush() override { return true; }
+    int64_t position() override { return written; }
+    bool seek(int64_t) override { return false; }
+
+    int64_t written = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+};
+
+Member zeros(uint64_t size)
+{
+    Member m;
+    m.content = std::string(static_cast<size_t>(size), '\0');
+    return m;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Runs work in a child process whose address space may grow by at most
+// headroom bytes beyond what it starts with; true when work answered true.
+bool withinAddressSpace(uint64_t headroom, const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        const uint64_t limit = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+        const rlimit bound{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &bound) != 0)
+            ::_exit(2);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}
+
+TEST(ZipFile, MembersAboveTheSizeCapGiveKo)
+{
+    // A member of exactly the cap extracts; one byte more does not, however
+    // plausible its compression.
+    for (const uint64_t size : {ZipFile::maximumMemberSize, ZipFile::maximumMemberSize + 1})
+    {
+        SCOPED_TRACE(size);
+        const std::string bytes = buildArchive(zeros(size));
+        ZipFile zip(bytes.data(), bytes.size());
+        ASSERT_EQ(zip.entryCount(), 1);
+        ASSERT_EQ(zip.entryAt(0).uncompressedSize, size);
+        CountingOutputStream out;
+        const Result r = zip.extractEntry(0, out);
+        if (size <= ZipFile::maximumMemberSize)
+        {
+            EXPECT_TRUE(r.ok);
+            EXPECT_EQ(static_cast<uint64_t>(out.written), size);
+            EXPECT_EQ(static_cast<uint32_t>(out.crc), zip.entryAt(0).crc32);
+        }
+        else
+        {
+            EXPECT_EQ(r.message.toStdString(), "KO");
+            EXPECT_EQ(out.written, 0);
+        }
+    }
+
+    // A directory record claiming 4 GiB for a small member.
+    Member m;
+    m.uncompressedDelta = 0xFFFFFFFF - static_cast<int64_t>(m.content.size());
+    const std::string bytes = buildArchive(m);
+    ZipFile zip(bytes.data(), bytes.size());
+    CountingOutputStream out;
+    EXPECT_EQ(zip.extractEntry(0, out).message.toStdString(), "KO");
+    EXPECT_EQ(out.written, 0);
+}
+
+TEST(ZipFile, ExtractionHoldsOneCopyOfTheMemberAndDamageCostsNoLargeAllocation)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory makes an address-space limit meaningless";
+    constexpr uint64_t size = uint64_t(40) << 20;
+    std::string bytes = buildArchive(zeros(size));
+    const ZipFile zip(bytes.data(), bytes.size());
+
+    // Intact: the member's bytes in out are the only whole copy (two copies
+    // would not fit).
+    EXPECT_TRUE(withinAddressSpace(size + (uint64_t(24) << 20), [&zip] {
+        HeapBlock<uint8> block;
+        MemoryOutputStream out(block);
+        return zip.extractEntry(0, out).ok && static_cast<uint64_t>(block.getSize()) == size &&
+               block[static_cast<int64_t>(size) - 1] == 0;
+    }));
+
+    // Damaged in the middle of its data: "KO", nothing written, and no
+    // allocation of the claimed size.
+    bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 0x5A);
+    bytes[bytes.size() / 3 + 1] = static_cast<char>(0xFF);
+    const ZipFile damaged(bytes.data(), bytes.size());
+    EXPECT_TRUE(withinAddressSpace(uint64_t(8) << 20, [&damaged] {
+        HeapBlock<uint8> block;
+        MemoryOutputStream out(block);
+        const Result r = damaged.extractEntry(0, out);
+        return !r.ok && r.message == String("KO") && block.getSize() == 0;
+    }));
+}
+
+TEST(ZipFile, FuzzSeedsAreArchivesThatExtract)
+{
+    // The reference archive, and one of this writer's with a stored and a
+    // deflated member each.
+    Member stored;
+    stored.deflate = false;
+    stored.content = "stored member";
+    const std::string seeds[][2] = {
+        {"four-members.zip", std::string(reinterpret_cast<const char*>(referenceArchive), sizeof referenceArchive)},
+        {"stored.zip", buildArchive(stored)},
+        {"deflated.zip", buildArchive(Member())}};
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE(seed[0]);
+        PyrixTest::checkFuzzCorpusFile("zip", seed[0], seed[1]);
+        ZipFile zip(seed[1].data(), seed[1].size());
+        ASSERT_GT(zip.entryCount(), 0);
+        for (int i = 0; i < zip.entryCount(); ++i)
+        {
+            CountingOutputStream out;
+            EXPECT_TRUE(zip.extractEntry(zip.entryAt(i).index, out).ok) << i;
+            EXPECT_EQ(static_cast<uint64_t>(out.written), zip.entryAt(i).uncompressedSize);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "dsp/AudioFile.h"
 
+#include "support/FuzzCorpus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -616,5 +617,87 @@ TEST (AudioFile, FilesAboveTheSizeCapAreRefused)
     ASSERT_EQ (::truncate (path.c_str(), static_cast<off_t> (AudioFile::maxFileSize + 1)), 0);
     AudioFile f;
     EXPECT_EQ (f.load (Pyrix::String (path.c_str()), 0, 0, true), AudioFile::fileTooLarge);
+}
+
+// ------------------------------------------------------------ fuzz seeds
+
+/** A short two-channel triangle wave of the given peak, interleaved. */
+std::vector<int64_t> triangle (int64_t peak, int frames)
+{
+    std::vector<int64_t> out;
+    for (int i = 0; i < frames; ++i)
+    {
+        const int64_t phase = i % 16;
+        const int64_t v = (phase < 8 ? phase : 16 - phase) * peak / 8 - peak / 2;
+        out.push_back (v);
+        out.push_back (-v);
+    }
+    return out;
+}
+
+TEST (AudioFile, FuzzSeedsAreValidFilesOfEachContainer)
+{
+    constexpr int frames = 24;
+    std::vector<int64_t> floats;
+    for (int64_t v : triangle (1000, frames))
+        floats.push_back (floatBits (static_cast<float> (v) / 1000.0f));
+
+    WavSpec pcm16;
+    pcm16.channels = 2;
+    WavSpec extensible24;
+    extensible24.channels = 2;
+    extensible24.bits = 24;
+    extensible24.extensible = true;
+    extensible24.channelMask = 3;
+    extensible24.junkFirst = true;
+    WavSpec float32;
+    float32.format = 3;
+    float32.channels = 2;
+    float32.bits = 32;
+    float32.rate = 48000;
+    AiffSpec aiff16;
+    aiff16.channels = 2;
+    AiffSpec aifc24;
+    aifc24.aifc = true;
+    aifc24.channels = 2;
+    aifc24.bits = 24;
+    aifc24.rate = extended (96000);
+    AiffSpec aifcFloat;
+    aifcFloat.aifc = true;
+    aifcFloat.compression = "fl32";
+    aifcFloat.channels = 2;
+    aifcFloat.bits = 32;
+
+    struct Seed
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int bits;
+        int rate;
+    };
+    const Seed seeds[] = {
+        { "pcm16.wav", makeWav (pcm16, encode (triangle (30000, frames), 2, false)), 16, 44100 },
+        { "extensible-pcm24.wav", makeWav (extensible24, encode (triangle (8000000, frames), 3, false)), 24, 44100 },
+        { "float32.wav", makeWav (float32, encode (floats, 4, false)), 32, 48000 },
+        { "pcm16.aiff", makeAiff (aiff16, encode (triangle (30000, frames), 2, true)), 16, 44100 },
+        { "none-pcm24.aifc", makeAiff (aifc24, encode (triangle (8000000, frames), 3, true)), 24, 96000 },
+        { "fl32.aifc", makeAiff (aifcFloat, encode (floats, 4, true)), 32, 44100 },
+    };
+    for (const Seed& seed : seeds)
+    {
+        SCOPED_TRACE (seed.name);
+        const std::string path = PyrixTest::checkFuzzCorpusFile ("audiofile", seed.name, seed.bytes);
+        AudioFile f;
+        ASSERT_EQ (f.load (Pyrix::String (path.c_str()), 0, 0, false), AudioFile::ok);
+        EXPECT_EQ (f.getNumChannels(), 2);
+        EXPECT_EQ (f.getNumSamples(), frames);
+        EXPECT_EQ (f.getBitsPerSample(), seed.bits);
+        EXPECT_EQ (f.getSampleRate(), seed.rate);
+        const std::vector<float> left = channel (f, 0), right = channel (f, 1);
+        for (int i = 0; i < frames; ++i)
+            EXPECT_EQ (left[static_cast<size_t> (i)], -right[static_cast<size_t> (i)]) << i;
+        // small: a bounded fuzz run gets past the headers many times over
+        EXPECT_LT (seed.bytes.size(), 400u);
+    }
 }
 } // namespace

@@ -5,9 +5,13 @@
 #include "framework/MidiBinding.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/Program.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -253,6 +257,47 @@ TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFilesAndKeepsTheTable
     EXPECT_EQ(globalJson(*handler).toStdString(), goldenBindings);
     EXPECT_EQ(readFile(globalFile), savedFile);
     EXPECT_TRUE(recorder.heard.empty());
+}
+
+TEST_F(MidiLearnHandlerTest, JsonFuzzSeedIsABindingsFileAsWritten)
+{
+    learnNow(MidiBinding::globalScope, delayMix, cc(7));
+    learnNow(MidiBinding::globalScope, ampGain, cc(21), 0.25f, 0.75f);
+    learnNow(MidiBinding::globalScope, MidiBinding::tapTempo, pc(3));
+    const std::string written = readFile(globalFile).toStdString();
+    const std::string path = PyrixTest::checkFuzzCorpusFile("json", "bindings-file.json", written);
+
+    MidiLearnHandler other(makePrototype(), folder + "/Other.json", String("MIDI Bindings"));
+    ASSERT_TRUE(other.importBindingsFile(String(path.c_str())).ok);
+    EXPECT_EQ(globalJson(other).toStdString(), globalJson(*handler).toStdString());
+}
+
+TEST_F(MidiLearnHandlerTest, ImportRefusesFilesThatAreNoDocumentsWithoutBlocking)
+{
+    learnNow(MidiBinding::globalScope, delayMix, cc(7));
+    const std::string before = globalJson(*handler).toStdString();
+
+    // A FIFO without a writer blocked the import for ever.
+    const String fifo = folder + "/pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.cString(), 0600), 0);
+    const String huge = folder + "/huge.json";
+    writeFile(huge, "{");
+    ASSERT_EQ(::truncate(huge.cString(), FileInputStream::defaultMaximumTextSize + 1), 0);
+    const struct
+    {
+        String path;
+        std::string reason;
+    } cases[] = {{fifo, "Not a regular file: a FIFO"},
+                 {String("/dev/zero"), "Not a regular file: a device"},
+                 {huge, "File too large: 16777217 bytes, at most 16777216"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path.toStdString());
+        const Result r = handler->importBindingsFile(c.path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.toStdString(), "Cannot read file: " + c.path.toStdString() + ": " + c.reason);
+        EXPECT_EQ(globalJson(*handler).toStdString(), before);
+    }
 }
 
 TEST_F(MidiLearnHandlerTest, ElementsThatDoNotFormABindingAreDroppedAlone)

@@ -3,10 +3,15 @@
 #include "framework/ProgramBankFiles.h"
 #include "support/BankFixtures.h"
 #include "support/FileSizeLimit.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -167,6 +172,40 @@ TEST_F(ProgramBankFilesTest, BankFileWriteAndReadRoundTrip)
     EXPECT_EQ(program.getName().toStdString(), "Lead");
 }
 
+TEST_F(ProgramBankFilesTest, WritingABankFileThatIsALinkKeepsTheLink)
+{
+    // A banks folder whose files are links into a synchronised folder.
+    writeText(folder / "synced" / "Rock.bank", bankDocument("Rock", {"Old"}));
+    fs::create_symlink("synced/Rock.bank", folder / "Rock.bank");
+    ProgramBank bank(String("Rock"), prototype, &descriptor);
+    bank.putProgram(makeProgram("New", 0.5f), true);
+    ASSERT_TRUE(ProgramBankFiles::writeBankFile(bank, at(folder / "Rock.bank")).ok);
+    EXPECT_TRUE(fs::is_symlink(folder / "Rock.bank"));
+    EXPECT_NE(readText(folder / "synced" / "Rock.bank").find("\"New\""), std::string::npos);
+    // No temporary file left next to the link or the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_EQ(filesBelow(folder / "synced"), (std::vector<std::string>{"Rock.bank"}));
+}
+
+TEST_F(ProgramBankFilesTest, JsonFuzzSeedIsABankFileAsWritten)
+{
+    ProgramBank bank(String("Rock"), prototype, &descriptor);
+    Program lead = makeProgram("Lead", 0.625f);
+    lead.setMetadata(String("Cabinet"), Variant("2x12"));
+    lead.commitAsDefaults();
+    bank.putProgram(lead, true);
+    bank.putProgram(makeProgram("Rhythm \"Crunch\"", 0.125f), false);
+    const File file = at(folder / "Rock.bank");
+    ASSERT_TRUE(ProgramBankFiles::writeBankFile(bank, file).ok);
+    const std::string path = PyrixTest::checkFuzzCorpusFile("json", "bank-file.json", readText(folder / "Rock.bank"));
+
+    ProgramBank read(String("Default"), prototype, &descriptor);
+    const Result r = ProgramBankFiles::readBankFile(File(path.c_str()), read, nullptr);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(programNames(read), (std::vector<std::string>{"Default", "Lead", "Rhythm \"Crunch\""}));
+    EXPECT_EQ(read.getProgram(1)->getMetadata(String("Cabinet")).getString().toStdString(), "2x12");
+}
+
 TEST_F(ProgramBankFilesTest, FailedReadsLeaveTheBankUnchanged)
 {
     writeText(folder / "text.bank", "not json at all");
@@ -197,6 +236,105 @@ TEST_F(ProgramBankFilesTest, FailedReadsLeaveTheBankUnchanged)
         EXPECT_TRUE(bank.getMetadata().isEmpty()) << c.file;
         EXPECT_EQ(programNames(bank), (std::vector<std::string>{"Default"}));
     }
+}
+
+TEST_F(ProgramBankFilesTest, UnreadableFilesAreReportedAndEveryOtherBankLoads)
+{
+    writeText(folder / "A.bank", bankDocument("A", {"One"}));
+    writeText(folder / "C.bank", bankDocument("C", {"Two"}));
+    writeText(folder / "broken.bank", "{ \"Name\" : ");
+    writeText(folder / "foreign.bank", bankDocument("Jazz", {"One"}, "Another Amp"));
+    // A FIFO without a writer blocked loading for ever; a huge file was read
+    // whole at several times its size. Sparse: the file takes no disk space.
+    ASSERT_EQ(::mkfifo((folder / "pipe.bank").c_str(), 0600), 0);
+    writeText(folder / "huge.bank", "{");
+    ASSERT_EQ(::truncate((folder / "huge.bank").c_str(), ProgramBankFiles::maximumFileSize + 1), 0);
+
+    testing::internal::CaptureStderr();
+    ProgramBankFiles::loadBankFiles(list, at(folder), String("bank"), String("C"), prototype, nullptr);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bankNames(list), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(list.getCurrentBankIndex(), 1);
+
+    const std::string prefix = "Skipped bank file '" + folder.string() + "/";
+    for (const std::string& line :
+         {prefix + "pipe.bank': Not a regular file: a FIFO\n",
+          prefix + "huge.bank': File too large: 16777217 bytes, at most 16777216\n",
+          prefix + "foreign.bank': Application name doesn't match.\n", prefix + "broken.bank': "})
+        EXPECT_NE(errors.find(line), std::string::npos) << line << "\nin:\n" << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << errors;
+
+    // The caller that has a result gets the same reason.
+    for (const char* name : {"pipe.bank", "huge.bank"})
+    {
+        ProgramBank bank(String("Rock"), prototype, &descriptor);
+        const Result r = ProgramBankFiles::readBankFile(at(folder / name), bank, nullptr);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(errors.find(r.message.toStdString()), std::string::npos) << r.message;
+        EXPECT_EQ(bank.getName().toStdString(), "Rock");
+    }
+    Program program = makePrototype();
+    EXPECT_EQ(ProgramBankFiles::readProgramFile(at(folder / "pipe.bank"), program, nullptr).message.toStdString(),
+              "Not a regular file: a FIFO");
+
+    // A program file of the folder layout, and the conversion, likewise.
+    const fs::path root = folder / "root";
+    writeText(root / "Rock" / "Lead.json", programDocument("Lead", "Rock", 3));
+    ASSERT_EQ(::mkfifo((root / "Rock" / "Pipe.json").c_str(), 0600), 0);
+    ProgramBankAggregator folders(&descriptor);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    ProgramBankFiles::loadBanksFromFolders(folders, at(root), String("json"), String("Rock"), prototype, nullptr);
+    const bool converted = ProgramBankFiles::convertBankFilesToProgramFiles(
+        &descriptor, at(folder), String("bank"), at(folder / "converted"), String("json"), prototype, nullptr);
+    testing::internal::GetCapturedStdout();
+    const std::string more = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(programNames(folders.getBank(0)), (std::vector<std::string>{"Default", "Lead"}));
+    EXPECT_NE(more.find("Skipped program file '" + (root / "Rock" / "Pipe.json").string() +
+                        "': Not a regular file: a FIFO\n"),
+              std::string::npos)
+        << more;
+    EXPECT_TRUE(converted);
+    EXPECT_NE(more.find(prefix + "pipe.bank': Not a regular file: a FIFO\n"), std::string::npos) << more;
+    EXPECT_EQ(filesBelow(folder / "converted"), (std::vector<std::string>{"A/One.json", "C/Two.json"}));
+}
+
+TEST_F(ProgramBankFilesTest, StoredValuesOutsideTheNormalisedRangeAreLimited)
+{
+    // "Gain" spans 0..10: a stored 1e30 would have reached the processor as
+    // a gain of 1e31. 1e39 is beyond the float range: not a number to take,
+    // so "Level" keeps its prototype value.
+    writeText(folder / "Hot.bank",
+              "{ \"Name\" : \"Hot\", \"Application\" : { \"Name\" : \"Corvane\" }, \"Programs\" : [ "
+              "{ \"Name\" : \"Loud\", \"Parameters\" : [ { \"Gain\" : 1e30 }, { \"Bass\" : -7 }, "
+              "{ \"Level\" : 1e39 } ] }, "
+              "{ \"Name\" : \"Tame\", \"Parameters\" : [ { \"Gain\" : 0.3 }, { \"Bass\" : 1 }, "
+              "{ \"Level\" : 0 } ] } ], \"Default Program\" : 0 }");
+    ProgramBankFiles::loadBankFiles(list, at(folder), String("bank"), String("Hot"), prototype, nullptr);
+    ASSERT_EQ(bankNames(list), (std::vector<std::string>{"Hot"}));
+    const ProgramBank& bank = list.getBank(0);
+    ASSERT_EQ(programNames(bank), (std::vector<std::string>{"Loud", "Tame"}));
+
+    struct Expected
+    {
+        int program;
+        int parameter;
+        float value;
+    };
+    const Expected table[] = {{0, 0, 1.0f}, {0, 1, 0.0f}, {0, 2, 0.75f}, {1, 0, 0.3f}, {1, 1, 1.0f}, {1, 2, 0.0f}};
+    for (const Expected& e : table)
+    {
+        SCOPED_TRACE(testing::Message() << "program " << e.program << ", parameter " << e.parameter);
+        EXPECT_FLOAT_EQ(bank.getProgram(e.program)->getParameterValue(e.parameter), e.value);
+        EXPECT_FLOAT_EQ(bank.getProgram(e.program)->getParameterDefaultValue(e.parameter), e.value);
+    }
+
+    // Written back, the file holds the limited values.
+    ASSERT_TRUE(ProgramBankFiles::writeBankFile(bank, at(folder / "Hot.bank")).ok);
+    ProgramBank reread(String("Default"), prototype, &descriptor);
+    ASSERT_TRUE(ProgramBankFiles::readBankFile(at(folder / "Hot.bank"), reread, nullptr).ok);
+    EXPECT_FLOAT_EQ(reread.getProgram(0)->getParameterValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(reread.getProgram(0)->getParameterValue(1), 0.0f);
 }
 
 TEST_F(ProgramBankFilesTest, FailingWriteKeepsTheOldFileAndReportsIt)

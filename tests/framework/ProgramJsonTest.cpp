@@ -305,12 +305,12 @@ TEST_F(ProgramJsonTest, ProgramReaderTakesAttributesAndParameters)
     EXPECT_TRUE(program.isCopyable());
     EXPECT_EQ(program.getVersion(), 0);
     EXPECT_EQ(program.getBankName().toStdString(), "Keep");
-    // The later element wins; values are not clamped; only the first member
-    // of an element counts.
+    // The later element wins; values are limited to 0..1; only the first
+    // member of an element counts.
     EXPECT_FLOAT_EQ(program.getParameterValue(0), 0.25f);
     EXPECT_FLOAT_EQ(program.getParameterDefaultValue(0), 0.25f);
     EXPECT_FLOAT_EQ(program.getParameterValue(1), 0.5f);
-    EXPECT_FLOAT_EQ(program.getParameterValue(2), 1.5f);
+    EXPECT_FLOAT_EQ(program.getParameterValue(2), 1.0f);
     EXPECT_EQ(program.getMetadata(String("Cabinet")).getInt(), 12);
     EXPECT_EQ(program.getMetadataEntry(String("Cabinet")).defaultValue.getInt(), 12);
     EXPECT_EQ(program.getMetadata(String("Tempo")).getDouble(), 120.0);

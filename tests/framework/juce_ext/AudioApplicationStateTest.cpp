@@ -194,6 +194,34 @@ TEST_F(AudioApplicationStateTest, ADefaultProgramOfBankDefaultIsStoredAsTheUserP
     EXPECT_NEAR(app->hostValue(0), 0.1f, 1e-6);
 }
 
+TEST_F(AudioApplicationStateTest, StoredValuesOutsideTheNormalisedRangeAreLimited)
+{
+    std::string state = saved(*app);
+    // Each parameter's stored number, whatever its written form, replaced.
+    const auto withValue = [](std::string text, const std::string& name, const std::string& value) {
+        const std::string key = "{ \"" + name + "\" : ";
+        const auto at = text.find(key);
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos)
+        {
+            const auto start = at + key.size();
+            text.replace(start, text.find(' ', start) - start, value);
+        }
+        return text;
+    };
+    state = withValue(state, "Gain", "1e30");
+    state = withValue(state, "Bass", "-7");
+    state = withValue(state, "Level", "0.375");
+
+    TestApplication fresh;
+    restore(fresh, state);
+    EXPECT_FLOAT_EQ(fresh.current().getParameterValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(fresh.current().getParameterValue(1), 0.0f);
+    EXPECT_FLOAT_EQ(fresh.current().getParameterValue(2), 0.375f);
+    EXPECT_FLOAT_EQ(fresh.hostValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(fresh.hostValue(1), 0.0f);
+}
+
 TEST_F(AudioApplicationStateTest, RestoringTwice)
 {
     // Bank in the list: the second restore only copies values.
