@@ -894,6 +894,13 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
     if (road != MonoStereo && road != Stereo)
         road = Mono;
 
+    // A non-finite input sample never reaches the processors (whose filter
+    // states it would poison, out of sight of the output check): it becomes 0
+    // and counts as a repair.
+    bool repaired = Pyrix::clearNonFiniteSamples(left, n);
+    if (road == Stereo && right != nullptr)
+        repaired = Pyrix::clearNonFiniteSamples(right, n) || repaired;
+
     // Longer blocks than prepared run in prepared-size pieces.
     for (int offset = 0; offset < n; offset += preparedBlockSize)
     {
@@ -903,7 +910,7 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
 
     // 5. A non-finite sample anywhere is set to 0 and every processor reset
     // once.
-    bool repaired = Pyrix::clearNonFiniteSamples(left, n);
+    repaired = Pyrix::clearNonFiniteSamples(left, n) || repaired;
     if (road != Mono && right != nullptr)
         repaired = Pyrix::clearNonFiniteSamples(right, n) || repaired;
     if (repaired)
