@@ -306,6 +306,16 @@ void VDKSonavelXQAudioApplication::setCurrentBank(int index)
     applyCurrentProgram();
 }
 
+void VDKSonavelXQAudioApplication::applyCurrentProgram()
+{
+    if (const Pyrix::Program* program = getCurrentProgramPointer())
+    {
+        const Pyrix::Variant& locked = program->getMetadata(MetadataKeys::ampCabinetLocked);
+        ampCabinetLockedMirror.store(locked.isBool() && locked.getBool(), std::memory_order_release);
+    }
+    Pyrix::juce_ext::AudioApplication::applyCurrentProgram();
+}
+
 // ---- Parameter changes ----------------------------------------------------------------------
 
 void VDKSonavelXQAudioApplication::parameterValueChanged(int parameterIndex, float newValue)

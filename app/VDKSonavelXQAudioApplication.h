@@ -102,6 +102,9 @@ public:
     // processors first, then into the current program.
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void triggerMidiCommand(const Pyrix::MidiBinding& binding) override;
+    // The new current program's amplifier lock holds from its first
+    // parameter on.
+    void applyCurrentProgram() override;
 
     // Makes a bank current and applies its current program (nothing when it
     // already is current).

@@ -454,6 +454,8 @@ TEST_F(ProcessorTest, ApplyingAProgramSetsRoutingCabinetsLockAndTempo)
     locked.setMetadata(MetadataKeys::ampCabinetLocked, Variant(true));
     bank.putProgram(locked, false);
 
+    // From a locked program to an unlocked one: its "Amp Model" moves no
+    // cabinet, so its own names stay.
     processor->selectProgramByName("Stereo Rig", true);
     EXPECT_EQ(processor->getRoutingMode(), Processor::Stereo);
     EXPECT_EQ(cabText("InternalCabinet"), "Cab 17");
