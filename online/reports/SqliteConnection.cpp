@@ -22,6 +22,9 @@ void SqliteConnection::open(const std::string& path, const std::string& passPhra
         sqlite3_close(opened);
         throw SqliteError(rc, message);
     }
+    // Before the key: whatever keying reads of the file waits for a lock
+    // held by another process too, instead of failing at once.
+    sqlite3_busy_timeout(opened, busyTimeoutMs);
     // An empty pass phrase opens a plain, unencrypted file.
     const int keyed =
         passPhrase.empty() ? SQLITE_OK : sqlite3_key(opened, passPhrase.data(), static_cast<int>(passPhrase.size()));
@@ -31,7 +34,6 @@ void SqliteConnection::open(const std::string& path, const std::string& passPhra
         sqlite3_close(opened);
         throw SqliteError(keyed, message);
     }
-    sqlite3_busy_timeout(opened, busyTimeoutMs);
     db = opened;
 }
 

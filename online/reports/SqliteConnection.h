@@ -22,7 +22,8 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // Opens (creating when missing) the file read-write, keys it with the
-    // pass phrase and sets the busy time-out. Closes a connection held before.
+    // pass phrase and sets the busy time-out (before keying, so that keying
+    // waits for locks too). Closes a connection held before.
     void open(const std::string& path, const std::string& passPhrase, int busyTimeoutMs);
     void close() noexcept;
     bool isOpen() const noexcept { return db != nullptr; }
