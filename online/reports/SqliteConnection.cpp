@@ -24,7 +24,8 @@ void SqliteConnection::open(const std::string& path, const std::string& passPhra
     }
     // Before the key: whatever keying reads of the file waits for a lock
     // held by another process too, instead of failing at once.
-    sqlite3_busy_timeout(opened, busyTimeoutMs);
+    busyTimeout = busyTimeoutMs;
+    sqlite3_busy_timeout(opened, busyTimeout);
     // An empty pass phrase opens a plain, unencrypted file.
     const int keyed =
         passPhrase.empty() ? SQLITE_OK : sqlite3_key(opened, passPhrase.data(), static_cast<int>(passPhrase.size()));
@@ -48,10 +49,28 @@ void SqliteConnection::close() noexcept
     }
 }
 
+void SqliteConnection::setBusyTimeout(int busyTimeoutMs) noexcept
+{
+    busyTimeout = busyTimeoutMs;
+    rearmBusyTimeout();
+}
+
+void SqliteConnection::rearmBusyTimeout() noexcept
+{
+    // SQLite counts a busy handler's calls per connection and starts the
+    // count again only when a statement runs: once a prepare has waited its
+    // time-out in vain (loading the schema while another process holds the
+    // file), every later prepare on the connection would fail at once,
+    // without waiting. Setting the time-out again starts a new count.
+    if (db != nullptr)
+        sqlite3_busy_timeout(db, busyTimeout);
+}
+
 void SqliteConnection::execute(const std::string& sql)
 {
     if (db == nullptr)
         throw SqliteError(SQLITE_MISUSE, "database is not open");
+    rearmBusyTimeout();
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK)
@@ -66,6 +85,7 @@ SqliteStatement SqliteConnection::prepare(const std::string& sql)
 {
     if (db == nullptr)
         throw SqliteError(SQLITE_MISUSE, "database is not open");
+    rearmBusyTimeout();
     return SqliteStatement(db, sql);
 }
 

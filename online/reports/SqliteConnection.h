@@ -12,7 +12,9 @@ namespace Pyrix::online
 // One persistent, keyed connection to an SQLCipher database file. The key is
 // applied once when the connection opens (deriving the cipher key from it is
 // costly, so the connection is kept for the database object's lifetime).
-// Failures throw SqliteError ("<errmsg>: <errstr>").
+// Failures throw SqliteError ("<errmsg>: <errstr>"). Every prepare and
+// execute waits up to the busy time-out for a lock held by another
+// connection or process.
 class SqliteConnection
 {
 public:
@@ -26,6 +28,8 @@ public:
     // waits for locks too). Closes a connection held before.
     void open(const std::string& path, const std::string& passPhrase, int busyTimeoutMs);
     void close() noexcept;
+    // How long each call waits for a lock held by another connection.
+    void setBusyTimeout(int busyTimeoutMs) noexcept;
     bool isOpen() const noexcept { return db != nullptr; }
     sqlite3* handle() const noexcept { return db; }
 
@@ -38,6 +42,10 @@ public:
     bool isAutocommit() const noexcept;
 
 private:
+    // Gives the next call a busy time-out of its own (see execute).
+    void rearmBusyTimeout() noexcept;
+
     sqlite3* db = nullptr;
+    int busyTimeout = 0;
 };
 }

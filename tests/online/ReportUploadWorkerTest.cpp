@@ -3,6 +3,7 @@
 #include <set>
 #include <thread>
 
+#include "online/reports/FileLock.h"
 #include "online/reports/ReportDatabase.h"
 #include "online/reports/ReportQueries.h"
 #include "online/reports/ReportTable.h"
@@ -197,4 +198,55 @@ TEST(ReportUploadWorker, AFullQueueWhileAnUploadIsInFlightDropsAndCountsReports)
             samples += row.mTotalNumSamples;
     EXPECT_EQ(samples, static_cast<uint32_t>(accepted));
     EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 11);
+}
+
+TEST(ReportUploadWorker, WhileARequestIsInFlightOtherProcessesOpenAndWriteTheDatabase)
+{
+    Service service;
+    service.stallMs = 2500;
+    PyrixTest::HandlerFixture f("upload-in-flight", service.server.baseAddress());
+    storeRows(f.databasePath(), "me@x.y", 2, 12, 1);
+    f.start();
+    f.setSeconds(360);
+    ASSERT_TRUE(PyrixTest::waitFor([&] { return service.uploads() == 1; }, 5000));
+
+    // What another process does meanwhile: open the database and write to it
+    // in an exclusive transaction, each step within one busy time-out.
+    {
+        ReportDatabase other(f.databasePath());
+        other.connection().setBusyTimeout(500);
+        other.beginExclusiveTransaction();
+        ReportEntry entry(PyrixTest::makeReport("me@x.y", 48000, 480, 9, 100));
+        entry.mEntryState = 2;
+        ReportTable::insert(other.connection(), entry);
+        other.commit();
+    }
+    EXPECT_EQ(service.uploads(), 1);
+    f.stop();
+    // The stalled request failed: nothing was deleted.
+    EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 13);
+    EXPECT_TRUE(service.uploaded.empty());
+}
+
+TEST(ReportUploadWorker, WhileAnotherProcessUploadsThisOneWaitsForItsNextCheck)
+{
+    Service service;
+    PyrixTest::HandlerFixture f("upload-turns", service.server.baseAddress());
+    storeRows(f.databasePath(), "me@x.y", 2, 12, 1);
+    auto otherUploader = std::make_unique<FileLock>(ReportDatabase::uploadLockPath(f.databasePath()));
+    ASSERT_TRUE(otherUploader->tryLock());
+    f.start();
+    f.setSeconds(360);
+    settle();
+    EXPECT_EQ(service.uploads(), 0);
+    EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 12);
+
+    otherUploader.reset();
+    f.setSeconds(374);
+    settle();
+    EXPECT_EQ(service.uploads(), 0);
+    f.setSeconds(376);
+    ASSERT_TRUE(PyrixTest::waitFor([&] { return closedRows(f.databasePath(), "me@x.y") == 0; }, 5000));
+    EXPECT_EQ(service.uploads(), 1);
+    EXPECT_EQ(service.uploaded.size(), 12u);
 }
