@@ -7,6 +7,7 @@
 #include "online/reports/ReportDatabase.h"
 #include "online/reports/ReportQueries.h"
 #include "online/reports/ReportTable.h"
+#include "online/service/PrivateFile.h"
 #include "support/FakeServiceServer.h"
 #include "support/HandlerFixture.h"
 
@@ -200,7 +201,7 @@ TEST(ReportUploadWorker, AFullQueueWhileAnUploadIsInFlightDropsAndCountsReports)
     EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 11);
 }
 
-TEST(ReportUploadWorker, WhileARequestIsInFlightOtherProcessesOpenAndWriteTheDatabase)
+TEST(ReportUploadWorker, WhileARequestIsInFlightOtherProcessesWriteTheDatabase)
 {
     Service service;
     service.stallMs = 2500;
@@ -210,16 +211,20 @@ TEST(ReportUploadWorker, WhileARequestIsInFlightOtherProcessesOpenAndWriteTheDat
     f.setSeconds(360);
     ASSERT_TRUE(PyrixTest::waitFor([&] { return service.uploads() == 1; }, 5000));
 
-    // What another process does meanwhile: open the database and write to it
-    // in an exclusive transaction, each step within one busy time-out.
+    // What another process does meanwhile, well before the request ends:
+    // write to the database in an exclusive transaction, each step within a
+    // busy time-out far shorter than the request.
     {
-        ReportDatabase other(f.databasePath());
-        other.connection().setBusyTimeout(500);
-        other.beginExclusiveTransaction();
+        std::string error;
+        const auto key = SecretKeyFile::readOrCreate(ReportDatabase::keyFilePath(f.databasePath()), false, error);
+        ASSERT_TRUE(key);
+        SqliteConnection other;
+        other.open(f.databasePath(), *key, 300);
+        EXPECT_NO_THROW(other.execute("BEGIN EXCLUSIVE TRANSACTION"));
         ReportEntry entry(PyrixTest::makeReport("me@x.y", 48000, 480, 9, 100));
         entry.mEntryState = 2;
-        ReportTable::insert(other.connection(), entry);
-        other.commit();
+        EXPECT_NO_THROW(ReportTable::insert(other, entry));
+        EXPECT_NO_THROW(other.execute("COMMIT"));
     }
     EXPECT_EQ(service.uploads(), 1);
     f.stop();
