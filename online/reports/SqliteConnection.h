@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace Pyrix::online
 // costly, so the connection is kept for the database object's lifetime).
 // Failures throw SqliteError ("<errmsg>: <errstr>"). Every prepare and
 // execute waits up to the busy time-out for a lock held by another
-// connection or process.
+// connection or process, looking again every few milliseconds: SQLite's own
+// wait looks only every 100 ms after the first few, and so rarely finds the
+// file free between the short transactions of a busy writer.
 class SqliteConnection
 {
 public:
@@ -41,11 +44,17 @@ public:
     // False while a transaction is open on the connection.
     bool isAutocommit() const noexcept;
 
+    // The longest pause between two looks at a locked file.
+    static constexpr int maxBusyPollMs = 5;
+
 private:
     // Gives the next call a busy time-out of its own (see execute).
     void rearmBusyTimeout() noexcept;
+    // SQLite's busy handler: count is 0 at the first call of a wait.
+    static int waitForLock(void* connection, int count) noexcept;
 
     sqlite3* db = nullptr;
     int busyTimeout = 0;
+    std::chrono::steady_clock::time_point busySince;
 };
 }
