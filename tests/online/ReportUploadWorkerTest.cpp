@@ -230,6 +230,7 @@ TEST(ReportUploadWorker, WhileARequestIsInFlightOtherProcessesWriteTheDatabase)
     f.stop();
     // The stalled request failed: nothing was deleted.
     EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 13);
+    const std::lock_guard<std::mutex> lock(service.mutex);
     EXPECT_TRUE(service.uploaded.empty());
 }
 
@@ -253,5 +254,6 @@ TEST(ReportUploadWorker, WhileAnotherProcessUploadsThisOneWaitsForItsNextCheck)
     f.setSeconds(376);
     ASSERT_TRUE(PyrixTest::waitFor([&] { return closedRows(f.databasePath(), "me@x.y") == 0; }, 5000));
     EXPECT_EQ(service.uploads(), 1);
+    const std::lock_guard<std::mutex> lock(service.mutex);
     EXPECT_EQ(service.uploaded.size(), 12u);
 }
