@@ -6,7 +6,12 @@
 //
 //   BM_PeerPlateReverb  the plate reverb, stereo in and out, default settings
 //                       (whose "Time" is the longest);
-//   BM_PeerTuner        the tuner, active, one channel;
+//   BM_PeerTuner        the tuner, active, one channel, read 30 times a
+//                       second as a tuner view does (the pitch detection
+//                       runs on the reading thread, for the newest window);
+//   BM_PeerTunerEveryWindow the same, read after every analysis window (a
+//                       detection every 1024 samples: the most a reader can
+//                       cause);
 //   BM_PeerCabinet      two cabinet channels (stereo) with a 2048-sample
 //                       response each;
 //   BM_PeerCabinetMatched one cabinet channel with a 1000-sample response:
@@ -90,7 +95,9 @@ void BM_PeerPlateReverb(benchmark::State& state)
     reportCost(state, block);
 }
 
-void BM_PeerTuner(benchmark::State& state)
+// The tuner read every readEvery samples (rounded to whole blocks), the
+// reading's cost counted with the block's.
+void runTuner(benchmark::State& state, int readEvery)
 {
     const int block = static_cast<int>(state.range(0));
     Pyrix::GuitarTuner tuner("Guitar Tuner", static_cast<float>(rate));
@@ -100,15 +107,28 @@ void BM_PeerTuner(benchmark::State& state)
     std::vector<double> y(static_cast<std::size_t>(block));
     const std::size_t loop = x.size() / static_cast<std::size_t>(block) * static_cast<std::size_t>(block);
     std::size_t at = 0;
+    int sinceReading = 0;
+    Pyrix::TunerReading reading;
     for (auto _ : state)
     {
         tuner.processMono(x.data() + at, y.data(), block);
         at = (at + static_cast<std::size_t>(block)) % loop;
+        sinceReading += block;
+        if (sinceReading >= readEvery)
+        {
+            sinceReading -= readEvery;
+            tuner.getReading(reading);
+            benchmark::DoNotOptimize(reading.frequency);
+        }
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
     reportCost(state, block);
 }
+
+void BM_PeerTuner(benchmark::State& state) { runTuner(state, static_cast<int>(rate / 30.0)); }
+
+void BM_PeerTunerEveryWindow(benchmark::State& state) { runTuner(state, 1024); }
 
 std::vector<float> cabinetResponse(int irLength)
 {
@@ -176,5 +196,6 @@ void BM_PeerCabinetMatched(benchmark::State& state)
 
 BENCHMARK(BM_PeerPlateReverb)->Arg(64)->Arg(128)->Arg(512);
 BENCHMARK(BM_PeerTuner)->Arg(64)->Arg(128)->Arg(512);
+BENCHMARK(BM_PeerTunerEveryWindow)->Arg(64)->Arg(128)->Arg(512);
 BENCHMARK(BM_PeerCabinet)->Arg(64)->Arg(128)->Arg(512);
 BENCHMARK(BM_PeerCabinetMatched)->Arg(64)->Arg(128)->Arg(512);
