@@ -24,11 +24,30 @@ inline int32_t decodeTwoPositionSwitch(float x)
     return (x < 0.5f) ? 0 : 1;
 }
 
+// "Pentodes Type": trunc(3x) in single precision with 3 folded onto 2; -1
+// for a position that decodes to no type (outside -1/3 .. 4/3, NaN).
+inline int decodePentodeType(float x)
+{
+    float c = std::trunc(3.0f * x);
+    if (c >= 3.0f)
+        c -= 1.0f;
+    if (c == 0.0f || c == 1.0f || c == 2.0f)
+        return static_cast<int>(c);
+    return -1;
+}
+
+// Selects the decoded pentode type; a position that decodes to no type
+// changes nothing.
+inline void applyPentodeType(ParametricPushPullPentodeCoupledStages& stage, float x)
+{
+    const int type = decodePentodeType(x);
+    if (type >= 0)
+        stage.setPentodeType(type);
+}
+
 // The power-stage controls of a model: which 0, 1, 2 are "Bias Main", "Bias
 // Push", "Bias Pull" (a NaN keeps the bias the stage had, which would
-// otherwise become NaN volts); which 3 is "Pentodes Type", trunc(3x) with 3
-// folded onto 2, where a position that decodes to no type (out of range,
-// NaN) changes nothing.
+// otherwise become NaN volts); which 3 is "Pentodes Type" (applyPentodeType).
 inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage, int which, float x)
 {
     if (which >= 0 && which <= 2)
@@ -38,13 +57,7 @@ inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage
         return;
     }
     if (which == 3)
-    {
-        float c = std::trunc(3.0f * x);
-        if (c >= 3.0f)
-            c -= 1.0f;
-        if (c == 0.0f || c == 1.0f || c == 2.0f)
-            stage.setPentodeType(static_cast<int>(c));
-    }
+        applyPentodeType(stage, x);
 }
 
 struct SettlingOutcome

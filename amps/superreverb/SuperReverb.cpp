@@ -1,5 +1,6 @@
 #include "amps/superreverb/SuperReverb.h"
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeStageComponents.h"
@@ -246,14 +247,8 @@ void SuperReverb::setParameter(int index, float x)
             powerStage->setParameter(index - 9, x);
         break;
     case 12:
-    {
-        float c = std::trunc(3.0f * x);
-        if (c >= 3.0f)
-            c -= 1.0f;
-        if (c == 0.0f || c == 1.0f || c == 2.0f)
-            powerStage->setPentodeType(static_cast<int>(c));
+        applyPentodeType(*powerStage, x);
         break;
-    }
     default:
         break;
     }

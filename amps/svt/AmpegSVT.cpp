@@ -4,6 +4,7 @@
 #include <new>
 
 #include "amps/svt/AmpegSVTControlDecoding.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
 
@@ -291,12 +292,8 @@ void AmpegSVT::setParameter(int index, float value)
             powerStage->setParameter(2, value);
             break;
         case pentodesTypeParameter:
-        {
-            const int p = choicePosition(value, 3);
-            if (p >= 0 && p <= 2)
-                powerStage->setPentodeType(p);
+            applyPentodeType(*powerStage, value);
             break;
-        }
         default:
             break;
     }

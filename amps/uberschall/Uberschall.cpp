@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
@@ -33,16 +34,11 @@ std::unique_ptr<Uberschall::Wrapper<F, N>> wrap(std::unique_ptr<F> filter)
     return std::make_unique<Uberschall::Wrapper<F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
 }
 
-// "Channel": trunc(2x), 2 folded onto 1; what lies outside selects the
-// nearest chain. A value that is not a number keeps the present channel.
+// "Channel": the two-position switch; a value that is not a number keeps the
+// present channel.
 int decodeChannel(float x, int current)
 {
-    const float scaled = 2.0f * x;
-    if (std::isnan(scaled))
-        return current;
-    if (scaled < 1.0f)
-        return 0;
-    return 1;
+    return std::isnan(x) ? current : decodeTwoPositionSwitch(x);
 }
 } // namespace
 
@@ -283,18 +279,8 @@ void Uberschall::setParameter(int index, float x)
             powerStage->setParameter(index - 15, std::isnan(x) ? 1.0f : x);
             break;
         case 18:
-        {
-            // trunc(3x), 3 folded onto 2; anything else (NaN included) is
-            // ignored.
-            const float scaled = 3.0f * x;
-            if (!(scaled > -1.0f && scaled < 4.0f))
-                break;
-            int type = static_cast<int>(scaled);
-            if (type >= 3)
-                type -= 1;
-            powerStage->setPentodeType(type);
+            applyPentodeType(*powerStage, x);
             break;
-        }
         default:
             break;
     }
