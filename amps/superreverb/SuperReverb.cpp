@@ -168,22 +168,9 @@ void SuperReverb::settle(float rate, double maximumSeconds)
         tonestack->reset();
         powerAmp->reset();
     }
-    primePowerStage();
-}
-
-void SuperReverb::primePowerStage()
-{
-    // Rest of the power stage for an input of 0 at the present bias: its
-    // output coupling filter holds the difference of the two tubes' rest
-    // voltages with 0 out, for every type, so neither the start nor a reset
-    // makes a step.
-    const double rest = powerStage->getBiasMain();
-    for (int type = 0; type < kPentodeTypeCount; ++type)
-    {
-        const double offset = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, rest + powerStage->getBiasPush() + offset,
-                                      rest + powerStage->getBiasPull() + offset);
-    }
+    // The power stage's output coupling filters at rest for the present bias,
+    // so neither the start nor a reset makes a step.
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void SuperReverb::prepare(float rate)
@@ -261,7 +248,7 @@ void SuperReverb::reset()
     powerStage->reset();
     tonestack->reset();
     powerAmp->reset();
-    primePowerStage();
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void SuperReverb::renderMono(const double* in, double* out, int n)

@@ -34,7 +34,6 @@ constexpr double kFadeThreshold = 1000.0;
 constexpr double kRestingBias = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr int kInitialPentodeType = 1;
-constexpr int kPentodeTypesWithCurves = 3;
 
 // Component values of the tube stages (volts, ohms, farads).
 CoupledTriodeComponents inputStageComponents()
@@ -120,9 +119,10 @@ AmpegSVT::AmpegSVT(float rate) : AudioProcessorLite<double>(rate, kParameterCoun
     for (int i = 0; i < kParameterCount; ++i)
         setParameter(i, parameters[i].value);
 
-    // At the defaults this is the resting drive of -45 V on types 0 and 1
-    // and -57 V on type 2.
-    primePowerStage();
+    // The power stage's output coupling filters of the types with curves at
+    // rest for the present bias: at the defaults the resting drive of -45 V
+    // on types 0 and 1 and -57 V on type 2.
+    powerStage->primeOutputFiltersAtRest();
 }
 
 AmpegSVT::~AmpegSVT() = default;
@@ -172,17 +172,6 @@ void AmpegSVT::createFilterStages()
 
     powerAmpFilterA = std::make_unique<AmpegSVTLinearizedPowerAmp>(0, sampleRate);
     powerAmpFilterB = std::make_unique<AmpegSVTLinearizedPowerAmp>(1, sampleRate);
-}
-
-void AmpegSVT::primePowerStage()
-{
-    const double main = powerStage->getBiasMain();
-    for (int type = 0; type < kPentodeTypesWithCurves; ++type)
-    {
-        const double u = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, main + powerStage->getBiasPush() + u,
-                                      main + powerStage->getBiasPull() + u);
-    }
 }
 
 void AmpegSVT::setSaturationLimit(double c)
@@ -313,7 +302,7 @@ void AmpegSVT::reset()
     powerStage->reset();
     // Back to the resting output for the present bias, so that silence in
     // gives silence out right after a reset.
-    primePowerStage();
+    powerStage->primeOutputFiltersAtRest();
     ultraLowFilter.resetHistory();
     for (int i = 0; i < outputEq.size(); ++i)
         outputEq[i].resetHistory();
