@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
+#include "circuit/AudioProcessorLite.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
@@ -15,6 +18,60 @@ inline constexpr int kCompactAmpParameterCount = 12;
 inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount] = {
     "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
     "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+
+// One named entry of a model's parameter table.
+struct AmpParameterDefinition
+{
+    int32_t index = -1;
+    const char* name = nullptr;
+    float defaultValue = 0.5f;
+};
+
+// The construction's parameter table: names the listed records and sets
+// their value and default (records not listed keep the base's unnamed
+// contents), then hands every record's value to setParameter in index order,
+// so that the blocks start at the defaults.
+template <class T>
+void installParameterTable(AudioProcessorLite<T>& model, const AmpParameterDefinition* definitions, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AmpParameterDefinition& d = definitions[i];
+        ParameterRecord& record = model.parameters[d.index];
+        record.index = d.index;
+        record.name = d.name;
+        record.value = d.defaultValue;
+        record.defaultValue = d.defaultValue;
+    }
+    for (int i = 0; i < model.parameterCount; ++i)
+        model.setParameter(i, model.parameters[i].value);
+}
+
+template <class T, size_t N>
+void installParameterTable(AudioProcessorLite<T>& model, const AmpParameterDefinition (&definitions)[N])
+{
+    installParameterTable(model, definitions, N);
+}
+
+template <class T, size_t N>
+void installParameterTable(AudioProcessorLite<T>& model, const std::array<AmpParameterDefinition, N>& definitions)
+{
+    installParameterTable(model, definitions.data(), N);
+}
+
+// The table of a compact model: "Status" 1, the given defaults of "Mode" and
+// "Pentodes Type", every other control 0.5.
+constexpr std::array<AmpParameterDefinition, kCompactAmpParameterCount> compactAmpParameters(float modeDefault,
+                                                                                            float pentodesTypeDefault)
+{
+    std::array<AmpParameterDefinition, kCompactAmpParameterCount> table{};
+    for (int i = 0; i < kCompactAmpParameterCount; ++i)
+        table[static_cast<size_t>(i)] = {i, kCompactAmpParameterNames[i], 0.5f};
+    table[0].defaultValue = 1.0f;
+    table[1].defaultValue = modeDefault;
+    table[11].defaultValue = pentodesTypeDefault;
+    return table;
+}
 
 // A two-position switch ("Mode", "Channel"): trunc(2x) with 2 folded onto 1.
 // Positions outside the control range take the nearest position, and NaN the

@@ -36,13 +36,7 @@ Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
         1000.0, false);
 
     mode = 0;
-    for (int i = 0; i < kParameterCount; ++i)
-    {
-        const float value = (i == 0) ? 1.0f : (i == 1 ? 0.0f : 0.5f);
-        parameters[i] = {i, kCompactAmpParameterNames[i], value, value};
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, compactAmpParameters(0.0f, 0.5f));
 
     settleCircuit(maximumSettlingIterations);
 }

@@ -10,18 +10,6 @@
 
 namespace PyrixLib
 {
-namespace
-{
-float defaultValue(int index)
-{
-    if (index == 0 || index == 1)
-        return 1.0f;
-    if (index == 11)
-        return 0.0f;
-    return 0.5f;
-}
-} // namespace
-
 Jcm800::Jcm800(float sampleRate)
     : Jcm800(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
 {
@@ -38,10 +26,7 @@ Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations)
         false);
 
     mode = 1;
-    for (int i = 0; i < kParameterCount; ++i)
-        parameters[i] = {i, kCompactAmpParameterNames[i], defaultValue(i), defaultValue(i)};
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, compactAmpParameters(1.0f, 0.0f));
 
     settleCircuit(maximumSettlingIterations);
 }

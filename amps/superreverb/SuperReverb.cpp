@@ -14,16 +14,9 @@ namespace PyrixLib
 
 namespace
 {
-struct NamedParameter
-{
-    int index;
-    const char* name;
-    float value;
-};
-
 // Record 3 (the bright switch the amp simulator's "Mode" drives) keeps the
 // base's unnamed contents.
-constexpr NamedParameter kNamedParameters[] = {
+constexpr AmpParameterDefinition kNamedParameters[] = {
     {0, "Status", 1.0f},      {1, "Bright", 0.0f},     {2, "Gain", 0.5f},       {4, "Bass", 0.5f},
     {5, "Mids", 0.5f},        {6, "Treble", 0.5f},     {7, "Presence", 0.5f},   {8, "Volume", 0.5f},
     {9, "Bias Main", 0.5f},   {10, "Bias Push", 0.5f}, {11, "Bias Pull", 0.5f}, {12, "Pentodes Type", 0.5f},
@@ -85,16 +78,7 @@ SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
     createFilterStages(rate);
 
     mode = 0;
-    for (const NamedParameter& p : kNamedParameters)
-    {
-        ParameterRecord& record = parameters[p.index];
-        record.index = p.index;
-        record.name = p.name;
-        record.value = p.value;
-        record.defaultValue = p.value;
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kNamedParameters);
 
     settle(rate, maximumSettlingSeconds);
 }

@@ -12,14 +12,12 @@ namespace PyrixLib
 {
 namespace
 {
-constexpr const char* kParameterNames[AmpegSVT::kParameterCount] = {
-    "Status",     "Channel",    "Ch1 Mode",   "Ch1 Gain",  "Ch1 Ultra Low", "Ch1 Ultra High",
-    "Ch1 Bass",   "Ch1 Mids",   "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume",  "Saturation",
-    "Balance",    "Bias Main",  "Bias Push",  "Bias Pull", "Pentodes Type"};
-
-constexpr float kParameterDefaults[AmpegSVT::kParameterCount] = {1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f,
-                                                                 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
-                                                                 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+constexpr AmpParameterDefinition kParameters[AmpegSVT::kParameterCount] = {
+    {0, "Status", 1.0f},          {1, "Channel", 0.0f},         {2, "Ch1 Mode", 0.0f},      {3, "Ch1 Gain", 0.5f},
+    {4, "Ch1 Ultra Low", 0.0f},   {5, "Ch1 Ultra High", 0.0f},  {6, "Ch1 Bass", 0.5f},      {7, "Ch1 Mids", 0.5f},
+    {8, "Ch1 MidRange", 0.5f},    {9, "Ch1 Treble", 0.5f},      {10, "Ch1 Volume", 0.5f},   {11, "Saturation", 0.5f},
+    {12, "Balance", 0.5f},        {13, "Bias Main", 0.5f},      {14, "Bias Push", 0.5f},    {15, "Bias Pull", 0.5f},
+    {16, "Pentodes Type", 0.5f}};
 
 // Wrapper settings of the three factorised networks: pairing in order,
 // roots by magnitude, histories handed over, linear cross-fade, fade on root
@@ -109,15 +107,7 @@ AmpegSVT::AmpegSVT(float rate) : AudioProcessorLite<double>(rate, kParameterCoun
                                                          kResetMode, kFadeMode, kFadeThreshold, false);
 
     channel = 0;
-    for (int i = 0; i < kParameterCount; ++i)
-    {
-        parameters[i].index = i;
-        parameters[i].name = kParameterNames[i];
-        parameters[i].value = kParameterDefaults[i];
-        parameters[i].defaultValue = kParameterDefaults[i];
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kParameters);
 
     // The power stage's output coupling filters of the types with curves at
     // rest for the present bias: at the defaults the resting drive of -45 V
@@ -129,7 +119,7 @@ AmpegSVT::~AmpegSVT() = default;
 
 const char* AmpegSVT::parameterName(int index)
 {
-    return (index >= 0 && index < kParameterCount) ? kParameterNames[index] : nullptr;
+    return (index >= 0 && index < kParameterCount) ? kParameters[index].name : nullptr;
 }
 
 void AmpegSVT::createTubeStages()

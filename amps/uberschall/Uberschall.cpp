@@ -12,18 +12,12 @@ namespace PyrixLib
 {
 namespace
 {
-struct ParameterDefinition
-{
-    const char* name;
-    float defaultValue;
-};
-
-constexpr ParameterDefinition kParameters[Uberschall::kParameterCount] = {
-    {"Status", 1.0f},        {"Channel", 0.0f},      {"Clean Gain", 0.5f},   {"Clean Bass", 0.5f},
-    {"Clean Mids", 0.5f},    {"Clean Treble", 0.5f}, {"Clean Presence", 0.5f}, {"Clean Volume", 0.5f},
-    {"Lead Gain", 0.5f},     {"Lead Bass", 0.5f},    {"Lead Mids", 0.5f},    {"Lead Treble", 0.5f},
-    {"Lead Presence", 0.5f}, {"Lead Volume", 0.5f},  {"Lead Shape", 0.0f},   {"Bias Main", 0.5f},
-    {"Bias Push", 0.5f},     {"Bias Pull", 0.5f},    {"Pentodes Type", 0.5f},
+constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
+    {0, "Status", 1.0f},         {1, "Channel", 0.0f},      {2, "Clean Gain", 0.5f},   {3, "Clean Bass", 0.5f},
+    {4, "Clean Mids", 0.5f},     {5, "Clean Treble", 0.5f}, {6, "Clean Presence", 0.5f}, {7, "Clean Volume", 0.5f},
+    {8, "Lead Gain", 0.5f},      {9, "Lead Bass", 0.5f},    {10, "Lead Mids", 0.5f},   {11, "Lead Treble", 0.5f},
+    {12, "Lead Presence", 0.5f}, {13, "Lead Volume", 0.5f}, {14, "Lead Shape", 0.0f},  {15, "Bias Main", 0.5f},
+    {16, "Bias Push", 0.5f},     {17, "Bias Pull", 0.5f},   {18, "Pentodes Type", 0.5f},
 };
 
 // Every wrapper of the model: pairing 1, ordering 0, reset 0, linear fade,
@@ -49,15 +43,7 @@ Uberschall::Uberschall(float rate) : AudioProcessorLite<double>(rate, kParameter
     createFilters();
     createTonestacks();
     channel = 0;
-    for (int i = 0; i < kParameterCount; ++i)
-    {
-        parameters[i].index = i;
-        parameters[i].name = kParameters[i].name;
-        parameters[i].value = kParameters[i].defaultValue;
-        parameters[i].defaultValue = kParameters[i].defaultValue;
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kParameters);
     primePowerStage();
     settle();
 }
