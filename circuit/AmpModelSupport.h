@@ -117,6 +117,32 @@ inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage
         applyPentodeType(stage, x);
 }
 
+// Walks a stage to its DC operating point on silence: steps at the given
+// rate, of the order of the stage's coupling and cathode time constants,
+// where its companion models converge in a few hundred samples. The caller
+// prepares the stage for its real rate afterwards.
+template <class Stage>
+void walkToOperatingPoint(Stage& stage, double rate, int steps)
+{
+    stage.setSampleRate(rate);
+    for (int i = 0; i < steps; ++i)
+        stage.processSample(0.0);
+}
+
+// Runs body() with the model's rate and blocks at a quarter of its rate, the
+// rate the models settle at (their slow capacitors charge in a quarter of
+// the samples), then prepares the model for its own rate again.
+template <class T, class Body>
+void runAtSettlingRate(AudioProcessorLite<T>& model, Body&& body)
+{
+    const float rate = model.sampleRate;
+    model.sampleRate = rate * 0.25f;
+    model.prepare(rate * 0.25f);
+    body();
+    model.sampleRate = rate;
+    model.prepare(rate);
+}
+
 struct SettlingOutcome
 {
     bool settled = false;   // every output stayed at rest for the hold time

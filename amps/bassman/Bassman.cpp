@@ -103,50 +103,41 @@ void Bassman::createFilterStages(float sampleRate)
 
 void Bassman::settleCircuit(int64_t maximumIterations)
 {
-    const float rate = sampleRate;
-
     // The first stage's coupling capacitor (1 uF into 1 MOhm) and its cathode
     // capacitor charge over seconds: bring the stage to its DC operating point
-    // first with steps of the order of those time constants, where the
-    // trapezoidal companion models converge in a few hundred samples. The
-    // whole chain then settles from there.
-    inputStage->setSampleRate(kOperatingPointRate);
-    for (int i = 0; i < kOperatingPointSteps; ++i)
-        inputStage->processSample(0.0);
+    // first. The whole chain then settles from there.
+    walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
-    sampleRate = rate * 0.25f;
-    prepare(rate * 0.25f);
+    runAtSettlingRate(*this, [this, maximumIterations] {
+        const SettlingOutcome outcome = settleToRest(
+            [this] {
+                const double xn = inputStage->processSample(0.0);
+                const double yn = processTail(normalInterstage->processSample(xn));
+                const double xb = inputStage->processSample(0.0);
+                const double yb = processTail(brightInterstage->processSample(xb));
+                interstageRestInput = xb;
+                return std::array<double, 2>{yn, yb};
+            },
+            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+        settled = outcome.settled;
+        settlingIterations = outcome.iterations;
 
-    const SettlingOutcome outcome = settleToRest(
-        [this] {
-            const double xn = inputStage->processSample(0.0);
-            const double yn = processTail(normalInterstage->processSample(xn));
-            const double xb = inputStage->processSample(0.0);
-            const double yb = processTail(brightInterstage->processSample(xb));
-            interstageRestInput = xb;
-            return std::array<double, 2>{yn, yb};
-        },
-        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
-    settled = outcome.settled;
-    settlingIterations = outcome.iterations;
+        if (outcome.finite)
+        {
+            inputStage->storeOperatingPoint();
+            cathodeFollowerStage->latchState();
+            tonestackRestInput = tonestack->getLastInput();
+            powerAmpRestInput = powerAmp->getLastInput();
+        }
+        else
+        {
+            // The circuit ran away: start from the blocks' initial states
+            // rather than from non-finite ones.
+            interstageRestInput = tonestackRestInput = powerAmpRestInput = 0.0;
+            reset();
+        }
+    });
 
-    if (outcome.finite)
-    {
-        inputStage->storeOperatingPoint();
-        cathodeFollowerStage->latchState();
-        tonestackRestInput = tonestack->getLastInput();
-        powerAmpRestInput = powerAmp->getLastInput();
-    }
-    else
-    {
-        // The circuit ran away: start from the blocks' initial states rather
-        // than from non-finite ones.
-        interstageRestInput = tonestackRestInput = powerAmpRestInput = 0.0;
-        reset();
-    }
-
-    sampleRate = rate;
-    prepare(rate);
     // The interstage states were those of the quarter-rate coefficients: put
     // them into the steady state at the real rate.
     settleInterstages();

@@ -98,49 +98,41 @@ void Jcm800::createFilterStages(float sampleRate)
 
 void Jcm800::settleCircuit(int64_t maximumIterations)
 {
-    const float rate = sampleRate;
-
-    // Bring the first stage to its DC operating point first, with steps of
-    // the order of its coupling and cathode time constants; the whole chain
+    // Bring the first stage to its DC operating point first; the whole chain
     // then settles from there.
-    inputStage->setSampleRate(kOperatingPointRate);
-    for (int i = 0; i < kOperatingPointSteps; ++i)
-        inputStage->processSample(0.0);
+    walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
-    sampleRate = rate * 0.25f;
-    prepare(rate * 0.25f);
+    runAtSettlingRate(*this, [this, maximumIterations] {
+        const SettlingOutcome outcome = settleToRest(
+            [this] {
+                const double x1 = inputStage->processSample(0.0);
+                const double y1 = processTail(inputStageInterstage->processSample(x1));
+                const double y0 = processTail(directInterstage->processSample(0.0));
+                interstageRestInput = x1;
+                return std::array<double, 2>{y1, y0};
+            },
+            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+        settled = outcome.settled;
+        settlingIterations = outcome.iterations;
 
-    const SettlingOutcome outcome = settleToRest(
-        [this] {
-            const double x1 = inputStage->processSample(0.0);
-            const double y1 = processTail(inputStageInterstage->processSample(x1));
-            const double y0 = processTail(directInterstage->processSample(0.0));
-            interstageRestInput = x1;
-            return std::array<double, 2>{y1, y0};
-        },
-        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
-    settled = outcome.settled;
-    settlingIterations = outcome.iterations;
+        if (outcome.finite)
+        {
+            inputStage->storeOperatingPoint(true);
+            secondStage->latchState();
+            cathodeFollowerStage->latchState();
+            interstage23RestInput = lastSecondStageOutput;
+            tonestackRestInput = tonestack->getLastInput();
+            powerAmpRestInput = powerAmp->getLastInput();
+        }
+        else
+        {
+            // The circuit ran away: start from the blocks' initial states
+            // rather than from non-finite ones.
+            interstageRestInput = interstage23RestInput = tonestackRestInput = powerAmpRestInput = 0.0;
+            reset();
+        }
+    });
 
-    if (outcome.finite)
-    {
-        inputStage->storeOperatingPoint(true);
-        secondStage->latchState();
-        cathodeFollowerStage->latchState();
-        interstage23RestInput = lastSecondStageOutput;
-        tonestackRestInput = tonestack->getLastInput();
-        powerAmpRestInput = powerAmp->getLastInput();
-    }
-    else
-    {
-        // The circuit ran away: start from the blocks' initial states rather
-        // than from non-finite ones.
-        interstageRestInput = interstage23RestInput = tonestackRestInput = powerAmpRestInput = 0.0;
-        reset();
-    }
-
-    sampleRate = rate;
-    prepare(rate);
     // The network states were those of the quarter-rate coefficients: put
     // them into the steady state at the real rate.
     settleNetworks();

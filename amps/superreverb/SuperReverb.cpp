@@ -7,6 +7,7 @@
 #include "circuit/stages/PentodeTables.h"
 #include "circuit/stages/TriodeComponents.h"
 
+#include <array>
 #include <cmath>
 
 namespace PyrixLib
@@ -80,7 +81,7 @@ SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
     mode = 0;
     installParameterTable(*this, kNamedParameters);
 
-    settle(rate, maximumSettlingSeconds);
+    settle(maximumSettlingSeconds);
 }
 
 SuperReverb::~SuperReverb() = default;
@@ -107,42 +108,26 @@ void SuperReverb::createFilterStages(float rate)
         kFadeThreshold, false);
 }
 
-void SuperReverb::settle(float rate, double maximumSeconds)
+void SuperReverb::settle(double maximumSeconds)
 {
-    const float settlingRate = rate * 0.25f;
-    sampleRate = settlingRate;
-    prepare(settlingRate);
-
-    const double limit = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
-    const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
-    settled = false;
     bool finite = true;
-    settlingSamples = 0;
-    while (settlingSamples < bound)
-    {
-        const double y = processPath(0.0);
-        ++settlingSamples;
-        if (!std::isfinite(y))
+    runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
+        // Until the first sample within kSettledLevel of 0.
+        const double limit = std::ceil(maximumSeconds * static_cast<double>(sampleRate));
+        const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
+        const SettlingOutcome outcome =
+            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, 1, kSettledLevel);
+        settled = outcome.settled;
+        finite = outcome.finite;
+        settlingSamples = static_cast<long>(outcome.iterations);
+        if (finite)
         {
-            finite = false;
-            break;
+            // Settled, or still finite at the bound: the present node voltages
+            // are the best operating point there is.
+            inputStage->storeOperatingPoint(true);
+            secondStage->storeOperatingPoint(true);
         }
-        if (std::fabs(y) <= kSettledLevel)
-        {
-            settled = true;
-            break;
-        }
-    }
-
-    if (finite)
-    {
-        // Settled, or still finite at the bound: the present node voltages are
-        // the best operating point there is.
-        inputStage->storeOperatingPoint(true);
-        secondStage->storeOperatingPoint(true);
-    }
-    sampleRate = rate;
-    prepare(rate);
+    });
     if (!finite)
     {
         // A circuit that ran away starts from the stages' initial guesses
