@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "circuit/AudioProcessorLite.h"
+#include "circuit/filters/FilterFactorizerWrapper.h"
+#include "circuit/filters/FilterParameterChangeSmoother.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
@@ -71,6 +75,27 @@ constexpr std::array<AmpParameterDefinition, kCompactAmpParameterCount> compactA
     table[1].defaultValue = modeDefault;
     table[11].defaultValue = pentodesTypeDefault;
     return table;
+}
+
+// A factorised network of a model, wrapped as every model wraps them: root
+// pairs in order, roots by magnitude, histories handed over, a linear
+// cross-fade on root moves of 1000 rad/s or more.
+template <int N, class F>
+std::unique_ptr<FilterFactorizerWrapper<double, F, N>> wrapFactorisedNetwork(std::unique_ptr<F> filter)
+{
+    return std::make_unique<FilterFactorizerWrapper<double, F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
+}
+
+// The glide of a smoothed network's controls: 1 % of the way per sample,
+// stopping within 0.001 of the target.
+inline constexpr float kNetworkSmoothingTolerance = 0.001f;
+inline constexpr float kNetworkSmoothingCoefficient = 0.01f;
+
+template <class F>
+std::unique_ptr<FilterParameterChangeSmoother<double, F>> wrapSmoothedNetwork(std::unique_ptr<F> filter)
+{
+    return std::make_unique<FilterParameterChangeSmoother<double, F>>(std::move(filter), kNetworkSmoothingTolerance,
+                                                                      kNetworkSmoothingCoefficient);
 }
 
 // A two-position switch ("Mode", "Channel"): trunc(2x) with 2 folded onto 1.

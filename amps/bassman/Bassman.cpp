@@ -31,9 +31,8 @@ Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
     outputGain = 5e-4;
     createTubeStages(sampleRate);
     createFilterStages(sampleRate);
-    tonestack = std::make_unique<FilterFactorizerWrapper<double, BassmanTonestack, 3>>(
-        std::make_unique<BassmanTonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1,
-        1000.0, false);
+    tonestack = wrapFactorisedNetwork<3>(
+        std::make_unique<BassmanTonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)));
 
     mode = 0;
     installParameterTable(*this, compactAmpParameters(0.0f, 0.5f));
@@ -93,12 +92,9 @@ void Bassman::createTubeStages(float sampleRate)
 void Bassman::createFilterStages(float sampleRate)
 {
     const double rs = firstStageOutputResistance();
-    normalInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Normal>>(
-        std::make_unique<BassmanInterstage12Normal>(sampleRate, rs), 0.001f, 0.01f);
-    brightInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Bright>>(
-        std::make_unique<BassmanInterstage12Bright>(sampleRate, rs), 0.001f, 0.01f);
-    powerAmp = std::make_unique<FilterFactorizerWrapper<double, BassmanLinearizedPowerAmp, 5>>(
-        std::make_unique<BassmanLinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+    normalInterstage = wrapSmoothedNetwork(std::make_unique<BassmanInterstage12Normal>(sampleRate, rs));
+    brightInterstage = wrapSmoothedNetwork(std::make_unique<BassmanInterstage12Bright>(sampleRate, rs));
+    powerAmp = wrapFactorisedNetwork<5>(std::make_unique<BassmanLinearizedPowerAmp>(sampleRate));
 }
 
 void Bassman::settleCircuit(int64_t maximumIterations)

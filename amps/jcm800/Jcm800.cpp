@@ -21,9 +21,8 @@ Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations)
     outputGain = 5e-4;
     createTubeStages(sampleRate);
     createFilterStages(sampleRate);
-    tonestack = std::make_unique<FilterFactorizerWrapper<double, Jcm800Tonestack, 3>>(
-        std::make_unique<Jcm800Tonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1, 1000.0,
-        false);
+    tonestack = wrapFactorisedNetwork<3>(
+        std::make_unique<Jcm800Tonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)));
 
     mode = 1;
     installParameterTable(*this, compactAmpParameters(1.0f, 0.0f));
@@ -87,13 +86,11 @@ void Jcm800::createTubeStages(float sampleRate)
 
 void Jcm800::createFilterStages(float sampleRate)
 {
-    inputStageInterstage = std::make_unique<FilterParameterChangeSmoother<double, Jcm800Interstage12>>(
-        std::make_unique<Jcm800Interstage12>(inputStage->getOutputResistance(), sampleRate), 0.001f, 0.01f);
-    directInterstage = std::make_unique<FilterParameterChangeSmoother<double, Jcm800Interstage12>>(
-        std::make_unique<Jcm800Interstage12>(5000.0, sampleRate), 0.001f, 0.01f);
+    inputStageInterstage =
+        wrapSmoothedNetwork(std::make_unique<Jcm800Interstage12>(inputStage->getOutputResistance(), sampleRate));
+    directInterstage = wrapSmoothedNetwork(std::make_unique<Jcm800Interstage12>(5000.0, sampleRate));
     interstage23 = std::make_unique<Jcm800Interstage23>(sampleRate, secondStage->getOutputImpedance());
-    powerAmp = std::make_unique<FilterFactorizerWrapper<double, Jcm800LinearizedPowerAmp, 4>>(
-        std::make_unique<Jcm800LinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+    powerAmp = wrapFactorisedNetwork<4>(std::make_unique<Jcm800LinearizedPowerAmp>(sampleRate));
 }
 
 void Jcm800::settleCircuit(int64_t maximumIterations)

@@ -68,7 +68,6 @@ PentodeStageComponents powerTubes()
 constexpr int kInitialPentodeType = 1;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
-constexpr double kFadeThreshold = 1000.0;
 } // namespace
 
 SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
@@ -100,12 +99,10 @@ void SuperReverb::createTubeStages(float rate)
 
 void SuperReverb::createFilterStages(float rate)
 {
-    powerAmp = std::make_unique<FilterFactorizerWrapper<double, SuperReverbLinearizedPowerAmpWithPresence, 4>>(
-        std::make_unique<SuperReverbLinearizedPowerAmpWithPresence>(rate, secondStage->getOutputResistance()), 1, 0,
-        0, 1, kFadeThreshold, false);
-    tonestack = std::make_unique<FilterFactorizerWrapper<double, SuperReverbTonestackNormal, 6>>(
-        std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()), 1, 0, 0, 1,
-        kFadeThreshold, false);
+    powerAmp = wrapFactorisedNetwork<4>(
+        std::make_unique<SuperReverbLinearizedPowerAmpWithPresence>(rate, secondStage->getOutputResistance()));
+    tonestack = wrapFactorisedNetwork<6>(
+        std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()));
 }
 
 void SuperReverb::settle(double maximumSeconds)

@@ -19,15 +19,6 @@ constexpr AmpParameterDefinition kParameters[AmpegSVT::kParameterCount] = {
     {12, "Balance", 0.5f},        {13, "Bias Main", 0.5f},      {14, "Bias Push", 0.5f},    {15, "Bias Pull", 0.5f},
     {16, "Pentodes Type", 0.5f}};
 
-// Wrapper settings of the three factorised networks: pairing in order,
-// roots by magnitude, histories handed over, linear cross-fade, fade on root
-// moves of 1000 rad/s or more.
-constexpr int kPairingMode = 1;
-constexpr int kOrderingMode = 0;
-constexpr int kResetMode = 0;
-constexpr int kFadeMode = 1;
-constexpr double kFadeThreshold = 1000.0;
-
 // The power pentodes' resting grid voltage at the default bias.
 constexpr double kRestingBias = -45.0;
 constexpr double kInverterGain = -1.06;
@@ -103,8 +94,7 @@ AmpegSVT::AmpegSVT(float rate) : AudioProcessorLite<double>(rate, kParameterCoun
     toneStack->onParameterChanged(0, toneStack->getParameter(0));
     toneStack->onParameterChanged(1, toneStack->getParameter(1));
     toneStack->computeAnalogCoefficients();
-    toneStackFilter = std::make_unique<ToneStackWrapper>(std::move(toneStack), kPairingMode, kOrderingMode,
-                                                         kResetMode, kFadeMode, kFadeThreshold, false);
+    toneStackFilter = wrapFactorisedNetwork<7>(std::move(toneStack));
 
     channel = 0;
     installParameterTable(*this, kParameters);
@@ -150,15 +140,13 @@ void AmpegSVT::createFilterStages()
     for (int i = 0; i < 3; ++i)
         interstage->onParameterChanged(i, 0.5f);
     interstage->computeAnalogCoefficients();
-    interstageFilter = std::make_unique<InterstageWrapper>(std::move(interstage), kPairingMode, kOrderingMode,
-                                                           kResetMode, kFadeMode, kFadeThreshold, false);
+    interstageFilter = wrapFactorisedNetwork<6>(std::move(interstage));
 
     auto midControl = std::make_unique<AmpegSVTMidControlChannel1>(sampleRate);
     for (int i = 0; i < 2; ++i)
         midControl->onParameterChanged(i, 0.5f);
     midControl->computeAnalogCoefficients();
-    midControlFilter = std::make_unique<MidControlWrapper>(std::move(midControl), kPairingMode, kOrderingMode,
-                                                           kResetMode, kFadeMode, kFadeThreshold, false);
+    midControlFilter = wrapFactorisedNetwork<4>(std::move(midControl));
 
     powerAmpFilterA = std::make_unique<AmpegSVTLinearizedPowerAmp>(0, sampleRate);
     powerAmpFilterB = std::make_unique<AmpegSVTLinearizedPowerAmp>(1, sampleRate);

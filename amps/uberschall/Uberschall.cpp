@@ -20,14 +20,6 @@ constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
     {16, "Bias Push", 0.5f},     {17, "Bias Pull", 0.5f},   {18, "Pentodes Type", 0.5f},
 };
 
-// Every wrapper of the model: pairing 1, ordering 0, reset 0, linear fade,
-// threshold 1000, flag off.
-template <class F, int N>
-std::unique_ptr<Uberschall::Wrapper<F, N>> wrap(std::unique_ptr<F> filter)
-{
-    return std::make_unique<Uberschall::Wrapper<F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
-}
-
 // "Channel": the two-position switch; a value that is not a number keeps the
 // present channel.
 int decodeChannel(float x, int current)
@@ -164,7 +156,7 @@ void Uberschall::createFilters()
     lead12->sourceResistance = inputTriode->getOutputImpedance();
     lead12->onParameterChanged(0, lead12->getParameter(0));
     lead12->computeAnalogCoefficients();
-    interstage12Lead = wrap<UberschallInterstage12Lead, 6>(std::move(lead12));
+    interstage12Lead = wrapFactorisedNetwork<6>(std::move(lead12));
 
     interstage23Lead = std::make_unique<UberschallInterstage23Lead>(leadTriode2->getOutputImpedance(), rate);
 
@@ -181,7 +173,7 @@ void Uberschall::createFilters()
     for (int i = 0; i < UberschallLinearizedPowerAmpClean::kParameterCount; ++i)
         cleanPower->onParameterChanged(i, cleanPower->getParameter(i));
     cleanPower->computeAnalogCoefficients();
-    powerAmpClean = wrap<UberschallLinearizedPowerAmpClean, 7>(std::move(cleanPower));
+    powerAmpClean = wrapFactorisedNetwork<7>(std::move(cleanPower));
     powerAmpClean->setParameter(1, 0.5f);
 
     auto leadPower = std::make_unique<UberschallLinearizedPowerAmpLead>(rate);
@@ -189,7 +181,7 @@ void Uberschall::createFilters()
     for (int i = 0; i < UberschallLinearizedPowerAmpLead::kParameterCount; ++i)
         leadPower->onParameterChanged(i, leadPower->getParameter(i));
     leadPower->computeAnalogCoefficients();
-    powerAmpLead = wrap<UberschallLinearizedPowerAmpLead, 7>(std::move(leadPower));
+    powerAmpLead = wrapFactorisedNetwork<7>(std::move(leadPower));
     powerAmpLead->setParameter(1, 0.5f);
 }
 
@@ -197,7 +189,7 @@ void Uberschall::createTonestacks()
 {
     const float rate = sampleRate;
 
-    tonestackLead = wrap<UberschallTonestackLead, 5>(
+    tonestackLead = wrapFactorisedNetwork<5>(
         std::make_unique<UberschallTonestackLead>(rate, leadCathodeFollower->getOutputImpedance(1)));
 
     auto clean = std::make_unique<UberschallTonestackClean>(rate);
@@ -205,7 +197,7 @@ void Uberschall::createTonestacks()
     for (int i = 0; i < UberschallTonestackClean::kParameterCount; ++i)
         clean->onParameterChanged(i, clean->getParameter(i));
     clean->computeAnalogCoefficients();
-    tonestackClean = wrap<UberschallTonestackClean, 6>(std::move(clean));
+    tonestackClean = wrapFactorisedNetwork<6>(std::move(clean));
 }
 
 void Uberschall::primePowerStage()
