@@ -20,15 +20,12 @@ double firstStageOutputResistance()
 }
 } // namespace
 
-Bassman::Bassman(float sampleRate)
-    : Bassman(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+Bassman::Bassman(float sampleRate) : Bassman(sampleRate, defaultSettlingIterations(sampleRate))
 {
 }
 
-Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
-    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations) : CompactAmpModel(sampleRate)
 {
-    outputGain = 5e-4;
     createTubeStages(sampleRate);
     createFilterStages(sampleRate);
     tonestack = wrapFactorisedNetwork<3>(
@@ -158,42 +155,7 @@ void Bassman::prepare(float rate)
 
 void Bassman::setParameter(int index, float x)
 {
-    switch (index)
-    {
-        case 0:
-            applyStatusParameter(x);
-            break;
-        case 1:
-            mode = decodeTwoPositionSwitch(x);
-            break;
-        case 2:
-            normalInterstage->setTargetParameter(0, x);
-            brightInterstage->setTargetParameter(0, x);
-            break;
-        case 3:
-            tonestack->setParameter(0, x);
-            break;
-        case 4:
-            tonestack->setParameter(1, x);
-            break;
-        case 5:
-            tonestack->setParameter(2, x);
-            break;
-        case 6:
-            powerAmp->setParameter(1, x);
-            break;
-        case 7:
-            powerAmp->setParameter(0, x);
-            break;
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-            applyPowerStageControl(*powerStage, index - 8, x);
-            break;
-        default:
-            break;
-    }
+    routeControl(index, x, *normalInterstage, *brightInterstage, *tonestack, *powerAmp, *powerStage);
 }
 
 void Bassman::reset()

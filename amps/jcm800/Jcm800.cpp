@@ -10,15 +10,12 @@
 
 namespace PyrixLib
 {
-Jcm800::Jcm800(float sampleRate)
-    : Jcm800(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+Jcm800::Jcm800(float sampleRate) : Jcm800(sampleRate, defaultSettlingIterations(sampleRate))
 {
 }
 
-Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations)
-    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations) : CompactAmpModel(sampleRate)
 {
-    outputGain = 5e-4;
     createTubeStages(sampleRate);
     createFilterStages(sampleRate);
     tonestack = wrapFactorisedNetwork<3>(
@@ -157,42 +154,7 @@ void Jcm800::prepare(float rate)
 
 void Jcm800::setParameter(int index, float x)
 {
-    switch (index)
-    {
-        case 0:
-            applyStatusParameter(x);
-            break;
-        case 1:
-            mode = decodeTwoPositionSwitch(x);
-            break;
-        case 2:
-            inputStageInterstage->setTargetParameter(0, x);
-            directInterstage->setTargetParameter(0, x);
-            break;
-        case 3:
-            tonestack->setParameter(0, x);
-            break;
-        case 4:
-            tonestack->setParameter(1, x);
-            break;
-        case 5:
-            tonestack->setParameter(2, x);
-            break;
-        case 6:
-            powerAmp->setParameter(1, x);
-            break;
-        case 7:
-            powerAmp->setParameter(0, x);
-            break;
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-            applyPowerStageControl(*powerStage, index - 8, x);
-            break;
-        default:
-            break;
-    }
+    routeControl(index, x, *inputStageInterstage, *directInterstage, *tonestack, *powerAmp, *powerStage);
 }
 
 void Jcm800::reset()
