@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "amps/bassman/Bassman.h"
-#include "tests/amps/bassman/CompactAmpModelChecks.h"
+#include "tests/amps/support/CompactAmpModelChecks.h"
 #include "tests/amps/support/AmpModelProperties.h"
 
 using namespace PyrixLib;

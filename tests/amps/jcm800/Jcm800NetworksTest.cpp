@@ -10,8 +10,8 @@
 #include "amps/jcm800/Jcm800LinearizedPowerAmp.h"
 #include "amps/jcm800/Jcm800Tonestack.h"
 #include "circuit/filters/CircuitArithmetic.h"
-#include "tests/amps/bassman/NetworkTestHelpers.h"
-#include "tests/amps/bassman/ThreeKnobToneStack.h"
+#include "tests/amps/support/NetworkTestHelpers.h"
+#include "tests/amps/support/ThreeKnobToneStack.h"
 #include "tests/amps/support/NodalNetwork.h"
 
 using namespace PyrixLib;
