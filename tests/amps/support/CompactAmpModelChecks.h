@@ -11,26 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/amps/support/ModelTestHelpers.h"
 #include "tests/amps/support/PluckedSignal.h"
 
 namespace PyrixTest
 {
-template <class M>
-std::vector<double> play(M& amp, const std::vector<double>& in)
-{
-    std::vector<double> out(in.size());
-    amp.processMono(in.data(), out.data(), static_cast<int>(in.size()));
-    return out;
-}
-
-inline double peakOf(const std::vector<double>& x)
-{
-    double p = 0.0;
-    for (double v : x)
-        p = std::max(p, std::fabs(v));
-    return p;
-}
-
 // Half a second of plucked guitar at 48 kHz, peaking at -6 dBFS.
 inline const std::vector<double>& guitar()
 {
