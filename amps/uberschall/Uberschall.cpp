@@ -20,6 +20,16 @@ constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
     {16, "Bias Push", 0.5f},     {17, "Bias Pull", 0.5f},   {18, "Pentodes Type", 0.5f},
 };
 
+// A network's coefficients for its source resistance and stored control
+// positions.
+template <class F>
+void computeForStoredControls(F& filter)
+{
+    for (int i = 0; i < F::kParameterCount; ++i)
+        filter.onParameterChanged(i, filter.getParameter(i));
+    filter.computeAnalogCoefficients();
+}
+
 // "Channel": the two-position switch; a value that is not a number keeps the
 // present channel.
 int decodeChannel(float x, int current)
@@ -148,14 +158,11 @@ void Uberschall::createFilters()
 
     interstage12Clean = std::make_unique<UberschallInterstage12Clean>(rate);
     interstage12Clean->sourceResistance = inputTriode->getOutputImpedance();
-    for (int i = 0; i < UberschallInterstage12Clean::kParameterCount; ++i)
-        interstage12Clean->onParameterChanged(i, interstage12Clean->getParameter(i));
-    interstage12Clean->computeAnalogCoefficients();
+    computeForStoredControls(*interstage12Clean);
 
     auto lead12 = std::make_unique<UberschallInterstage12Lead>(rate);
     lead12->sourceResistance = inputTriode->getOutputImpedance();
-    lead12->onParameterChanged(0, lead12->getParameter(0));
-    lead12->computeAnalogCoefficients();
+    computeForStoredControls(*lead12);
     interstage12Lead = wrapFactorisedNetwork<6>(std::move(lead12));
 
     interstage23Lead = std::make_unique<UberschallInterstage23Lead>(leadTriode2->getOutputImpedance(), rate);
@@ -170,17 +177,13 @@ void Uberschall::createFilters()
 
     auto cleanPower = std::make_unique<UberschallLinearizedPowerAmpClean>(rate);
     cleanPower->sourceResistance = 70000.0;
-    for (int i = 0; i < UberschallLinearizedPowerAmpClean::kParameterCount; ++i)
-        cleanPower->onParameterChanged(i, cleanPower->getParameter(i));
-    cleanPower->computeAnalogCoefficients();
+    computeForStoredControls(*cleanPower);
     powerAmpClean = wrapFactorisedNetwork<7>(std::move(cleanPower));
     powerAmpClean->setParameter(1, 0.5f);
 
     auto leadPower = std::make_unique<UberschallLinearizedPowerAmpLead>(rate);
     leadPower->sourceResistance = 70000.0;
-    for (int i = 0; i < UberschallLinearizedPowerAmpLead::kParameterCount; ++i)
-        leadPower->onParameterChanged(i, leadPower->getParameter(i));
-    leadPower->computeAnalogCoefficients();
+    computeForStoredControls(*leadPower);
     powerAmpLead = wrapFactorisedNetwork<7>(std::move(leadPower));
     powerAmpLead->setParameter(1, 0.5f);
 }
@@ -194,9 +197,7 @@ void Uberschall::createTonestacks()
 
     auto clean = std::make_unique<UberschallTonestackClean>(rate);
     clean->sourceResistance = cleanTriode2->getOutputImpedance();
-    for (int i = 0; i < UberschallTonestackClean::kParameterCount; ++i)
-        clean->onParameterChanged(i, clean->getParameter(i));
-    clean->computeAnalogCoefficients();
+    computeForStoredControls(*clean);
     tonestackClean = wrapFactorisedNetwork<6>(std::move(clean));
 }
 
