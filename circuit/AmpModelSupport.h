@@ -1,8 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
+#include "circuit/AudioProcessorLite.h"
+#include "circuit/filters/FilterFactorizerWrapper.h"
+#include "circuit/filters/FilterParameterChangeSmoother.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
@@ -16,6 +23,81 @@ inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount
     "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
     "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
 
+// One named entry of a model's parameter table.
+struct AmpParameterDefinition
+{
+    int32_t index = -1;
+    const char* name = nullptr;
+    float defaultValue = 0.5f;
+};
+
+// The construction's parameter table: names the listed records and sets
+// their value and default (records not listed keep the base's unnamed
+// contents), then hands every record's value to setParameter in index order,
+// so that the blocks start at the defaults.
+template <class T>
+void installParameterTable(AudioProcessorLite<T>& model, const AmpParameterDefinition* definitions, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AmpParameterDefinition& d = definitions[i];
+        ParameterRecord& record = model.parameters[d.index];
+        record.index = d.index;
+        record.name = d.name;
+        record.value = d.defaultValue;
+        record.defaultValue = d.defaultValue;
+    }
+    for (int i = 0; i < model.parameterCount; ++i)
+        model.setParameter(i, model.parameters[i].value);
+}
+
+template <class T, size_t N>
+void installParameterTable(AudioProcessorLite<T>& model, const AmpParameterDefinition (&definitions)[N])
+{
+    installParameterTable(model, definitions, N);
+}
+
+template <class T, size_t N>
+void installParameterTable(AudioProcessorLite<T>& model, const std::array<AmpParameterDefinition, N>& definitions)
+{
+    installParameterTable(model, definitions.data(), N);
+}
+
+// The table of a compact model: "Status" 1, the given defaults of "Mode" and
+// "Pentodes Type", every other control 0.5.
+constexpr std::array<AmpParameterDefinition, kCompactAmpParameterCount> compactAmpParameters(float modeDefault,
+                                                                                            float pentodesTypeDefault)
+{
+    std::array<AmpParameterDefinition, kCompactAmpParameterCount> table{};
+    for (int i = 0; i < kCompactAmpParameterCount; ++i)
+        table[static_cast<size_t>(i)] = {i, kCompactAmpParameterNames[i], 0.5f};
+    table[0].defaultValue = 1.0f;
+    table[1].defaultValue = modeDefault;
+    table[11].defaultValue = pentodesTypeDefault;
+    return table;
+}
+
+// A factorised network of a model, wrapped as every model wraps them: root
+// pairs in order, roots by magnitude, histories handed over, a linear
+// cross-fade on root moves of 1000 rad/s or more.
+template <int N, class F>
+std::unique_ptr<FilterFactorizerWrapper<double, F, N>> wrapFactorisedNetwork(std::unique_ptr<F> filter)
+{
+    return std::make_unique<FilterFactorizerWrapper<double, F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
+}
+
+// The glide of a smoothed network's controls: 1 % of the way per sample,
+// stopping within 0.001 of the target.
+inline constexpr float kNetworkSmoothingTolerance = 0.001f;
+inline constexpr float kNetworkSmoothingCoefficient = 0.01f;
+
+template <class F>
+std::unique_ptr<FilterParameterChangeSmoother<double, F>> wrapSmoothedNetwork(std::unique_ptr<F> filter)
+{
+    return std::make_unique<FilterParameterChangeSmoother<double, F>>(std::move(filter), kNetworkSmoothingTolerance,
+                                                                      kNetworkSmoothingCoefficient);
+}
+
 // A two-position switch ("Mode", "Channel"): trunc(2x) with 2 folded onto 1.
 // Positions outside the control range take the nearest position, and NaN the
 // upper one (as every control law of the library treats NaN as the top).
@@ -24,11 +106,30 @@ inline int32_t decodeTwoPositionSwitch(float x)
     return (x < 0.5f) ? 0 : 1;
 }
 
+// "Pentodes Type": trunc(3x) in single precision with 3 folded onto 2; -1
+// for a position that decodes to no type (outside -1/3 .. 4/3, NaN).
+inline int decodePentodeType(float x)
+{
+    float c = std::trunc(3.0f * x);
+    if (c >= 3.0f)
+        c -= 1.0f;
+    if (c == 0.0f || c == 1.0f || c == 2.0f)
+        return static_cast<int>(c);
+    return -1;
+}
+
+// Selects the decoded pentode type; a position that decodes to no type
+// changes nothing.
+inline void applyPentodeType(ParametricPushPullPentodeCoupledStages& stage, float x)
+{
+    const int type = decodePentodeType(x);
+    if (type >= 0)
+        stage.setPentodeType(type);
+}
+
 // The power-stage controls of a model: which 0, 1, 2 are "Bias Main", "Bias
 // Push", "Bias Pull" (a NaN keeps the bias the stage had, which would
-// otherwise become NaN volts); which 3 is "Pentodes Type", trunc(3x) with 3
-// folded onto 2, where a position that decodes to no type (out of range,
-// NaN) changes nothing.
+// otherwise become NaN volts); which 3 is "Pentodes Type" (applyPentodeType).
 inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage, int which, float x)
 {
     if (which >= 0 && which <= 2)
@@ -38,13 +139,33 @@ inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage
         return;
     }
     if (which == 3)
-    {
-        float c = std::trunc(3.0f * x);
-        if (c >= 3.0f)
-            c -= 1.0f;
-        if (c == 0.0f || c == 1.0f || c == 2.0f)
-            stage.setPentodeType(static_cast<int>(c));
-    }
+        applyPentodeType(stage, x);
+}
+
+// Walks a stage to its DC operating point on silence: steps at the given
+// rate, of the order of the stage's coupling and cathode time constants,
+// where its companion models converge in a few hundred samples. The caller
+// prepares the stage for its real rate afterwards.
+template <class Stage>
+void walkToOperatingPoint(Stage& stage, double rate, int steps)
+{
+    stage.setSampleRate(rate);
+    for (int i = 0; i < steps; ++i)
+        stage.processSample(0.0);
+}
+
+// Runs body() with the model's rate and blocks at a quarter of its rate, the
+// rate the models settle at (their slow capacitors charge in a quarter of
+// the samples), then prepares the model for its own rate again.
+template <class T, class Body>
+void runAtSettlingRate(AudioProcessorLite<T>& model, Body&& body)
+{
+    const float rate = model.sampleRate;
+    model.sampleRate = rate * 0.25f;
+    model.prepare(rate * 0.25f);
+    body();
+    model.sampleRate = rate;
+    model.prepare(rate);
 }
 
 struct SettlingOutcome

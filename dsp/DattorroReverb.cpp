@@ -479,20 +479,16 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     for (int j = 0; j < n; ++j)
         tankL[j] = tankR[j] = 0.0;
     const double* t = outputTaps;
-    accumulateReadBack(rightDelayA, t[0], 1.0, tankL, n, true);
-    accumulateReadBack(rightDelayA, t[1], 1.0, tankL, n, true);
-    accumulateReadBack(rightDecayDiffuser.line, t[2], -1.0, tankL, n, true);
-    accumulateReadBack(rightDelayB, t[3], 1.0, tankL, n, true);
-    accumulateReadBack(leftDelayA, t[4], -1.0, tankL, n, true);
-    accumulateReadBack(leftDecayDiffuser.line, t[5], -1.0, tankL, n, true);
-    accumulateReadBack(leftDelayB, t[6], -1.0, tankL, n, true);
-    accumulateReadBack(leftDelayA, t[7], 1.0, tankR, n, true);
-    accumulateReadBack(leftDelayA, t[8], 1.0, tankR, n, true);
-    accumulateReadBack(leftDecayDiffuser.line, t[9], -1.0, tankR, n, true);
-    accumulateReadBack(leftDelayB, t[10], 1.0, tankR, n, true);
-    accumulateReadBack(rightDelayA, t[11], -1.0, tankR, n, true);
-    accumulateReadBack(rightDecayDiffuser.line, t[12], -1.0, tankR, n, true);
-    accumulateReadBack(rightDelayB, t[13], -1.0, tankR, n, true);
+    const ReadBackTap<double> leftTaps[7] = {
+        {&rightDelayA, t[0], 1.0},   {&rightDelayA, t[1], 1.0},  {&rightDecayDiffuser.line, t[2], -1.0},
+        {&rightDelayB, t[3], 1.0},   {&leftDelayA, t[4], -1.0},  {&leftDecayDiffuser.line, t[5], -1.0},
+        {&leftDelayB, t[6], -1.0}};
+    const ReadBackTap<double> rightTaps[7] = {
+        {&leftDelayA, t[7], 1.0},    {&leftDelayA, t[8], 1.0},   {&leftDecayDiffuser.line, t[9], -1.0},
+        {&leftDelayB, t[10], 1.0},   {&rightDelayA, t[11], -1.0}, {&rightDecayDiffuser.line, t[12], -1.0},
+        {&rightDelayB, t[13], -1.0}};
+    accumulateReadBackTaps(leftTaps, tankL, n, true);
+    accumulateReadBackTaps(rightTaps, tankR, n, true);
     for (int j = 0; j < n; ++j)
     {
         tankL[j] = outputTapGain * tankL[j];

@@ -10,9 +10,11 @@
 
 #include "dsp/DelayLine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Pyrix
 {
@@ -61,6 +63,58 @@ public:
 
     // One sample through the installed routine.
     T processSample(T x) { return sampleFunction(this, x); }
+
+    // n calls of processSample (in may be out). With processIntegerDelay
+    // installed the line is written and read in runs, with the mix read once
+    // for the block; the arithmetic per sample is processIntegerDelay's.
+    void processSamples(const T* in, T* out, std::int32_t n)
+    {
+        const std::int32_t size = this->capacity;
+        if (sampleFunction != &DelayMixer::processIntegerDelay || size <= 0 || this->delay >= size)
+        {
+            for (std::int32_t i = 0; i < n; ++i)
+                out[i] = sampleFunction(this, in[i]);
+            return;
+        }
+        const float m = getMix();
+        const T dry = static_cast<T>(1.0f - m);
+        const T wet = static_cast<T>(m);
+        // The writes of a chunk of at most size - delay samples never land
+        // where the same chunk still reads, so writing the whole chunk first
+        // reads what the per-sample order reads (a delay of 0 included).
+        const std::int32_t room = size - this->delay;
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t chunk = std::min(n - done, room);
+            std::int32_t w = this->writeIndex;
+            for (std::int32_t j = 0; j < chunk;)
+            {
+                const std::int32_t run = std::min(chunk - j, size - w);
+                std::memcpy(this->buffer + w, in + done + j, static_cast<std::size_t>(run) * sizeof(T));
+                j += run;
+                w += run;
+                if (w >= size)
+                    w = 0;
+            }
+            std::int32_t r = this->readIndex;
+            for (std::int32_t j = 0; j < chunk;)
+            {
+                const std::int32_t run = std::min(chunk - j, size - r);
+                const T* d = this->buffer + r;
+                const T* x = in + done + j;
+                T* y = out + done + j;
+                for (std::int32_t k = 0; k < run; ++k)
+                    y[k] = dry * x[k] + wet * d[k];
+                j += run;
+                r += run;
+                if (r >= size)
+                    r = 0;
+            }
+            this->writeIndex = w;
+            this->readIndex = r;
+            done += chunk;
+        }
+    }
 
     // Only while no block runs; null restores processIntegerDelay.
     void setSampleFunction(SampleFunction function)

@@ -112,6 +112,77 @@ void accumulateReadBack(const DelayLine<T>& line, double t, T gain, T* acc, std:
     }
 }
 
+// One read-back tap of accumulateReadBackTaps.
+template <typename T>
+struct ReadBackTap
+{
+    const DelayLine<T>* line;
+    double t;
+    T gain;
+};
+
+// For every tap in order, accumulateReadBack(*tap.line, tap.t, tap.gain, acc,
+// n, readsAfterWrite): the same arithmetic and order of the sums per sample.
+// When no tap's run wraps around its buffer, all taps are summed in one pass
+// (the sum per sample stays in a register); otherwise tap by tap.
+template <typename T, int K>
+void accumulateReadBackTaps(const ReadBackTap<T> (&taps)[K], T* acc, std::int32_t n, bool readsAfterWrite)
+{
+    const T* start[K];
+    T frac[K];
+    bool contiguous = true;
+    for (int k = 0; k < K && contiguous; ++k)
+    {
+        const DelayLine<T>& line = *taps[k].line;
+        const std::int32_t capacity = line.getCapacity();
+        const double whole = std::floor(taps[k].t);
+        frac[k] = static_cast<T>(taps[k].t - whole);
+        std::int32_t i0 = line.getWriteIndex() - n + (readsAfterWrite ? 1 : 0) - static_cast<std::int32_t>(whole);
+        while (i0 < 0)
+            i0 += capacity;
+        // Sample j reads slots i0 + j and i0 + j - 1.
+        contiguous = i0 >= 1 && i0 + n <= capacity;
+        start[k] = line.getBuffer() + i0;
+    }
+    if (!contiguous)
+    {
+        for (int k = 0; k < K; ++k)
+            accumulateReadBack(*taps[k].line, taps[k].t, taps[k].gain, acc, n, readsAfterWrite);
+        return;
+    }
+    std::int32_t m = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, double>)
+    {
+        __m128d g[K], f[K];
+        for (int k = 0; k < K; ++k)
+        {
+            g[k] = _mm_set1_pd(taps[k].gain);
+            f[k] = _mm_set1_pd(frac[k]);
+        }
+        for (; m + 2 <= n; m += 2)
+        {
+            __m128d a = _mm_loadu_pd(acc + m);
+            for (int k = 0; k < K; ++k)
+            {
+                const __m128d current = _mm_loadu_pd(start[k] + m);
+                const __m128d previous = _mm_loadu_pd(start[k] + m - 1);
+                const __m128d v = _mm_add_pd(current, _mm_mul_pd(_mm_sub_pd(previous, current), f[k]));
+                a = _mm_add_pd(a, _mm_mul_pd(g[k], v));
+            }
+            _mm_storeu_pd(acc + m, a);
+        }
+    }
+#endif
+    for (; m < n; ++m)
+    {
+        T a = acc[m];
+        for (int k = 0; k < K; ++k)
+            a += taps[k].gain * (start[k][m] + (start[k][m - 1] - start[k][m]) * frac[k]);
+        acc[m] = a;
+    }
+}
+
 template <typename T>
 class FractionalTappedDelayLine : private Uncopyable
 {

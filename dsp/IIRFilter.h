@@ -10,6 +10,8 @@
 #include "dsp/BilinearTransform.h"
 #include "dsp/TDFII.h"
 
+#include <type_traits>
+
 namespace Pyrix
 {
 
@@ -52,10 +54,68 @@ public:
 
     T processSample(T x) override { return structure.process(x, digitalNumerator, digitalDenominator); }
 
-    void processBlock(const T* in, T* out, int n) override
+    void processBlock(const T* in, T* out, int n) override { processSamples(in, out, n); }
+
+    // n calls of processSample on samples of type X (converted to T and
+    // back); in may be out.
+    template <typename X>
+    void processSamples(const X* in, X* out, int n)
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = structure.process(in[i], digitalNumerator, digitalDenominator);
+        IIRFilter* self[1] = {this};
+        const X* x[1] = {in};
+        X* y[1] = {out};
+        processSamples<1>(self, x, y, n);
+    }
+
+    // The same for M filters, filter f running in[f] to out[f], in one loop:
+    // the filters' recursions are independent, so they overlap instead of
+    // running one after the other. The transposed direct form runs with its
+    // state and coefficients in locals, with the arithmetic of TDFII::process.
+    template <int M, typename X>
+    static void processSamples(IIRFilter* const* filters, const X* const* in, X* const* out, int n)
+    {
+        if constexpr (std::is_same_v<S<T>, TDFII<T>>)
+        {
+            T b[M][N + 1], a[M][N + 1], s[M][N];
+            for (int f = 0; f < M; ++f)
+            {
+                for (int k = 0; k <= N; ++k)
+                {
+                    b[f][k] = filters[f]->digitalNumerator[k];
+                    a[f][k] = filters[f]->digitalDenominator[k];
+                }
+                const T* state = filters[f]->structure.getState();
+                for (int k = 0; k < N; ++k)
+                    s[f][k] = state[k];
+            }
+            for (int i = 0; i < n; ++i)
+                for (int f = 0; f < M; ++f)
+                {
+                    const T x = static_cast<T>(in[f][i]);
+                    const T y = b[f][0] * x + s[f][0];
+                    for (int k = 1; k < N; ++k)
+                        s[f][k - 1] = b[f][k] * x + s[f][k] - a[f][k] * y;
+                    s[f][N - 1] = b[f][N] * x - a[f][N] * y;
+                    out[f][i] = static_cast<X>(y);
+                }
+            for (int f = 0; f < M; ++f)
+            {
+                T* state = filters[f]->structure.getState();
+                for (int k = 0; k < N; ++k)
+                    state[k] = s[f][k];
+            }
+        }
+        else
+        {
+            for (int f = 0; f < M; ++f)
+            {
+                IIRFilter& filter = *filters[f];
+                for (int i = 0; i < n; ++i)
+                    out[f][i] = static_cast<X>(filter.structure.process(static_cast<T>(in[f][i]),
+                                                                        filter.digitalNumerator,
+                                                                        filter.digitalDenominator));
+            }
+        }
     }
 
     // The first n samples (n >= 1) of the impulse response at rate, from a

@@ -1,6 +1,7 @@
 #include "dsp/IRCabinetDualChannelProcessor.h"
 
 #include "framework/BufferUtilities.h"
+#include "framework/ProcessingState.h"
 
 namespace Pyrix
 {
@@ -103,10 +104,28 @@ void IRCabinetDualChannelProcessor<T, C>::renderMonoToStereo(const T* in, T* out
 }
 
 template <typename T, int C>
-void IRCabinetDualChannelProcessor<T, C>::renderStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
+void IRCabinetDualChannelProcessor<T, C>::renderBoth(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
 {
+    // Both channels active (their mono form is their renderMono) and the
+    // first output not the second input: rendered side by side. Otherwise
+    // each through its own processing state, the first before the second.
+    if (processors[0].getEffectiveState() == ProcessingState::Active
+        && processors[1].getEffectiveState() == ProcessingState::Active && static_cast<const T*>(out1) != in2)
+    {
+        Channel* channels[2] = {&processors[0], &processors[1]};
+        const T* in[2] = {in1, in2};
+        T* out[2] = {out1, out2};
+        Channel::template renderChannels<2>(channels, in, out, n);
+        return;
+    }
     processors[0].processMono(in1, out1, n);
     processors[1].processMono(in2, out2, n);
+}
+
+template <typename T, int C>
+void IRCabinetDualChannelProcessor<T, C>::renderStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
+{
+    renderBoth(in1, in2, out1, out2, n);
     const float b = balance.load(std::memory_order_relaxed);
     scaleBuffer(1.0f - b, out1, n);
     scaleBuffer(b, out2, n);
@@ -116,8 +135,7 @@ template <typename T, int C>
 void IRCabinetDualChannelProcessor<T, C>::renderDualMono(const T* in1, const T* in2, T* out1, T* out2,
                                                          std::int32_t n)
 {
-    processors[0].processMono(in1, out1, n);
-    processors[1].processMono(in2, out2, n);
+    renderBoth(in1, in2, out1, out2, n);
 }
 
 template class IRCabinetDualChannelProcessor<float, 1>;

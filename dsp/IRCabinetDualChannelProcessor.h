@@ -61,6 +61,9 @@ public:
     void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n) override;
 
 private:
+    // The two channels on their two inputs and outputs.
+    void renderBoth(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);
+
     Channel processors[2];
     std::atomic<float> balance{0.0f};
 };

@@ -2,6 +2,7 @@
 
 #include "framework/BufferUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -38,6 +39,63 @@ std::unique_ptr<DelayMixer<T>> makeDelayLine(float rate, float maxMs)
     // audio thread never has to grow (or clamp) the line.
     line->ensureCapacity(maxDelayCapacity(rate, maxMs));
     return line;
+}
+
+// The high-pass then the low-pass section of K channels over their n
+// samples in one loop (the sections' recursions overlap). Per section the
+// arithmetic of VicanekFilter::processBlock, the rounding of the first
+// section's output to S included.
+template <int K, typename S>
+void runFilterPairs(VicanekFilter<double>* const* first, VicanekFilter<double>* const* second, S* const* y,
+                    std::int32_t n)
+{
+    struct Section
+    {
+        double c0, c1, c2, d1, d2, dry, wet, x1, x2, y1, y2;
+
+        Section() = default;
+        explicit Section(const VicanekFilter<double>& f)
+            : c0(f.b0), c1(f.b1), c2(f.b2), d1(f.a1), d2(f.a2), dry(static_cast<double>(1.0f - f.mix)),
+              wet(static_cast<double>(f.mix)), x1(f.x1), x2(f.x2), y1(f.y1), y2(f.y2)
+        {
+        }
+
+        double step(double x)
+        {
+            const double v = c0 * x + c1 * x1 + c2 * x2 - d1 * y1 - d2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = v;
+            return dry * x + wet * v;
+        }
+
+        void store(VicanekFilter<double>& f) const
+        {
+            f.x1 = x1;
+            f.x2 = x2;
+            f.y1 = y1;
+            f.y2 = y2;
+        }
+    };
+
+    Section a[K] = {}, b[K] = {};
+    for (int k = 0; k < K; ++k)
+    {
+        a[k] = Section(*first[k]);
+        b[k] = Section(*second[k]);
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            const S u = static_cast<S>(a[k].step(static_cast<double>(y[k][i])));
+            y[k][i] = static_cast<S>(b[k].step(static_cast<double>(u)));
+        }
+    for (int k = 0; k < K; ++k)
+    {
+        a[k].store(*first[k]);
+        b[k].store(*second[k]);
+    }
 }
 
 // The built-in unit impulse of 64 samples.
@@ -269,40 +327,81 @@ void IRCabinetProcessor<T, C>::resetState()
 template <typename T, int C>
 void IRCabinetProcessor<T, C>::renderMono(const T* in, T* out, std::int32_t n)
 {
-    adoptPendingConvolver();
-    applyFilterSettings();
+    IRCabinetProcessor* self[1] = {this};
+    const T* x[1] = {in};
+    T* y[1] = {out};
+    renderChannels<1>(self, x, y, n);
+}
 
-    T* filtered = filteredBuffer.getBuffer(0);
-    const std::int32_t capacity = filteredBuffer.getCapacity();
-    if (filtered == nullptr || capacity <= 0 || n <= 0)
+template <typename T, int C>
+template <int K>
+void IRCabinetProcessor<T, C>::renderChannels(IRCabinetProcessor* const* channels, const T* const* in, T* const* out,
+                                              std::int32_t n)
+{
+    std::int32_t capacity = n;
+    T* filtered[K];
+    float resonance[K], inGain[K], outGain[K];
+    for (int k = 0; k < K; ++k)
+    {
+        IRCabinetProcessor& p = *channels[k];
+        p.adoptPendingConvolver();
+        p.applyFilterSettings();
+        filtered[k] = p.filteredBuffer.getBuffer(0);
+        capacity = std::min(capacity, p.filteredBuffer.getCapacity());
+        if (filtered[k] == nullptr)
+            return;
+        resonance[k] = p.resonanceMix.load(std::memory_order_relaxed);
+        inGain[k] = p.gainState.load(std::memory_order_relaxed).gain;
+        outGain[k] = p.outputGain.load(std::memory_order_relaxed);
+    }
+    if (capacity <= 0 || n <= 0)
         return;
 
-    const float resonance = resonanceMix.load(std::memory_order_relaxed);
-    const float inGain = gainState.load(std::memory_order_relaxed).gain;
-    const float outGain = outputGain.load(std::memory_order_relaxed);
+    using Resonance = IIRFilter<double, 4, TDFII, 0>;
+    Resonance* resonanceFilters[K];
+    VicanekFilter<double>* highPass[K];
+    VicanekFilter<double>* lowPass[K];
+    for (int k = 0; k < K; ++k)
+    {
+        resonanceFilters[k] = &channels[k]->resonanceFilter;
+        highPass[k] = &channels[k]->highPassFilter;
+        lowPass[k] = &channels[k]->lowPassFilter;
+    }
 
     // In pieces of the scratch buffer, should a caller pass more samples
     // than were prepared.
     for (std::int32_t done = 0; done < n;)
     {
         const std::int32_t count = n - done < capacity ? n - done : capacity;
-        const T* x = in + done;
-        T* y = out + done;
+        const T* x[K];
+        T* y[K];
+        for (int k = 0; k < K; ++k)
+        {
+            x[k] = in[k] + done;
+            y[k] = out[k] + done;
+        }
 
         // The resonance filter always follows the input, whatever the mix.
-        for (std::int32_t i = 0; i < count; ++i)
-            filtered[i] = static_cast<T>(resonanceFilter.processSample(static_cast<double>(x[i])));
-        mixBuffers(resonance, 1.0f - resonance, filtered, x, y, count);
-
-        delayCrossfader.process(y, y, count);
-        scaleBuffer(inGain, y, count);
-        activeConvolver->process(y, y, count);
-        highPassFilter.processBlock(y, y, count);
-        lowPassFilter.processBlock(y, y, count);
-        scaleBuffer(outGain, y, count);
+        Resonance::template processSamples<K>(resonanceFilters, x, filtered, count);
+        for (int k = 0; k < K; ++k)
+        {
+            IRCabinetProcessor& p = *channels[k];
+            mixBuffers(resonance[k], 1.0f - resonance[k], filtered[k], x[k], y[k], count);
+            p.delayCrossfader.process(y[k], y[k], count);
+            scaleBuffer(inGain[k], y[k], count);
+            p.activeConvolver->process(y[k], y[k], count);
+        }
+        runFilterPairs<K>(highPass, lowPass, y, count);
+        for (int k = 0; k < K; ++k)
+            scaleBuffer(outGain[k], y[k], count);
         done += count;
     }
 }
+
+template void IRCabinetProcessor<float, 1>::renderChannels<1>(IRCabinetProcessor* const*, const float* const*,
+                                                               float* const*, std::int32_t);
+template void IRCabinetProcessor<float, 1>::renderChannels<2>(IRCabinetProcessor* const*, const float* const*,
+                                                               float* const*, std::int32_t);
 
 template class IRCabinetProcessor<float, 1>;
 

@@ -112,6 +112,14 @@ public:
     using SpecializedAudioProcessor<T>::renderMono;
     void renderMono(const T* in, T* out, std::int32_t n) override;
 
+    // K channels, channel k rendering in[k] to out[k], with the output of K
+    // renderMono calls: stage by stage, the per-sample filters of all K
+    // channels in one loop (their recursions overlap). An output buffer must
+    // not be another channel's input. Instantiated for K of 1 and 2.
+    template <int K>
+    static void renderChannels(IRCabinetProcessor* const* channels, const T* const* in, T* const* out,
+                               std::int32_t n);
+
     // The speaker-resonance filter the blend reads (audio thread).
     SpeakerResonanceFilter<double> resonanceFilter;
     // The pre-delay: parameters 0 (delay in ms) and 1 (delay in samples)

@@ -17,7 +17,9 @@
 // instead of fading in from an empty line.
 //
 // P offers getParameter(index), setParameter(index, value), setSampleRate and
-// reset() or clear(); process() also needs processSample(x). Owners that run
+// reset() or clear(); process() also needs processSample(x), and runs the
+// active instance alone through processSamples(in, out, n) (n calls of
+// processSample) where P has it. Owners that run
 // P block-wise use applyPendingChanges, getStandby, getMixBuffer, mixFade and
 // advanceFade.
 
@@ -113,8 +115,12 @@ public:
         {
             if (!fading)
             {
-                for (int i = done; i < n; ++i)
-                    out[i] = static_cast<T>(activeInstance().processSample(in[i]));
+                P& active = activeInstance();
+                if constexpr (requires(const T* a, T* b) { active.processSamples(a, b, 0); })
+                    active.processSamples(in + done, out + done, n - done);
+                else
+                    for (int i = done; i < n; ++i)
+                        out[i] = static_cast<T>(active.processSample(in[i]));
                 return;
             }
             const int chunk = std::min(n - done, mixBufferCapacity);

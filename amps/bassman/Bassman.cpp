@@ -20,29 +20,19 @@ double firstStageOutputResistance()
 }
 } // namespace
 
-Bassman::Bassman(float sampleRate)
-    : Bassman(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+Bassman::Bassman(float sampleRate) : Bassman(sampleRate, defaultSettlingIterations(sampleRate))
 {
 }
 
-Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
-    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations) : CompactAmpModel(sampleRate)
 {
-    outputGain = 5e-4;
     createTubeStages(sampleRate);
     createFilterStages(sampleRate);
-    tonestack = std::make_unique<FilterFactorizerWrapper<double, BassmanTonestack, 3>>(
-        std::make_unique<BassmanTonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1,
-        1000.0, false);
+    tonestack = wrapFactorisedNetwork<3>(
+        std::make_unique<BassmanTonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)));
 
     mode = 0;
-    for (int i = 0; i < kParameterCount; ++i)
-    {
-        const float value = (i == 0) ? 1.0f : (i == 1 ? 0.0f : 0.5f);
-        parameters[i] = {i, kCompactAmpParameterNames[i], value, value};
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, compactAmpParameters(0.0f, 0.5f));
 
     settleCircuit(maximumSettlingIterations);
 }
@@ -99,60 +89,48 @@ void Bassman::createTubeStages(float sampleRate)
 void Bassman::createFilterStages(float sampleRate)
 {
     const double rs = firstStageOutputResistance();
-    normalInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Normal>>(
-        std::make_unique<BassmanInterstage12Normal>(sampleRate, rs), 0.001f, 0.01f);
-    brightInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Bright>>(
-        std::make_unique<BassmanInterstage12Bright>(sampleRate, rs), 0.001f, 0.01f);
-    powerAmp = std::make_unique<FilterFactorizerWrapper<double, BassmanLinearizedPowerAmp, 5>>(
-        std::make_unique<BassmanLinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+    normalInterstage = wrapSmoothedNetwork(std::make_unique<BassmanInterstage12Normal>(sampleRate, rs));
+    brightInterstage = wrapSmoothedNetwork(std::make_unique<BassmanInterstage12Bright>(sampleRate, rs));
+    powerAmp = wrapFactorisedNetwork<5>(std::make_unique<BassmanLinearizedPowerAmp>(sampleRate));
 }
 
 void Bassman::settleCircuit(int64_t maximumIterations)
 {
-    const float rate = sampleRate;
-
     // The first stage's coupling capacitor (1 uF into 1 MOhm) and its cathode
     // capacitor charge over seconds: bring the stage to its DC operating point
-    // first with steps of the order of those time constants, where the
-    // trapezoidal companion models converge in a few hundred samples. The
-    // whole chain then settles from there.
-    inputStage->setSampleRate(kOperatingPointRate);
-    for (int i = 0; i < kOperatingPointSteps; ++i)
-        inputStage->processSample(0.0);
+    // first. The whole chain then settles from there.
+    walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
-    sampleRate = rate * 0.25f;
-    prepare(rate * 0.25f);
+    runAtSettlingRate(*this, [this, maximumIterations] {
+        const SettlingOutcome outcome = settleToRest(
+            [this] {
+                const double xn = inputStage->processSample(0.0);
+                const double yn = processTail(normalInterstage->processSample(xn));
+                const double xb = inputStage->processSample(0.0);
+                const double yb = processTail(brightInterstage->processSample(xb));
+                interstageRestInput = xb;
+                return std::array<double, 2>{yn, yb};
+            },
+            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+        settled = outcome.settled;
+        settlingIterations = outcome.iterations;
 
-    const SettlingOutcome outcome = settleToRest(
-        [this] {
-            const double xn = inputStage->processSample(0.0);
-            const double yn = processTail(normalInterstage->processSample(xn));
-            const double xb = inputStage->processSample(0.0);
-            const double yb = processTail(brightInterstage->processSample(xb));
-            interstageRestInput = xb;
-            return std::array<double, 2>{yn, yb};
-        },
-        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
-    settled = outcome.settled;
-    settlingIterations = outcome.iterations;
+        if (outcome.finite)
+        {
+            inputStage->storeOperatingPoint();
+            cathodeFollowerStage->latchState();
+            tonestackRestInput = tonestack->getLastInput();
+            powerAmpRestInput = powerAmp->getLastInput();
+        }
+        else
+        {
+            // The circuit ran away: start from the blocks' initial states
+            // rather than from non-finite ones.
+            interstageRestInput = tonestackRestInput = powerAmpRestInput = 0.0;
+            reset();
+        }
+    });
 
-    if (outcome.finite)
-    {
-        inputStage->storeOperatingPoint();
-        cathodeFollowerStage->latchState();
-        tonestackRestInput = tonestack->getLastInput();
-        powerAmpRestInput = powerAmp->getLastInput();
-    }
-    else
-    {
-        // The circuit ran away: start from the blocks' initial states rather
-        // than from non-finite ones.
-        interstageRestInput = tonestackRestInput = powerAmpRestInput = 0.0;
-        reset();
-    }
-
-    sampleRate = rate;
-    prepare(rate);
     // The interstage states were those of the quarter-rate coefficients: put
     // them into the steady state at the real rate.
     settleInterstages();
@@ -177,42 +155,7 @@ void Bassman::prepare(float rate)
 
 void Bassman::setParameter(int index, float x)
 {
-    switch (index)
-    {
-        case 0:
-            applyStatusParameter(x);
-            break;
-        case 1:
-            mode = decodeTwoPositionSwitch(x);
-            break;
-        case 2:
-            normalInterstage->setTargetParameter(0, x);
-            brightInterstage->setTargetParameter(0, x);
-            break;
-        case 3:
-            tonestack->setParameter(0, x);
-            break;
-        case 4:
-            tonestack->setParameter(1, x);
-            break;
-        case 5:
-            tonestack->setParameter(2, x);
-            break;
-        case 6:
-            powerAmp->setParameter(1, x);
-            break;
-        case 7:
-            powerAmp->setParameter(0, x);
-            break;
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-            applyPowerStageControl(*powerStage, index - 8, x);
-            break;
-        default:
-            break;
-    }
+    routeControl(index, x, *normalInterstage, *brightInterstage, *tonestack, *powerAmp, *powerStage);
 }
 
 void Bassman::reset()

@@ -7,8 +7,7 @@
 #include "amps/bassman/BassmanInterstage12Normal.h"
 #include "amps/bassman/BassmanLinearizedPowerAmp.h"
 #include "amps/bassman/BassmanTonestack.h"
-#include "circuit/AmpModelSupport.h"
-#include "circuit/AudioProcessorLite.h"
+#include "circuit/CompactAmpModel.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
 #include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
@@ -23,18 +22,9 @@ namespace PyrixLib
 // power-amp network ("Volume", "Presence") and the push-pull pentode stage.
 // Built and settled in the constructor; driven through the processor
 // interface by one caller at a time.
-class Bassman final : public AudioProcessorLite<double>
+class Bassman final : public CompactAmpModel
 {
 public:
-    static constexpr int kParameterCount = kCompactAmpParameterCount;
-    // The settling runs at a quarter of the rate for at most this long
-    // (simulated time); a circuit that is not at rest by then is reported
-    // through hasSettled().
-    static constexpr double kMaximumSettlingSeconds = 60.0;
-    // The settled circuit: both paths' outputs within kSettledLevel of 0 for
-    // kSettlingHoldSeconds in a row.
-    static constexpr double kSettledLevel = 1e-9;
-    static constexpr double kSettlingHoldSeconds = 0.05;
     // Rate and length of the first stage's walk to its DC operating point
     // before the settling.
     static constexpr double kOperatingPointRate = 2.0;
@@ -50,14 +40,6 @@ public:
     void reset() override;
     void renderMono(const double* in, double* out, int n) override;
 
-    // False when the settling loop reached its bound before the output came to
-    // rest, or the circuit's state stopped being finite (then every block was
-    // returned to its initial state).
-    bool hasSettled() const noexcept { return settled; }
-    int64_t getSettlingIterations() const noexcept { return settlingIterations; }
-    int getMode() const noexcept { return mode; }
-
-    int32_t mode = 0;
     std::unique_ptr<FilterParameterChangeSmoother<double, BassmanInterstage12Normal>> normalInterstage;
     std::unique_ptr<FilterParameterChangeSmoother<double, BassmanInterstage12Bright>> brightInterstage;
     std::unique_ptr<FilterFactorizerWrapper<double, BassmanTonestack, 3>> tonestack;
@@ -65,7 +47,6 @@ public:
     std::unique_ptr<NewtonSharedCathodeTriodePair> inputStage;
     std::unique_ptr<CathodeFollowerUnbypassedCathodeInputStage> cathodeFollowerStage;
     std::unique_ptr<ParametricPushPullPentodeCoupledStages> powerStage;
-    double outputGain = 5e-4;
 
 private:
     void createTubeStages(float sampleRate);
@@ -86,8 +67,6 @@ private:
         return processTail(interstage.processSample(inputStage->processSample(x)));
     }
 
-    bool settled = false;
-    int64_t settlingIterations = 0;
     // Rest inputs of the linear networks, captured when the circuit has
     // settled: reset puts the networks into the steady state for them (the
     // tube stages return to their stored operating points).

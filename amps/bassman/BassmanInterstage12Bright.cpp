@@ -15,7 +15,7 @@ BassmanInterstage12Bright::~BassmanInterstage12Bright() = default;
 
 void BassmanInterstage12Bright::computeAnalogCoefficients()
 {
-    const double t = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
+    const double t = logPotLaw(parameters[0]);
     const double t2 = t * t;
     const double rs = sourceResistance;
     double* a = analogDenominator;

@@ -15,7 +15,7 @@ BassmanInterstage12Normal::~BassmanInterstage12Normal() = default;
 
 void BassmanInterstage12Normal::computeAnalogCoefficients()
 {
-    const double t = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
+    const double t = logPotLaw(parameters[0]);
     const double rs = sourceResistance;
     double* a = analogDenominator;
     double* b = analogNumerator;

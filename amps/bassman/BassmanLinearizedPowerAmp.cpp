@@ -16,8 +16,8 @@ BassmanLinearizedPowerAmp::~BassmanLinearizedPowerAmp() = default;
 
 void BassmanLinearizedPowerAmp::computeAnalogCoefficients()
 {
-    const double v = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
-    const double p = clampToRange(parameters[1], 0.005f, 0.995f);
+    const double v = logPotLaw(parameters[0]);
+    const double p = linearPotLaw(parameters[1]);
     // The two halves of the presence pot, the lower part of the volume pot and
     // its upper part in series with the source.
     const double e = 5000.0 * p;

@@ -17,9 +17,9 @@ BassmanTonestack::~BassmanTonestack() = default;
 
 void BassmanTonestack::computeAnalogCoefficients()
 {
-    const double bass = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
-    const double mids = clampToRange(parameters[1], 0.005f, 0.995f);
-    const double treble = clampToRange(parameters[2], 0.005f, 0.995f);
+    const double bass = logPotLaw(parameters[0]);
+    const double mids = linearPotLaw(parameters[1]);
+    const double treble = linearPotLaw(parameters[2]);
     bassmanTonestackCoefficients(bass, mids, treble, sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }

@@ -10,38 +10,19 @@
 
 namespace PyrixLib
 {
-namespace
-{
-float defaultValue(int index)
-{
-    if (index == 0 || index == 1)
-        return 1.0f;
-    if (index == 11)
-        return 0.0f;
-    return 0.5f;
-}
-} // namespace
-
-Jcm800::Jcm800(float sampleRate)
-    : Jcm800(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+Jcm800::Jcm800(float sampleRate) : Jcm800(sampleRate, defaultSettlingIterations(sampleRate))
 {
 }
 
-Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations)
-    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations) : CompactAmpModel(sampleRate)
 {
-    outputGain = 5e-4;
     createTubeStages(sampleRate);
     createFilterStages(sampleRate);
-    tonestack = std::make_unique<FilterFactorizerWrapper<double, Jcm800Tonestack, 3>>(
-        std::make_unique<Jcm800Tonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1, 1000.0,
-        false);
+    tonestack = wrapFactorisedNetwork<3>(
+        std::make_unique<Jcm800Tonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)));
 
     mode = 1;
-    for (int i = 0; i < kParameterCount; ++i)
-        parameters[i] = {i, kCompactAmpParameterNames[i], defaultValue(i), defaultValue(i)};
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, compactAmpParameters(1.0f, 0.0f));
 
     settleCircuit(maximumSettlingIterations);
 }
@@ -102,60 +83,50 @@ void Jcm800::createTubeStages(float sampleRate)
 
 void Jcm800::createFilterStages(float sampleRate)
 {
-    inputStageInterstage = std::make_unique<FilterParameterChangeSmoother<double, Jcm800Interstage12>>(
-        std::make_unique<Jcm800Interstage12>(inputStage->getOutputResistance(), sampleRate), 0.001f, 0.01f);
-    directInterstage = std::make_unique<FilterParameterChangeSmoother<double, Jcm800Interstage12>>(
-        std::make_unique<Jcm800Interstage12>(5000.0, sampleRate), 0.001f, 0.01f);
+    inputStageInterstage =
+        wrapSmoothedNetwork(std::make_unique<Jcm800Interstage12>(inputStage->getOutputResistance(), sampleRate));
+    directInterstage = wrapSmoothedNetwork(std::make_unique<Jcm800Interstage12>(5000.0, sampleRate));
     interstage23 = std::make_unique<Jcm800Interstage23>(sampleRate, secondStage->getOutputImpedance());
-    powerAmp = std::make_unique<FilterFactorizerWrapper<double, Jcm800LinearizedPowerAmp, 4>>(
-        std::make_unique<Jcm800LinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+    powerAmp = wrapFactorisedNetwork<4>(std::make_unique<Jcm800LinearizedPowerAmp>(sampleRate));
 }
 
 void Jcm800::settleCircuit(int64_t maximumIterations)
 {
-    const float rate = sampleRate;
-
-    // Bring the first stage to its DC operating point first, with steps of
-    // the order of its coupling and cathode time constants; the whole chain
+    // Bring the first stage to its DC operating point first; the whole chain
     // then settles from there.
-    inputStage->setSampleRate(kOperatingPointRate);
-    for (int i = 0; i < kOperatingPointSteps; ++i)
-        inputStage->processSample(0.0);
+    walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
-    sampleRate = rate * 0.25f;
-    prepare(rate * 0.25f);
+    runAtSettlingRate(*this, [this, maximumIterations] {
+        const SettlingOutcome outcome = settleToRest(
+            [this] {
+                const double x1 = inputStage->processSample(0.0);
+                const double y1 = processTail(inputStageInterstage->processSample(x1));
+                const double y0 = processTail(directInterstage->processSample(0.0));
+                interstageRestInput = x1;
+                return std::array<double, 2>{y1, y0};
+            },
+            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+        settled = outcome.settled;
+        settlingIterations = outcome.iterations;
 
-    const SettlingOutcome outcome = settleToRest(
-        [this] {
-            const double x1 = inputStage->processSample(0.0);
-            const double y1 = processTail(inputStageInterstage->processSample(x1));
-            const double y0 = processTail(directInterstage->processSample(0.0));
-            interstageRestInput = x1;
-            return std::array<double, 2>{y1, y0};
-        },
-        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
-    settled = outcome.settled;
-    settlingIterations = outcome.iterations;
+        if (outcome.finite)
+        {
+            inputStage->storeOperatingPoint(true);
+            secondStage->latchState();
+            cathodeFollowerStage->latchState();
+            interstage23RestInput = lastSecondStageOutput;
+            tonestackRestInput = tonestack->getLastInput();
+            powerAmpRestInput = powerAmp->getLastInput();
+        }
+        else
+        {
+            // The circuit ran away: start from the blocks' initial states
+            // rather than from non-finite ones.
+            interstageRestInput = interstage23RestInput = tonestackRestInput = powerAmpRestInput = 0.0;
+            reset();
+        }
+    });
 
-    if (outcome.finite)
-    {
-        inputStage->storeOperatingPoint(true);
-        secondStage->latchState();
-        cathodeFollowerStage->latchState();
-        interstage23RestInput = lastSecondStageOutput;
-        tonestackRestInput = tonestack->getLastInput();
-        powerAmpRestInput = powerAmp->getLastInput();
-    }
-    else
-    {
-        // The circuit ran away: start from the blocks' initial states rather
-        // than from non-finite ones.
-        interstageRestInput = interstage23RestInput = tonestackRestInput = powerAmpRestInput = 0.0;
-        reset();
-    }
-
-    sampleRate = rate;
-    prepare(rate);
     // The network states were those of the quarter-rate coefficients: put
     // them into the steady state at the real rate.
     settleNetworks();
@@ -183,42 +154,7 @@ void Jcm800::prepare(float rate)
 
 void Jcm800::setParameter(int index, float x)
 {
-    switch (index)
-    {
-        case 0:
-            applyStatusParameter(x);
-            break;
-        case 1:
-            mode = decodeTwoPositionSwitch(x);
-            break;
-        case 2:
-            inputStageInterstage->setTargetParameter(0, x);
-            directInterstage->setTargetParameter(0, x);
-            break;
-        case 3:
-            tonestack->setParameter(0, x);
-            break;
-        case 4:
-            tonestack->setParameter(1, x);
-            break;
-        case 5:
-            tonestack->setParameter(2, x);
-            break;
-        case 6:
-            powerAmp->setParameter(1, x);
-            break;
-        case 7:
-            powerAmp->setParameter(0, x);
-            break;
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-            applyPowerStageControl(*powerStage, index - 8, x);
-            break;
-        default:
-            break;
-    }
+    routeControl(index, x, *inputStageInterstage, *directInterstage, *tonestack, *powerAmp, *powerStage);
 }
 
 void Jcm800::reset()

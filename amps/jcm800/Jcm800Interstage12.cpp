@@ -15,7 +15,7 @@ Jcm800Interstage12::~Jcm800Interstage12() = default;
 
 void Jcm800Interstage12::computeAnalogCoefficients()
 {
-    const double t = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
+    const double t = logPotLaw(parameters[0]);
     const double t2 = t * t;
     const double rs = sourceResistance;
     double* a = analogDenominator;

@@ -16,8 +16,8 @@ Jcm800LinearizedPowerAmp::~Jcm800LinearizedPowerAmp() = default;
 
 void Jcm800LinearizedPowerAmp::computeAnalogCoefficients()
 {
-    const double v = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
-    const double p = clampToRange(parameters[1], 0.005f, 0.995f);
+    const double v = logPotLaw(parameters[0]);
+    const double p = linearPotLaw(parameters[1]);
     const double v2 = v * v;
     const double pv = p * v;
     const double pv2 = p * v2;

@@ -17,9 +17,9 @@ Jcm800Tonestack::~Jcm800Tonestack() = default;
 
 void Jcm800Tonestack::computeAnalogCoefficients()
 {
-    const double bass = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
-    const double mids = clampToRange(parameters[1], 0.005f, 0.995f);
-    const double treble = potTaper(parameters[2], 5.5f, 0.005f, 0.995f);
+    const double bass = logPotLaw(parameters[0]);
+    const double mids = linearPotLaw(parameters[1]);
+    const double treble = logPotLaw(parameters[2]);
     jcm800TonestackCoefficients(bass, mids, treble, sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }

@@ -1,11 +1,13 @@
 #include "amps/superreverb/SuperReverb.h"
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeStageComponents.h"
 #include "circuit/stages/PentodeTables.h"
 #include "circuit/stages/TriodeComponents.h"
 
+#include <array>
 #include <cmath>
 
 namespace PyrixLib
@@ -13,16 +15,9 @@ namespace PyrixLib
 
 namespace
 {
-struct NamedParameter
-{
-    int index;
-    const char* name;
-    float value;
-};
-
 // Record 3 (the bright switch the amp simulator's "Mode" drives) keeps the
 // base's unnamed contents.
-constexpr NamedParameter kNamedParameters[] = {
+constexpr AmpParameterDefinition kNamedParameters[] = {
     {0, "Status", 1.0f},      {1, "Bright", 0.0f},     {2, "Gain", 0.5f},       {4, "Bass", 0.5f},
     {5, "Mids", 0.5f},        {6, "Treble", 0.5f},     {7, "Presence", 0.5f},   {8, "Volume", 0.5f},
     {9, "Bias Main", 0.5f},   {10, "Bias Push", 0.5f}, {11, "Bias Pull", 0.5f}, {12, "Pentodes Type", 0.5f},
@@ -73,7 +68,6 @@ PentodeStageComponents powerTubes()
 constexpr int kInitialPentodeType = 1;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
-constexpr double kFadeThreshold = 1000.0;
 } // namespace
 
 SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
@@ -84,18 +78,9 @@ SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
     createFilterStages(rate);
 
     mode = 0;
-    for (const NamedParameter& p : kNamedParameters)
-    {
-        ParameterRecord& record = parameters[p.index];
-        record.index = p.index;
-        record.name = p.name;
-        record.value = p.value;
-        record.defaultValue = p.value;
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kNamedParameters);
 
-    settle(rate, maximumSettlingSeconds);
+    settle(maximumSettlingSeconds);
 }
 
 SuperReverb::~SuperReverb() = default;
@@ -114,50 +99,32 @@ void SuperReverb::createTubeStages(float rate)
 
 void SuperReverb::createFilterStages(float rate)
 {
-    powerAmp = std::make_unique<FilterFactorizerWrapper<double, SuperReverbLinearizedPowerAmpWithPresence, 4>>(
-        std::make_unique<SuperReverbLinearizedPowerAmpWithPresence>(rate, secondStage->getOutputResistance()), 1, 0,
-        0, 1, kFadeThreshold, false);
-    tonestack = std::make_unique<FilterFactorizerWrapper<double, SuperReverbTonestackNormal, 6>>(
-        std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()), 1, 0, 0, 1,
-        kFadeThreshold, false);
+    powerAmp = wrapFactorisedNetwork<4>(
+        std::make_unique<SuperReverbLinearizedPowerAmpWithPresence>(rate, secondStage->getOutputResistance()));
+    tonestack = wrapFactorisedNetwork<6>(
+        std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()));
 }
 
-void SuperReverb::settle(float rate, double maximumSeconds)
+void SuperReverb::settle(double maximumSeconds)
 {
-    const float settlingRate = rate * 0.25f;
-    sampleRate = settlingRate;
-    prepare(settlingRate);
-
-    const double limit = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
-    const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
-    settled = false;
     bool finite = true;
-    settlingSamples = 0;
-    while (settlingSamples < bound)
-    {
-        const double y = processPath(0.0);
-        ++settlingSamples;
-        if (!std::isfinite(y))
+    runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
+        // Until the first sample within kSettledLevel of 0.
+        const double limit = std::ceil(maximumSeconds * static_cast<double>(sampleRate));
+        const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
+        const SettlingOutcome outcome =
+            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, 1, kSettledLevel);
+        settled = outcome.settled;
+        finite = outcome.finite;
+        settlingSamples = static_cast<long>(outcome.iterations);
+        if (finite)
         {
-            finite = false;
-            break;
+            // Settled, or still finite at the bound: the present node voltages
+            // are the best operating point there is.
+            inputStage->storeOperatingPoint(true);
+            secondStage->storeOperatingPoint(true);
         }
-        if (std::fabs(y) <= kSettledLevel)
-        {
-            settled = true;
-            break;
-        }
-    }
-
-    if (finite)
-    {
-        // Settled, or still finite at the bound: the present node voltages are
-        // the best operating point there is.
-        inputStage->storeOperatingPoint(true);
-        secondStage->storeOperatingPoint(true);
-    }
-    sampleRate = rate;
-    prepare(rate);
+    });
     if (!finite)
     {
         // A circuit that ran away starts from the stages' initial guesses
@@ -167,22 +134,9 @@ void SuperReverb::settle(float rate, double maximumSeconds)
         tonestack->reset();
         powerAmp->reset();
     }
-    primePowerStage();
-}
-
-void SuperReverb::primePowerStage()
-{
-    // Rest of the power stage for an input of 0 at the present bias: its
-    // output coupling filter holds the difference of the two tubes' rest
-    // voltages with 0 out, for every type, so neither the start nor a reset
-    // makes a step.
-    const double rest = powerStage->getBiasMain();
-    for (int type = 0; type < kPentodeTypeCount; ++type)
-    {
-        const double offset = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, rest + powerStage->getBiasPush() + offset,
-                                      rest + powerStage->getBiasPull() + offset);
-    }
+    // The power stage's output coupling filters at rest for the present bias,
+    // so neither the start nor a reset makes a step.
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void SuperReverb::prepare(float rate)
@@ -246,14 +200,8 @@ void SuperReverb::setParameter(int index, float x)
             powerStage->setParameter(index - 9, x);
         break;
     case 12:
-    {
-        float c = std::trunc(3.0f * x);
-        if (c >= 3.0f)
-            c -= 1.0f;
-        if (c == 0.0f || c == 1.0f || c == 2.0f)
-            powerStage->setPentodeType(static_cast<int>(c));
+        applyPentodeType(*powerStage, x);
         break;
-    }
     default:
         break;
     }
@@ -266,7 +214,7 @@ void SuperReverb::reset()
     powerStage->reset();
     tonestack->reset();
     powerAmp->reset();
-    primePowerStage();
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void SuperReverb::renderMono(const double* in, double* out, int n)

@@ -65,8 +65,7 @@ private:
 
     void createTubeStages(float sampleRate);
     void createFilterStages(float sampleRate);
-    void settle(float sampleRate, double maximumSeconds);
-    void primePowerStage();
+    void settle(double maximumSeconds);
 
     int32_t mode = 0;
     std::unique_ptr<FilterFactorizerWrapper<double, SuperReverbTonestackNormal, 6>> tonestack;

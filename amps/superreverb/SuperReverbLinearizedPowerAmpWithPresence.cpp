@@ -15,8 +15,8 @@ SuperReverbLinearizedPowerAmpWithPresence::SuperReverbLinearizedPowerAmpWithPres
 
 void SuperReverbLinearizedPowerAmpWithPresence::computeAnalogCoefficients()
 {
-    const double v = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
-    const double p = clampToRange(parameters[1], 0.005f, 0.995f);
+    const double v = logPotLaw(parameters[0]);
+    const double p = linearPotLaw(parameters[1]);
     const double rs = sourceResistance;
     const double v2 = v * v;
     const double p2 = p * p;

@@ -28,10 +28,10 @@ float SuperReverbTonestackNormal::brightFactor(float x)
 
 void SuperReverbTonestackNormal::computeAnalogCoefficients()
 {
-    const double bass = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
-    const double mids = clampToRange(parameters[1], 0.005f, 0.995f);
-    const double treble = clampToRange(parameters[2], 0.005f, 0.995f);
-    const double gain = potTaper(parameters[3], 5.5f, 0.005f, 0.995f);
+    const double bass = logPotLaw(parameters[0]);
+    const double mids = linearPotLaw(parameters[1]);
+    const double treble = linearPotLaw(parameters[2]);
+    const double gain = logPotLaw(parameters[3]);
     const double bright = brightFactor(parameters[4]);
     superReverbTonestackNormalCoefficients(bass, mids, treble, gain, bright, sourceResistance, analogDenominator,
                                            analogNumerator);

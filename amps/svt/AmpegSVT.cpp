@@ -4,6 +4,7 @@
 #include <new>
 
 #include "amps/svt/AmpegSVTControlDecoding.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
 
@@ -11,29 +12,17 @@ namespace PyrixLib
 {
 namespace
 {
-constexpr const char* kParameterNames[AmpegSVT::kParameterCount] = {
-    "Status",     "Channel",    "Ch1 Mode",   "Ch1 Gain",  "Ch1 Ultra Low", "Ch1 Ultra High",
-    "Ch1 Bass",   "Ch1 Mids",   "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume",  "Saturation",
-    "Balance",    "Bias Main",  "Bias Push",  "Bias Pull", "Pentodes Type"};
-
-constexpr float kParameterDefaults[AmpegSVT::kParameterCount] = {1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f,
-                                                                 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
-                                                                 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-
-// Wrapper settings of the three factorised networks: pairing in order,
-// roots by magnitude, histories handed over, linear cross-fade, fade on root
-// moves of 1000 rad/s or more.
-constexpr int kPairingMode = 1;
-constexpr int kOrderingMode = 0;
-constexpr int kResetMode = 0;
-constexpr int kFadeMode = 1;
-constexpr double kFadeThreshold = 1000.0;
+constexpr AmpParameterDefinition kParameters[AmpegSVT::kParameterCount] = {
+    {0, "Status", 1.0f},          {1, "Channel", 0.0f},         {2, "Ch1 Mode", 0.0f},      {3, "Ch1 Gain", 0.5f},
+    {4, "Ch1 Ultra Low", 0.0f},   {5, "Ch1 Ultra High", 0.0f},  {6, "Ch1 Bass", 0.5f},      {7, "Ch1 Mids", 0.5f},
+    {8, "Ch1 MidRange", 0.5f},    {9, "Ch1 Treble", 0.5f},      {10, "Ch1 Volume", 0.5f},   {11, "Saturation", 0.5f},
+    {12, "Balance", 0.5f},        {13, "Bias Main", 0.5f},      {14, "Bias Push", 0.5f},    {15, "Bias Pull", 0.5f},
+    {16, "Pentodes Type", 0.5f}};
 
 // The power pentodes' resting grid voltage at the default bias.
 constexpr double kRestingBias = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr int kInitialPentodeType = 1;
-constexpr int kPentodeTypesWithCurves = 3;
 
 // Component values of the tube stages (volts, ohms, farads).
 CoupledTriodeComponents inputStageComponents()
@@ -105,30 +94,22 @@ AmpegSVT::AmpegSVT(float rate) : AudioProcessorLite<double>(rate, kParameterCoun
     toneStack->onParameterChanged(0, toneStack->getParameter(0));
     toneStack->onParameterChanged(1, toneStack->getParameter(1));
     toneStack->computeAnalogCoefficients();
-    toneStackFilter = std::make_unique<ToneStackWrapper>(std::move(toneStack), kPairingMode, kOrderingMode,
-                                                         kResetMode, kFadeMode, kFadeThreshold, false);
+    toneStackFilter = wrapFactorisedNetwork<7>(std::move(toneStack));
 
     channel = 0;
-    for (int i = 0; i < kParameterCount; ++i)
-    {
-        parameters[i].index = i;
-        parameters[i].name = kParameterNames[i];
-        parameters[i].value = kParameterDefaults[i];
-        parameters[i].defaultValue = kParameterDefaults[i];
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kParameters);
 
-    // At the defaults this is the resting drive of -45 V on types 0 and 1
-    // and -57 V on type 2.
-    primePowerStage();
+    // The power stage's output coupling filters of the types with curves at
+    // rest for the present bias: at the defaults the resting drive of -45 V
+    // on types 0 and 1 and -57 V on type 2.
+    powerStage->primeOutputFiltersAtRest();
 }
 
 AmpegSVT::~AmpegSVT() = default;
 
 const char* AmpegSVT::parameterName(int index)
 {
-    return (index >= 0 && index < kParameterCount) ? kParameterNames[index] : nullptr;
+    return (index >= 0 && index < kParameterCount) ? kParameters[index].name : nullptr;
 }
 
 void AmpegSVT::createTubeStages()
@@ -159,29 +140,16 @@ void AmpegSVT::createFilterStages()
     for (int i = 0; i < 3; ++i)
         interstage->onParameterChanged(i, 0.5f);
     interstage->computeAnalogCoefficients();
-    interstageFilter = std::make_unique<InterstageWrapper>(std::move(interstage), kPairingMode, kOrderingMode,
-                                                           kResetMode, kFadeMode, kFadeThreshold, false);
+    interstageFilter = wrapFactorisedNetwork<6>(std::move(interstage));
 
     auto midControl = std::make_unique<AmpegSVTMidControlChannel1>(sampleRate);
     for (int i = 0; i < 2; ++i)
         midControl->onParameterChanged(i, 0.5f);
     midControl->computeAnalogCoefficients();
-    midControlFilter = std::make_unique<MidControlWrapper>(std::move(midControl), kPairingMode, kOrderingMode,
-                                                           kResetMode, kFadeMode, kFadeThreshold, false);
+    midControlFilter = wrapFactorisedNetwork<4>(std::move(midControl));
 
     powerAmpFilterA = std::make_unique<AmpegSVTLinearizedPowerAmp>(0, sampleRate);
     powerAmpFilterB = std::make_unique<AmpegSVTLinearizedPowerAmp>(1, sampleRate);
-}
-
-void AmpegSVT::primePowerStage()
-{
-    const double main = powerStage->getBiasMain();
-    for (int type = 0; type < kPentodeTypesWithCurves; ++type)
-    {
-        const double u = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, main + powerStage->getBiasPush() + u,
-                                      main + powerStage->getBiasPull() + u);
-    }
 }
 
 void AmpegSVT::setSaturationLimit(double c)
@@ -291,12 +259,8 @@ void AmpegSVT::setParameter(int index, float value)
             powerStage->setParameter(2, value);
             break;
         case pentodesTypeParameter:
-        {
-            const int p = choicePosition(value, 3);
-            if (p >= 0 && p <= 2)
-                powerStage->setPentodeType(p);
+            applyPentodeType(*powerStage, value);
             break;
-        }
         default:
             break;
     }
@@ -316,7 +280,7 @@ void AmpegSVT::reset()
     powerStage->reset();
     // Back to the resting output for the present bias, so that silence in
     // gives silence out right after a reset.
-    primePowerStage();
+    powerStage->primeOutputFiltersAtRest();
     ultraLowFilter.resetHistory();
     for (int i = 0; i < outputEq.size(); ++i)
         outputEq[i].resetHistory();

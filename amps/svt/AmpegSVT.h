@@ -143,8 +143,5 @@ private:
     void createTubeStages();
     void createFilterStages();
     void setSaturationLimit(double c);
-    // The push-pull pair's output coupling filters of the types with curves,
-    // set to the resting output for the present bias.
-    void primePowerStage();
 };
 } // namespace PyrixLib

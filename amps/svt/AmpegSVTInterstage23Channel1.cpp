@@ -8,7 +8,7 @@ namespace PyrixLib
 {
 double AmpegSVTInterstage23Channel1::gainPosition(float value)
 {
-    return static_cast<double>(clampToRange(value, 0.005f, 0.995f));
+    return static_cast<double>(linearPotLaw(value));
 }
 
 int AmpegSVTInterstage23Channel1::ultraLowPosition(float value)

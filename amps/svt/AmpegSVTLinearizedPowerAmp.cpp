@@ -34,7 +34,7 @@ AmpegSVTLinearizedPowerAmp::AmpegSVTLinearizedPowerAmp(int filterVariant, float 
 
 double AmpegSVTLinearizedPowerAmp::potResistance(float value)
 {
-    float x = potTaper(value, 5.5f, 0.005f, 0.995f);
+    float x = logPotLaw(value);
     if (x < kMinimumPosition)
         x = kMinimumPosition;
     return 15000.0 * static_cast<double>(x);

@@ -41,7 +41,7 @@ double evaluate(const Row& row, double x, double c, double l)
 
 double AmpegSVTMidControlChannel1::potPosition(float value)
 {
-    return static_cast<double>(clampToRange(value, 0.005f, 0.995f));
+    return static_cast<double>(linearPotLaw(value));
 }
 
 AmpegSVTMidControlChannel1::Resonator AmpegSVTMidControlChannel1::resonator(float value)

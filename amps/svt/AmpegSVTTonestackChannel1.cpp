@@ -7,7 +7,7 @@ namespace PyrixLib
 {
 double AmpegSVTTonestackChannel1::potPosition(float value)
 {
-    return static_cast<double>(potTaper(value, 5.5f, 0.005f, 0.995f));
+    return static_cast<double>(logPotLaw(value));
 }
 
 void AmpegSVTTonestackChannel1::computeAnalogCoefficients()

@@ -1,5 +1,6 @@
 #include "amps/ts999/TS999.h"
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
 #include <memory>
@@ -7,18 +8,13 @@
 namespace PyrixLib
 {
 
-namespace
-{
-constexpr float kSmoothingTolerance = 0.001f;
-constexpr float kSmoothingCoefficient = 0.01f;
-} // namespace
-
 TS999::TS999(float rate)
     : AudioProcessorLite<double>(rate, kParameterCount),
       inputBuffer(static_cast<double>(rate)),
       clipper(&kShockleyAntiparallelDiodes, kMinimumFeedbackResistance, kGroundLegResistance, kGroundLegCapacitance,
               kFeedbackCapacitance, static_cast<double>(rate)),
-      toneLevel(std::make_unique<TS999ToneLevelCircuit>(rate), kSmoothingTolerance, kSmoothingCoefficient),
+      toneLevel(std::make_unique<TS999ToneLevelCircuit>(rate), kNetworkSmoothingTolerance,
+                kNetworkSmoothingCoefficient),
       outputBuffer(static_cast<double>(rate)),
       couplingFilter(kCouplingCutoff, static_cast<double>(rate))
 {

@@ -1,6 +1,6 @@
 #include "amps/ts999/TS999InputBuffer.h"
 
-#include <cmath>
+#include "amps/ts999/TS999EmitterNode.h"
 
 namespace PyrixLib
 {
@@ -42,17 +42,8 @@ double TS999InputBuffer::processSample(double x)
     // Emitter: the junction current into the emitter node balances Re, the
     // output capacitor's companion and Ro.
     const double constant = -gr * s.outputCapacitorCurrent + gc * gr * (s.emitter - s.output + vref);
-    double u = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
-    {
-        const double v = std::exp((r - u) * k);
-        const double f = junctionScale * (v - 1.0) - emitterConductance * u + constant;
-        const double df = -junctionScale * k * v - emitterConductance;
-        const double delta = f / df;
-        u -= delta;
-        if (!(std::fabs(delta) > 1e-6))
-            break;
-    }
+    const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
+    const double u = solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations);
 
     const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
 

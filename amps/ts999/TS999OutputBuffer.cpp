@@ -1,6 +1,6 @@
 #include "amps/ts999/TS999OutputBuffer.h"
 
-#include <cmath>
+#include "amps/ts999/TS999EmitterNode.h"
 
 namespace PyrixLib
 {
@@ -33,17 +33,8 @@ double TS999OutputBuffer::processSample(double s)
     const double scale = kSaturationCurrent * nodeConductance;
     const double constant = gs * gl * (gc * (st.capacitorNode - st.output) + st.capacitorCurrent);
 
-    double u = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
-    {
-        const double v = std::exp((b - u) * k);
-        const double f = scale * (v - 1.0) - emitterConductance * u + constant;
-        const double df = -scale * k * v - emitterConductance;
-        const double delta = f / df;
-        u -= delta;
-        if (!(std::fabs(delta) > 1e-6))
-            break;
-    }
+    const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
+    const double u = solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations);
 
     const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
     const double w = u - y * gl / gs;

@@ -26,7 +26,7 @@ float TS999ToneLevelCircuit::toneLaw(float x)
 void TS999ToneLevelCircuit::computeAnalogCoefficients()
 {
     const double t = toneLaw(parameters[0]);
-    const double l = clampToRange(parameters[1], 0.005f, 0.995f);
+    const double l = linearPotLaw(parameters[1]);
     const double t2 = t * t;
     const double l2 = l * l;
     double* a = analogDenominator;

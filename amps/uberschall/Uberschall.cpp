@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
@@ -11,38 +12,29 @@ namespace PyrixLib
 {
 namespace
 {
-struct ParameterDefinition
-{
-    const char* name;
-    float defaultValue;
+constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
+    {0, "Status", 1.0f},         {1, "Channel", 0.0f},      {2, "Clean Gain", 0.5f},   {3, "Clean Bass", 0.5f},
+    {4, "Clean Mids", 0.5f},     {5, "Clean Treble", 0.5f}, {6, "Clean Presence", 0.5f}, {7, "Clean Volume", 0.5f},
+    {8, "Lead Gain", 0.5f},      {9, "Lead Bass", 0.5f},    {10, "Lead Mids", 0.5f},   {11, "Lead Treble", 0.5f},
+    {12, "Lead Presence", 0.5f}, {13, "Lead Volume", 0.5f}, {14, "Lead Shape", 0.0f},  {15, "Bias Main", 0.5f},
+    {16, "Bias Push", 0.5f},     {17, "Bias Pull", 0.5f},   {18, "Pentodes Type", 0.5f},
 };
 
-constexpr ParameterDefinition kParameters[Uberschall::kParameterCount] = {
-    {"Status", 1.0f},        {"Channel", 0.0f},      {"Clean Gain", 0.5f},   {"Clean Bass", 0.5f},
-    {"Clean Mids", 0.5f},    {"Clean Treble", 0.5f}, {"Clean Presence", 0.5f}, {"Clean Volume", 0.5f},
-    {"Lead Gain", 0.5f},     {"Lead Bass", 0.5f},    {"Lead Mids", 0.5f},    {"Lead Treble", 0.5f},
-    {"Lead Presence", 0.5f}, {"Lead Volume", 0.5f},  {"Lead Shape", 0.0f},   {"Bias Main", 0.5f},
-    {"Bias Push", 0.5f},     {"Bias Pull", 0.5f},    {"Pentodes Type", 0.5f},
-};
-
-// Every wrapper of the model: pairing 1, ordering 0, reset 0, linear fade,
-// threshold 1000, flag off.
-template <class F, int N>
-std::unique_ptr<Uberschall::Wrapper<F, N>> wrap(std::unique_ptr<F> filter)
+// A network's coefficients for its source resistance and stored control
+// positions.
+template <class F>
+void computeForStoredControls(F& filter)
 {
-    return std::make_unique<Uberschall::Wrapper<F, N>>(std::move(filter), 1, 0, 0, 1, 1000.0, false);
+    for (int i = 0; i < F::kParameterCount; ++i)
+        filter.onParameterChanged(i, filter.getParameter(i));
+    filter.computeAnalogCoefficients();
 }
 
-// "Channel": trunc(2x), 2 folded onto 1; what lies outside selects the
-// nearest chain. A value that is not a number keeps the present channel.
+// "Channel": the two-position switch; a value that is not a number keeps the
+// present channel.
 int decodeChannel(float x, int current)
 {
-    const float scaled = 2.0f * x;
-    if (std::isnan(scaled))
-        return current;
-    if (scaled < 1.0f)
-        return 0;
-    return 1;
+    return std::isnan(x) ? current : decodeTwoPositionSwitch(x);
 }
 } // namespace
 
@@ -53,15 +45,7 @@ Uberschall::Uberschall(float rate) : AudioProcessorLite<double>(rate, kParameter
     createFilters();
     createTonestacks();
     channel = 0;
-    for (int i = 0; i < kParameterCount; ++i)
-    {
-        parameters[i].index = i;
-        parameters[i].name = kParameters[i].name;
-        parameters[i].value = kParameters[i].defaultValue;
-        parameters[i].defaultValue = kParameters[i].defaultValue;
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kParameters);
     primePowerStage();
     settle();
 }
@@ -174,15 +158,12 @@ void Uberschall::createFilters()
 
     interstage12Clean = std::make_unique<UberschallInterstage12Clean>(rate);
     interstage12Clean->sourceResistance = inputTriode->getOutputImpedance();
-    for (int i = 0; i < UberschallInterstage12Clean::kParameterCount; ++i)
-        interstage12Clean->onParameterChanged(i, interstage12Clean->getParameter(i));
-    interstage12Clean->computeAnalogCoefficients();
+    computeForStoredControls(*interstage12Clean);
 
     auto lead12 = std::make_unique<UberschallInterstage12Lead>(rate);
     lead12->sourceResistance = inputTriode->getOutputImpedance();
-    lead12->onParameterChanged(0, lead12->getParameter(0));
-    lead12->computeAnalogCoefficients();
-    interstage12Lead = wrap<UberschallInterstage12Lead, 6>(std::move(lead12));
+    computeForStoredControls(*lead12);
+    interstage12Lead = wrapFactorisedNetwork<6>(std::move(lead12));
 
     interstage23Lead = std::make_unique<UberschallInterstage23Lead>(leadTriode2->getOutputImpedance(), rate);
 
@@ -196,18 +177,14 @@ void Uberschall::createFilters()
 
     auto cleanPower = std::make_unique<UberschallLinearizedPowerAmpClean>(rate);
     cleanPower->sourceResistance = 70000.0;
-    for (int i = 0; i < UberschallLinearizedPowerAmpClean::kParameterCount; ++i)
-        cleanPower->onParameterChanged(i, cleanPower->getParameter(i));
-    cleanPower->computeAnalogCoefficients();
-    powerAmpClean = wrap<UberschallLinearizedPowerAmpClean, 7>(std::move(cleanPower));
+    computeForStoredControls(*cleanPower);
+    powerAmpClean = wrapFactorisedNetwork<7>(std::move(cleanPower));
     powerAmpClean->setParameter(1, 0.5f);
 
     auto leadPower = std::make_unique<UberschallLinearizedPowerAmpLead>(rate);
     leadPower->sourceResistance = 70000.0;
-    for (int i = 0; i < UberschallLinearizedPowerAmpLead::kParameterCount; ++i)
-        leadPower->onParameterChanged(i, leadPower->getParameter(i));
-    leadPower->computeAnalogCoefficients();
-    powerAmpLead = wrap<UberschallLinearizedPowerAmpLead, 7>(std::move(leadPower));
+    computeForStoredControls(*leadPower);
+    powerAmpLead = wrapFactorisedNetwork<7>(std::move(leadPower));
     powerAmpLead->setParameter(1, 0.5f);
 }
 
@@ -215,15 +192,13 @@ void Uberschall::createTonestacks()
 {
     const float rate = sampleRate;
 
-    tonestackLead = wrap<UberschallTonestackLead, 5>(
+    tonestackLead = wrapFactorisedNetwork<5>(
         std::make_unique<UberschallTonestackLead>(rate, leadCathodeFollower->getOutputImpedance(1)));
 
     auto clean = std::make_unique<UberschallTonestackClean>(rate);
     clean->sourceResistance = cleanTriode2->getOutputImpedance();
-    for (int i = 0; i < UberschallTonestackClean::kParameterCount; ++i)
-        clean->onParameterChanged(i, clean->getParameter(i));
-    clean->computeAnalogCoefficients();
-    tonestackClean = wrap<UberschallTonestackClean, 6>(std::move(clean));
+    computeForStoredControls(*clean);
+    tonestackClean = wrapFactorisedNetwork<6>(std::move(clean));
 }
 
 void Uberschall::primePowerStage()
@@ -283,18 +258,8 @@ void Uberschall::setParameter(int index, float x)
             powerStage->setParameter(index - 15, std::isnan(x) ? 1.0f : x);
             break;
         case 18:
-        {
-            // trunc(3x), 3 folded onto 2; anything else (NaN included) is
-            // ignored.
-            const float scaled = 3.0f * x;
-            if (!(scaled > -1.0f && scaled < 4.0f))
-                break;
-            int type = static_cast<int>(scaled);
-            if (type >= 3)
-                type -= 1;
-            powerStage->setPentodeType(type);
+            applyPentodeType(*powerStage, x);
             break;
-        }
         default:
             break;
     }

@@ -7,8 +7,8 @@ namespace PyrixLib
 {
 void UberschallInterstage12Clean::computeAnalogCoefficients()
 {
-    const double bass = potTaper(getParameter(0), 5.5f, 0.005f, 0.995f);
-    const double gain = potTaper(getParameter(1), 5.5f, 0.005f, 0.995f);
+    const double bass = logPotLaw(getParameter(0));
+    const double gain = logPotLaw(getParameter(1));
 
     const double rv = 200000.0 * bass;
     const double ra = 1000000.0 * gain;

@@ -7,7 +7,7 @@ namespace PyrixLib
 {
 void UberschallInterstage12Lead::computeAnalogCoefficients()
 {
-    const double gain = potTaper(getParameter(0), 5.5f, 0.005f, 0.995f);
+    const double gain = logPotLaw(getParameter(0));
     const double ra = 500000.0 * gain;
     const double rb = 500000.0 * (1.0 - gain);
 

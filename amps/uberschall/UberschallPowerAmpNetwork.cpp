@@ -7,8 +7,8 @@ namespace PyrixLib
 void UberschallPowerAmpNetwork::computeCoefficients(float presence, float pot, double rx, double* den,
                                                     double* num) const noexcept
 {
-    const double xP = clampToRange(presence, 0.005f, 0.995f);
-    const double xV = potTaper(pot, 5.5f, 0.005f, 0.995f);
+    const double xP = linearPotLaw(presence);
+    const double xV = logPotLaw(pot);
     const double leg = 2500.0 * (1.0 - xP);
     const double p = leg * 4700.0 / (leg + 4700.0);
     const double v = 220000.0 * xV;

@@ -7,10 +7,10 @@ namespace PyrixLib
 {
 void UberschallTonestackClean::computeAnalogCoefficients()
 {
-    const double presence = potTaper(getParameter(2), 5.5f, 0.005f, 0.995f);
-    const double mids = clampToRange(getParameter(0), 0.005f, 0.995f);
-    const double treble = potTaper(getParameter(1), 5.5f, 0.005f, 0.995f);
-    const double volume = potTaper(getParameter(3), 5.5f, 0.005f, 0.995f);
+    const double presence = logPotLaw(getParameter(2));
+    const double mids = linearPotLaw(getParameter(0));
+    const double treble = logPotLaw(getParameter(1));
+    const double volume = logPotLaw(getParameter(3));
 
     const double tA = 220000.0 * treble;
     const double tB = 220000.0 * (1.0 - treble);

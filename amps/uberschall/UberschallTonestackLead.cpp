@@ -15,11 +15,11 @@ UberschallTonestackLead::UberschallTonestackLead(float sampleRate, double source
 
 void UberschallTonestackLead::computeAnalogCoefficients()
 {
-    const double bass = potTaper(getParameter(0), 5.5f, 0.005f, 0.995f);
-    const double mids = clampToRange(getParameter(1), 0.005f, 0.995f);
-    const double treble = potTaper(getParameter(2), 5.5f, 0.005f, 0.995f);
-    const double volume = potTaper(getParameter(3), 5.5f, 0.005f, 0.995f);
-    const float shape = clampToRange(getParameter(4), 0.005f, 0.995f);
+    const double bass = logPotLaw(getParameter(0));
+    const double mids = linearPotLaw(getParameter(1));
+    const double treble = logPotLaw(getParameter(2));
+    const double volume = logPotLaw(getParameter(3));
+    const float shape = linearPotLaw(getParameter(4));
 
     const double rt1 = parallelResistance(500000.0 * treble, 270000.0);
     const double rt2 = 500000.0 * (1.0 - treble);

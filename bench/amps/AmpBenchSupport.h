@@ -4,7 +4,7 @@
 //
 //   static void BM_BassmanPlaying(benchmark::State& state)
 //   {
-//       runAmpModelBenchmark(state, [](float rate) { return std::make_unique<Bassman>(rate); }, {}, 128);
+//       runAmpModelBenchmark(state, createAmpModel<Bassman>, {}, 128);
 //   }
 //   BENCHMARK(BM_BassmanPlaying);
 
@@ -29,6 +29,13 @@ inline double threadCpuSeconds()
 }
 
 using AmpModelFactory = std::function<std::unique_ptr<PyrixLib::AudioProcessorLite<double>>(float)>;
+
+// The factory of a model built from its sample rate alone.
+template <class Model>
+std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createAmpModel(float rate)
+{
+    return std::make_unique<Model>(rate);
+}
 
 // Runs a model the way the product does: constructed at hostRate * oversampling, fed one host block of
 // hostBlock * oversampling samples per iteration of a plucked-guitar signal (peaking at -6 dBFS, two

@@ -8,28 +8,26 @@
 #include "AmpBenchSupport.h"
 #include "amps/plexi1987/Plexi1987.h"
 
+using PyrixLib::Plexi1987;
+
 namespace
 {
-std::unique_ptr<PyrixLib::AudioProcessorLite<double>> makePlexi(float rate)
-{
-    return std::make_unique<PyrixLib::Plexi1987>(rate);
-}
-
 void BM_Plexi1987Normal(benchmark::State& state)
 {
-    runAmpModelBenchmark(state, makePlexi, {}, static_cast<int>(state.range(0)));
+    runAmpModelBenchmark(state, createAmpModel<Plexi1987>, {}, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Plexi1987Normal)->Arg(64)->Arg(512);
 
 void BM_Plexi1987Bright(benchmark::State& state)
 {
-    runAmpModelBenchmark(state, makePlexi, {{PyrixLib::Plexi1987::kChannel, 1.0f}}, static_cast<int>(state.range(0)));
+    runAmpModelBenchmark(state, createAmpModel<Plexi1987>, {{Plexi1987::kChannel, 1.0f}},
+                         static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Plexi1987Bright)->Arg(64)->Arg(512);
 
 void BM_Plexi1987Construction(benchmark::State& state)
 {
-    runAmpConstructionBenchmark(state, makePlexi, static_cast<float>(state.range(0)));
+    runAmpConstructionBenchmark(state, createAmpModel<Plexi1987>, static_cast<float>(state.range(0)));
 }
 BENCHMARK(BM_Plexi1987Construction)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
 } // namespace

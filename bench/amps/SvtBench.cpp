@@ -7,23 +7,20 @@
 #include "AmpBenchSupport.h"
 #include "amps/svt/AmpegSVT.h"
 
+using PyrixLib::AmpegSVT;
+
 namespace
 {
-std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createSvt(float rate)
-{
-    return std::make_unique<PyrixLib::AmpegSVT>(rate);
-}
-
 void BM_SvtPlaying(benchmark::State& state)
 {
     const float channel = static_cast<float>(state.range(0));
-    runAmpModelBenchmark(state, createSvt, {{PyrixLib::AmpegSVT::channelParameter, channel}},
+    runAmpModelBenchmark(state, createAmpModel<AmpegSVT>, {{AmpegSVT::channelParameter, channel}},
                          static_cast<int>(state.range(1)));
 }
 
 void BM_SvtConstruction(benchmark::State& state)
 {
-    runAmpConstructionBenchmark(state, createSvt, static_cast<float>(state.range(0)));
+    runAmpConstructionBenchmark(state, createAmpModel<AmpegSVT>, static_cast<float>(state.range(0)));
 }
 } // namespace
 

@@ -8,28 +8,22 @@
 #include "AmpBenchSupport.h"
 #include "amps/uberschall/Uberschall.h"
 
-namespace
-{
-std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createUberschall(float rate)
-{
-    return std::make_unique<PyrixLib::Uberschall>(rate);
-}
-} // namespace
+using PyrixLib::Uberschall;
 
 static void BM_UberschallClean(benchmark::State& state)
 {
-    runAmpModelBenchmark(state, createUberschall, {{1, 0.0f}}, static_cast<int>(state.range(0)));
+    runAmpModelBenchmark(state, createAmpModel<Uberschall>, {{1, 0.0f}}, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_UberschallClean)->Arg(64)->Arg(512);
 
 static void BM_UberschallLead(benchmark::State& state)
 {
-    runAmpModelBenchmark(state, createUberschall, {{1, 1.0f}}, static_cast<int>(state.range(0)));
+    runAmpModelBenchmark(state, createAmpModel<Uberschall>, {{1, 1.0f}}, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_UberschallLead)->Arg(64)->Arg(512);
 
 static void BM_UberschallConstruction(benchmark::State& state)
 {
-    runAmpConstructionBenchmark(state, createUberschall, static_cast<float>(state.range(0)));
+    runAmpConstructionBenchmark(state, createAmpModel<Uberschall>, static_cast<float>(state.range(0)));
 }
 BENCHMARK(BM_UberschallConstruction)->Arg(192000)->Arg(44100)->Unit(benchmark::kMillisecond);

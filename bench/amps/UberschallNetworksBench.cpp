@@ -18,7 +18,7 @@
 #include "amps/uberschall/UberschallLinearizedPowerAmpLead.h"
 #include "amps/uberschall/UberschallTonestackClean.h"
 #include "amps/uberschall/UberschallTonestackLead.h"
-#include "circuit/filters/FilterFactorizerWrapper.h"
+#include "circuit/AmpModelSupport.h"
 
 using namespace PyrixLib;
 
@@ -94,12 +94,11 @@ static void BM_UberschallTonestackCleanWrapped(benchmark::State& state)
     auto filter = std::make_unique<UberschallTonestackClean>(kRate);
     filter->sourceResistance = 46391.75;
     filter->computeAnalogCoefficients();
-    FilterFactorizerWrapper<double, UberschallTonestackClean, 6> wrapper(std::move(filter), 1, 0, 0, 1, 1000.0,
-                                                                         false);
+    const auto wrapper = wrapFactorisedNetwork<6>(std::move(filter));
     float value = 0.3f;
     for (auto _ : state)
     {
-        wrapper.setParameter(1, value);
+        wrapper->setParameter(1, value);
         value = value == 0.3f ? 0.7f : 0.3f;
     }
 }

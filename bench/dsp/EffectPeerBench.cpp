@@ -6,12 +6,23 @@
 //
 //   BM_PeerPlateReverb  the plate reverb, stereo in and out, default settings
 //                       (whose "Time" is the longest);
-//   BM_PeerTuner        the tuner, active, one channel;
+//   BM_PeerTuner        the tuner, active, one channel, read 30 times a
+//                       second as a tuner view does (the pitch detection
+//                       runs on the reading thread, for the newest window);
+//   BM_PeerTunerEveryWindow the same, read after every analysis window (a
+//                       detection every 1024 samples: the most a reader can
+//                       cause);
 //   BM_PeerCabinet      two cabinet channels (stereo) with a 2048-sample
-//                       response each.
+//                       response each;
+//   BM_PeerCabinetMatched one cabinet channel with a 1000-sample response:
+//                       the work the peer does in its offline host (one
+//                       channel; its default response of 1000 samples, the
+//                       only one it plays there, since the host refuses the
+//                       worker that would load another).
 
 #include "dsp/GuitarTuner.h"
 #include "dsp/IRCabinetDualChannelProcessor.h"
+#include "dsp/IRCabinetProcessor.h"
 #include "dsp/LongPlateReverb.h"
 
 #include <benchmark/benchmark.h>
@@ -84,7 +95,9 @@ void BM_PeerPlateReverb(benchmark::State& state)
     reportCost(state, block);
 }
 
-void BM_PeerTuner(benchmark::State& state)
+// The tuner read every readEvery samples (rounded to whole blocks), the
+// reading's cost counted with the block's.
+void runTuner(benchmark::State& state, int readEvery)
 {
     const int block = static_cast<int>(state.range(0));
     Pyrix::GuitarTuner tuner("Guitar Tuner", static_cast<float>(rate));
@@ -94,23 +107,31 @@ void BM_PeerTuner(benchmark::State& state)
     std::vector<double> y(static_cast<std::size_t>(block));
     const std::size_t loop = x.size() / static_cast<std::size_t>(block) * static_cast<std::size_t>(block);
     std::size_t at = 0;
+    int sinceReading = 0;
+    Pyrix::TunerReading reading;
     for (auto _ : state)
     {
         tuner.processMono(x.data() + at, y.data(), block);
         at = (at + static_cast<std::size_t>(block)) % loop;
+        sinceReading += block;
+        if (sinceReading >= readEvery)
+        {
+            sinceReading -= readEvery;
+            tuner.getReading(reading);
+            benchmark::DoNotOptimize(reading.frequency);
+        }
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
     reportCost(state, block);
 }
 
-void BM_PeerCabinet(benchmark::State& state)
+void BM_PeerTuner(benchmark::State& state) { runTuner(state, static_cast<int>(rate / 30.0)); }
+
+void BM_PeerTunerEveryWindow(benchmark::State& state) { runTuner(state, 1024); }
+
+std::vector<float> cabinetResponse(int irLength)
 {
-    const int block = static_cast<int>(state.range(0));
-    const int irLength = 2048;
-    Pyrix::IRCabinetDualChannelProcessor<float, 1> cabinet;
-    cabinet.setSampleRate(static_cast<float>(rate));
-    cabinet.setBlockSize(block);
     std::vector<float> ir(static_cast<std::size_t>(irLength));
     std::uint32_t s = 9;
     double lp = 0.0;
@@ -121,7 +142,17 @@ void BM_PeerCabinet(benchmark::State& state)
         ir[static_cast<std::size_t>(i)] = static_cast<float>(lp * std::exp(-i / 400.0));
     }
     ir[0] += 0.5f;
-    cabinet.setImpulseResponse(ir.data(), irLength);
+    return ir;
+}
+
+void BM_PeerCabinet(benchmark::State& state)
+{
+    const int block = static_cast<int>(state.range(0));
+    Pyrix::IRCabinetDualChannelProcessor<float, 1> cabinet;
+    cabinet.setSampleRate(static_cast<float>(rate));
+    cabinet.setBlockSize(block);
+    const auto ir = cabinetResponse(2048);
+    cabinet.setImpulseResponse(ir.data(), static_cast<std::int32_t>(ir.size()));
     cabinet.setBalance(0.5f);
     const auto l = guitarSignal(4);
     const auto r = guitarSignal(5);
@@ -139,8 +170,32 @@ void BM_PeerCabinet(benchmark::State& state)
     }
     reportCost(state, block);
 }
+
+void BM_PeerCabinetMatched(benchmark::State& state)
+{
+    const int block = static_cast<int>(state.range(0));
+    Pyrix::IRCabinetProcessor<float, 1> cabinet(static_cast<float>(rate));
+    cabinet.setBlockSize(block);
+    const auto ir = cabinetResponse(1000);
+    cabinet.setImpulseResponse(ir.data(), static_cast<std::int32_t>(ir.size()));
+    const auto l = guitarSignal(4);
+    const std::vector<float> x(l.begin(), l.end());
+    std::vector<float> y(static_cast<std::size_t>(block));
+    const std::size_t loop = x.size() / static_cast<std::size_t>(block) * static_cast<std::size_t>(block);
+    std::size_t at = 0;
+    for (auto _ : state)
+    {
+        cabinet.processMono(x.data() + at, y.data(), block);
+        at = (at + static_cast<std::size_t>(block)) % loop;
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    reportCost(state, block);
+}
 } // namespace
 
 BENCHMARK(BM_PeerPlateReverb)->Arg(64)->Arg(128)->Arg(512);
 BENCHMARK(BM_PeerTuner)->Arg(64)->Arg(128)->Arg(512);
+BENCHMARK(BM_PeerTunerEveryWindow)->Arg(64)->Arg(128)->Arg(512);
 BENCHMARK(BM_PeerCabinet)->Arg(64)->Arg(128)->Arg(512);
+BENCHMARK(BM_PeerCabinetMatched)->Arg(64)->Arg(128)->Arg(512);

@@ -5,6 +5,13 @@
 #   plate reverb (stereo, defaults = longest "Time")  vs gx_reverb_stereo
 #   tuner (active, one channel)                        vs gxtuner
 #   two cabinet channels, 2048-sample responses        vs gx_cabinet
+#   cab-match: one cabinet channel, 1000 samples       vs gx_cabinet (the work
+#              the peer does here: one channel, its default 1000-sample
+#              response; lv2render refuses the worker that would load another
+#              model, so every c_model plays that response)
+#   tuner-win: the tuner read after every window (the most readings can cost;
+#              "tuner" is read 30 times a second, as a tuner view does: the
+#              detection runs on the reading thread)
 #   real FFT (forward + inverse pair, 2048/8192)       vs FFTW's r2c/c2r pair
 #
 # The peers run in the offline LV2 host lv2render (from the shared measuring
@@ -75,7 +82,10 @@ declare -A uri=(
     [tuner]="http://guitarix.sourceforge.net/plugins/gxtuner#tuner"
     [cabinet]="http://guitarix.sourceforge.net/plugins/gx_cabinet#CABINET"
 )
-declare -A bench=([reverb]=BM_PeerPlateReverb [tuner]=BM_PeerTuner [cabinet]=BM_PeerCabinet)
+uri[tuner-win]="${uri[tuner]}"
+uri[cab-match]="${uri[cabinet]}"
+declare -A bench=([reverb]=BM_PeerPlateReverb [tuner]=BM_PeerTuner [cabinet]=BM_PeerCabinet
+                  [tuner-win]=BM_PeerTunerEveryWindow [cab-match]=BM_PeerCabinetMatched)
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
@@ -90,7 +100,7 @@ oursPct() { # benchmark name block
 }
 
 printf '%-9s %6s %12s %12s %8s\n' stage block "ours %core" "peer %core" ratio
-for stage in reverb tuner cabinet; do
+for stage in reverb tuner tuner-win cabinet cab-match; do
     for b in "${blocks[@]}"; do
         ours=(); theirs=()
         for ((i = 0; i < runs; ++i)); do

@@ -22,6 +22,18 @@ inline float potTaper(float x, float b, float lo, float hi)
     return clampToRange(t, lo, hi);
 }
 
+// The two pot laws of the amp networks' controls, each kept 0.5 % off its
+// ends: an audio (log) pot, the taper with b = 5.5, and a linear pot.
+inline float logPotLaw(float x)
+{
+    return potTaper(x, 5.5f, 0.005f, 0.995f);
+}
+
+inline float linearPotLaw(float x)
+{
+    return clampToRange(x, 0.005f, 0.995f);
+}
+
 // Resistance of two resistors in parallel.
 inline double parallelResistance(double a, double b)
 {

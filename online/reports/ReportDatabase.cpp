@@ -3,15 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/WallClock.h"
+#include "online/reports/FileLock.h"
 #include "online/reports/ReportTable.h"
-#include "online/reports/SqliteError.h"
 #include "online/service/PrivateFile.h"
 
 namespace Pyrix::online
@@ -23,38 +20,6 @@ bool exists(const std::string& path)
     struct stat info{};
     return ::lstat(path.c_str(), &info) == 0;
 }
-
-// Processes that open the database at the same time take turns: SQLCipher
-// reads a new file's salt when it first keys the connection, so a process
-// that keys while another is still creating the file would read it under
-// another key and take a healthy file for a foreign one. The lock is held
-// for the opening only, and given up on after a bounded wait.
-class OpeningLock
-{
-public:
-    explicit OpeningLock(const std::string& databasePath)
-    {
-        fd = ::open((databasePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return;
-        for (int waited = 0; waited < 30000; waited += 10)
-        {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                return;
-            ::usleep(10000);
-        }
-    }
-    ~OpeningLock()
-    {
-        if (fd >= 0)
-            ::close(fd); // releases the lock
-    }
-    OpeningLock(const OpeningLock&) = delete;
-    OpeningLock& operator=(const OpeningLock&) = delete;
-
-private:
-    int fd = -1;
-};
 }
 
 ReportDatabase::ReportDatabase(std::string path) : mPath(std::move(path))
@@ -64,7 +29,14 @@ ReportDatabase::ReportDatabase(std::string path) : mPath(std::move(path))
     if (!folder.empty() && !PrivateFile::makePrivateFolder(folder, error))
         throw std::runtime_error("Cannot create the report database folder " + folder + ": " + error);
 
-    const OpeningLock openingLock(mPath);
+    // Processes that open the database at the same time take turns:
+    // SQLCipher reads a new file's salt when it first keys the connection, so
+    // a process that keys while another is still creating the file would
+    // read it under another key and take a healthy file for a foreign one.
+    // The lock is held for the opening only; after a bounded wait the
+    // opening goes on without it.
+    FileLock openingLock(openingLockPath(mPath));
+    openingLock.lockWithin(openingLockTimeoutMs);
     const auto key = SecretKeyFile::readOrCreate(keyFilePath(mPath), true, error);
     if (!key)
         throw std::runtime_error("Cannot read the report database key " + keyFilePath(mPath) + ": " + error);
@@ -89,10 +61,26 @@ std::string ReportDatabase::keyFilePath(const std::string& databasePath)
     return databasePath + ".key";
 }
 
+std::string ReportDatabase::openingLockPath(const std::string& databasePath)
+{
+    return databasePath + ".lock";
+}
+
+std::string ReportDatabase::uploadLockPath(const std::string& databasePath)
+{
+    return databasePath + ".upload.lock";
+}
+
 void ReportDatabase::openAndSynchronise()
 {
     mConnection.open(mPath, mPassPhrase, busyTimeoutMs);
-    ReportTable::syncSchema(mConnection);
+    // The first statement reads the file (and derives the cipher key). While
+    // other processes write, one busy time-out may pass before it gets its
+    // turn: a busy error is waited out for a few time-outs, and only a file
+    // that is not readable under the key counts as damaged. Each step of the
+    // synchronisation is complete by itself, so running it again is safe.
+    runWhileBusy([this] { ReportTable::syncSchema(mConnection); }, openBusyAttempts, retryPauseMs,
+                 "openAndSynchronise-sync_schema");
 }
 
 void ReportDatabase::beginExclusiveTransaction()

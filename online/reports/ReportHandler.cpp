@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "online/reports/FileLock.h"
 #include "online/reports/ReportQueries.h"
 #include "online/reports/ReportTable.h"
 #include "online/service/AutoLoginManager.h"
@@ -23,6 +24,23 @@ void logException(const char* where, const std::exception& e)
 void logUnknownException(const char* where)
 {
     std::cout << "Exception in " << where << ": unknown exception" << std::endl;
+}
+
+// Runs body inside an exclusive transaction, whose begin is retried as the
+// upload worker's database steps are; the transaction does not stay open
+// whatever body throws (what it did until then is committed).
+template <typename Body>
+void runInExclusiveTransaction(ReportDatabase& database, const char* beginName, Body&& body)
+{
+    runWithRetriesAndExceptionHandling([&] { database.beginExclusiveTransaction(); },
+                                       ReportHandler::uploadRetryAttempts, ReportHandler::retryPauseMs, beginName);
+    struct TransactionCloser
+    {
+        ReportDatabase& database;
+        ~TransactionCloser() { database.closeTransactionIfOpen(); }
+    } closer{database};
+    body();
+    database.commit();
 }
 }
 
@@ -309,29 +327,37 @@ bool ReportHandler::runUploadCycle()
     if (count < uploadMinClosedRows)
         return false;
 
-    runWithRetriesAndExceptionHandling([&] { mStorage->beginExclusiveTransaction(); }, uploadRetryAttempts,
-                                       retryPauseMs, "threadFuncUpload-begin_exclusive_transaction");
-    // Whatever happens below, the transaction does not stay open.
-    struct TransactionCloser
-    {
-        ReportDatabase& database;
-        ~TransactionCloser() { database.closeTransactionIfOpen(); }
-    } closer{*mStorage};
+    // Processes that share the database upload one at a time: the holder of
+    // this lock owns the closed rows it selects until it has deleted them, so
+    // no row is sent twice. SQLite's lock is held only for the short database
+    // steps, never across the login refresh and the request, which may take
+    // seconds: other processes go on opening and writing the database
+    // meanwhile. A process that finds another one uploading tries again at
+    // its next check.
+    FileLock uploadLock(ReportDatabase::uploadLockPath(mDbPath));
+    if (!uploadLock.tryLock())
+        return false;
 
-    if (ReportQueries::countClosed(connection, email) >= uploadMinClosedRows)
-    {
-        mAutoLoginManager->ensureLogin(false);
-        const std::vector<ReportEntry> rows = ReportQueries::selectClosedBatch(connection, email);
-        juce::Array<UsageReportItem> items;
+    std::vector<ReportEntry> rows;
+    runInExclusiveTransaction(*mStorage, "threadFuncUpload-begin_exclusive_transaction", [&] {
+        if (ReportQueries::countClosed(connection, email) >= uploadMinClosedRows)
+            rows = ReportQueries::selectClosedBatch(connection, email);
+    });
+    if (rows.empty())
+        return true;
+
+    mAutoLoginManager->ensureLogin(false);
+    juce::Array<UsageReportItem> items;
+    for (const auto& row : rows)
+        items.add({static_cast<int32_t>(row.mTotalUsec), row.mInitialTstamp, row.mLastCallTstamp});
+    mLastUploadTime = mClock();
+    int statusCode = 0;
+    if (mAutoLoginManager->getApiClient().uploadUsageReports(items, &statusCode).failed())
+        return true;
+    runInExclusiveTransaction(*mStorage, "threadFuncUpload-begin_exclusive_transaction-remove", [&] {
         for (const auto& row : rows)
-            items.add({static_cast<int32_t>(row.mTotalUsec), row.mInitialTstamp, row.mLastCallTstamp});
-        mLastUploadTime = mClock();
-        int statusCode = 0;
-        if (mAutoLoginManager->getApiClient().uploadUsageReports(items, &statusCode).wasOk())
-            for (const auto& row : rows)
-                ReportQueries::removeEntry(connection, row.mPrimaryId);
-    }
-    mStorage->commit();
+            ReportQueries::removeEntry(connection, row.mPrimaryId);
+    });
     return true;
 }
 }

@@ -25,7 +25,10 @@ class AutoLoginManager;
 // closes the row on a change of account or sample rate, above 25 minutes of
 // audio, or at stop; the upload worker sends the logged-in account's closed
 // rows in batches of at most 50 (at least 10 waiting, at most one request per
-// 360 s) and deletes them once the service has accepted them.
+// 360 s) and deletes them once the service has accepted them. The uploads of
+// processes that share the database take turns under a lock file beside it;
+// the database itself is locked only for the select and the deletes, never
+// across a request.
 //
 // Database errors are written to standard output and never leave a worker;
 // a database that cannot be opened leaves the handler without storage (the

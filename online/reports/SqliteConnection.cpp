@@ -1,5 +1,8 @@
 #include "online/reports/SqliteConnection.h"
 
+#include <algorithm>
+#include <thread>
+
 #include <sqlcipher/sqlite3.h>
 
 #include "online/reports/SqliteError.h"
@@ -22,6 +25,10 @@ void SqliteConnection::open(const std::string& path, const std::string& passPhra
         sqlite3_close(opened);
         throw SqliteError(rc, message);
     }
+    // Before the key: whatever keying reads of the file waits for a lock
+    // held by another process too, instead of failing at once.
+    busyTimeout = busyTimeoutMs;
+    sqlite3_busy_handler(opened, &SqliteConnection::waitForLock, this);
     // An empty pass phrase opens a plain, unencrypted file.
     const int keyed =
         passPhrase.empty() ? SQLITE_OK : sqlite3_key(opened, passPhrase.data(), static_cast<int>(passPhrase.size()));
@@ -31,7 +38,6 @@ void SqliteConnection::open(const std::string& path, const std::string& passPhra
         sqlite3_close(opened);
         throw SqliteError(keyed, message);
     }
-    sqlite3_busy_timeout(opened, busyTimeoutMs);
     db = opened;
 }
 
@@ -46,10 +52,41 @@ void SqliteConnection::close() noexcept
     }
 }
 
+void SqliteConnection::setBusyTimeout(int busyTimeoutMs) noexcept
+{
+    busyTimeout = busyTimeoutMs;
+    rearmBusyTimeout();
+}
+
+void SqliteConnection::rearmBusyTimeout() noexcept
+{
+    // SQLite counts a busy handler's calls per connection and starts the
+    // count again only when a statement runs: once a prepare has waited its
+    // time-out in vain (loading the schema while another process holds the
+    // file), every later prepare on the connection would fail at once,
+    // without waiting. Installing the handler again starts a new count.
+    if (db != nullptr)
+        sqlite3_busy_handler(db, &SqliteConnection::waitForLock, this);
+}
+
+int SqliteConnection::waitForLock(void* connection, int count) noexcept
+{
+    auto& self = *static_cast<SqliteConnection*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        self.busySince = now;
+    if (now - self.busySince >= std::chrono::milliseconds(self.busyTimeout))
+        return 0; // give up: the call fails with "database is locked"
+    // 1 ms at first, then longer pauses, at most maxBusyPollMs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 + count / 16, maxBusyPollMs)));
+    return 1;
+}
+
 void SqliteConnection::execute(const std::string& sql)
 {
     if (db == nullptr)
         throw SqliteError(SQLITE_MISUSE, "database is not open");
+    rearmBusyTimeout();
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK)
@@ -64,6 +101,7 @@ SqliteStatement SqliteConnection::prepare(const std::string& sql)
 {
     if (db == nullptr)
         throw SqliteError(SQLITE_MISUSE, "database is not open");
+    rearmBusyTimeout();
     return SqliteStatement(db, sql);
 }
 

@@ -30,4 +30,10 @@ bool SqliteError::meansDamagedFile() const noexcept
     const int primary = resultCode();
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+
+bool SqliteError::meansBusy() const noexcept
+{
+    const int primary = resultCode();
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 }

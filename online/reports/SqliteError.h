@@ -23,5 +23,8 @@ public:
     // the only errors after which the file may be set aside. Busy, locked,
     // I/O, full and permission errors are transient and never touch the file.
     bool meansDamagedFile() const noexcept;
+    // Another connection or process holds a lock that this call needed
+    // (busy or locked): trying again later may succeed.
+    bool meansBusy() const noexcept;
 };
 }

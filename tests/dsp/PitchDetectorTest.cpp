@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -239,3 +241,44 @@ TEST (PitchAccumulator, SameResultForAnyBlockSizeAndResetClears)
     EXPECT_LT (std::fabs (cents (results[0] * kRate, 196.0)), 0.5);
 }
 } // namespace
+
+// The detector runs on the reading thread: a reader polling while the audio
+// thread hands windows over sees only whole readings (0 before the first
+// window, afterwards the tone's), and a reading after the last window equals
+// the detection of that window.
+TEST (PitchAccumulator, ReadingsWhileWindowsArriveAreWholeAndEndOnTheLastWindow)
+{
+    const auto x = sine (110.0 / kRate, 48000);
+    Pyrix::PitchAccumulator<double> acc (2, kWindow, static_cast<float> (kRate), 1024);
+    std::atomic<bool> done { false };
+    std::atomic<int> bad { 0 };
+    std::atomic<int> readings { 0 };
+    std::thread reader ([&] {
+        while (! done.load())
+        {
+            double r = -1.0;
+            acc.getResult (&r);
+            if (! (r == 0.0 || std::fabs (cents (r * kRate, 110.0)) < 0.5))
+                ++bad;
+            ++readings;
+        }
+    });
+    for (size_t pos = 0; pos + 64 <= x.size(); pos += 64)
+    {
+        acc.add (x.data() + pos, 64);
+        // Every 1024 samples (one window) the reader gets a turn.
+        if ((pos + 64) % 1024 == 0)
+            for (const int seen = readings.load(); readings.load() == seen;)
+                std::this_thread::yield();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ (bad.load(), 0);
+    EXPECT_GT (readings.load(), 0);
+
+    double last = 0.0;
+    acc.getResult (&last);
+    const size_t lastEnd = kWindow + 1024 * ((x.size() - kWindow) / 1024);
+    Pyrix::PitchDetector<double> detector (kWindow, static_cast<float> (kRate));
+    EXPECT_EQ (last, detector.detect (x.data() + (lastEnd - kWindow), 2).frequency);
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 #include "online/reports/ReportDatabase.h"
 #include "online/reports/ReportQueries.h"
@@ -138,6 +141,88 @@ TEST(ReportDatabase, ALockedDatabaseIsATransientErrorThatLeavesTheFileAndItsRows
     EXPECT_EQ(filesIn(PrivateFile::parentOf(path)), (std::vector<std::string>{".dbte", ".dbte.key", ".dbte.lock"}));
     ReportDatabase database(path);
     EXPECT_EQ(ReportQueries::countClosed(database.connection(), "u"), 1);
+}
+
+TEST(ReportDatabase, ALockHeldLongerThanOneBusyTimeOutIsWaitedForAndTheOpeningSucceeds)
+{
+    const std::string path = freshDatabasePath("db-briefly-locked");
+    {
+        ReportDatabase database(path);
+        ReportTable::insert(database.connection(), row("u", 2, 1));
+    }
+    std::string error;
+    const auto key = SecretKeyFile::readOrCreate(ReportDatabase::keyFilePath(path), false, error);
+    SqliteConnection holder;
+    holder.open(path, *key, 1000);
+    holder.execute("BEGIN EXCLUSIVE TRANSACTION");
+    // Another process's transaction that lasts a little over two busy time-outs.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * ReportDatabase::busyTimeoutMs + 500));
+        holder.execute("COMMIT");
+    });
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::unique_ptr<ReportDatabase> database;
+    std::string failure;
+    try
+    {
+        database = std::make_unique<ReportDatabase>(path);
+    }
+    catch (const std::exception& e)
+    {
+        failure = e.what();
+    }
+    release.join();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failure, "") << out << err;
+    EXPECT_NE(out.find("Exception in runWhileBusy (openAndSynchronise-sync_schema): database is locked"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(err.find("set aside"), std::string::npos) << err;
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(ReportQueries::countClosed(database->connection(), "u"), 1);
+}
+
+TEST(ReportDatabase, WaitingWhileBusyRetriesOnlyBusyErrorsAndPassesTheLastOneOn)
+{
+    struct Case
+    {
+        int code;
+        int failuresBeforeSuccess;
+        int expectedCalls;
+        bool expectThrow;
+    };
+    for (const Case& c : {Case{SQLITE_BUSY, 2, 3, false}, Case{SQLITE_LOCKED, 1, 2, false},
+                          Case{SQLITE_BUSY, 100, 4, true}, Case{SQLITE_NOTADB, 100, 1, true},
+                          Case{SQLITE_IOERR, 100, 1, true}})
+    {
+        int calls = 0;
+        testing::internal::CaptureStdout();
+        int thrownCode = 0;
+        try
+        {
+            runWhileBusy(
+                [&] {
+                    if (calls++ < c.failuresBeforeSuccess)
+                        throw SqliteError(c.code, "failing");
+                },
+                4, 0, "op");
+        }
+        catch (const SqliteError& e)
+        {
+            thrownCode = e.resultCode();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(calls, c.expectedCalls);
+        EXPECT_EQ(thrownCode, c.expectThrow ? c.code : 0);
+        const std::size_t logged = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+        EXPECT_EQ(logged, static_cast<std::size_t>(c.expectThrow ? (c.code == SQLITE_BUSY ? 3 : 0)
+                                                                 : c.failuresBeforeSuccess));
+        if (logged > 0)
+            EXPECT_EQ(out.rfind("Exception in runWhileBusy (op): failing: ", 0), 0u) << out;
+    }
 }
 
 TEST(ReportDatabase, ErrorTextsCarryTheConnectionMessageAndTheCodeText)

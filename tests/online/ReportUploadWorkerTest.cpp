@@ -3,9 +3,11 @@
 #include <set>
 #include <thread>
 
+#include "online/reports/FileLock.h"
 #include "online/reports/ReportDatabase.h"
 #include "online/reports/ReportQueries.h"
 #include "online/reports/ReportTable.h"
+#include "online/service/PrivateFile.h"
 #include "support/FakeServiceServer.h"
 #include "support/HandlerFixture.h"
 
@@ -197,4 +199,61 @@ TEST(ReportUploadWorker, AFullQueueWhileAnUploadIsInFlightDropsAndCountsReports)
             samples += row.mTotalNumSamples;
     EXPECT_EQ(samples, static_cast<uint32_t>(accepted));
     EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 11);
+}
+
+TEST(ReportUploadWorker, WhileARequestIsInFlightOtherProcessesWriteTheDatabase)
+{
+    Service service;
+    service.stallMs = 2500;
+    PyrixTest::HandlerFixture f("upload-in-flight", service.server.baseAddress());
+    storeRows(f.databasePath(), "me@x.y", 2, 12, 1);
+    f.start();
+    f.setSeconds(360);
+    ASSERT_TRUE(PyrixTest::waitFor([&] { return service.uploads() == 1; }, 5000));
+
+    // What another process does meanwhile, well before the request ends:
+    // write to the database in an exclusive transaction, each step within a
+    // busy time-out far shorter than the request.
+    {
+        std::string error;
+        const auto key = SecretKeyFile::readOrCreate(ReportDatabase::keyFilePath(f.databasePath()), false, error);
+        ASSERT_TRUE(key);
+        SqliteConnection other;
+        other.open(f.databasePath(), *key, 300);
+        EXPECT_NO_THROW(other.execute("BEGIN EXCLUSIVE TRANSACTION"));
+        ReportEntry entry(PyrixTest::makeReport("me@x.y", 48000, 480, 9, 100));
+        entry.mEntryState = 2;
+        EXPECT_NO_THROW(ReportTable::insert(other, entry));
+        EXPECT_NO_THROW(other.execute("COMMIT"));
+    }
+    EXPECT_EQ(service.uploads(), 1);
+    f.stop();
+    // The stalled request failed: nothing was deleted.
+    EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 13);
+    const std::lock_guard<std::mutex> lock(service.mutex);
+    EXPECT_TRUE(service.uploaded.empty());
+}
+
+TEST(ReportUploadWorker, WhileAnotherProcessUploadsThisOneWaitsForItsNextCheck)
+{
+    Service service;
+    PyrixTest::HandlerFixture f("upload-turns", service.server.baseAddress());
+    storeRows(f.databasePath(), "me@x.y", 2, 12, 1);
+    auto otherUploader = std::make_unique<FileLock>(ReportDatabase::uploadLockPath(f.databasePath()));
+    ASSERT_TRUE(otherUploader->tryLock());
+    f.start();
+    f.setSeconds(360);
+    settle();
+    EXPECT_EQ(service.uploads(), 0);
+    EXPECT_EQ(closedRows(f.databasePath(), "me@x.y"), 12);
+
+    otherUploader.reset();
+    f.setSeconds(374);
+    settle();
+    EXPECT_EQ(service.uploads(), 0);
+    f.setSeconds(376);
+    ASSERT_TRUE(PyrixTest::waitFor([&] { return closedRows(f.databasePath(), "me@x.y") == 0; }, 5000));
+    EXPECT_EQ(service.uploads(), 1);
+    const std::lock_guard<std::mutex> lock(service.mutex);
+    EXPECT_EQ(service.uploaded.size(), 12u);
 }

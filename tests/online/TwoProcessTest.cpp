@@ -71,9 +71,15 @@ TEST(TwoProcesses, SharingOneDatabaseLoseAndDuplicateNothing)
         EXPECT_EQ(row.mTotalNumSamples, 512u);
         stored.insert(row.mInitialTstamp);
     }
-    std::multiset<int64_t> all = uploaded;
+    // The server's thread wrote these: read them under its lock.
+    std::multiset<int64_t> sent;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        sent = uploaded;
+    }
+    std::multiset<int64_t> all = sent;
     all.insert(stored.begin(), stored.end());
-    EXPECT_GT(uploaded.size(), 0u);
+    EXPECT_GT(sent.size(), 0u);
     ASSERT_EQ(all.size(), static_cast<std::size_t>(2 * reports));
     std::set<int64_t> expected;
     for (int64_t index = 1; index <= 2; ++index)

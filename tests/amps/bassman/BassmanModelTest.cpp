@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "amps/bassman/Bassman.h"
-#include "tests/amps/bassman/CompactAmpModelChecks.h"
+#include "tests/amps/support/CompactAmpModelChecks.h"
 #include "tests/amps/support/AmpModelProperties.h"
 
 using namespace PyrixLib;
@@ -15,19 +15,7 @@ namespace
 {
 AmpModelUnderTest bassmanUnderTest()
 {
-    AmpModelUnderTest m;
-    m.name = "Bassman";
-    m.create = [](float rate) { return std::make_unique<Bassman>(rate); };
-    m.controls = {2, 3, 4, 5, 6, 7, 8, 9, 10};
-    m.parameterCount = Bassman::kParameterCount;
-    // Stated bounds: silence below -120 dBFS; at most 4.0 (+12 dBFS) for any
-    // extreme setting and a +12 dBFS input; steps of at most 0.5 while a
-    // control sweeps; small-signal response within 0.5 dB of 96 kHz.
-    m.silenceDb = -120.0;
-    m.outputBound = 4.0;
-    m.sweepStepBound = 0.5;
-    m.rateToleranceDb = 0.5;
-    return m;
+    return compactAmpUnderTest<Bassman>("Bassman");
 }
 } // namespace
 
@@ -36,17 +24,7 @@ PYRIX_AMP_MODEL_PROPERTY_TESTS(BassmanProperties, bassmanUnderTest)
 TEST(BassmanModel, ConstructionState)
 {
     Bassman amp(48000.0f);
-    static const char* const names[] = {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
-                                        "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
-    ASSERT_EQ(amp.parameterCount, 12);
-    for (int i = 0; i < 12; ++i)
-    {
-        const float expected = i == 0 ? 1.0f : (i == 1 ? 0.0f : 0.5f);
-        EXPECT_EQ(amp.parameters[i].index, i);
-        EXPECT_STREQ(amp.parameters[i].name, names[i]);
-        EXPECT_EQ(amp.parameters[i].value, expected) << i;
-        EXPECT_EQ(amp.parameters[i].defaultValue, expected) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectCompactParameterTable(amp, 0.0f, 0.5f));
     EXPECT_EQ(amp.sampleRate, 48000.0f);
     EXPECT_EQ(amp.getMode(), 0);
     EXPECT_TRUE(amp.hasSettled());

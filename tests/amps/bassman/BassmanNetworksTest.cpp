@@ -10,8 +10,9 @@
 #include "amps/bassman/BassmanLinearizedPowerAmp.h"
 #include "amps/bassman/BassmanTonestack.h"
 #include "circuit/filters/CircuitArithmetic.h"
-#include "tests/amps/bassman/NetworkTestHelpers.h"
-#include "tests/amps/bassman/ThreeKnobToneStack.h"
+#include "tests/amps/support/NetworkTestHelpers.h"
+#include "tests/amps/support/ThreeKnobToneStack.h"
+#include "tests/amps/support/ThreeKnobToneStackChecks.h"
 #include "tests/amps/support/NodalNetwork.h"
 
 using namespace PyrixLib;
@@ -81,36 +82,14 @@ TEST(BassmanNetworks, BrightInterstageMatchesItsCircuit)
 
 TEST(BassmanNetworks, TonestackMatchesItsCircuit)
 {
-    for (double rs : {1000.0, 40000.0})
-    {
-        BassmanTonestack filter(48000.0f, rs);
-        forEachControlSetting(3, [&](const std::vector<double>& x) {
-            for (int i = 0; i < 3; ++i)
-                filter.setParameter(i, static_cast<float>(x[i]), true);
-            const NodalNetwork oracle =
-                threeKnobToneStack(kBassmanStack, logLaw(x[0]), linearLaw(x[1]), linearLaw(x[2]), rs, 1e6);
-            EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("W", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); },
-                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
-                                       "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
-                                           std::to_string(x[2]) + " Rs " + std::to_string(rs)));
-        });
-    }
+    expectThreeKnobToneStackMatchesItsCircuit<BassmanTonestack>(kBassmanStack, linearLaw);
 }
 
 // The netlist is the classic stack: driven ideally and left open it gives the
 // published closed-form response.
 TEST(BassmanNetworks, TonestackCircuitIsTheClassicStackOfYehAndSmith)
 {
-    forEachControlSetting(3, [&](const std::vector<double>& x) {
-        const double l = logLaw(x[0]), m = linearLaw(x[1]), t = linearLaw(x[2]);
-        const NodalNetwork oracle = threeKnobToneStack(kBassmanStack, l, m, t, 1e-6, 1e15);
-        EXPECT_TRUE(responsesAgree([&](double hz) { return yehSmithToneStackResponse(kBassmanStack, l, m, t, hz); },
-                                   [&](double hz) { return oracle.response("W", hz); },
-                                   audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
-                                   "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
-                                       std::to_string(x[2])));
-    });
+    expectThreeKnobToneStackIsYehAndSmith(kBassmanStack, linearLaw);
 }
 
 TEST(BassmanNetworks, TonestackScalingIsTheStatedOne)

@@ -1,5 +1,6 @@
 #include "amps/superreverb/SuperReverb.h"
 #include "tests/amps/support/AmpModelProperties.h"
+#include "tests/amps/support/ModelTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 using namespace PyrixLib;
+using PyrixTest::largestDifference;
+using PyrixTest::play;
 
 namespace
 {
@@ -17,21 +20,6 @@ constexpr float kRate = 48000.0f;
 std::vector<double> pluck(int n)
 {
     return PyrixTest::pluckedSignal(kRate, n, PyrixTest::kPlayingPeak);
-}
-
-std::vector<double> process(SuperReverb& amp, const std::vector<double>& in)
-{
-    std::vector<double> out(in.size());
-    amp.processMono(in.data(), out.data(), static_cast<int>(in.size()));
-    return out;
-}
-
-double largestDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double d = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        d = std::max(d, std::fabs(a[i] - b[i]));
-    return d;
 }
 
 PyrixTest::AmpModelUnderTest superReverbUnderTest()
@@ -130,7 +118,7 @@ TEST(SuperReverbModel, BrightSlotSwitchesTheCapacitorAndBrightChangesNothing)
 {
     const auto in = pluck(12000);
     SuperReverb reference(kRate);
-    const auto expected = process(reference, in);
+    const auto expected = play(reference, in);
 
     // "Bright" at 0, 1 and beyond (where it decodes to another mode) renders
     // the same path.
@@ -139,39 +127,39 @@ TEST(SuperReverbModel, BrightSlotSwitchesTheCapacitorAndBrightChangesNothing)
         SuperReverb amp(kRate);
         amp.setParameter(1, bright);
         EXPECT_EQ(amp.getMode(), bright >= 2.0f ? static_cast<int>(bright) - 1 : 0) << bright;
-        EXPECT_EQ(process(amp, in), expected) << bright;
+        EXPECT_EQ(play(amp, in), expected) << bright;
     }
 
     // Slot 3, unnamed, is the bright capacitor: 0.49 switches it off.
     SuperReverb off(kRate);
     off.setParameter(3, 0.49f);
     EXPECT_EQ(off.getTonestack().getFilter().getParameter(4), 0.49f);
-    EXPECT_GT(largestDifference(process(off, in), expected), 1e-4);
+    EXPECT_GT(largestDifference(play(off, in), expected), 1e-4);
     SuperReverb on(kRate);
     on.setParameter(3, 0.5f);
-    EXPECT_EQ(process(on, in), expected);
+    EXPECT_EQ(play(on, in), expected);
 }
 
 TEST(SuperReverbModel, StatusOutOfRangeIndicesAndEmptyBlocks)
 {
     const auto in = pluck(4000);
     SuperReverb reference(kRate);
-    const auto expected = process(reference, in);
+    const auto expected = play(reference, in);
 
     SuperReverb poked(kRate);
     poked.setParameter(13, 1.0f);
     poked.setParameter(-1, 0.0f);
     poked.setParameter(1000, 0.0f);
-    EXPECT_EQ(process(poked, in), expected);
+    EXPECT_EQ(play(poked, in), expected);
 
     SuperReverb amp(kRate);
     amp.setParameter(0, 0.49f);
-    EXPECT_EQ(process(amp, in), in);
+    EXPECT_EQ(play(amp, in), in);
     amp.setParameter(0, NAN);
-    EXPECT_EQ(process(amp, in), in);
+    EXPECT_EQ(play(amp, in), in);
     // Rendering again needs no reset: the circuit was left as it was.
     amp.setParameter(0, 1.0f);
-    EXPECT_EQ(process(amp, in), expected);
+    EXPECT_EQ(play(amp, in), expected);
 
     double sentinel[2] = {7.0, 7.0};
     const double one[1] = {0.5};
@@ -190,10 +178,10 @@ TEST(SuperReverbModel, ResetReturnsEveryBlockToTheSettledState)
     EXPECT_NE(inputPoint.plate, 300.0);
 
     const auto in = pluck(24000);
-    const auto fresh = process(amp, in);
+    const auto fresh = play(amp, in);
     amp.setParameter(12, 0.0f);
     amp.setParameter(12, 0.5f);
-    process(amp, in);
+    play(amp, in);
     amp.reset();
     const auto inputNodes = amp.getInputStage().getNodeVoltages();
     const auto secondNodes = amp.getSecondStage().getNodeVoltages();
@@ -206,11 +194,11 @@ TEST(SuperReverbModel, ResetReturnsEveryBlockToTheSettledState)
     // Silence after the reset stays silent (the power stage's coupling filter
     // returns to its rest instead of to an empty state, which would thump at
     // about -42 dBFS), and playing again sounds as from new.
-    const auto quiet = process(amp, std::vector<double>(4800, 0.0));
+    const auto quiet = play(amp, std::vector<double>(4800, 0.0));
     for (double y : quiet)
         ASSERT_LT(std::fabs(y), 1e-6);
     amp.reset();
-    EXPECT_LT(largestDifference(process(amp, in), fresh), 1e-9);
+    EXPECT_LT(largestDifference(play(amp, in), fresh), 1e-9);
 }
 
 TEST(SuperReverbModel, SettlingIsBoundedAndReported)
@@ -227,7 +215,7 @@ TEST(SuperReverbModel, SettlingIsBoundedAndReported)
     SuperReverb unsettled(kRate, 1e-3);
     EXPECT_FALSE(unsettled.hasSettled());
     EXPECT_EQ(unsettled.getSettlingSamples(), 12);
-    const auto out = process(unsettled, pluck(24000));
+    const auto out = play(unsettled, pluck(24000));
     for (double y : out)
         ASSERT_TRUE(std::isfinite(y));
 }

@@ -1,6 +1,6 @@
 #include "amps/superreverb/SuperReverbLinearizedPowerAmpWithPresence.h"
 #include "amps/superreverb/SuperReverbTonestackNormal.h"
-#include "circuit/filters/CircuitArithmetic.h"
+#include "tests/amps/support/NetworkTestHelpers.h"
 #include "tests/amps/support/NodalNetwork.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@
 #include <vector>
 
 using namespace PyrixLib;
-using PyrixTest::analogResponse;
+using PyrixTest::classDb;
+using PyrixTest::classResponse;
+using PyrixTest::linearLaw;
+using PyrixTest::logLaw;
 using PyrixTest::toDb;
 
 namespace
@@ -20,16 +23,6 @@ namespace
 // 62.5 kΩ plate resistance.
 constexpr double kStageOutputResistance = 100000.0 * 62500.0 / 162500.0;
 constexpr double kTableSourceResistance = 38461.5;
-
-float logLaw(double x)
-{
-    return potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f);
-}
-
-float linearLaw(double x)
-{
-    return clampToRange(static_cast<float>(x), 0.005f, 0.995f);
-}
 
 // Bass, mids, treble, gain, bright switch.
 struct ToneSetting
@@ -44,11 +37,6 @@ std::unique_ptr<SuperReverbTonestackNormal> makeTonestack(const ToneSetting& c, 
     for (int i = 0; i < 5; ++i)
         f->setParameter(i, static_cast<float>(values[i]), true);
     return f;
-}
-
-std::complex<double> tonestackResponse(const SuperReverbTonestackNormal& f, double hz)
-{
-    return analogResponse(f.analogDenominator, 7, f.analogNumerator, 7, hz);
 }
 
 // The tone stack as a component list: source S behind Rs, the stack, the
@@ -105,7 +93,7 @@ TEST(SuperReverbNetworks, TonestackAgreesWithTheNodalOracleOverTheControlGrid)
             const auto filter = makeTonestack(setting, rs);
             const auto net = tonestackNetwork(setting, rs);
             ASSERT_TRUE(PyrixTest::responsesAgree([&](double hz) { return net.response("V", hz); },
-                                                  [&](double hz) { return tonestackResponse(*filter, hz); }, freqs,
+                                                  [&](double hz) { return classResponse(*filter, hz); }, freqs,
                                                   0.001, 0.01, describe(c, rs)));
         });
     }
@@ -132,7 +120,7 @@ TEST(SuperReverbNetworks, TonestackReproducesTheReferenceTable)
     {
         const auto filter = makeTonestack(row.setting, kTableSourceResistance);
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(toDb(tonestackResponse(*filter, freqs[i])), row.db[i], 0.01)
+            EXPECT_NEAR(toDb(classResponse(*filter, freqs[i])), row.db[i], 0.01)
                 << row.setting.bass << ' ' << row.setting.mids << ' ' << row.setting.treble << ' '
                 << row.setting.gain << ' ' << row.setting.bright << " at " << freqs[i] << " Hz";
     }
@@ -181,13 +169,13 @@ TEST(SuperReverbNetworks, BrightSwitchDecodesToTwoCapacitances)
         EXPECT_EQ(on50->analogDenominator[i], on1->analogDenominator[i]);
     }
     // The capacitor lifts the treble at half gain...
-    EXPECT_GT(toDb(tonestackResponse(*on50, 5000.0)) - toDb(tonestackResponse(*off0, 5000.0)), 7.0);
+    EXPECT_GT(toDb(classResponse(*on50, 5000.0)) - toDb(classResponse(*off0, 5000.0)), 7.0);
     // ...and at full gain it bridges only the 5 kΩ left of the pot's upper part
     // (through 10 kHz; above, the 2.4 pF grid load makes it grow to 0.02 dB).
     const auto fullOff = makeTonestack({0.5, 0.5, 0.5, 1.0, 0.0}, kStageOutputResistance);
     const auto fullOn = makeTonestack({0.5, 0.5, 0.5, 1.0, 1.0}, kStageOutputResistance);
     for (double hz : PyrixTest::logFrequencies(20.0, 10000.0, 28))
-        EXPECT_LE(std::fabs(toDb(tonestackResponse(*fullOn, hz)) - toDb(tonestackResponse(*fullOff, hz))), 0.01)
+        EXPECT_LE(std::fabs(toDb(classResponse(*fullOn, hz)) - toDb(classResponse(*fullOff, hz))), 0.01)
             << hz;
 }
 
@@ -222,30 +210,26 @@ std::unique_ptr<SuperReverbLinearizedPowerAmpWithPresence> makePowerAmp(double v
     return f;
 }
 
-double powerAmpDb(const SuperReverbLinearizedPowerAmpWithPresence& f, double hz)
-{
-    return toDb(analogResponse(f.analogDenominator, 5, f.analogNumerator, 5, hz));
-}
 } // namespace
 
 TEST(SuperReverbNetworks, PowerAmpVolumeAndPresenceEdgeCases)
 {
     // "Volume" 0, 0.5, 1 with "Presence" 0 at 1 kHz.
-    EXPECT_NEAR(powerAmpDb(*makePowerAmp(0.0, 0.0, kTableSourceResistance), 1000.0), -30.21, 0.01);
-    EXPECT_NEAR(powerAmpDb(*makePowerAmp(0.5, 0.0, kTableSourceResistance), 1000.0), -0.49, 0.01);
-    EXPECT_NEAR(powerAmpDb(*makePowerAmp(1.0, 0.0, kTableSourceResistance), 1000.0), 15.72, 0.01);
+    EXPECT_NEAR(classDb(*makePowerAmp(0.0, 0.0, kTableSourceResistance), 1000.0), -30.21, 0.01);
+    EXPECT_NEAR(classDb(*makePowerAmp(0.5, 0.0, kTableSourceResistance), 1000.0), -0.49, 0.01);
+    EXPECT_NEAR(classDb(*makePowerAmp(1.0, 0.0, kTableSourceResistance), 1000.0), 15.72, 0.01);
 
     // "Presence" 1 at "Volume" 0.5: +7.7 dB at 3 kHz and +9.2 dB at 10 kHz
     // against about -0.5 dB without it.
     const auto flat = makePowerAmp(0.5, 0.0, kTableSourceResistance);
     const auto lifted = makePowerAmp(0.5, 1.0, kTableSourceResistance);
-    EXPECT_NEAR(powerAmpDb(*flat, 3000.0), -0.49, 0.01);
-    EXPECT_NEAR(powerAmpDb(*flat, 10000.0), -0.49, 0.01);
-    EXPECT_NEAR(powerAmpDb(*lifted, 3000.0), 7.72, 0.01);
-    EXPECT_NEAR(powerAmpDb(*lifted, 10000.0), 9.19, 0.01);
+    EXPECT_NEAR(classDb(*flat, 3000.0), -0.49, 0.01);
+    EXPECT_NEAR(classDb(*flat, 10000.0), -0.49, 0.01);
+    EXPECT_NEAR(classDb(*lifted, 3000.0), 7.72, 0.01);
+    EXPECT_NEAR(classDb(*lifted, 10000.0), 9.19, 0.01);
     for (double hz : {3000.0, 5000.0, 10000.0})
     {
-        const double lift = powerAmpDb(*lifted, hz) - powerAmpDb(*flat, hz);
+        const double lift = classDb(*lifted, hz) - classDb(*flat, hz);
         EXPECT_GE(lift, 8.0) << hz;
         EXPECT_LE(lift, 10.0) << hz;
     }
@@ -269,6 +253,6 @@ TEST(SuperReverbNetworks, PowerAmpDigitalResponseFollowsTheAnalogOne)
             num = num * z + f->digitalNumerator[i];
             den = den * z + f->digitalDenominator[i];
         }
-        EXPECT_NEAR(toDb(num / den), powerAmpDb(*f, hz), 0.05) << hz;
+        EXPECT_NEAR(toDb(num / den), classDb(*f, hz), 0.05) << hz;
     }
 }

@@ -9,38 +9,19 @@
 #include <vector>
 
 #include "amps/svt/AmpegSVT.h"
+#include "tests/amps/support/ModelTestHelpers.h"
 #include "tests/amps/support/PluckedSignal.h"
 
 namespace
 {
 using PyrixLib::AmpegSVT;
+using PyrixTest::peakOf;
+using PyrixTest::play;
+using PyrixTest::setAsAdapter;
 
 float nextBelow(float v)
 {
     return std::nextafter(v, -std::numeric_limits<float>::infinity());
-}
-
-// As the adapter does it: the record first, then setParameter.
-void set(AmpegSVT& m, int index, float value)
-{
-    if (index >= 0 && index < m.parameterCount)
-        m.parameters[index].value = value;
-    m.setParameter(index, value);
-}
-
-std::vector<double> render(AmpegSVT& m, const std::vector<double>& in)
-{
-    std::vector<double> out(in.size(), 0.0);
-    m.processMono(in.data(), out.data(), static_cast<int>(in.size()));
-    return out;
-}
-
-double peak(const std::vector<double>& v, size_t from = 0)
-{
-    double p = 0.0;
-    for (size_t i = from; i < v.size(); ++i)
-        p = std::fmax(p, std::fabs(v[i]));
-    return p;
 }
 
 bool allFinite(const AmpegSVT& m)
@@ -153,44 +134,44 @@ TEST(AmpegSVTModel, DecodesItsParameters)
     };
     for (const Case& c : cases)
     {
-        set(m, c.index, c.value);
+        setAsAdapter(m, c.index, c.value);
         EXPECT_DOUBLE_EQ(m.*c.member, c.expected) << "parameter " << c.index << " = " << c.value;
     }
 
     // Ultra low boost: +3 dB only in position 2.
-    set(m, AmpegSVT::ultraLowParameter, 1.0f);
+    setAsAdapter(m, AmpegSVT::ultraLowParameter, 1.0f);
     EXPECT_EQ(m.ultraLowFilter.gain, std::pow(10.0f, 0.15f));
-    set(m, AmpegSVT::ultraLowParameter, 0.5f);
+    setAsAdapter(m, AmpegSVT::ultraLowParameter, 0.5f);
     EXPECT_EQ(m.ultraLowFilter.gain, 1.0f);
 
     // Channel: a choice of two.
     for (auto [value, channel] : {std::pair{0.49f, 0}, std::pair{0.5f, 1}, std::pair{1.0f, 1}, std::pair{1.6f, 2}})
     {
-        set(m, AmpegSVT::channelParameter, value);
+        setAsAdapter(m, AmpegSVT::channelParameter, value);
         EXPECT_EQ(m.channel, channel) << value;
     }
 
     // Bias volts.
     for (auto [value, volts] : {std::pair{0.0f, -60.0}, std::pair{0.5f, -45.0}, std::pair{1.0f, -30.0}})
     {
-        set(m, AmpegSVT::biasMainParameter, value);
+        setAsAdapter(m, AmpegSVT::biasMainParameter, value);
         EXPECT_EQ(m.powerStage->getBiasMain(), volts);
     }
-    set(m, AmpegSVT::biasPushParameter, 0.0f);
+    setAsAdapter(m, AmpegSVT::biasPushParameter, 0.0f);
     EXPECT_EQ(m.powerStage->getBiasPush(), -10.0);
-    set(m, AmpegSVT::biasPullParameter, 1.0f);
+    setAsAdapter(m, AmpegSVT::biasPullParameter, 1.0f);
     EXPECT_EQ(m.powerStage->getBiasPull(), 10.0);
 
     // Pentode type: a choice of three; values outside keep the type.
     for (auto [value, type] : {std::pair{0.33f, 0}, std::pair{0.34f, 1}, std::pair{1.0f, 2}, std::pair{-0.5f, 2},
                                std::pair{0.0f, 0}, std::pair{1.4f, 0}})
     {
-        set(m, AmpegSVT::pentodesTypeParameter, value);
+        setAsAdapter(m, AmpegSVT::pentodesTypeParameter, value);
         EXPECT_EQ(m.powerStage->getPentodeType(), type) << value;
     }
 
     // Balance reaches both power-amp filters.
-    set(m, AmpegSVT::balanceParameter, 0.8f);
+    setAsAdapter(m, AmpegSVT::balanceParameter, 0.8f);
     EXPECT_EQ(m.powerAmpFilterB->getParameter(0), 0.8f);
     EXPECT_EQ(m.powerAmpFilterA->analogDenominator[1], m.powerAmpFilterB->analogDenominator[1]);
 }
@@ -199,14 +180,14 @@ TEST(AmpegSVTModel, StatusSwitchesBetweenRenderingAndBypass)
 {
     AmpegSVT m(48000.0f);
     std::vector<double> in = PyrixTest::pluckedSignal(48000.0, 256, 0.5);
-    set(m, AmpegSVT::statusParameter, 0.49f);
+    setAsAdapter(m, AmpegSVT::statusParameter, 0.49f);
     EXPECT_EQ(m.state, 11);
-    EXPECT_EQ(render(m, in), in);
-    set(m, AmpegSVT::statusParameter, 0.49f);
+    EXPECT_EQ(play(m, in), in);
+    setAsAdapter(m, AmpegSVT::statusParameter, 0.49f);
     EXPECT_EQ(m.state, 11);
-    set(m, AmpegSVT::statusParameter, 0.5f);
+    setAsAdapter(m, AmpegSVT::statusParameter, 0.5f);
     EXPECT_EQ(m.state, 10);
-    EXPECT_NE(render(m, in), in);
+    EXPECT_NE(play(m, in), in);
 }
 
 TEST(AmpegSVTModel, OutOfRangeIndexAndNonFiniteValuesChangeNothing)
@@ -221,7 +202,7 @@ TEST(AmpegSVTModel, OutOfRangeIndexAndNonFiniteValuesChangeNothing)
             m.setParameter(index, bad);
     EXPECT_TRUE(allFinite(m));
     const std::vector<double> in = PyrixTest::pluckedSignal(48000.0, 4800, 0.5);
-    EXPECT_EQ(render(m, in), render(reference, in));
+    EXPECT_EQ(play(m, in), play(reference, in));
 }
 
 TEST(AmpegSVTModel, SoftClipperCurve)
@@ -242,17 +223,17 @@ TEST(AmpegSVTModel, SoftClipperCurve)
 TEST(AmpegSVTModel, SaturationZeroSilencesTheCircuitWithFiniteState)
 {
     AmpegSVT m(48000.0f);
-    set(m, AmpegSVT::saturationParameter, 0.0f);
+    setAsAdapter(m, AmpegSVT::saturationParameter, 0.0f);
     EXPECT_TRUE(allFinite(m));
     for (double e : {-1e6, -1.0, 0.0, 1e-9, 1.0, 1e6})
         EXPECT_EQ(m.saturate(e), 0.0) << e;
-    const auto out = render(m, PyrixTest::pluckedSignal(48000.0, 24000, 1.0));
-    EXPECT_LT(peak(out), 1e-12);
+    const auto out = play(m, PyrixTest::pluckedSignal(48000.0, 24000, 1.0));
+    EXPECT_LT(peakOf(out), 1e-12);
     // Back to a playing limit.
-    set(m, AmpegSVT::saturationParameter, 0.5f);
+    setAsAdapter(m, AmpegSVT::saturationParameter, 0.5f);
     EXPECT_NEAR(m.saturate(2.0), 1.775 / 0.9, 1e-12);
     // A negative limit would put a pole into the curve: it counts as 0.
-    set(m, AmpegSVT::saturationParameter, -0.5f);
+    setAsAdapter(m, AmpegSVT::saturationParameter, -0.5f);
     EXPECT_TRUE(allFinite(m));
     EXPECT_EQ(m.saturate(7.0), 0.0);
 }
@@ -261,11 +242,11 @@ TEST(AmpegSVTModel, EveryChannelValueRendersTheModelledChannel)
 {
     const std::vector<double> in = PyrixTest::pluckedSignal(48000.0, 4800, 0.5);
     AmpegSVT first(48000.0f);
-    const auto expected = render(first, in);
+    const auto expected = play(first, in);
     for (float value : {1.0f, 1.6f, -3.0f})
     {
         AmpegSVT m(48000.0f);
-        set(m, AmpegSVT::channelParameter, value);
+        setAsAdapter(m, AmpegSVT::channelParameter, value);
         std::vector<double> out(in.size(), 123.0);
         m.processMono(in.data(), out.data(), static_cast<int>(in.size()));
         EXPECT_EQ(out, expected) << value;
@@ -277,9 +258,9 @@ TEST(AmpegSVTModel, ModeSkipsTheOutputEqualiserFromTheRecord)
     const std::vector<double> in = PyrixTest::pluckedSignal(48000.0, 4800, 0.5);
     AmpegSVT a(48000.0f);
     AmpegSVT b(48000.0f);
-    set(a, AmpegSVT::modeParameter, 0.5f);
+    setAsAdapter(a, AmpegSVT::modeParameter, 0.5f);
     b.setParameter(AmpegSVT::modeParameter, 0.5f); // record left at 0: the equaliser still runs
-    EXPECT_NE(render(a, in), render(b, in));
+    EXPECT_NE(play(a, in), play(b, in));
 }
 
 TEST(AmpegSVTModel, EmptyBlockTouchesNothing)
@@ -295,25 +276,25 @@ TEST(AmpegSVTModel, EmptyBlockTouchesNothing)
 TEST(AmpegSVTModel, ResetReturnsToTheSettledState)
 {
     AmpegSVT m(48000.0f);
-    set(m, AmpegSVT::biasPushParameter, 0.8f);
-    set(m, AmpegSVT::biasPullParameter, 0.3f);
-    set(m, AmpegSVT::bassParameter, 0.9f);
-    render(m, PyrixTest::pluckedSignal(48000.0, 48000, 1.0));
+    setAsAdapter(m, AmpegSVT::biasPushParameter, 0.8f);
+    setAsAdapter(m, AmpegSVT::biasPullParameter, 0.3f);
+    setAsAdapter(m, AmpegSVT::bassParameter, 0.9f);
+    play(m, PyrixTest::pluckedSignal(48000.0, 48000, 1.0));
     const double bass = m.toneStackFilter->getFilter().analogNumerator[2];
     m.reset();
     EXPECT_EQ(m.toneStackFilter->getFilter().analogNumerator[2], bass);
-    const auto out = render(m, std::vector<double>(24000, 0.0));
-    EXPECT_LT(peak(out), 1e-9);
+    const auto out = play(m, std::vector<double>(24000, 0.0));
+    EXPECT_LT(peakOf(out), 1e-9);
 }
 
 TEST(AmpegSVTModel, BalanceBelowTheStableRangeStaysBounded)
 {
     AmpegSVT m(48000.0f);
-    set(m, AmpegSVT::balanceParameter, 0.0f);
-    const auto out = render(m, PyrixTest::pluckedSignal(48000.0, 96000, 1.0));
+    setAsAdapter(m, AmpegSVT::balanceParameter, 0.0f);
+    const auto out = play(m, PyrixTest::pluckedSignal(48000.0, 96000, 1.0));
     for (double y : out)
         ASSERT_TRUE(std::isfinite(y));
-    EXPECT_LT(peak(out, 48000), 4.0);
+    EXPECT_LT(peakOf(out, 48000), 4.0);
 }
 
 TEST(AmpegSVTModel, PrepareFollowsTheRateAndKeepsTenMillisecondFades)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/amps/support/NetworkTestHelpers.h"
 #include "tests/amps/support/NodalNetwork.h"
 #include "amps/svt/AmpegSVTInputFilter.h"
 #include "amps/svt/AmpegSVTInterstage23Channel1.h"
@@ -24,6 +25,7 @@
 namespace
 {
 using Complex = std::complex<double>;
+using PyrixTest::classResponse;
 using PyrixTest::NodalNetwork;
 using PyrixTest::toDb;
 
@@ -47,13 +49,6 @@ void addTriode(NodalNetwork& net, const std::string& g, const std::string& k, co
     net.resistor(p, k, 62500.0);
 }
 
-template <class Filter>
-Complex filterResponse(const Filter& f, double hz)
-{
-    constexpr int n = Filter::kOrder + 1;
-    return PyrixTest::analogResponse(f.analogDenominator, n, f.analogNumerator, n, hz);
-}
-
 double relativeError(Complex expected, Complex actual)
 {
     return std::abs(actual - expected) / std::abs(expected);
@@ -66,7 +61,7 @@ void expectAgreement(const NodalNetwork& net, const std::string& out, const Filt
                      const std::string& context)
 {
     auto expected = [&](double hz) { return net.response(out, hz); };
-    auto actual = [&](double hz) { return filterResponse(f, hz); };
+    auto actual = [&](double hz) { return classResponse(f, hz); };
     EXPECT_TRUE(PyrixTest::responsesAgree(expected, actual, audioFrequencies(), kDbTolerance, kDegreeTolerance,
                                           context));
     double worst = 0.0;
@@ -129,13 +124,13 @@ TEST(AmpegSVTInputFilter, MeasuredLevelsAndSwitchThreshold)
 {
     const auto off = makeInputFilter(0.0f, 5000.0);
     const auto on = makeInputFilter(0.5f, 5000.0);
-    EXPECT_NEAR(std::abs(filterResponse(off, 0.0)), 0.990800, 1e-6);
-    EXPECT_NEAR(toDb(filterResponse(off, 20000.0)), -1.45, 0.01);
-    EXPECT_NEAR(std::abs(filterResponse(on, 0.0)), 0.307428, 1e-6);
-    EXPECT_NEAR(toDb(filterResponse(on, 5000.0)), -3.5, 0.05);
-    EXPECT_NEAR(toDb(filterResponse(on, 20000.0)), -1.69, 0.01);
-    EXPECT_NEAR(std::abs(filterResponse(off, 1e12)), 0.4348, 1e-4);
-    EXPECT_NEAR(std::abs(filterResponse(on, 1e12)), 0.4156, 1e-4);
+    EXPECT_NEAR(std::abs(classResponse(off, 0.0)), 0.990800, 1e-6);
+    EXPECT_NEAR(toDb(classResponse(off, 20000.0)), -1.45, 0.01);
+    EXPECT_NEAR(std::abs(classResponse(on, 0.0)), 0.307428, 1e-6);
+    EXPECT_NEAR(toDb(classResponse(on, 5000.0)), -3.5, 0.05);
+    EXPECT_NEAR(toDb(classResponse(on, 20000.0)), -1.69, 0.01);
+    EXPECT_NEAR(std::abs(classResponse(off, 1e12)), 0.4348, 1e-4);
+    EXPECT_NEAR(std::abs(classResponse(on, 1e12)), 0.4156, 1e-4);
 
     const auto below = makeInputFilter(nextBelow(0.5f), 5000.0);
     for (int k = 0; k < 3; ++k)
@@ -349,9 +344,9 @@ TEST(AmpegSVTTonestack, MatchesTheWorkedExampleAndTheMeasuredLevels)
                            Level{1, 1, -3.68, -20.91, -8.20}})
     {
         const auto f = makeToneStack(l.bass, l.treble, 38238.30);
-        EXPECT_NEAR(toDb(filterResponse(f, 40.0)), l.db40, 0.006);
-        EXPECT_NEAR(toDb(filterResponse(f, 1000.0)), l.db1k, 0.006);
-        EXPECT_NEAR(toDb(filterResponse(f, 10000.0)), l.db10k, 0.006);
+        EXPECT_NEAR(toDb(classResponse(f, 40.0)), l.db40, 0.006);
+        EXPECT_NEAR(toDb(classResponse(f, 1000.0)), l.db1k, 0.006);
+        EXPECT_NEAR(toDb(classResponse(f, 10000.0)), l.db10k, 0.006);
     }
 }
 
@@ -442,7 +437,7 @@ TEST(AmpegSVTMidControl, AgreesWithItsPositionTablesOverTheControlGrid)
             b[k] = kMidTables[p].b[k][0] + x * kMidTables[p].b[k][1] + x * x * kMidTables[p].b[k][2];
         }
         auto expected = [&](double hz) { return PyrixTest::analogResponse(a, 5, b, 5, hz); };
-        auto actual = [&](double hz) { return filterResponse(f, hz); };
+        auto actual = [&](double hz) { return classResponse(f, hz); };
         const std::string context = "mids " + std::to_string(v[0]) + ", range " + std::to_string(v[1]);
         EXPECT_TRUE(PyrixTest::responsesAgree(expected, actual, audioFrequencies(), kDbTolerance, kDegreeTolerance,
                                               context));
@@ -487,15 +482,15 @@ TEST(AmpegSVTMidControl, BoostsAndCutsAtTheSelectedFrequency)
         double best = -1e9, bestHz = 0.0, worst = 1e9, flatMin = 1e9, flatMax = -1e9;
         for (double hz : PyrixTest::logFrequencies(10.0, 20000.0, 2000))
         {
-            const double db = toDb(filterResponse(boost, hz));
+            const double db = toDb(classResponse(boost, hz));
             if (db > best)
             {
                 best = db;
                 bestHz = hz;
             }
-            worst = std::fmin(worst, toDb(filterResponse(cut, hz)));
-            flatMin = std::fmin(flatMin, toDb(filterResponse(flat, hz)));
-            flatMax = std::fmax(flatMax, toDb(filterResponse(flat, hz)));
+            worst = std::fmin(worst, toDb(classResponse(cut, hz)));
+            flatMin = std::fmin(flatMin, toDb(classResponse(flat, hz)));
+            flatMax = std::fmax(flatMax, toDb(classResponse(flat, hz)));
         }
         EXPECT_NEAR(best, p.boostDb, 0.06);
         EXPECT_NEAR(bestHz, p.hz, 0.05 * p.hz);

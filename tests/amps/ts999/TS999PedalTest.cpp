@@ -1,6 +1,7 @@
 #include "amps/ts999/TS999.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 #include "tests/amps/support/AmpModelProperties.h"
+#include "tests/amps/support/ModelTestHelpers.h"
 #include "tests/amps/support/NodalNetwork.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace PyrixLib;
+using PyrixTest::play;
 
 namespace
 {
@@ -38,13 +40,6 @@ std::vector<double> sine(double amplitude, double hz, double rate, int n)
     return x;
 }
 
-std::vector<double> process(TS999& pedal, const std::vector<double>& in)
-{
-    std::vector<double> out(in.size());
-    pedal.processMono(in.data(), out.data(), static_cast<int>(in.size()));
-    return out;
-}
-
 // Amplitude of harmonic h of f0 over the last `periods` whole periods.
 double harmonic(const std::vector<double>& y, double f0, double rate, int h, int periods)
 {
@@ -58,7 +53,7 @@ double harmonic(const std::vector<double>& y, double f0, double rate, int h, int
 
 double steadyGainDb(TS999& pedal, double amplitude, double hz)
 {
-    const auto y = process(pedal, sine(amplitude, hz, kRate, static_cast<int>(kRate)));
+    const auto y = play(pedal, sine(amplitude, hz, kRate, static_cast<int>(kRate)));
     return 20.0 * std::log10(harmonic(y, hz, kRate, 1, 20) / amplitude);
 }
 
@@ -84,7 +79,7 @@ std::unique_ptr<TS999> settledPedal(std::initializer_list<std::pair<int, float>>
     for (const auto& [index, value] : settings)
         pedal->setParameter(index, value);
     // Let the tone and level smoother reach its targets.
-    process(*pedal, std::vector<double>(static_cast<std::size_t>(kRate / 2), 0.0));
+    play(*pedal, std::vector<double>(static_cast<std::size_t>(kRate / 2), 0.0));
     return pedal;
 }
 } // namespace
@@ -115,7 +110,7 @@ TEST(TS999Pedal, StartsAndResetsAtTheQuiescentPoint)
     expectQuiescent("after construction");
 
     // Silence moves both emitters only by the few microvolts to the exact root.
-    const auto quiet = process(pedal, std::vector<double>(4800, 0.0));
+    const auto quiet = play(pedal, std::vector<double>(4800, 0.0));
     EXPECT_NEAR(pedal.getInputBuffer().getState().emitter, root, 1e-9);
     EXPECT_NEAR(pedal.getOutputBuffer().getEmitterVoltage(), root, 1e-8);
     EXPECT_NEAR(pedal.getInputBuffer().getBaseVoltage(), 4.5, 1e-12);
@@ -123,7 +118,7 @@ TEST(TS999Pedal, StartsAndResetsAtTheQuiescentPoint)
         EXPECT_LT(std::fabs(y), 1e-5);
 
     pedal.setParameter(1, 1.0f);
-    process(pedal, sine(1.0, 220.0, kRate, 4800));
+    play(pedal, sine(1.0, 220.0, kRate, 4800));
     pedal.reset();
     expectQuiescent("after reset");
 }
@@ -173,7 +168,7 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         double lastX = 0.0, lastV = 0.0, feedbackCurrent = 0.0;
 
         const auto in = sine(d.amplitude, d.hz, d.rate, static_cast<int>(3.0 * d.rate / d.hz) + 400);
-        const auto pedalOut = process(pedal, in);
+        const auto pedalOut = play(pedal, in);
         for (std::size_t i = 0; i < in.size(); ++i)
         {
             const double x = coupling.processSample(input.processSample(in[i]));
@@ -207,7 +202,7 @@ TEST(TS999Pedal, SymmetricDiodesKeepEvenHarmonicsFarBelowOddOnes)
     const double f0 = 375.0; // 128 samples a period
     auto measure = [&](float mode) {
         auto pedal = settledPedal({{1, 1.0f}, {2, 0.5f}, {3, 1.0f}, {4, mode}});
-        const auto y = process(*pedal, sine(0.05, f0, kRate, static_cast<int>(kRate)));
+        const auto y = play(*pedal, sine(0.05, f0, kRate, static_cast<int>(kRate)));
         const double h1 = harmonic(y, f0, kRate, 1, 40);
         return std::array<double, 3>{harmonic(y, f0, kRate, 2, 40) / h1, harmonic(y, f0, kRate, 3, 40) / h1,
                                      harmonic(y, f0, kRate, 4, 40) / h1};
@@ -350,15 +345,15 @@ TEST(TS999Pedal, ParameterSlotsStatusAndBlocks)
     poked.setParameter(6, 1.0f);
     poked.setParameter(100, 0.0f);
     const auto in = sine(0.3, 330.0, kRate, 2000);
-    EXPECT_EQ(process(poked, in), process(reference, in));
+    EXPECT_EQ(play(poked, in), play(reference, in));
 
     // Status below 0.5 (or NaN) bypasses, 0.5 and above renders again.
     pedal.setParameter(0, 0.49f);
-    EXPECT_EQ(process(pedal, in), in);
+    EXPECT_EQ(play(pedal, in), in);
     pedal.setParameter(0, 0.5f);
-    EXPECT_NE(process(pedal, in), in);
+    EXPECT_NE(play(pedal, in), in);
     pedal.setParameter(0, NAN);
-    EXPECT_EQ(process(pedal, in), in);
+    EXPECT_EQ(play(pedal, in), in);
     pedal.setParameter(0, 1.0f);
 
     // A block of no samples writes nothing.

@@ -15,6 +15,7 @@
 #include "amps/uberschall/UberschallTonestackClean.h"
 #include "amps/uberschall/UberschallTonestackLead.h"
 #include "circuit/filters/CircuitArithmetic.h"
+#include "amps/support/NetworkTestHelpers.h"
 #include "amps/support/NodalNetwork.h"
 
 using namespace PyrixLib;
@@ -50,10 +51,7 @@ void addTriode(NodalNetwork& net, const std::string& grid, const std::string& pl
 template <class F>
 std::function<std::complex<double>(double)> analogOf(const F& filter)
 {
-    constexpr int count = F::kOrder + 1;
-    return [&filter](double hz) {
-        return PyrixTest::analogResponse(filter.analogDenominator, count, filter.analogNumerator, count, hz);
-    };
+    return [&filter](double hz) { return PyrixTest::classResponse(filter, hz); };
 }
 
 std::function<std::complex<double>(double)> oracleOf(const NodalNetwork& net, const std::string& out)

@@ -8,27 +8,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "tests/amps/support/AmpModelProperties.h"
+#include "tests/amps/support/ModelTestHelpers.h"
 #include "tests/amps/support/PluckedSignal.h"
 
 namespace PyrixTest
 {
+// The shared property checks of a compact model: its nine continuous
+// controls swept, every index tried at 0, 1 and NaN.
 template <class M>
-std::vector<double> play(M& amp, const std::vector<double>& in)
+AmpModelUnderTest compactAmpUnderTest(const char* name)
 {
-    std::vector<double> out(in.size());
-    amp.processMono(in.data(), out.data(), static_cast<int>(in.size()));
-    return out;
+    AmpModelUnderTest m;
+    m.name = name;
+    m.create = [](float rate) { return std::make_unique<M>(rate); };
+    m.controls = {2, 3, 4, 5, 6, 7, 8, 9, 10};
+    m.parameterCount = M::kParameterCount;
+    // Stated bounds: silence below -120 dBFS; at most 4.0 (+12 dBFS) for any
+    // extreme setting and a +12 dBFS input; steps of at most 0.5 while a
+    // control sweeps; small-signal response within 0.5 dB of 96 kHz.
+    m.silenceDb = -120.0;
+    m.outputBound = 4.0;
+    m.sweepStepBound = 0.5;
+    m.rateToleranceDb = 0.5;
+    return m;
 }
 
-inline double peakOf(const std::vector<double>& x)
+// The twelve records in order, named, at their defaults: "Status" 1, "Mode"
+// and "Pentodes Type" as given, every other control 0.5.
+template <class M>
+void expectCompactParameterTable(const M& amp, float modeDefault, float pentodesTypeDefault)
 {
-    double p = 0.0;
-    for (double v : x)
-        p = std::max(p, std::fabs(v));
-    return p;
+    static const char* const names[] = {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
+                                        "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+    ASSERT_EQ(amp.parameterCount, 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const float expected = i == 0 ? 1.0f : (i == 1 ? modeDefault : (i == 11 ? pentodesTypeDefault : 0.5f));
+        EXPECT_EQ(amp.parameters[i].index, i);
+        EXPECT_STREQ(amp.parameters[i].name, names[i]);
+        EXPECT_EQ(amp.parameters[i].value, expected) << i;
+        EXPECT_EQ(amp.parameters[i].defaultValue, expected) << i;
+    }
 }
 
 // Half a second of plucked guitar at 48 kHz, peaking at -6 dBFS.

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+
+#include "circuit/AmpModelSupport.h"
+#include "circuit/AudioProcessorLite.h"
+#include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
+
+namespace PyrixLib
+{
+// Base of the compact amp models (two input paths into one chain, the twelve
+// compact controls, settled at construction): their settling constants and
+// report, their path switch and output gain, and the routing of the controls
+// to the blocks every such model has.
+class CompactAmpModel : public AudioProcessorLite<double>
+{
+public:
+    static constexpr int kParameterCount = kCompactAmpParameterCount;
+    // The settling runs at a quarter of the rate for at most this long
+    // (simulated time); a circuit that is not at rest by then is reported
+    // through hasSettled().
+    static constexpr double kMaximumSettlingSeconds = 60.0;
+    // The settled circuit: both paths' outputs within kSettledLevel of 0 for
+    // kSettlingHoldSeconds in a row.
+    static constexpr double kSettledLevel = 1e-9;
+    static constexpr double kSettlingHoldSeconds = 0.05;
+
+    // False when the settling loop reached its bound before the output came to
+    // rest, or the circuit's state stopped being finite (then every block was
+    // returned to its initial state).
+    bool hasSettled() const noexcept { return settled; }
+    int64_t getSettlingIterations() const noexcept { return settlingIterations; }
+    int getMode() const noexcept { return mode; }
+
+    // The path "Mode" selects.
+    int32_t mode = 0;
+    double outputGain = 5e-4;
+
+protected:
+    explicit CompactAmpModel(float sampleRate) : AudioProcessorLite<double>(sampleRate, kParameterCount) {}
+
+    // The bound of the settling loop's iterations at sampleRate.
+    static int64_t defaultSettlingIterations(float sampleRate)
+    {
+        return static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25);
+    }
+
+    // One control to its block: "Status"; "Mode"; "Gain" to the targets of
+    // both paths' interstage networks; "Bass", "Mids", "Treble" to the tone
+    // stack's 0, 1, 2; "Presence" and "Volume" to the power amp's 1 and 0; the
+    // bias and pentode-type controls to the power stage. Other indices change
+    // nothing.
+    template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
+    void routeControl(int index, float x, FirstInterstage& first, SecondInterstage& second, Tonestack& tonestack,
+                      PowerAmp& powerAmp, ParametricPushPullPentodeCoupledStages& powerStage)
+    {
+        switch (index)
+        {
+            case 0:
+                applyStatusParameter(x);
+                break;
+            case 1:
+                mode = decodeTwoPositionSwitch(x);
+                break;
+            case 2:
+                first.setTargetParameter(0, x);
+                second.setTargetParameter(0, x);
+                break;
+            case 3:
+                tonestack.setParameter(0, x);
+                break;
+            case 4:
+                tonestack.setParameter(1, x);
+                break;
+            case 5:
+                tonestack.setParameter(2, x);
+                break;
+            case 6:
+                powerAmp.setParameter(1, x);
+                break;
+            case 7:
+                powerAmp.setParameter(0, x);
+                break;
+            case 8:
+            case 9:
+            case 10:
+            case 11:
+                applyPowerStageControl(powerStage, index - 8, x);
+                break;
+            default:
+                break;
+        }
+    }
+
+    bool settled = false;
+    int64_t settlingIterations = 0;
+};
+} // namespace PyrixLib
