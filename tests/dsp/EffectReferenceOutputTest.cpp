@@ -126,6 +126,10 @@ void expectMatches(const ChannelSummary& s, const Reference& r)
 
 // ---------------------------------------------------------------- reverb
 
+// The largest difference of a recorded reverb sample, relative to the peak
+// of its stretch.
+constexpr double reverbSampleBound = 1e-9;
+
 struct ReverbCase
 {
     const char* name;
@@ -149,7 +153,8 @@ const Reference reverbReference[][2] = {
 #include "EffectReferenceOutputReverb.inc"
 };
 
-std::vector<ChannelSummary> renderReverb(const ReverbCase& c)
+// Left and right output of one case.
+std::vector<std::vector<double>> renderReverbOutput(const ReverbCase& c)
 {
     const double rate = 48000.0;
     const int n = 72000;
@@ -178,8 +183,25 @@ std::vector<ChannelSummary> renderReverb(const ReverbCase& c)
         else
             reverb.processMonoToStereo(xl.data() + done, yl.data() + done, yr.data() + done, m);
     }
-    return {summarise(yl), summarise(yr)};
+    return {yl, yr};
 }
+
+std::vector<ChannelSummary> renderReverb(const ReverbCase& c)
+{
+    const auto y = renderReverbOutput(c);
+    return {summarise(y[0]), summarise(y[1])};
+}
+
+// Stretches of the output recorded sample by sample: while notes play and in
+// the decaying tail after the input fell silent (at 50400).
+constexpr int reverbSegmentCases[] = {0, 2, 3};
+constexpr int reverbSegmentStarts[] = {9600, 60000};
+constexpr int reverbSegmentLength = 256;
+
+// Per segment case, per start, left then right.
+const double reverbSegmentReference[][2][2][reverbSegmentLength] = {
+#include "EffectReferenceOutputReverbSegments.inc"
+};
 
 // ----------------------------------------------------------------- tuner
 
@@ -282,6 +304,49 @@ TEST(EffectReferenceOutput, PlateReverbMatchesTheRecordedOutput)
         }
         expectMatches(channels[0], reverbReference[k][0]);
         expectMatches(channels[1], reverbReference[k][1]);
+    }
+}
+
+TEST(EffectReferenceOutput, PlateReverbMatchesTheRecordedSamples)
+{
+    const bool print = printing();
+    for (std::size_t k = 0; k < std::size(reverbSegmentCases); ++k)
+    {
+        const ReverbCase& c = reverbCases[reverbSegmentCases[k]];
+        SCOPED_TRACE(c.name);
+        const auto y = renderReverbOutput(c);
+        if (print)
+            std::printf("{\n");
+        for (std::size_t s = 0; s < std::size(reverbSegmentStarts); ++s)
+        {
+            if (print)
+                std::printf("    {\n");
+            for (int side = 0; side < 2; ++side)
+            {
+                const double* got = y[static_cast<std::size_t>(side)].data() + reverbSegmentStarts[s];
+                const double* want = reverbSegmentReference[k][s][side];
+                if (print)
+                {
+                    std::printf("        // %s, from %d, %s\n        {", c.name, reverbSegmentStarts[s],
+                                side == 0 ? "left" : "right");
+                    for (int i = 0; i < reverbSegmentLength; ++i)
+                        std::printf("%s%.17g", i == 0 ? "" : ", ", got[i]);
+                    std::printf("},\n");
+                    continue;
+                }
+                double peak = 0.0;
+                for (int i = 0; i < reverbSegmentLength; ++i)
+                    peak = std::max(peak, std::fabs(want[i]));
+                ASSERT_GT(peak, 0.0);
+                for (int i = 0; i < reverbSegmentLength; ++i)
+                    ASSERT_NEAR(got[i], want[i], reverbSampleBound * peak)
+                        << "from " << reverbSegmentStarts[s] << ", side " << side << ", sample " << i;
+            }
+            if (print)
+                std::printf("    },\n");
+        }
+        if (print)
+            std::printf("},\n");
     }
 }
 
