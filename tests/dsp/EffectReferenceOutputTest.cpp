@@ -9,7 +9,8 @@
 // case records the frequency it reads after every analysis window.
 //
 // Bounds: energies and readings within 1e-9 relative; a checksum within 1e-9
-// of the channel's sum of |y|. Set PYRIX_PRINT_REFERENCE=1 to print the
+// of the channel's sum of |y| (the reverb: see reverbBound). The reverb also
+// has stretches of its output recorded sample by sample. Set PYRIX_PRINT_REFERENCE=1 to print the
 // present values in the table's form.
 
 #include "dsp/GuitarTuner.h"
@@ -116,19 +117,23 @@ void printSummary(const char* name, const ChannelSummary& s)
     std::printf("},\n     %.17g},\n", s.checksum);
 }
 
-void expectMatches(const ChannelSummary& s, const Reference& r)
+void expectMatches(const ChannelSummary& s, const Reference& r, double bound = 1e-9)
 {
     ASSERT_EQ(s.energies.size(), r.energies.size());
     for (std::size_t i = 0; i < s.energies.size(); ++i)
-        EXPECT_NEAR(s.energies[i], r.energies[i], 1e-9 * std::fabs(r.energies[i]) + 1e-300) << "segment " << i;
-    EXPECT_NEAR(s.checksum, r.checksum, 1e-9 * s.absSum);
+        EXPECT_NEAR(s.energies[i], r.energies[i], bound * std::fabs(r.energies[i]) + 1e-300) << "segment " << i;
+    EXPECT_NEAR(s.checksum, r.checksum, bound * s.absSum);
 }
 
 // ---------------------------------------------------------------- reverb
 
-// The largest difference of a recorded reverb sample, relative to the peak
-// of its stretch.
-constexpr double reverbSampleBound = 1e-9;
+// The reverb's lines and tank run in single precision (its output is
+// float), the recorded output came from double precision: its energies and
+// checksums hold within reverbBound (relative, as above), and each recorded
+// sample within reverbSampleBound of the peak of its stretch. Measured: about
+// 1.3e-7 and 8e-8.
+constexpr double reverbBound = 1e-6;
+constexpr double reverbSampleBound = 1e-6;
 
 struct ReverbCase
 {
@@ -302,8 +307,8 @@ TEST(EffectReferenceOutput, PlateReverbMatchesTheRecordedOutput)
             std::printf("},\n");
             continue;
         }
-        expectMatches(channels[0], reverbReference[k][0]);
-        expectMatches(channels[1], reverbReference[k][1]);
+        expectMatches(channels[0], reverbReference[k][0], reverbBound);
+        expectMatches(channels[1], reverbReference[k][1], reverbBound);
     }
 }
 
@@ -338,9 +343,10 @@ TEST(EffectReferenceOutput, PlateReverbMatchesTheRecordedSamples)
                 for (int i = 0; i < reverbSegmentLength; ++i)
                     peak = std::max(peak, std::fabs(want[i]));
                 ASSERT_GT(peak, 0.0);
+                double worst = 0.0;
                 for (int i = 0; i < reverbSegmentLength; ++i)
-                    ASSERT_NEAR(got[i], want[i], reverbSampleBound * peak)
-                        << "from " << reverbSegmentStarts[s] << ", side " << side << ", sample " << i;
+                    worst = std::max(worst, std::fabs(got[i] - want[i]) / peak);
+                EXPECT_LE(worst, reverbSampleBound) << "from " << reverbSegmentStarts[s] << ", side " << side;
             }
             if (print)
                 std::printf("    },\n");
