@@ -482,16 +482,31 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, f
         const float* s = modulated.line.getBuffer();
         const std::int32_t end = modulated.line.getWriteIndex();
         float read[maxChunk];
-        // r is at least 1 here (canRenderDirectly), so truncation is floor.
-        for (int j = 0; j < n; ++j)
+        // r lies between 1 and excursion + 1 here (canRenderDirectly), so
+        // truncation is floor; when no read of the stretch wraps around the
+        // buffer, the slots follow without checks.
+        if (end - n - excursion - 1 >= 0)
         {
-            const std::int32_t whole = static_cast<std::int32_t>(r[j]);
-            const float frac = static_cast<float>(r[j] - static_cast<double>(whole));
-            std::int32_t i0 = end - n + 1 + j - whole;
-            if (i0 < 0)
-                i0 += capacity;
-            const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
-            read[j] = s[i0] + (s[i1] - s[i0]) * frac;
+            for (int j = 0; j < n; ++j)
+            {
+                const std::int32_t whole = static_cast<std::int32_t>(r[j]);
+                const float frac = static_cast<float>(r[j] - static_cast<double>(whole));
+                const float* p = s + (end - n + 1 + j - whole);
+                read[j] = p[0] + (p[-1] - p[0]) * frac;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const std::int32_t whole = static_cast<std::int32_t>(r[j]);
+                const float frac = static_cast<float>(r[j] - static_cast<double>(whole));
+                std::int32_t i0 = end - n + 1 + j - whole;
+                if (i0 < 0)
+                    i0 += capacity;
+                const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
+                read[j] = s[i0] + (s[i1] - s[i0]) * frac;
+            }
         }
         delayA.processBlock(read, out, n);
     };
