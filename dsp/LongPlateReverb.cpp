@@ -107,6 +107,22 @@ void processPairs(VicanekFilter<double>& hpfLeft, VicanekFilter<double>& hpfRigh
     lpfRight.processBlock(r, r, n);
 }
 
+// Denormals flushed to zero (FTZ and DAZ) while the reverb renders, and the
+// caller's mode restored after: decaying tails of the tank and the filters
+// would otherwise reach subnormal values, whose arithmetic is many times
+// slower. Only values below the smallest normal number change.
+class DenormalFlush
+{
+public:
+#if defined(__SSE2__)
+    DenormalFlush() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); }
+    ~DenormalFlush() { _mm_setcsr(saved); }
+
+private:
+    unsigned saved;
+#endif
+};
+
 void copySamples(const double* in, double* out, std::int32_t n)
 {
     if (in != out)
@@ -286,6 +302,7 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
 
 void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)
 {
+    const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();
     for (std::int32_t done = 0; done < n;)
     {
@@ -297,6 +314,7 @@ void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)
 
 void LongPlateReverb::renderMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n)
 {
+    const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();
     for (std::int32_t done = 0; done < n;)
     {
@@ -309,6 +327,7 @@ void LongPlateReverb::renderMonoToStereo(const double* in, double* outL, double*
 void LongPlateReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                    std::int32_t n)
 {
+    const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();
     for (std::int32_t done = 0; done < n;)
     {
