@@ -176,6 +176,7 @@ void accumulateReadBackTaps(const ReadBackTap<T> (&taps)[K], T* acc, std::int32_
         for (; m + 2 <= n; m += 2)
         {
             __m128d a = _mm_loadu_pd(acc + m);
+#pragma GCC unroll 16
             for (int k = 0; k < K; ++k)
             {
                 const __m128d current = _mm_loadu_pd(start[k] + m);
@@ -197,6 +198,7 @@ void accumulateReadBackTaps(const ReadBackTap<T> (&taps)[K], T* acc, std::int32_
         for (; m + 4 <= n; m += 4)
         {
             __m128 a = _mm_loadu_ps(acc + m);
+#pragma GCC unroll 16
             for (int k = 0; k < K; ++k)
             {
                 const __m128 current = _mm_loadu_ps(start[k] + m);

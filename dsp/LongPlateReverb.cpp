@@ -63,6 +63,20 @@ struct FilterPairState
         return _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, y));
     }
 
+    // The same for a filter whose mix is 1: 0 x + 1 y is y.
+    __m128d processFiltered(__m128d x)
+    {
+        __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
+        y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
+        y = _mm_sub_pd(y, _mm_mul_pd(d1, y1));
+        y = _mm_sub_pd(y, _mm_mul_pd(d2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
     void store(VicanekFilter<double>& left, VicanekFilter<double>& right) const
     {
         _mm_storel_pd(&left.x1, x1);
@@ -90,12 +104,20 @@ void processPairs(VicanekFilter<double>& hpfLeft, VicanekFilter<double>& hpfRigh
     {
         FilterPairState hpf(hpfLeft, hpfRight);
         FilterPairState lpf(lpfLeft, lpfRight);
-        for (std::int32_t i = 0; i < n; ++i)
-        {
-            const __m128d out = lpf.process(hpf.process(_mm_set_pd(r[i], l[i])));
-            _mm_storel_pd(l + i, out);
-            _mm_storeh_pd(r + i, out);
-        }
+        if (hpfLeft.mix == 1.0f && lpfLeft.mix == 1.0f)
+            for (std::int32_t i = 0; i < n; ++i)
+            {
+                const __m128d out = lpf.processFiltered(hpf.processFiltered(_mm_set_pd(r[i], l[i])));
+                _mm_storel_pd(l + i, out);
+                _mm_storeh_pd(r + i, out);
+            }
+        else
+            for (std::int32_t i = 0; i < n; ++i)
+            {
+                const __m128d out = lpf.process(hpf.process(_mm_set_pd(r[i], l[i])));
+                _mm_storel_pd(l + i, out);
+                _mm_storeh_pd(r + i, out);
+            }
         hpf.store(hpfLeft, hpfRight);
         lpf.store(lpfLeft, lpfRight);
         return;
