@@ -50,20 +50,10 @@ struct FilterPairState
     }
 
     // processBlock's arithmetic for one sample of each side.
-    __m128d process(__m128d x)
-    {
-        __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
-        y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
-        y = _mm_sub_pd(y, _mm_mul_pd(d1, y1));
-        y = _mm_sub_pd(y, _mm_mul_pd(d2, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, y));
-    }
+    __m128d process(__m128d x) { return _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, processFiltered(x))); }
 
-    // The same for a filter whose mix is 1: 0 x + 1 y is y.
+    // The filtered signal alone: the same as process for a filter whose mix
+    // is 1 (0 x + 1 y is y).
     __m128d processFiltered(__m128d x)
     {
         __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
