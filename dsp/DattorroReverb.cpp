@@ -31,26 +31,36 @@ std::int32_t toInt32OrZero(double x)
 }
 // The modulated diffuser's writes: mIn = decay feed + d, the line takes
 // mIn - g (g mIn + v) with v its delayed sample.
-void modulatedWriteRun(const double* __restrict read, double* __restrict write, const double* __restrict feed,
-                       const double* __restrict d, double decay, double g, std::int32_t n)
+void modulatedWriteRun(const float* __restrict read, float* __restrict write, const float* __restrict feed,
+                       const float* __restrict d, float decay, float g, std::int32_t n)
 {
     std::int32_t j = 0;
 #if defined(__SSE2__)
-    // Two samples at a time, the same operations in the same order.
-    const __m128d dd = _mm_set1_pd(decay);
-    const __m128d gg = _mm_set1_pd(g);
-    for (; j + 2 <= n; j += 2)
+    // Four samples at a time, the same operations in the same order.
+    const __m128 dd = _mm_set1_ps(decay);
+    const __m128 gg = _mm_set1_ps(g);
+    for (; j + 4 <= n; j += 4)
     {
-        const __m128d mIn = _mm_add_pd(_mm_mul_pd(dd, _mm_loadu_pd(feed + j)), _mm_loadu_pd(d + j));
-        const __m128d inner = _mm_add_pd(_mm_mul_pd(gg, mIn), _mm_loadu_pd(read + j));
-        _mm_storeu_pd(write + j, _mm_sub_pd(mIn, _mm_mul_pd(gg, inner)));
+        const __m128 mIn = _mm_add_ps(_mm_mul_ps(dd, _mm_loadu_ps(feed + j)), _mm_loadu_ps(d + j));
+        const __m128 inner = _mm_add_ps(_mm_mul_ps(gg, mIn), _mm_loadu_ps(read + j));
+        _mm_storeu_ps(write + j, _mm_sub_ps(mIn, _mm_mul_ps(gg, inner)));
     }
 #endif
     for (; j < n; ++j)
     {
-        const double mIn = decay * feed[j] + d[j];
+        const float mIn = decay * feed[j] + d[j];
         write[j] = mIn - g * (g * mIn + read[j]);
     }
+}
+
+// n calls of line.process(in[j]) into out (not in): the samples already in
+// the line while the delay lasts, then the block's own input.
+void delayBlock(DelayLine<float>& line, const float* in, float* out, std::int32_t n)
+{
+    const std::int32_t d = std::min(line.getDelay(), n);
+    line.peekBlock(out, d);
+    std::copy(in, in + (n - d), out + d);
+    line.writeBlock(in, n);
 }
 } // namespace
 
@@ -66,8 +76,7 @@ DattorroReverb<T>::DattorroReverb(float rate)
       leftModulatedDiffuser(0.7, 23.11749f, rate), leftDecayDiffuser(0.5, 60.48183f, rate),
       rightModulatedDiffuser(0.7, 31.04733f, rate), rightDecayDiffuser(0.5, 89.24431f, rate)
 {
-    lfoStepCos = std::cos(twoPi * lfoIncrement);
-    lfoStepSin = std::sin(twoPi * lfoIncrement);
+    computeLfoTable();
     sizePreDelay();
     setParameter(bandwidthParameter, bandwidth);
     setParameter(dampingParameter, damping);
@@ -213,8 +222,7 @@ void DattorroReverb<T>::setSampleRate(float rate)
         return;
     sampleRate = rate;
     lfoIncrement = lfoRate / static_cast<double>(rate);
-    lfoStepCos = std::cos(twoPi * lfoIncrement);
-    lfoStepSin = std::sin(twoPi * lfoIncrement);
+    computeLfoTable();
     earlyLeft.setSampleRate(rate);
     earlyRight.setSampleRate(rate);
     preDelayLine.setSampleRate(rate);
@@ -241,7 +249,7 @@ void DattorroReverb<T>::setSampleRate(float rate)
 }
 
 template <typename T>
-const DelayLine<double>& DattorroReverb<T>::getTankDelay(int index) const
+const DelayLine<float>& DattorroReverb<T>::getTankDelay(int index) const
 {
     switch (index)
     {
@@ -269,28 +277,48 @@ const DiffuserLine& DattorroReverb<T>::getDiffuser(int index) const
 }
 
 template <typename T>
-double DattorroReverb<T>::nextLfo()
+void DattorroReverb<T>::computeLfoTable()
 {
-    // sin(2 pi phase), taken exactly every lfoAnchorPeriod samples of the
-    // stream and by a rotation in between (within about 1e-14 of the exact
-    // value); the anchors follow the sample count, so any split of the
-    // stream into blocks gives the same values.
-    if (lfoSinceAnchor == 0)
+    for (int j = 0; j < lfoAnchorPeriod; ++j)
     {
-        lfoSine = std::sin(twoPi * lfoPhase);
-        lfoCosine = std::cos(twoPi * lfoPhase);
+        lfoTableCos[j] = std::cos(twoPi * lfoIncrement * j);
+        lfoTableSin[j] = std::sin(twoPi * lfoIncrement * j);
     }
-    // The rotation may stray past +-1 by rounding; the sine never does.
-    const double m = std::min(1.0, std::max(-1.0, lfoSine));
-    const double nextSine = lfoSine * lfoStepCos + lfoCosine * lfoStepSin;
-    lfoCosine = lfoCosine * lfoStepCos - lfoSine * lfoStepSin;
-    lfoSine = nextSine;
-    if (++lfoSinceAnchor == lfoAnchorPeriod)
-        lfoSinceAnchor = 0;
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= 1.0)
-        lfoPhase -= std::floor(lfoPhase);
-    return m;
+}
+
+template <typename T>
+void DattorroReverb<T>::lfoPositions(double* r, int n)
+{
+    // The anchors follow the sample count, so any split of the stream into
+    // blocks gives the same values.
+    const double e = static_cast<double>(excursion);
+    for (int j = 0; j < n;)
+    {
+        if (lfoSinceAnchor == 0)
+        {
+            lfoSine = std::sin(twoPi * lfoPhase);
+            lfoCosine = std::cos(twoPi * lfoPhase);
+        }
+        const int run = std::min(n - j, lfoAnchorPeriod - lfoSinceAnchor);
+        const double s0 = lfoSine;
+        const double c0 = lfoCosine;
+        const double* ct = lfoTableCos + lfoSinceAnchor;
+        const double* st = lfoTableSin + lfoSinceAnchor;
+        for (int m = 0; m < run; ++m)
+        {
+            // The sum may stray past +-1 by rounding; the sine never does.
+            const double sine = std::min(1.0, std::max(-1.0, s0 * ct[m] + c0 * st[m]));
+            r[j + m] = e * ((sine * lfoDepth + lfoOffset) * modulation) + 1.0;
+        }
+        j += run;
+        lfoSinceAnchor += run;
+        if (lfoSinceAnchor == lfoAnchorPeriod)
+        {
+            lfoSinceAnchor = 0;
+            lfoPhase += lfoAnchorPeriod * lfoIncrement;
+            lfoPhase -= std::floor(lfoPhase);
+        }
+    }
 }
 
 template <typename T>
@@ -299,38 +327,38 @@ typename DattorroReverb<T>::Frame DattorroReverb<T>::step(double xL, double xR)
     Frame frame;
 
     // Early reflections, smoothed.
-    frame.earlyLeft = earlySmootherLeft.process(earlyLeft.process(xL));
-    frame.earlyRight = earlySmootherRight.process(earlyRight.process(xR));
+    frame.earlyLeft = earlySmootherLeft.process(static_cast<double>(earlyLeft.process(static_cast<float>(xL))));
+    frame.earlyRight = earlySmootherRight.process(static_cast<double>(earlyRight.process(static_cast<float>(xR))));
 
     // LFO.
-    const double m = nextLfo();
+    double r;
+    lfoPositions(&r, 1);
 
     // Pre-delay, bandwidth and input diffusion.
-    const double p = preDelayLine.process(0.5 * (xL + xR));
-    double d = bandwidthFilter.process(p);
+    const float p = preDelayLine.process(static_cast<float>(0.5 * (xL + xR)));
+    float d = static_cast<float>(bandwidthFilter.process(static_cast<double>(p)));
     d = inputDiffuser1.process(d);
     d = inputDiffuser2.process(d);
     d = inputDiffuser3.process(d);
     d = inputDiffuser4.process(d);
 
-    const double q = (m * lfoDepth + lfoOffset) * modulation;
-    const double r = static_cast<double>(excursion) * q + 1.0;
+    const float decayF = static_cast<float>(decay);
 
     // The two halves of the tank feed each other through the B delays,
     // read before either half writes.
-    const double fromLeft = leftDelayB.read();
-    const double fromRight = rightDelayB.read();
+    const float fromLeft = leftDelayB.read();
+    const float fromRight = rightDelayB.read();
 
-    auto half = [&](double feed, DiffuserLine& modulated, DelayLine<double>& delayA, OnePoleSmoother& dampingFilter,
-                    DiffuserLine& decayDiffuser, DelayLine<double>& delayB) {
-        const double g1 = modulated.coefficient;
-        const double mIn = decay * feed + d;
-        const double v = modulated.line.read();
+    auto half = [&](float feed, DiffuserLine& modulated, DelayLine<float>& delayA, OnePoleSmoother& dampingFilter,
+                    DiffuserLine& decayDiffuser, DelayLine<float>& delayB) {
+        const float g1 = static_cast<float>(modulated.coefficient);
+        const float mIn = decayF * feed + d;
+        const float v = modulated.line.read();
         modulated.line.write(mIn - g1 * (g1 * mIn + v));
         modulated.line.advance();
-        const double modulatedOut = readInterpolated(modulated.line, r);
-        const double delayed = delayA.process(modulatedOut);
-        const double damped = dampingFilter.process(delayed) * decay;
+        const float modulatedOut = readInterpolated(modulated.line, r);
+        const float delayed = delayA.process(modulatedOut);
+        const float damped = static_cast<float>(dampingFilter.process(static_cast<double>(delayed)) * decay);
         delayB.write(decayDiffuser.process(damped));
         delayB.advance();
     };
@@ -338,12 +366,13 @@ typename DattorroReverb<T>::Frame DattorroReverb<T>::step(double xL, double xR)
     half(fromLeft, rightModulatedDiffuser, rightDelayA, dampingRight, rightDecayDiffuser, rightDelayB);
 
     const double* t = outputTaps;
-    frame.tankLeft = outputTapGain
+    const float outputGain = static_cast<float>(outputTapGain);
+    frame.tankLeft = outputGain
                      * (readInterpolated(rightDelayA, t[0]) + readInterpolated(rightDelayA, t[1])
                         - readInterpolated(rightDecayDiffuser.line, t[2]) + readInterpolated(rightDelayB, t[3])
                         - readInterpolated(leftDelayA, t[4]) - readInterpolated(leftDecayDiffuser.line, t[5])
                         - readInterpolated(leftDelayB, t[6]));
-    frame.tankRight = outputTapGain
+    frame.tankRight = outputGain
                       * (readInterpolated(leftDelayA, t[7]) + readInterpolated(leftDelayA, t[8])
                          - readInterpolated(leftDecayDiffuser.line, t[9]) + readInterpolated(leftDelayB, t[10])
                          - readInterpolated(rightDelayA, t[11]) - readInterpolated(rightDecayDiffuser.line, t[12])
@@ -364,7 +393,7 @@ bool DattorroReverb<T>::canRenderDirectly(int n) const
     const double deepest = static_cast<double>(excursion) * modulation + 2.0;
     if (!canReadBack(leftModulatedDiffuser.line, deepest, n) || !canReadBack(rightModulatedDiffuser.line, deepest, n))
         return false;
-    const DelayLine<double>* tapLines[outputTapCount] = {
+    const DelayLine<float>* tapLines[outputTapCount] = {
         &rightDelayA, &rightDelayA, &rightDecayDiffuser.line, &rightDelayB, &leftDelayA, &leftDecayDiffuser.line,
         &leftDelayB,  &leftDelayA,  &leftDelayA,  &leftDecayDiffuser.line, &leftDelayB, &rightDelayA,
         &rightDecayDiffuser.line, &rightDelayB};
@@ -375,7 +404,7 @@ bool DattorroReverb<T>::canRenderDirectly(int n) const
 }
 
 template <typename T>
-void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, double* tankL, double* tankR,
+void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, float* tankL, float* tankR,
                                     double* earlyL, double* earlyR)
 {
     if (!canRenderDirectly(n))
@@ -391,32 +420,34 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
         return;
     }
 
-    // Early reflections, smoothed.
-    earlyLeft.processBlock(xL, earlyL, n);
-    earlyRight.processBlock(xR, earlyR, n);
-
-    // LFO: the modulated read positions. The phase advances exactly as in
-    // step(); the sine rotates from its exact value at the stretch's start.
-    double r[maxChunk];
+    // Early reflections, smoothed below.
+    float earlyInL[maxChunk], earlyInR[maxChunk], earlyOutL[maxChunk], earlyOutR[maxChunk];
+    for (int j = 0; j < n; ++j)
     {
-        const double e = static_cast<double>(excursion);
-        for (int j = 0; j < n; ++j)
-        {
-            const double q = (nextLfo() * lfoDepth + lfoOffset) * modulation;
-            r[j] = e * q + 1.0;
-        }
+        earlyInL[j] = static_cast<float>(xL[j]);
+        earlyInR[j] = static_cast<float>(xR[j]);
     }
+    earlyLeft.processBlock(earlyInL, earlyOutL, n);
+    earlyRight.processBlock(earlyInR, earlyOutR, n);
+
+    // LFO: the modulated read positions.
+    double r[maxChunk];
+    lfoPositions(r, n);
 
     // Pre-delay, bandwidth and input diffusion, stage by stage.
-    double d[maxChunk];
-    for (int j = 0; j < n; ++j)
-        d[j] = preDelayLine.process(0.5 * (xL[j] + xR[j]));
+    float d[maxChunk];
+    {
+        float mid[maxChunk];
+        for (int j = 0; j < n; ++j)
+            mid[j] = static_cast<float>(0.5 * (xL[j] + xR[j]));
+        delayBlock(preDelayLine, mid, d, n);
+    }
     // The three one-pole chains in one loop, so that they overlap.
     for (int j = 0; j < n; ++j)
     {
-        earlyL[j] = earlySmootherLeft.process(earlyL[j]);
-        earlyR[j] = earlySmootherRight.process(earlyR[j]);
-        d[j] = bandwidthFilter.process(d[j]);
+        earlyL[j] = earlySmootherLeft.process(static_cast<double>(earlyOutL[j]));
+        earlyR[j] = earlySmootherRight.process(static_cast<double>(earlyOutR[j]));
+        d[j] = static_cast<float>(bandwidthFilter.process(static_cast<double>(d[j])));
     }
     for (DiffuserLine* diffuser : {&inputDiffuser1, &inputDiffuser2, &inputDiffuser3, &inputDiffuser4})
         diffuser->processBlock(d, n);
@@ -424,51 +455,68 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
     // The two halves of the tank feed each other through the B delays, whose
     // delay exceeds the stretch: both feeds are read before either half
     // writes.
-    double fromLeft[maxChunk] = {};
-    double fromRight[maxChunk] = {};
+    float fromLeft[maxChunk] = {};
+    float fromRight[maxChunk] = {};
+    const float decayF = static_cast<float>(decay);
     leftDelayB.peekBlock(fromLeft, n);
     rightDelayB.peekBlock(fromRight, n);
 
     // Both halves stage by stage; the damping filters share one loop so
     // that their chains overlap.
-    auto modulatedStage = [&](const double* feed, DiffuserLine& modulated, DelayLine<double>& delayA, double* out) {
-        const double g1 = modulated.coefficient;
+    auto modulatedStage = [&](const float* feed, DiffuserLine& modulated, DelayLine<float>& delayA, float* out) {
+        const float g1 = static_cast<float>(modulated.coefficient);
         if (modulated.line.canRunBlock(n))
-            modulated.line.runBlock(n, [&](const double* read, double* write, std::int32_t offset, std::int32_t run) {
-                modulatedWriteRun(read, write, feed + offset, d + offset, decay, g1, run);
+            modulated.line.runBlock(n, [&](const float* read, float* write, std::int32_t offset, std::int32_t run) {
+                modulatedWriteRun(read, write, feed + offset, d + offset, decayF, g1, run);
             });
         else
             for (int j = 0; j < n; ++j)
             {
-                const double mIn = decay * feed[j] + d[j];
-                const double v = modulated.line.read();
+                const float mIn = decayF * feed[j] + d[j];
+                const float v = modulated.line.read();
                 modulated.line.write(mIn - g1 * (g1 * mIn + v));
                 modulated.line.advance();
             }
         // Each read as step() makes it just after its sample was written.
         const std::int32_t capacity = modulated.line.getCapacity();
-        const double* s = modulated.line.getBuffer();
+        const float* s = modulated.line.getBuffer();
         const std::int32_t end = modulated.line.getWriteIndex();
-        double read[maxChunk];
-        for (int j = 0; j < n; ++j)
+        float read[maxChunk];
+        // r lies between 1 and excursion + 1 here (canRenderDirectly), so
+        // truncation is floor; when no read of the stretch wraps around the
+        // buffer, the slots follow without checks.
+        if (end - n - excursion - 1 >= 0)
         {
-            const double whole = std::floor(r[j]);
-            const double frac = r[j] - whole;
-            std::int32_t i0 = end - n + 1 + j - static_cast<std::int32_t>(whole);
-            if (i0 < 0)
-                i0 += capacity;
-            const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
-            read[j] = s[i0] + (s[i1] - s[i0]) * frac;
+            for (int j = 0; j < n; ++j)
+            {
+                const std::int32_t whole = static_cast<std::int32_t>(r[j]);
+                const float frac = static_cast<float>(r[j] - static_cast<double>(whole));
+                const float* p = s + (end - n + 1 + j - whole);
+                read[j] = p[0] + (p[-1] - p[0]) * frac;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const std::int32_t whole = static_cast<std::int32_t>(r[j]);
+                const float frac = static_cast<float>(r[j] - static_cast<double>(whole));
+                std::int32_t i0 = end - n + 1 + j - whole;
+                if (i0 < 0)
+                    i0 += capacity;
+                const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
+                read[j] = s[i0] + (s[i1] - s[i0]) * frac;
+            }
         }
         delayA.processBlock(read, out, n);
     };
-    double dampedL[maxChunk], dampedR[maxChunk];
+    float dampedL[maxChunk], dampedR[maxChunk];
     modulatedStage(fromRight, leftModulatedDiffuser, leftDelayA, dampedL);
     modulatedStage(fromLeft, rightModulatedDiffuser, rightDelayA, dampedR);
     for (int j = 0; j < n; ++j)
     {
-        dampedL[j] = dampingLeft.process(dampedL[j]) * decay;
-        dampedR[j] = dampingRight.process(dampedR[j]) * decay;
+        dampedL[j] = static_cast<float>(dampingLeft.process(static_cast<double>(dampedL[j])) * decay);
+        dampedR[j] = static_cast<float>(dampingRight.process(static_cast<double>(dampedR[j])) * decay);
     }
     leftDecayDiffuser.processBlock(dampedL, n);
     rightDecayDiffuser.processBlock(dampedR, n);
@@ -477,22 +525,23 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, d
 
     // Output taps, in step()'s order and signs.
     for (int j = 0; j < n; ++j)
-        tankL[j] = tankR[j] = 0.0;
+        tankL[j] = tankR[j] = 0.0f;
     const double* t = outputTaps;
-    const ReadBackTap<double> leftTaps[7] = {
-        {&rightDelayA, t[0], 1.0},   {&rightDelayA, t[1], 1.0},  {&rightDecayDiffuser.line, t[2], -1.0},
-        {&rightDelayB, t[3], 1.0},   {&leftDelayA, t[4], -1.0},  {&leftDecayDiffuser.line, t[5], -1.0},
-        {&leftDelayB, t[6], -1.0}};
-    const ReadBackTap<double> rightTaps[7] = {
-        {&leftDelayA, t[7], 1.0},    {&leftDelayA, t[8], 1.0},   {&leftDecayDiffuser.line, t[9], -1.0},
-        {&leftDelayB, t[10], 1.0},   {&rightDelayA, t[11], -1.0}, {&rightDecayDiffuser.line, t[12], -1.0},
-        {&rightDelayB, t[13], -1.0}};
+    const ReadBackTap<float> leftTaps[7] = {
+        {&rightDelayA, t[0], 1.0f},   {&rightDelayA, t[1], 1.0f},  {&rightDecayDiffuser.line, t[2], -1.0f},
+        {&rightDelayB, t[3], 1.0f},   {&leftDelayA, t[4], -1.0f},  {&leftDecayDiffuser.line, t[5], -1.0f},
+        {&leftDelayB, t[6], -1.0f}};
+    const ReadBackTap<float> rightTaps[7] = {
+        {&leftDelayA, t[7], 1.0f},    {&leftDelayA, t[8], 1.0f},   {&leftDecayDiffuser.line, t[9], -1.0f},
+        {&leftDelayB, t[10], 1.0f},   {&rightDelayA, t[11], -1.0f}, {&rightDecayDiffuser.line, t[12], -1.0f},
+        {&rightDelayB, t[13], -1.0f}};
     accumulateReadBackTaps(leftTaps, tankL, n, true);
     accumulateReadBackTaps(rightTaps, tankR, n, true);
+    const float outputGain = static_cast<float>(outputTapGain);
     for (int j = 0; j < n; ++j)
     {
-        tankL[j] = outputTapGain * tankL[j];
-        tankR[j] = outputTapGain * tankR[j];
+        tankL[j] = outputGain * tankL[j];
+        tankR[j] = outputGain * tankR[j];
     }
 }
 
@@ -500,7 +549,8 @@ template <typename T>
 template <typename Emit>
 void DattorroReverb<T>::renderStretches(const T* inLeft, const T* inRight, int n, Emit&& emit)
 {
-    double xL[maxChunk], xR[maxChunk], tankL[maxChunk], tankR[maxChunk], earlyL[maxChunk], earlyR[maxChunk];
+    double xL[maxChunk], xR[maxChunk], earlyL[maxChunk], earlyR[maxChunk];
+    float tankL[maxChunk], tankR[maxChunk];
     for (int done = 0; done < n;)
     {
         const int m = std::min(maxChunk, n - done);
@@ -519,7 +569,7 @@ template <typename T>
 void DattorroReverb<T>::processMono(const T* in, T* out, int n)
 {
     renderStretches(in, in, n,
-                    [&](int at, int m, const double* x, const double*, const double* tankL, const double* tankR,
+                    [&](int at, int m, const double* x, const double*, const float* tankL, const float* tankR,
                         const double* earlyL, const double* earlyR) {
                         for (int j = 0; j < m; ++j)
                             out[at + j] = static_cast<T>(
@@ -532,7 +582,7 @@ template <typename T>
 void DattorroReverb<T>::processMonoToStereo(const T* in, T* outLeft, T* outRight, int n)
 {
     renderStretches(in, in, n,
-                    [&](int at, int m, const double* x, const double*, const double* tankL, const double* tankR,
+                    [&](int at, int m, const double* x, const double*, const float* tankL, const float* tankR,
                         const double* earlyL, const double* earlyR) {
                         for (int j = 0; j < m; ++j)
                         {
@@ -548,8 +598,8 @@ template <typename T>
 void DattorroReverb<T>::processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int n)
 {
     renderStretches(inLeft, inRight, n,
-                    [&](int at, int m, const double* xL, const double* xR, const double* tankL,
-                        const double* tankR, const double* earlyL, const double* earlyR) {
+                    [&](int at, int m, const double* xL, const double* xR, const float* tankL,
+                        const float* tankR, const double* earlyL, const double* earlyR) {
                         for (int j = 0; j < m; ++j)
                         {
                             outLeft[at + j] = static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain

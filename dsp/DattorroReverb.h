@@ -6,6 +6,11 @@
 // pre-delay of up to 200 ms, a size control ("time") that scales the
 // diffusers and output taps, and dry and wet gains.
 //
+// The lines (pre-delay, early reflections, diffusers, tank) and their
+// arithmetic are in single precision, since the output is float; the
+// one-pole filters and the LFO keep double precision. The reference test
+// bounds the difference to the same reverb in double precision.
+//
 // A plain class run sample by sample. Construction and setSampleRate are
 // preparation: they size every line for the longest setting it can take, so
 // parameter changes (also those a crossfader applies on the audio thread)
@@ -67,10 +72,10 @@ public:
     float getSampleRate() const { return sampleRate; }
 
     // Read access for owners and tests.
-    const DelayLine<double>& getPreDelayLine() const { return preDelayLine; }
-    const DelayLine<double>& getTankDelay(int index) const;
+    const DelayLine<float>& getPreDelayLine() const { return preDelayLine; }
+    const DelayLine<float>& getTankDelay(int index) const;
     const DiffuserLine& getDiffuser(int index) const;
-    const FractionalTappedDelayLine<double>& getEarlyLine(int side) const { return side == 0 ? earlyLeft : earlyRight; }
+    const FractionalTappedDelayLine<float>& getEarlyLine(int side) const { return side == 0 ? earlyLeft : earlyRight; }
     std::int32_t getExcursion() const { return excursion; }
     double getOutputTap(int index) const { return outputTaps[index]; }
     const OnePoleSmoother& getBandwidthFilter() const { return bandwidthFilter; }
@@ -82,14 +87,17 @@ private:
     // early-reflection sides.
     struct Frame
     {
-        double tankLeft;
-        double tankRight;
+        float tankLeft;
+        float tankRight;
         double earlyLeft;
         double earlyRight;
     };
 
     Frame step(double xL, double xR);
-    double nextLfo();
+    // The modulated read positions (excursion x the LFO's depth, plus one
+    // sample) of the next n samples.
+    void lfoPositions(double* r, int n);
+    void computeLfoTable();
 
     // The longest stretch the block-wise renderer handles at once.
     static constexpr int maxChunk = 128;
@@ -97,7 +105,7 @@ private:
     // values as n calls of step() (the modulation's sine follows a rotation
     // from the exact sine at the start of each stretch, within about 1e-14).
     // Falls back to step() when a line is too short for a stretch of n.
-    void renderChunk(const double* xL, const double* xR, int n, double* tankL, double* tankR, double* earlyL,
+    void renderChunk(const double* xL, const double* xR, int n, float* tankL, float* tankR, double* earlyL,
                      double* earlyR);
     bool canRenderDirectly(int n) const;
     // inLeft / inRight as double stretches, rendered; calls emit(offset, n,
@@ -115,21 +123,23 @@ private:
     double lfoStartPhase = 0.0;
     double lfoPhase = 0.0;
     double lfoIncrement;
-    // cos and sin of one LFO step (2 pi lfoIncrement), and the rotating
-    // sine and cosine between exact anchors.
+    // The LFO's sine is taken exactly every lfoAnchorPeriod samples of the
+    // stream (lfoPhase is the phase there); in between it is sin(anchor + j
+    // step) from the anchor's sine and cosine and a table of cos and sin of
+    // j steps, so that every sample stands alone.
     static constexpr int lfoAnchorPeriod = 128;
-    double lfoStepCos = 1.0;
-    double lfoStepSin = 0.0;
+    double lfoTableCos[lfoAnchorPeriod] = {};
+    double lfoTableSin[lfoAnchorPeriod] = {};
     double lfoSine = 0.0;
     double lfoCosine = 1.0;
     int lfoSinceAnchor = 0;
-    FractionalTappedDelayLine<double> earlyLeft;
-    FractionalTappedDelayLine<double> earlyRight;
-    DelayLine<double> preDelayLine;
-    DelayLine<double> leftDelayA;
-    DelayLine<double> leftDelayB;
-    DelayLine<double> rightDelayA;
-    DelayLine<double> rightDelayB;
+    FractionalTappedDelayLine<float> earlyLeft;
+    FractionalTappedDelayLine<float> earlyRight;
+    DelayLine<float> preDelayLine;
+    DelayLine<float> leftDelayA;
+    DelayLine<float> leftDelayB;
+    DelayLine<float> rightDelayA;
+    DelayLine<float> rightDelayB;
     OnePoleSmoother bandwidthFilter;
     OnePoleSmoother dampingLeft;
     OnePoleSmoother dampingRight;

@@ -2,7 +2,8 @@
 
 // One all-pass diffuser of the plate reverb: a delay line with a feedback
 // and feed-forward coefficient, and its nominal length, from which the
-// "Time" control scales the delay.
+// "Time" control scales the delay. The line and its arithmetic are in single
+// precision (the reverb's output is float); the coefficient is kept as set.
 
 #include "dsp/DelayLine.h"
 
@@ -14,24 +15,25 @@ namespace Pyrix
 {
 struct DiffuserLine
 {
-    DelayLine<double> line;
+    DelayLine<float> line;
     double coefficient;
     float lengthMs;
 
     DiffuserLine(double g, float ms, float rate) : line(ms, rate), coefficient(g), lengthMs(ms) {}
 
     // v = the delayed sample; y = g u + v; the line takes u - g y.
-    double process(double u)
+    float process(float u)
     {
-        const double v = line.read();
-        const double y = coefficient * u + v;
-        line.write(u - coefficient * y);
+        const float g = static_cast<float>(coefficient);
+        const float v = line.read();
+        const float y = g * u + v;
+        line.write(u - g * y);
         line.advance();
         return y;
     }
 
     // n calls of process, in place.
-    void processBlock(double* x, std::int32_t n)
+    void processBlock(float* x, std::int32_t n)
     {
         if (!line.canRunBlock(n))
         {
@@ -39,31 +41,31 @@ struct DiffuserLine
                 x[j] = process(x[j]);
             return;
         }
-        line.runBlock(n, [&](const double* read, double* write, std::int32_t offset, std::int32_t run) {
-            allPassRun(read, write, x + offset, coefficient, run);
+        line.runBlock(n, [&](const float* read, float* write, std::int32_t offset, std::int32_t run) {
+            allPassRun(read, write, x + offset, static_cast<float>(coefficient), run);
         });
     }
 
 private:
-    static void allPassRun(const double* __restrict read, double* __restrict write, double* __restrict x, double g,
+    static void allPassRun(const float* __restrict read, float* __restrict write, float* __restrict x, float g,
                            std::int32_t n)
     {
         std::int32_t j = 0;
 #if defined(__SSE2__)
-        // Two samples at a time, the same operations in the same order.
-        const __m128d gg = _mm_set1_pd(g);
-        for (; j + 2 <= n; j += 2)
+        // Four samples at a time, the same operations in the same order.
+        const __m128 gg = _mm_set1_ps(g);
+        for (; j + 4 <= n; j += 4)
         {
-            const __m128d u = _mm_loadu_pd(x + j);
-            const __m128d y = _mm_add_pd(_mm_mul_pd(gg, u), _mm_loadu_pd(read + j));
-            _mm_storeu_pd(write + j, _mm_sub_pd(u, _mm_mul_pd(gg, y)));
-            _mm_storeu_pd(x + j, y);
+            const __m128 u = _mm_loadu_ps(x + j);
+            const __m128 y = _mm_add_ps(_mm_mul_ps(gg, u), _mm_loadu_ps(read + j));
+            _mm_storeu_ps(write + j, _mm_sub_ps(u, _mm_mul_ps(gg, y)));
+            _mm_storeu_ps(x + j, y);
         }
 #endif
         for (; j < n; ++j)
         {
-            const double u = x[j];
-            const double y = g * u + read[j];
+            const float u = x[j];
+            const float y = g * u + read[j];
             write[j] = u - g * y;
             x[j] = y;
         }

@@ -75,6 +75,19 @@ void addInterpolatedRun(const T* __restrict p, T* __restrict a, T gain, T frac, 
             _mm_storeu_pd(a + m, _mm_add_pd(_mm_loadu_pd(a + m), _mm_mul_pd(g, v)));
         }
     }
+    if constexpr (std::is_same_v<T, float>)
+    {
+        // Four samples at a time, the same operations in the same order.
+        const __m128 g = _mm_set1_ps(gain);
+        const __m128 f = _mm_set1_ps(frac);
+        for (; m + 4 <= n; m += 4)
+        {
+            const __m128 current = _mm_loadu_ps(p + m);
+            const __m128 previous = _mm_loadu_ps(p + m - 1);
+            const __m128 v = _mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(previous, current), f));
+            _mm_storeu_ps(a + m, _mm_add_ps(_mm_loadu_ps(a + m), _mm_mul_ps(g, v)));
+        }
+    }
 #endif
     for (; m < n; ++m)
         a[m] += gain * (p[m] + (p[m - 1] - p[m]) * frac);
@@ -163,6 +176,7 @@ void accumulateReadBackTaps(const ReadBackTap<T> (&taps)[K], T* acc, std::int32_
         for (; m + 2 <= n; m += 2)
         {
             __m128d a = _mm_loadu_pd(acc + m);
+#pragma GCC unroll 16
             for (int k = 0; k < K; ++k)
             {
                 const __m128d current = _mm_loadu_pd(start[k] + m);
@@ -171,6 +185,28 @@ void accumulateReadBackTaps(const ReadBackTap<T> (&taps)[K], T* acc, std::int32_
                 a = _mm_add_pd(a, _mm_mul_pd(g[k], v));
             }
             _mm_storeu_pd(acc + m, a);
+        }
+    }
+    if constexpr (std::is_same_v<T, float>)
+    {
+        __m128 g[K], f[K];
+        for (int k = 0; k < K; ++k)
+        {
+            g[k] = _mm_set1_ps(taps[k].gain);
+            f[k] = _mm_set1_ps(frac[k]);
+        }
+        for (; m + 4 <= n; m += 4)
+        {
+            __m128 a = _mm_loadu_ps(acc + m);
+#pragma GCC unroll 16
+            for (int k = 0; k < K; ++k)
+            {
+                const __m128 current = _mm_loadu_ps(start[k] + m);
+                const __m128 previous = _mm_loadu_ps(start[k] + m - 1);
+                const __m128 v = _mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(previous, current), f[k]));
+                a = _mm_add_ps(a, _mm_mul_ps(g[k], v));
+            }
+            _mm_storeu_ps(acc + m, a);
         }
     }
 #endif
@@ -240,6 +276,19 @@ public:
         line.writeBlock(in, n);
         for (std::int32_t j = 0; j < n; ++j)
             out[j] = T(0);
+        // Up to eight taps in one pass, the sums per sample in the same order.
+        switch (tapCount)
+        {
+            case 1: accumulateTaps<1>(out, n); return;
+            case 2: accumulateTaps<2>(out, n); return;
+            case 3: accumulateTaps<3>(out, n); return;
+            case 4: accumulateTaps<4>(out, n); return;
+            case 5: accumulateTaps<5>(out, n); return;
+            case 6: accumulateTaps<6>(out, n); return;
+            case 7: accumulateTaps<7>(out, n); return;
+            case 8: accumulateTaps<8>(out, n); return;
+            default: break;
+        }
         for (std::int32_t i = 0; i < tapCount; ++i)
             accumulateReadBack(line, tapDelays[i], static_cast<T>(tapGains[i]), out, n, false);
     }
@@ -266,6 +315,15 @@ public:
     double getTapGain(std::int32_t index) const { return tapGains[index]; }
 
 private:
+    template <int K>
+    void accumulateTaps(T* out, std::int32_t n) const
+    {
+        ReadBackTap<T> taps[K];
+        for (int i = 0; i < K; ++i)
+            taps[i] = {&line, tapDelays[i], static_cast<T>(tapGains[i])};
+        accumulateReadBackTaps(taps, out, n, false);
+    }
+
     bool growTaps()
     {
         const std::int64_t grown = tapCapacity * 2;

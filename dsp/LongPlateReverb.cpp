@@ -28,37 +28,47 @@ ParameterRange linearRange(float start, float end)
     return ParameterRange(start, end, ParameterRange::Linear, true, true);
 }
 
-// Two filters of equal coefficients over the left and right wet signals,
-// both sides in one SSE2 register: the same arithmetic as processBlock on
-// each side. Filters that differ run one after the other.
-void processPair(VicanekFilter<double>& left, VicanekFilter<double>& right, double* l, double* r, std::int32_t n)
+bool sameCoefficients(const VicanekFilter<double>& left, const VicanekFilter<double>& right)
 {
+    return left.b0 == right.b0 && left.b1 == right.b1 && left.b2 == right.b2 && left.a1 == right.a1
+           && left.a2 == right.a2 && left.mix == right.mix;
+}
+
 #if defined(__SSE2__)
-    const bool same = left.b0 == right.b0 && left.b1 == right.b1 && left.b2 == right.b2 && left.a1 == right.a1
-                      && left.a2 == right.a2 && left.mix == right.mix;
-    if (same && n > 0)
+// One filter's coefficients for both sides, and both sides' history, in SSE2
+// registers.
+struct FilterPairState
+{
+    __m128d c0, c1, c2, d1, d2, dry, wet, x1, x2, y1, y2;
+
+    FilterPairState(const VicanekFilter<double>& left, const VicanekFilter<double>& right)
+        : c0(_mm_set1_pd(left.b0)), c1(_mm_set1_pd(left.b1)), c2(_mm_set1_pd(left.b2)), d1(_mm_set1_pd(left.a1)),
+          d2(_mm_set1_pd(left.a2)), dry(_mm_set1_pd(static_cast<double>(1.0f - left.mix))),
+          wet(_mm_set1_pd(static_cast<double>(left.mix))), x1(_mm_set_pd(right.x1, left.x1)),
+          x2(_mm_set_pd(right.x2, left.x2)), y1(_mm_set_pd(right.y1, left.y1)), y2(_mm_set_pd(right.y2, left.y2))
     {
-        const __m128d c0 = _mm_set1_pd(left.b0), c1 = _mm_set1_pd(left.b1), c2 = _mm_set1_pd(left.b2);
-        const __m128d d1 = _mm_set1_pd(left.a1), d2 = _mm_set1_pd(left.a2);
-        const __m128d dry = _mm_set1_pd(static_cast<double>(1.0f - left.mix));
-        const __m128d wet = _mm_set1_pd(static_cast<double>(left.mix));
-        __m128d x1 = _mm_set_pd(right.x1, left.x1), x2 = _mm_set_pd(right.x2, left.x2);
-        __m128d y1 = _mm_set_pd(right.y1, left.y1), y2 = _mm_set_pd(right.y2, left.y2);
-        for (std::int32_t i = 0; i < n; ++i)
-        {
-            const __m128d x = _mm_set_pd(r[i], l[i]);
-            __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
-            y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
-            y = _mm_sub_pd(y, _mm_mul_pd(d1, y1));
-            y = _mm_sub_pd(y, _mm_mul_pd(d2, y2));
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            const __m128d out = _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, y));
-            _mm_storel_pd(l + i, out);
-            _mm_storeh_pd(r + i, out);
-        }
+    }
+
+    // processBlock's arithmetic for one sample of each side.
+    __m128d process(__m128d x) { return _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, processFiltered(x))); }
+
+    // The filtered signal alone: the same as process for a filter whose mix
+    // is 1 (0 x + 1 y is y).
+    __m128d processFiltered(__m128d x)
+    {
+        __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
+        y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
+        y = _mm_sub_pd(y, _mm_mul_pd(d1, y1));
+        y = _mm_sub_pd(y, _mm_mul_pd(d2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void store(VicanekFilter<double>& left, VicanekFilter<double>& right) const
+    {
         _mm_storel_pd(&left.x1, x1);
         _mm_storeh_pd(&right.x1, x1);
         _mm_storel_pd(&left.x2, x2);
@@ -67,12 +77,63 @@ void processPair(VicanekFilter<double>& left, VicanekFilter<double>& right, doub
         _mm_storeh_pd(&right.y1, y1);
         _mm_storel_pd(&left.y2, y2);
         _mm_storeh_pd(&right.y2, y2);
+    }
+};
+#endif
+
+// The high-pass and then the low-pass over the left and right wet signals:
+// when each pair has equal coefficients, both sides in one SSE2 register and
+// both filters in one loop (so that their chains overlap), the same
+// arithmetic as processBlock on each side and filter. Filters that differ
+// run one after the other.
+void processPairs(VicanekFilter<double>& hpfLeft, VicanekFilter<double>& hpfRight, VicanekFilter<double>& lpfLeft,
+                  VicanekFilter<double>& lpfRight, double* l, double* r, std::int32_t n)
+{
+#if defined(__SSE2__)
+    if (sameCoefficients(hpfLeft, hpfRight) && sameCoefficients(lpfLeft, lpfRight) && n > 0)
+    {
+        FilterPairState hpf(hpfLeft, hpfRight);
+        FilterPairState lpf(lpfLeft, lpfRight);
+        if (hpfLeft.mix == 1.0f && lpfLeft.mix == 1.0f)
+            for (std::int32_t i = 0; i < n; ++i)
+            {
+                const __m128d out = lpf.processFiltered(hpf.processFiltered(_mm_set_pd(r[i], l[i])));
+                _mm_storel_pd(l + i, out);
+                _mm_storeh_pd(r + i, out);
+            }
+        else
+            for (std::int32_t i = 0; i < n; ++i)
+            {
+                const __m128d out = lpf.process(hpf.process(_mm_set_pd(r[i], l[i])));
+                _mm_storel_pd(l + i, out);
+                _mm_storeh_pd(r + i, out);
+            }
+        hpf.store(hpfLeft, hpfRight);
+        lpf.store(lpfLeft, lpfRight);
         return;
     }
 #endif
-    left.processBlock(l, l, n);
-    right.processBlock(r, r, n);
+    hpfLeft.processBlock(l, l, n);
+    hpfRight.processBlock(r, r, n);
+    lpfLeft.processBlock(l, l, n);
+    lpfRight.processBlock(r, r, n);
 }
+
+// Denormals flushed to zero (FTZ and DAZ) while the reverb renders, and the
+// caller's mode restored after: decaying tails of the tank and the filters
+// would otherwise reach subnormal values, whose arithmetic is many times
+// slower. Only values below the smallest normal number change.
+class DenormalFlush
+{
+public:
+#if defined(__SSE2__)
+    DenormalFlush() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); }
+    ~DenormalFlush() { _mm_setcsr(saved); }
+
+private:
+    unsigned saved;
+#endif
+};
 
 void copySamples(const double* in, double* out, std::int32_t n)
 {
@@ -237,8 +298,7 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
     // 4. Filters on the wet signal; 5. wet level plus the dry input.
     if (outR != nullptr)
     {
-        processPair(hpfLeft, hpfRight, outL, outR, n);
-        processPair(lpfLeft, lpfRight, outL, outR, n);
+        processPairs(hpfLeft, hpfRight, lpfLeft, lpfRight, outL, outR, n);
     }
     else
     {
@@ -256,6 +316,7 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
 
 void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)
 {
+    const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();
     for (std::int32_t done = 0; done < n;)
     {
@@ -267,6 +328,7 @@ void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)
 
 void LongPlateReverb::renderMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n)
 {
+    const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();
     for (std::int32_t done = 0; done < n;)
     {
@@ -279,6 +341,7 @@ void LongPlateReverb::renderMonoToStereo(const double* in, double* outL, double*
 void LongPlateReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                    std::int32_t n)
 {
+    const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();
     for (std::int32_t done = 0; done < n;)
     {

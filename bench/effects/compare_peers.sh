@@ -26,7 +26,9 @@
 #              benchmark targets are built in it.
 #   runs       repetitions per figure (default 5).
 # Environment: PYRIX_SHARED_TOOLS, the folder with lv2render.c and
-# make_di.py (default: the first of ../shared/tools, ../../shared/tools).
+# make_di.py (default: the first of ../shared/tools, ../../shared/tools);
+# PYRIX_STAGES, the stages to measure, separated by spaces (default: all of
+# reverb tuner tuner-win cabinet cab-match fft).
 #
 # The script installs what it needs with apt-get when run as root and a
 # package is missing (guitarix-lv2 liblilv-dev lv2-dev libsndfile1-dev
@@ -100,7 +102,9 @@ oursPct() { # benchmark name block
 }
 
 printf '%-9s %6s %12s %12s %8s\n' stage block "ours %core" "peer %core" ratio
+stages=" ${PYRIX_STAGES:-reverb tuner tuner-win cabinet cab-match fft} "
 for stage in reverb tuner tuner-win cabinet cab-match; do
+    [[ "$stages" == *" $stage "* ]] || continue
     for b in "${blocks[@]}"; do
         ours=(); theirs=()
         for ((i = 0; i < runs; ++i)); do
@@ -112,6 +116,8 @@ for stage in reverb tuner tuner-win cabinet cab-match; do
         printf '%-9s %6s %12.3f %12.3f %8.2f\n' "$stage" "$b" "$o" "$t" "$(awk -v o="$o" -v t="$t" 'BEGIN {print o / t}')"
     done
 done
+
+[[ "$stages" == *" fft "* ]] || exit 0
 
 # The FFT against FFTW's own pair, both with estimated plans, alternating in
 # one loop (speed_vs_peer = peer time / our time; the ratio printed is ours /

@@ -9,7 +9,8 @@
 // case records the frequency it reads after every analysis window.
 //
 // Bounds: energies and readings within 1e-9 relative; a checksum within 1e-9
-// of the channel's sum of |y|. Set PYRIX_PRINT_REFERENCE=1 to print the
+// of the channel's sum of |y| (the reverb: see reverbBound). The reverb also
+// has stretches of its output recorded sample by sample. Set PYRIX_PRINT_REFERENCE=1 to print the
 // present values in the table's form.
 
 #include "dsp/GuitarTuner.h"
@@ -116,15 +117,23 @@ void printSummary(const char* name, const ChannelSummary& s)
     std::printf("},\n     %.17g},\n", s.checksum);
 }
 
-void expectMatches(const ChannelSummary& s, const Reference& r)
+void expectMatches(const ChannelSummary& s, const Reference& r, double bound = 1e-9)
 {
     ASSERT_EQ(s.energies.size(), r.energies.size());
     for (std::size_t i = 0; i < s.energies.size(); ++i)
-        EXPECT_NEAR(s.energies[i], r.energies[i], 1e-9 * std::fabs(r.energies[i]) + 1e-300) << "segment " << i;
-    EXPECT_NEAR(s.checksum, r.checksum, 1e-9 * s.absSum);
+        EXPECT_NEAR(s.energies[i], r.energies[i], bound * std::fabs(r.energies[i]) + 1e-300) << "segment " << i;
+    EXPECT_NEAR(s.checksum, r.checksum, bound * s.absSum);
 }
 
 // ---------------------------------------------------------------- reverb
+
+// The reverb's lines and tank run in single precision (its output is
+// float), the recorded output came from double precision: its energies and
+// checksums hold within reverbBound (relative, as above), and each recorded
+// sample within reverbSampleBound of the peak of its stretch. Measured: about
+// 1.3e-7 and 8e-8.
+constexpr double reverbBound = 1e-6;
+constexpr double reverbSampleBound = 1e-6;
 
 struct ReverbCase
 {
@@ -149,7 +158,8 @@ const Reference reverbReference[][2] = {
 #include "EffectReferenceOutputReverb.inc"
 };
 
-std::vector<ChannelSummary> renderReverb(const ReverbCase& c)
+// Left and right output of one case.
+std::vector<std::vector<double>> renderReverbOutput(const ReverbCase& c)
 {
     const double rate = 48000.0;
     const int n = 72000;
@@ -178,8 +188,25 @@ std::vector<ChannelSummary> renderReverb(const ReverbCase& c)
         else
             reverb.processMonoToStereo(xl.data() + done, yl.data() + done, yr.data() + done, m);
     }
-    return {summarise(yl), summarise(yr)};
+    return {yl, yr};
 }
+
+std::vector<ChannelSummary> renderReverb(const ReverbCase& c)
+{
+    const auto y = renderReverbOutput(c);
+    return {summarise(y[0]), summarise(y[1])};
+}
+
+// Stretches of the output recorded sample by sample: while notes play and in
+// the decaying tail after the input fell silent (at 50400).
+constexpr int reverbSegmentCases[] = {0, 2, 3};
+constexpr int reverbSegmentStarts[] = {9600, 60000};
+constexpr int reverbSegmentLength = 256;
+
+// Per segment case, per start, left then right.
+const double reverbSegmentReference[][2][2][reverbSegmentLength] = {
+#include "EffectReferenceOutputReverbSegments.inc"
+};
 
 // ----------------------------------------------------------------- tuner
 
@@ -280,8 +307,52 @@ TEST(EffectReferenceOutput, PlateReverbMatchesTheRecordedOutput)
             std::printf("},\n");
             continue;
         }
-        expectMatches(channels[0], reverbReference[k][0]);
-        expectMatches(channels[1], reverbReference[k][1]);
+        expectMatches(channels[0], reverbReference[k][0], reverbBound);
+        expectMatches(channels[1], reverbReference[k][1], reverbBound);
+    }
+}
+
+TEST(EffectReferenceOutput, PlateReverbMatchesTheRecordedSamples)
+{
+    const bool print = printing();
+    for (std::size_t k = 0; k < std::size(reverbSegmentCases); ++k)
+    {
+        const ReverbCase& c = reverbCases[reverbSegmentCases[k]];
+        SCOPED_TRACE(c.name);
+        const auto y = renderReverbOutput(c);
+        if (print)
+            std::printf("{\n");
+        for (std::size_t s = 0; s < std::size(reverbSegmentStarts); ++s)
+        {
+            if (print)
+                std::printf("    {\n");
+            for (int side = 0; side < 2; ++side)
+            {
+                const double* got = y[static_cast<std::size_t>(side)].data() + reverbSegmentStarts[s];
+                const double* want = reverbSegmentReference[k][s][side];
+                if (print)
+                {
+                    std::printf("        // %s, from %d, %s\n        {", c.name, reverbSegmentStarts[s],
+                                side == 0 ? "left" : "right");
+                    for (int i = 0; i < reverbSegmentLength; ++i)
+                        std::printf("%s%.17g", i == 0 ? "" : ", ", got[i]);
+                    std::printf("},\n");
+                    continue;
+                }
+                double peak = 0.0;
+                for (int i = 0; i < reverbSegmentLength; ++i)
+                    peak = std::max(peak, std::fabs(want[i]));
+                ASSERT_GT(peak, 0.0);
+                double worst = 0.0;
+                for (int i = 0; i < reverbSegmentLength; ++i)
+                    worst = std::max(worst, std::fabs(got[i] - want[i]) / peak);
+                EXPECT_LE(worst, reverbSampleBound) << "from " << reverbSegmentStarts[s] << ", side " << side;
+            }
+            if (print)
+                std::printf("    },\n");
+        }
+        if (print)
+            std::printf("},\n");
     }
 }
 

@@ -174,6 +174,41 @@ TEST(LongPlateReverb, ImpulseGivesAFiniteDecayingTail)
     EXPECT_EQ(yl[0], 0.0);
 }
 
+TEST(LongPlateReverb, TailDecaysWithoutSubnormalSamples)
+{
+    // A long decay rung by noise, then ten seconds of silence: the tail falls
+    // towards zero without ever producing a subnormal value.
+    Reverb r(48000.0f, 128);
+    r.reverb.setParameter(LongPlateReverb::dryLevelParameter, 0.0f);
+    r.reverb.setParameter(LongPlateReverb::decayParameter, 0.6f);
+    const std::size_t n = 48000 * 11;
+    std::vector<double> x(n, 0.0), yl(n), yr(n);
+    const auto burst = noise(4800, 11);
+    std::copy(burst.begin(), burst.end(), x.begin());
+    for (std::size_t done = 0; done < n; done += 128)
+        r.reverb.processMonoToStereo(x.data() + done, yl.data() + done, yr.data() + done, 128);
+    std::size_t subnormal = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        subnormal += (std::fpclassify(yl[i]) == FP_SUBNORMAL) + (std::fpclassify(yr[i]) == FP_SUBNORMAL);
+    EXPECT_EQ(subnormal, 0u);
+    // Nor does the tank hold any.
+    const auto& core = activeCore(r.reverb);
+    auto countSubnormal = [](const DelayLine<float>& line) {
+        std::size_t count = 0;
+        for (std::int32_t i = 0; i < line.getCapacity(); ++i)
+            count += std::fpclassify(line.getBuffer()[i]) == FP_SUBNORMAL;
+        return count;
+    };
+    std::size_t inTank = 0;
+    for (int i = 0; i < 4; ++i)
+        inTank += countSubnormal(core.getTankDelay(i));
+    for (int i = 0; i < 8; ++i)
+        inTank += countSubnormal(core.getDiffuser(i).line);
+    EXPECT_EQ(inTank, 0u);
+    EXPECT_GT(std::fabs(yl[4800]) + std::fabs(yr[4800]), 0.0);
+    EXPECT_LT(std::fabs(yl[n - 1]) + std::fabs(yr[n - 1]), 1e-6);
+}
+
 TEST(LongPlateReverb, MonoIsTheSumOfBothSides)
 {
     // With the filters open the mono output equals the sum of the
