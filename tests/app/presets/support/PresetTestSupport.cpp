@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace PresetTest
@@ -58,8 +59,19 @@ const Pyrix::Program& prototype()
         Pyrix::Program p("Default", 92, Pyrix::String());
         const Pyrix::ParameterRange unit(0.0f, 1.0f, Pyrix::ParameterRange::Linear, true, true);
         const auto& names = parameterNames();
+        // The product's defaults where they are not 0.5.
+        const std::map<std::string, float> defaults = {
+            {"Noise Gate Status", 1.0f}, {"Noise Gate Threshold", 0.0f}, {"Cab Model", 0.0f}, {"Cab2 Model", 0.0f},
+            {"Cab Mic X", 0.3f},         {"Cab2 Mic X", 0.3f},           {"Cab LPF", 1.0f},   {"Cab2 LPF", 1.0f},
+            {"Cab Mic Z", 0.0f},         {"Cab2 Mic Z", 0.0f},           {"Cab Mic W", 0.0f}, {"Cab2 Mic W", 0.0f},
+            {"Cab HPF", 0.0f},           {"Cab2 HPF", 0.0f},             {"Cab Resonance", 0.0f},
+            {"Cab2 Resonance", 0.0f},    {"Cab Phase", 0.0f},            {"Cab2 Phase", 0.0f}, {"Balance", 0.0f}};
         for (int i = 0; i < 92; ++i)
-            p.defineParameter(i, Pyrix::String(names[static_cast<size_t>(i)]), 0.5f, unit);
+        {
+            const std::string& name = names[static_cast<size_t>(i)];
+            const auto found = defaults.find(name);
+            p.defineParameter(i, Pyrix::String(name), found == defaults.end() ? 0.5f : found->second, unit);
+        }
         p.defineMetadata("InternalCabinet", Pyrix::Variant(Pyrix::String("Cab 1")));
         p.defineMetadata("IRPath", Pyrix::Variant(Pyrix::String("")));
         p.defineMetadata("AmpCabinetLocked", Pyrix::Variant(true));
