@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -147,6 +148,10 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
       defaultProgram("Default", HostParameters::count, kNullString),
       serviceManager(std::make_unique<SharvoPluginImpl>(*this))
 {
+    // Stereo in and out until the host chooses another layout (the base
+    // builds both buses switched off).
+    enableAllBuses();
+
     // The texts the dispatch and the audio thread compare with exist before
     // any of them runs.
     cabinetName(0);
@@ -750,11 +755,40 @@ void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)
     updateLatency();
 }
 
+int VDKSonavelXQAudioApplication::measureResamplingLatency(float sampleRate, int factor)
+{
+    // The 2x stages are IIR filters: their delay grows towards the top of
+    // each band, so a click's peak comes somewhat later than the delay at low
+    // frequencies. The latency the host compensates is where a click arrives:
+    // measured once per preparation on stages of the same design without an
+    // inner processor (the samples pass them unchanged).
+    Oversampler probe(oversamplerPrototypes(), sampleRate);
+    probe.setOversamplingFactor(factor);
+    constexpr int length = 256;
+    probe.setBlockSize(length);
+    std::vector<float> click(static_cast<size_t>(length), 0.0f);
+    click[0] = 1.0f;
+    probe.processMonoBlock(click.data(), click.data(), length);
+    const auto largest = std::max_element(click.begin(), click.end(),
+                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    return static_cast<int>(largest - click.begin());
+}
+
 void VDKSonavelXQAudioApplication::updateLatency()
 {
-    // Every other stage has none.
-    const double latency = static_cast<double>(oversampler.getLatency()) + static_cast<double>(cabSimulator.getLatency());
-    chainLatency = static_cast<int>(std::lround(latency));
+    const float rate = oversampler.getSampleRate();
+    const int factor = oversampler.getOversamplingFactor();
+    if (rate != latencyRate || factor != latencyFactor)
+    {
+        resamplingLatency = factor > 1 ? measureResamplingLatency(rate, factor) : 0;
+        latencyRate = rate;
+        latencyFactor = factor;
+    }
+    // The amp simulators' own latency, at their rate, and the cabinets'; the
+    // other stages have none.
+    const double inner = factor > 0 ? static_cast<double>(getAmpSimulator(0).getLatency()) / factor : 0.0;
+    chainLatency = resamplingLatency + static_cast<int>(std::lround(inner))
+                   + static_cast<int>(std::lround(static_cast<double>(cabSimulator.getLatency())));
     setLatencySamples(chainLatency);
 }
 

@@ -191,6 +191,7 @@ private:
     void runHandedOverWork();
     void runTap(std::int64_t timeMs);
     void updateLatency();
+    static int measureResamplingLatency(float sampleRate, int factor);
 
     // ---- Members, in construction order ------------------------------------------
     Pyrix::PeakHolder<float> inputPeakHolder;
@@ -240,6 +241,9 @@ private:
     // the first tempo read counts as a change.
     double lastHostTempo = 0.0;
     int chainLatency = 0;
+    int resamplingLatency = 0;
+    float latencyRate = 0.0f;
+    int latencyFactor = 0;
     std::thread serviceConnection;
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Pyrix
 {
 namespace
@@ -25,6 +29,29 @@ std::int32_t toInt32OrZero(double x)
         return 0;
     return static_cast<std::int32_t>(x);
 }
+// The modulated diffuser's writes: mIn = decay feed + d, the line takes
+// mIn - g (g mIn + v) with v its delayed sample.
+void modulatedWriteRun(const double* __restrict read, double* __restrict write, const double* __restrict feed,
+                       const double* __restrict d, double decay, double g, std::int32_t n)
+{
+    std::int32_t j = 0;
+#if defined(__SSE2__)
+    // Two samples at a time, the same operations in the same order.
+    const __m128d dd = _mm_set1_pd(decay);
+    const __m128d gg = _mm_set1_pd(g);
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d mIn = _mm_add_pd(_mm_mul_pd(dd, _mm_loadu_pd(feed + j)), _mm_loadu_pd(d + j));
+        const __m128d inner = _mm_add_pd(_mm_mul_pd(gg, mIn), _mm_loadu_pd(read + j));
+        _mm_storeu_pd(write + j, _mm_sub_pd(mIn, _mm_mul_pd(gg, inner)));
+    }
+#endif
+    for (; j < n; ++j)
+    {
+        const double mIn = decay * feed[j] + d[j];
+        write[j] = mIn - g * (g * mIn + read[j]);
+    }
+}
 } // namespace
 
 template <typename T>
@@ -39,6 +66,8 @@ DattorroReverb<T>::DattorroReverb(float rate)
       leftModulatedDiffuser(0.7, 23.11749f, rate), leftDecayDiffuser(0.5, 60.48183f, rate),
       rightModulatedDiffuser(0.7, 31.04733f, rate), rightDecayDiffuser(0.5, 89.24431f, rate)
 {
+    lfoStepCos = std::cos(twoPi * lfoIncrement);
+    lfoStepSin = std::sin(twoPi * lfoIncrement);
     sizePreDelay();
     setParameter(bandwidthParameter, bandwidth);
     setParameter(dampingParameter, damping);
@@ -157,6 +186,7 @@ template <typename T>
 void DattorroReverb<T>::reset()
 {
     lfoPhase = lfoStartPhase;
+    lfoSinceAnchor = 0;
     earlyLeft.clear();
     earlyRight.clear();
     preDelayLine.clear();
@@ -183,6 +213,8 @@ void DattorroReverb<T>::setSampleRate(float rate)
         return;
     sampleRate = rate;
     lfoIncrement = lfoRate / static_cast<double>(rate);
+    lfoStepCos = std::cos(twoPi * lfoIncrement);
+    lfoStepSin = std::sin(twoPi * lfoIncrement);
     earlyLeft.setSampleRate(rate);
     earlyRight.setSampleRate(rate);
     preDelayLine.setSampleRate(rate);
@@ -237,6 +269,31 @@ const DiffuserLine& DattorroReverb<T>::getDiffuser(int index) const
 }
 
 template <typename T>
+double DattorroReverb<T>::nextLfo()
+{
+    // sin(2 pi phase), taken exactly every lfoAnchorPeriod samples of the
+    // stream and by a rotation in between (within about 1e-14 of the exact
+    // value); the anchors follow the sample count, so any split of the
+    // stream into blocks gives the same values.
+    if (lfoSinceAnchor == 0)
+    {
+        lfoSine = std::sin(twoPi * lfoPhase);
+        lfoCosine = std::cos(twoPi * lfoPhase);
+    }
+    // The rotation may stray past +-1 by rounding; the sine never does.
+    const double m = std::min(1.0, std::max(-1.0, lfoSine));
+    const double nextSine = lfoSine * lfoStepCos + lfoCosine * lfoStepSin;
+    lfoCosine = lfoCosine * lfoStepCos - lfoSine * lfoStepSin;
+    lfoSine = nextSine;
+    if (++lfoSinceAnchor == lfoAnchorPeriod)
+        lfoSinceAnchor = 0;
+    lfoPhase += lfoIncrement;
+    if (lfoPhase >= 1.0)
+        lfoPhase -= std::floor(lfoPhase);
+    return m;
+}
+
+template <typename T>
 typename DattorroReverb<T>::Frame DattorroReverb<T>::step(double xL, double xR)
 {
     Frame frame;
@@ -246,10 +303,7 @@ typename DattorroReverb<T>::Frame DattorroReverb<T>::step(double xL, double xR)
     frame.earlyRight = earlySmootherRight.process(earlyRight.process(xR));
 
     // LFO.
-    const double m = std::sin(twoPi * lfoPhase);
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= 1.0)
-        lfoPhase -= std::floor(lfoPhase);
+    const double m = nextLfo();
 
     // Pre-delay, bandwidth and input diffusion.
     const double p = preDelayLine.process(0.5 * (xL + xR));
@@ -298,40 +352,216 @@ typename DattorroReverb<T>::Frame DattorroReverb<T>::step(double xL, double xR)
 }
 
 template <typename T>
+bool DattorroReverb<T>::canRenderDirectly(int n) const
+{
+    // The halves read each other's B delay for the whole stretch before
+    // writing theirs.
+    if (leftDelayB.getDelay() < n || rightDelayB.getDelay() < n)
+        return false;
+    // The modulated reads lie 1 .. excursion x |modulation| + 1 samples back.
+    if (!(modulation >= 0.0 && modulation <= 1.0))
+        return false;
+    const double deepest = static_cast<double>(excursion) * modulation + 2.0;
+    if (!canReadBack(leftModulatedDiffuser.line, deepest, n) || !canReadBack(rightModulatedDiffuser.line, deepest, n))
+        return false;
+    const DelayLine<double>* tapLines[outputTapCount] = {
+        &rightDelayA, &rightDelayA, &rightDecayDiffuser.line, &rightDelayB, &leftDelayA, &leftDecayDiffuser.line,
+        &leftDelayB,  &leftDelayA,  &leftDelayA,  &leftDecayDiffuser.line, &leftDelayB, &rightDelayA,
+        &rightDecayDiffuser.line, &rightDelayB};
+    for (int k = 0; k < outputTapCount; ++k)
+        if (!canReadBack(*tapLines[k], outputTaps[k], n))
+            return false;
+    return true;
+}
+
+template <typename T>
+void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, double* tankL, double* tankR,
+                                    double* earlyL, double* earlyR)
+{
+    if (!canRenderDirectly(n))
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const Frame f = step(xL[j], xR[j]);
+            tankL[j] = f.tankLeft;
+            tankR[j] = f.tankRight;
+            earlyL[j] = f.earlyLeft;
+            earlyR[j] = f.earlyRight;
+        }
+        return;
+    }
+
+    // Early reflections, smoothed.
+    earlyLeft.processBlock(xL, earlyL, n);
+    earlyRight.processBlock(xR, earlyR, n);
+
+    // LFO: the modulated read positions. The phase advances exactly as in
+    // step(); the sine rotates from its exact value at the stretch's start.
+    double r[maxChunk];
+    {
+        const double e = static_cast<double>(excursion);
+        for (int j = 0; j < n; ++j)
+        {
+            const double q = (nextLfo() * lfoDepth + lfoOffset) * modulation;
+            r[j] = e * q + 1.0;
+        }
+    }
+
+    // Pre-delay, bandwidth and input diffusion, stage by stage.
+    double d[maxChunk];
+    for (int j = 0; j < n; ++j)
+        d[j] = preDelayLine.process(0.5 * (xL[j] + xR[j]));
+    // The three one-pole chains in one loop, so that they overlap.
+    for (int j = 0; j < n; ++j)
+    {
+        earlyL[j] = earlySmootherLeft.process(earlyL[j]);
+        earlyR[j] = earlySmootherRight.process(earlyR[j]);
+        d[j] = bandwidthFilter.process(d[j]);
+    }
+    for (DiffuserLine* diffuser : {&inputDiffuser1, &inputDiffuser2, &inputDiffuser3, &inputDiffuser4})
+        diffuser->processBlock(d, n);
+
+    // The two halves of the tank feed each other through the B delays, whose
+    // delay exceeds the stretch: both feeds are read before either half
+    // writes.
+    double fromLeft[maxChunk] = {};
+    double fromRight[maxChunk] = {};
+    leftDelayB.peekBlock(fromLeft, n);
+    rightDelayB.peekBlock(fromRight, n);
+
+    // Both halves stage by stage; the damping filters share one loop so
+    // that their chains overlap.
+    auto modulatedStage = [&](const double* feed, DiffuserLine& modulated, DelayLine<double>& delayA, double* out) {
+        const double g1 = modulated.coefficient;
+        if (modulated.line.canRunBlock(n))
+            modulated.line.runBlock(n, [&](const double* read, double* write, std::int32_t offset, std::int32_t run) {
+                modulatedWriteRun(read, write, feed + offset, d + offset, decay, g1, run);
+            });
+        else
+            for (int j = 0; j < n; ++j)
+            {
+                const double mIn = decay * feed[j] + d[j];
+                const double v = modulated.line.read();
+                modulated.line.write(mIn - g1 * (g1 * mIn + v));
+                modulated.line.advance();
+            }
+        // Each read as step() makes it just after its sample was written.
+        const std::int32_t capacity = modulated.line.getCapacity();
+        const double* s = modulated.line.getBuffer();
+        const std::int32_t end = modulated.line.getWriteIndex();
+        double read[maxChunk];
+        for (int j = 0; j < n; ++j)
+        {
+            const double whole = std::floor(r[j]);
+            const double frac = r[j] - whole;
+            std::int32_t i0 = end - n + 1 + j - static_cast<std::int32_t>(whole);
+            if (i0 < 0)
+                i0 += capacity;
+            const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
+            read[j] = s[i0] + (s[i1] - s[i0]) * frac;
+        }
+        delayA.processBlock(read, out, n);
+    };
+    double dampedL[maxChunk], dampedR[maxChunk];
+    modulatedStage(fromRight, leftModulatedDiffuser, leftDelayA, dampedL);
+    modulatedStage(fromLeft, rightModulatedDiffuser, rightDelayA, dampedR);
+    for (int j = 0; j < n; ++j)
+    {
+        dampedL[j] = dampingLeft.process(dampedL[j]) * decay;
+        dampedR[j] = dampingRight.process(dampedR[j]) * decay;
+    }
+    leftDecayDiffuser.processBlock(dampedL, n);
+    rightDecayDiffuser.processBlock(dampedR, n);
+    leftDelayB.writeBlock(dampedL, n);
+    rightDelayB.writeBlock(dampedR, n);
+
+    // Output taps, in step()'s order and signs.
+    for (int j = 0; j < n; ++j)
+        tankL[j] = tankR[j] = 0.0;
+    const double* t = outputTaps;
+    accumulateReadBack(rightDelayA, t[0], 1.0, tankL, n, true);
+    accumulateReadBack(rightDelayA, t[1], 1.0, tankL, n, true);
+    accumulateReadBack(rightDecayDiffuser.line, t[2], -1.0, tankL, n, true);
+    accumulateReadBack(rightDelayB, t[3], 1.0, tankL, n, true);
+    accumulateReadBack(leftDelayA, t[4], -1.0, tankL, n, true);
+    accumulateReadBack(leftDecayDiffuser.line, t[5], -1.0, tankL, n, true);
+    accumulateReadBack(leftDelayB, t[6], -1.0, tankL, n, true);
+    accumulateReadBack(leftDelayA, t[7], 1.0, tankR, n, true);
+    accumulateReadBack(leftDelayA, t[8], 1.0, tankR, n, true);
+    accumulateReadBack(leftDecayDiffuser.line, t[9], -1.0, tankR, n, true);
+    accumulateReadBack(leftDelayB, t[10], 1.0, tankR, n, true);
+    accumulateReadBack(rightDelayA, t[11], -1.0, tankR, n, true);
+    accumulateReadBack(rightDecayDiffuser.line, t[12], -1.0, tankR, n, true);
+    accumulateReadBack(rightDelayB, t[13], -1.0, tankR, n, true);
+    for (int j = 0; j < n; ++j)
+    {
+        tankL[j] = outputTapGain * tankL[j];
+        tankR[j] = outputTapGain * tankR[j];
+    }
+}
+
+template <typename T>
+template <typename Emit>
+void DattorroReverb<T>::renderStretches(const T* inLeft, const T* inRight, int n, Emit&& emit)
+{
+    double xL[maxChunk], xR[maxChunk], tankL[maxChunk], tankR[maxChunk], earlyL[maxChunk], earlyR[maxChunk];
+    for (int done = 0; done < n;)
+    {
+        const int m = std::min(maxChunk, n - done);
+        for (int j = 0; j < m; ++j)
+        {
+            xL[j] = static_cast<double>(inLeft[done + j]);
+            xR[j] = static_cast<double>(inRight[done + j]);
+        }
+        renderChunk(xL, xR, m, tankL, tankR, earlyL, earlyR);
+        emit(done, m, xL, xR, tankL, tankR, earlyL, earlyR);
+        done += m;
+    }
+}
+
+template <typename T>
 void DattorroReverb<T>::processMono(const T* in, T* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const double x = static_cast<double>(in[i]);
-        const Frame f = step(x, x);
-        out[i] = static_cast<T>(
-            (f.tankLeft + f.earlyLeft * earlyLevel + f.tankRight + f.earlyRight * earlyLevel) * wetGain + x * dryGain);
-    }
+    renderStretches(in, in, n,
+                    [&](int at, int m, const double* x, const double*, const double* tankL, const double* tankR,
+                        const double* earlyL, const double* earlyR) {
+                        for (int j = 0; j < m; ++j)
+                            out[at + j] = static_cast<T>(
+                                (tankL[j] + earlyL[j] * earlyLevel + tankR[j] + earlyR[j] * earlyLevel) * wetGain
+                                + x[j] * dryGain);
+                    });
 }
 
 template <typename T>
 void DattorroReverb<T>::processMonoToStereo(const T* in, T* outLeft, T* outRight, int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const double x = static_cast<double>(in[i]);
-        const Frame f = step(x, x);
-        outLeft[i] = static_cast<T>((f.tankLeft + f.earlyLeft * earlyLevel) * wetGain + x * dryGain);
-        outRight[i] = static_cast<T>((f.tankRight + f.earlyRight * earlyLevel) * wetGain + x * dryGain);
-    }
+    renderStretches(in, in, n,
+                    [&](int at, int m, const double* x, const double*, const double* tankL, const double* tankR,
+                        const double* earlyL, const double* earlyR) {
+                        for (int j = 0; j < m; ++j)
+                        {
+                            outLeft[at + j] = static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain
+                                                             + x[j] * dryGain);
+                            outRight[at + j] = static_cast<T>((tankR[j] + earlyR[j] * earlyLevel) * wetGain
+                                                              + x[j] * dryGain);
+                        }
+                    });
 }
 
 template <typename T>
 void DattorroReverb<T>::processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const double xL = static_cast<double>(inLeft[i]);
-        const double xR = static_cast<double>(inRight[i]);
-        const Frame f = step(xL, xR);
-        outLeft[i] = static_cast<T>((f.tankLeft + f.earlyLeft * earlyLevel) * wetGain + xL * dryGain);
-        outRight[i] = static_cast<T>((f.tankRight + f.earlyRight * earlyLevel) * wetGain + xR * dryGain);
-    }
+    renderStretches(inLeft, inRight, n,
+                    [&](int at, int m, const double* xL, const double* xR, const double* tankL,
+                        const double* tankR, const double* earlyL, const double* earlyR) {
+                        for (int j = 0; j < m; ++j)
+                        {
+                            outLeft[at + j] = static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain
+                                                             + xL[j] * dryGain);
+                            outRight[at + j] = static_cast<T>((tankR[j] + earlyR[j] * earlyLevel) * wetGain
+                                                              + xR[j] * dryGain);
+                        }
+                    });
 }
 
 template class DattorroReverb<double>;

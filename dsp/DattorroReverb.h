@@ -89,6 +89,21 @@ private:
     };
 
     Frame step(double xL, double xR);
+    double nextLfo();
+
+    // The longest stretch the block-wise renderer handles at once.
+    static constexpr int maxChunk = 128;
+    // n samples of step(), stage by stage over the whole stretch. The same
+    // values as n calls of step() (the modulation's sine follows a rotation
+    // from the exact sine at the start of each stretch, within about 1e-14).
+    // Falls back to step() when a line is too short for a stretch of n.
+    void renderChunk(const double* xL, const double* xR, int n, double* tankL, double* tankR, double* earlyL,
+                     double* earlyR);
+    bool canRenderDirectly(int n) const;
+    // inLeft / inRight as double stretches, rendered; calls emit(offset, n,
+    // x left, x right, frames) for each stretch.
+    template <typename Emit>
+    void renderStretches(const T* inLeft, const T* inRight, int n, Emit&& emit);
     void applyTime(double x);
     void computeOutputTaps();
     void sizePreDelay();
@@ -100,6 +115,14 @@ private:
     double lfoStartPhase = 0.0;
     double lfoPhase = 0.0;
     double lfoIncrement;
+    // cos and sin of one LFO step (2 pi lfoIncrement), and the rotating
+    // sine and cosine between exact anchors.
+    static constexpr int lfoAnchorPeriod = 128;
+    double lfoStepCos = 1.0;
+    double lfoStepSin = 0.0;
+    double lfoSine = 0.0;
+    double lfoCosine = 1.0;
+    int lfoSinceAnchor = 0;
     FractionalTappedDelayLine<double> earlyLeft;
     FractionalTappedDelayLine<double> earlyRight;
     DelayLine<double> preDelayLine;

@@ -13,6 +13,7 @@
 #include "core/Uncopyable.h"
 #include "framework/BufferUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -191,6 +192,80 @@ public:
         const T d = buffer[readIndex];
         advance();
         return d;
+    }
+
+    // The next n values read() would give while n samples are written,
+    // without moving: valid while the delay is at least n (no sample read is
+    // written in between).
+    void peekBlock(T* out, std::int32_t n) const
+    {
+        std::int32_t r = readIndex;
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t run = std::min(n - done, capacity - r);
+            std::memcpy(out + done, buffer + r, static_cast<std::size_t>(run) * sizeof(T));
+            done += run;
+            r += run;
+            if (r >= capacity)
+                r = 0;
+        }
+    }
+
+    // n samples of write and advance.
+    void writeBlock(const T* in, std::int32_t n)
+    {
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t run = std::min(n - done, capacity - writeIndex);
+            std::memcpy(buffer + writeIndex, in + done, static_cast<std::size_t>(run) * sizeof(T));
+            done += run;
+            writeIndex += run;
+            if (writeIndex >= capacity)
+                writeIndex = 0;
+        }
+        readIndex += n % capacity;
+        if (readIndex >= capacity)
+            readIndex -= capacity;
+    }
+
+    // Whether n samples can be run as one block: every sample they read was
+    // written before the block, and none they read is overwritten by it.
+    bool canRunBlock(std::int32_t n) const { return delay >= n && delay >= 1 && delay + n <= capacity; }
+
+    // n samples of read, write and advance as one block (valid when
+    // canRunBlock(n)): f(read, write, offset, run) for each stretch where
+    // both positions run contiguously, read[m] being what read() gives and
+    // write[m] where write() puts sample offset + m.
+    template <typename F>
+    void runBlock(std::int32_t n, F&& f)
+    {
+        for (std::int32_t done = 0; done < n;)
+        {
+            const std::int32_t run = std::min({n - done, capacity - readIndex, capacity - writeIndex});
+            f(static_cast<const T*>(buffer + readIndex), buffer + writeIndex, done, run);
+            done += run;
+            readIndex += run;
+            if (readIndex >= capacity)
+                readIndex = 0;
+            writeIndex += run;
+            if (writeIndex >= capacity)
+                writeIndex = 0;
+        }
+    }
+
+    // n calls of process(); out must not be in.
+    void processBlock(const T* in, T* out, std::int32_t n)
+    {
+        if (!canRunBlock(n))
+        {
+            for (std::int32_t j = 0; j < n; ++j)
+                out[j] = process(in[j]);
+            return;
+        }
+        runBlock(n, [&](const T* read, T* write, std::int32_t offset, std::int32_t run) {
+            std::memcpy(out + offset, read, static_cast<std::size_t>(run) * sizeof(T));
+            std::memcpy(write, in + offset, static_cast<std::size_t>(run) * sizeof(T));
+        });
     }
 
     float getSampleRate() const { return sampleRate; }

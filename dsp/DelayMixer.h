@@ -10,6 +10,7 @@
 
 #include "dsp/DelayLine.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -54,7 +55,8 @@ public:
         line->buffer[line->writeIndex] = x;
         const T d = line->buffer[line->readIndex];
         line->advance();
-        return static_cast<T>(1.0f - line->mix) * x + static_cast<T>(line->mix) * d;
+        const float m = line->getMix();
+        return static_cast<T>(1.0f - m) * x + static_cast<T>(m) * d;
     }
 
     // One sample through the installed routine.
@@ -78,7 +80,7 @@ public:
             case delaySamplesParameter:
                 applyDelay((value >= 0.0f && value < 2147483520.0f) ? static_cast<std::int32_t>(value) : 0);
                 break;
-            case mixParameter: mix = value; break;
+            case mixParameter: mix.store(value, std::memory_order_relaxed); break;
             default: break;
         }
     }
@@ -98,12 +100,14 @@ public:
                 return static_cast<float>(std::fabs(s - nearest) < 1e-3 ? ceilToSampleCount(nearest)
                                                                           : ceilToSampleCount(s));
             }
-            case mixParameter: return mix;
+            case mixParameter: return getMix();
             default: return 0.0f;
         }
     }
 
-    float getMix() const { return mix; }
+    // The mix is one atomic word: owners set it from a parameter thread while
+    // the audio thread runs the line.
+    float getMix() const { return mix.load(std::memory_order_relaxed); }
     float getDelayMs() const { return delayMs; }
 
 private:
@@ -124,7 +128,7 @@ private:
         return static_cast<float>(ms > 0.0 ? ms : 0.0);
     }
 
-    float mix = 1.0f;
+    std::atomic<float> mix{1.0f};
     float delayMs = 0.0f;
     SampleFunction sampleFunction = &DelayMixer::processIntegerDelay;
 };

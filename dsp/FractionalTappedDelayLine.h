@@ -8,9 +8,15 @@
 #include "dsp/DelayLine.h"
 #include "framework/BufferUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Pyrix
 {
@@ -34,6 +40,76 @@ T readInterpolated(const DelayLine<T>& line, double t)
     const std::int32_t i1 = i0 == 0 ? capacity - 1 : i0 - 1;
     const T* s = line.getBuffer();
     return s[i0] + (s[i1] - s[i0]) * frac;
+}
+
+// Block reading. After n samples have been written in one go, the values that
+// readInterpolated(line, t) would have given as those samples were written
+// one by one: with readsAfterWrite, each read just after its sample was
+// written (and the line advanced); without, just before. Valid when
+// canReadBack(line, t, n) holds: the tap lies at least one whole sample back
+// (so it never reads a sample the block wrote after the read's turn) and the
+// block did not overwrite what it reads.
+template <typename T>
+bool canReadBack(const DelayLine<T>& line, double t, std::int32_t n)
+{
+    const double whole = std::floor(t);
+    return whole >= 1.0 && whole + static_cast<double>(n) + 1.0 <= static_cast<double>(line.getCapacity());
+}
+
+// a[m] += gain x (p[m] + (p[m - 1] - p[m]) frac), m = 0 .. n - 1.
+template <typename T>
+void addInterpolatedRun(const T* __restrict p, T* __restrict a, T gain, T frac, std::int32_t n)
+{
+    std::int32_t m = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, double>)
+    {
+        // Two samples at a time, the same operations in the same order.
+        const __m128d g = _mm_set1_pd(gain);
+        const __m128d f = _mm_set1_pd(frac);
+        for (; m + 2 <= n; m += 2)
+        {
+            const __m128d current = _mm_loadu_pd(p + m);
+            const __m128d previous = _mm_loadu_pd(p + m - 1);
+            const __m128d v = _mm_add_pd(current, _mm_mul_pd(_mm_sub_pd(previous, current), f));
+            _mm_storeu_pd(a + m, _mm_add_pd(_mm_loadu_pd(a + m), _mm_mul_pd(g, v)));
+        }
+    }
+#endif
+    for (; m < n; ++m)
+        a[m] += gain * (p[m] + (p[m - 1] - p[m]) * frac);
+}
+
+// acc[j] += gain x (the read of sample j described above), j = 0 .. n - 1;
+// the same arithmetic as readInterpolated, sample by sample.
+template <typename T>
+void accumulateReadBack(const DelayLine<T>& line, double t, T gain, T* acc, std::int32_t n, bool readsAfterWrite)
+{
+    const std::int32_t capacity = line.getCapacity();
+    const double whole = std::floor(t);
+    const T frac = static_cast<T>(t - whole);
+    const std::int32_t k = static_cast<std::int32_t>(whole);
+    // Slot of sample 0's read.
+    std::int32_t i0 = line.getWriteIndex() - n + (readsAfterWrite ? 1 : 0) - k;
+    while (i0 < 0)
+        i0 += capacity;
+    const T* s = line.getBuffer();
+    for (std::int32_t j = 0; j < n;)
+    {
+        if (i0 == 0)
+        {
+            acc[j] += gain * (s[0] + (s[capacity - 1] - s[0]) * frac);
+            ++j;
+            i0 = 1;
+            continue;
+        }
+        const std::int32_t run = std::min(n - j, capacity - i0);
+        addInterpolatedRun(s + i0, acc + j, gain, frac, run);
+        j += run;
+        i0 += run;
+        if (i0 == capacity)
+            i0 = 0;
+    }
 }
 
 template <typename T>
@@ -76,6 +152,25 @@ public:
         line.write(x);
         line.advance();
         return sum;
+    }
+
+    // n calls of process: out[j] = the taps' sum before in[j] is written.
+    void processBlock(const T* in, T* out, std::int32_t n)
+    {
+        bool direct = true;
+        for (std::int32_t i = 0; i < tapCount && direct; ++i)
+            direct = canReadBack(line, tapDelays[i], n);
+        if (!direct)
+        {
+            for (std::int32_t j = 0; j < n; ++j)
+                out[j] = process(in[j]);
+            return;
+        }
+        line.writeBlock(in, n);
+        for (std::int32_t j = 0; j < n; ++j)
+            out[j] = T(0);
+        for (std::int32_t i = 0; i < tapCount; ++i)
+            accumulateReadBack(line, tapDelays[i], static_cast<T>(tapGains[i]), out, n, false);
     }
 
     // Preparation: the line and the taps keep their durations.

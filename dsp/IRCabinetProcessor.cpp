@@ -146,9 +146,33 @@ void IRCabinetProcessor<T, C>::adoptPendingConvolver()
 template <typename T, int C>
 void IRCabinetProcessor<T, C>::setPhaseInverted(bool inverted)
 {
-    if (phaseInverted.exchange(inverted, std::memory_order_relaxed) == inverted)
-        return;
-    inputGain.store(-inputGain.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    const std::int32_t flag = inverted ? 1 : 0;
+    GainState current = gainState.load(std::memory_order_relaxed);
+    while (current.inverted != flag)
+        if (gainState.compare_exchange_weak(current, GainState{-current.gain, flag}, std::memory_order_relaxed))
+            return;
+}
+
+template <typename T, int C>
+void IRCabinetProcessor<T, C>::setInputGain(float linearGain)
+{
+    GainState current = gainState.load(std::memory_order_relaxed);
+    while (!gainState.compare_exchange_weak(current, GainState{linearGain, current.inverted},
+                                            std::memory_order_relaxed))
+    {
+    }
+}
+
+template <typename T, int C>
+void IRCabinetProcessor<T, C>::setInputGainMagnitude(float linearGain)
+{
+    const float magnitude = std::fabs(linearGain);
+    GainState current = gainState.load(std::memory_order_relaxed);
+    while (!gainState.compare_exchange_weak(
+        current, GainState{current.inverted != 0 ? -magnitude : magnitude, current.inverted},
+        std::memory_order_relaxed))
+    {
+    }
 }
 
 template <typename T, int C>
@@ -254,7 +278,7 @@ void IRCabinetProcessor<T, C>::renderMono(const T* in, T* out, std::int32_t n)
         return;
 
     const float resonance = resonanceMix.load(std::memory_order_relaxed);
-    const float inGain = inputGain.load(std::memory_order_relaxed);
+    const float inGain = gainState.load(std::memory_order_relaxed).gain;
     const float outGain = outputGain.load(std::memory_order_relaxed);
 
     // In pieces of the scratch buffer, should a caller pass more samples

@@ -69,7 +69,13 @@ public:
     void releaseRetiredConvolver();
 
     // Any thread; a block sees the old or the new value.
-    void setInputGain(float linearGain) { inputGain.store(linearGain, std::memory_order_relaxed); }
+    // The signed input gain as given (the caller keeps its sign equal to the
+    // polarity).
+    void setInputGain(float linearGain);
+    // The input gain of magnitude |linearGain| with the sign of the current
+    // polarity, in one step with the flag: a concurrent polarity change is
+    // never lost (both land, in either order).
+    void setInputGainMagnitude(float linearGain);
     void setOutputGain(float linearGain) { outputGain.store(linearGain, std::memory_order_relaxed); }
     void setResonanceMix(float mix) { resonanceMix.store(mix, std::memory_order_relaxed); }
     // On a change of the flag the sign of the input gain flips; the same
@@ -82,10 +88,10 @@ public:
     void setHighPassMix(float mix);
     void setLowPassMix(float mix);
 
-    float getInputGain() const { return inputGain.load(std::memory_order_relaxed); }
+    float getInputGain() const { return gainState.load(std::memory_order_relaxed).gain; }
     float getOutputGain() const { return outputGain.load(std::memory_order_relaxed); }
     float getResonanceMix() const { return resonanceMix.load(std::memory_order_relaxed); }
-    bool isPhaseInverted() const { return phaseInverted.load(std::memory_order_relaxed); }
+    bool isPhaseInverted() const { return gainState.load(std::memory_order_relaxed).inverted != 0; }
 
     // Audio thread, or while no block runs (tests, preparation).
     const VicanekFilter<double>& getHighPassFilter() const { return highPassFilter; }
@@ -114,6 +120,15 @@ public:
     DelayCrossfader delayCrossfader;
 
 private:
+    // The input gain and the polarity flag as one word, so that a gain
+    // written from one thread and a polarity flip from another cannot undo
+    // each other's sign.
+    struct GainState
+    {
+        float gain;
+        std::int32_t inverted;
+    };
+
     // A filter's frequency and mix, handed over as one word.
     struct FilterSetting
     {
@@ -141,10 +156,9 @@ private:
     ConcurrentObject<FilterSetting> highPassSetting;
     ConcurrentObject<FilterSetting> lowPassSetting;
 
-    std::atomic<float> inputGain{1.0f};
+    std::atomic<GainState> gainState{GainState{1.0f, 0}};
     std::atomic<float> outputGain{1.0f};
     std::atomic<float> resonanceMix{0.0f};
-    std::atomic<bool> phaseInverted{false};
 
     TemporaryBufferHolder<T, 1> filteredBuffer;
 };

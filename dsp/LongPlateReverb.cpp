@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Pyrix
 {
 namespace
@@ -22,6 +26,52 @@ VicanekFilter<double> neutralFilter()
 ParameterRange linearRange(float start, float end)
 {
     return ParameterRange(start, end, ParameterRange::Linear, true, true);
+}
+
+// Two filters of equal coefficients over the left and right wet signals,
+// both sides in one SSE2 register: the same arithmetic as processBlock on
+// each side. Filters that differ run one after the other.
+void processPair(VicanekFilter<double>& left, VicanekFilter<double>& right, double* l, double* r, std::int32_t n)
+{
+#if defined(__SSE2__)
+    const bool same = left.b0 == right.b0 && left.b1 == right.b1 && left.b2 == right.b2 && left.a1 == right.a1
+                      && left.a2 == right.a2 && left.mix == right.mix;
+    if (same && n > 0)
+    {
+        const __m128d c0 = _mm_set1_pd(left.b0), c1 = _mm_set1_pd(left.b1), c2 = _mm_set1_pd(left.b2);
+        const __m128d d1 = _mm_set1_pd(left.a1), d2 = _mm_set1_pd(left.a2);
+        const __m128d dry = _mm_set1_pd(static_cast<double>(1.0f - left.mix));
+        const __m128d wet = _mm_set1_pd(static_cast<double>(left.mix));
+        __m128d x1 = _mm_set_pd(right.x1, left.x1), x2 = _mm_set_pd(right.x2, left.x2);
+        __m128d y1 = _mm_set_pd(right.y1, left.y1), y2 = _mm_set_pd(right.y2, left.y2);
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            const __m128d x = _mm_set_pd(r[i], l[i]);
+            __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
+            y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
+            y = _mm_sub_pd(y, _mm_mul_pd(d1, y1));
+            y = _mm_sub_pd(y, _mm_mul_pd(d2, y2));
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            const __m128d out = _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, y));
+            _mm_storel_pd(l + i, out);
+            _mm_storeh_pd(r + i, out);
+        }
+        _mm_storel_pd(&left.x1, x1);
+        _mm_storeh_pd(&right.x1, x1);
+        _mm_storel_pd(&left.x2, x2);
+        _mm_storeh_pd(&right.x2, x2);
+        _mm_storel_pd(&left.y1, y1);
+        _mm_storeh_pd(&right.y1, y1);
+        _mm_storel_pd(&left.y2, y2);
+        _mm_storeh_pd(&right.y2, y2);
+        return;
+    }
+#endif
+    left.processBlock(l, l, n);
+    right.processBlock(r, r, n);
 }
 
 void copySamples(const double* in, double* out, std::int32_t n)
@@ -185,17 +235,21 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
     }
 
     // 4. Filters on the wet signal; 5. wet level plus the dry input.
-    hpfLeft.processBlock(outL, outL, n);
-    lpfLeft.processBlock(outL, outL, n);
+    if (outR != nullptr)
+    {
+        processPair(hpfLeft, hpfRight, outL, outR, n);
+        processPair(lpfLeft, lpfRight, outL, outR, n);
+    }
+    else
+    {
+        hpfLeft.processBlock(outL, outL, n);
+        lpfLeft.processBlock(outL, outL, n);
+    }
     for (std::int32_t i = 0; i < n; ++i)
         outL[i] = outL[i] * wetLevel + dryLevel * dryL[i];
     if (outR != nullptr)
-    {
-        hpfRight.processBlock(outR, outR, n);
-        lpfRight.processBlock(outR, outR, n);
         for (std::int32_t i = 0; i < n; ++i)
             outR[i] = outR[i] * wetLevel + dryLevel * dryR[i];
-    }
 }
 
 void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)

@@ -50,17 +50,21 @@ typename PitchDetector<T>::Estimate PitchDetector<T>::detect (const T* x, int32_
     const int32_t h = n / 2;
 
     // 1. Linear autocorrelation through the power spectrum of the zero-padded window.
+    //    The inverse's 1/(2n) is applied to the power (a power of two: the
+    //    same as scaling the correlation).
     std::memcpy (scratch, x, static_cast<size_t> (n) * sizeof (T));
-    std::fill (scratch + n, scratch + 2 * n + 2, T (0));
-    fft.forwardInPlace (scratch);
+    std::fill (scratch + n, scratch + 2 * n, T (0));
+    double* bins = fft.bins();
+    fft.forwardBins (scratch, bins);
+    const T scale = T (1) / static_cast<T> (2 * n);
     for (int32_t k = 0; k <= n; ++k)
     {
-        const T re = scratch[2 * k];
-        const T im = scratch[2 * k + 1];
-        scratch[2 * k] = re * re + im * im;
-        scratch[2 * k + 1] = T (0);
+        const T re = bins[2 * k];
+        const T im = bins[2 * k + 1];
+        bins[2 * k] = scale * (re * re + im * im);
+        bins[2 * k + 1] = T (0);
     }
-    fft.inverseInPlace (scratch);
+    fft.inverseBins (bins, scratch);
     const T* r = scratch;
 
     // 2. Partial energies, lags 0 .. h + 1.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Uncopyable.h"
-#include "dsp/OouraFFTProcessor.h"
+#include "dsp/FftwRealTransform.h"
 
 #include <cstdint>
 
@@ -37,7 +37,9 @@ public:
     int32_t getWindowSize() const { return windowSize; }
 
 private:
-    OouraFFTProcessor fft;
+    // The power spectrum needs no packed layout: FFTW's bins are used as
+    // they come.
+    FftwRealTransform fft;
     float sampleRate;
     int32_t windowSize;
     T* scratch = nullptr;      // 4n values: the FFT work area, then the autocorrelation

@@ -101,6 +101,22 @@ public:
             swapProcessors(); // nothing to fade through: the change takes effect at once
     }
 
+    // Audio thread, at a block start: for owners that prepare the standby
+    // themselves (its settings set directly, not through registered
+    // parameters), starts the fade to it now. Without mix buffers the two
+    // swap at once. False, changing nothing, while a fade runs.
+    bool startFade()
+    {
+        if (fading)
+            return false;
+        fadePosition = 0;
+        if (mixBufferCapacity > 0)
+            fading = true;
+        else
+            swapProcessors();
+        return true;
+    }
+
     // Ends a fade whose position has reached the fade length.
     void completeCrossfade()
     {

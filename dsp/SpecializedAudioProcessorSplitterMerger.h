@@ -9,7 +9,9 @@
 // output is silent.
 //
 // Inner processors are not owned. Weights may be set from another thread:
-// each weight and the routing are single atomic values.
+// all N weights are one atomic value (setWeights publishes them together),
+// and each block derives its routing from the one set of weights it reads,
+// so a block never meets a half-written balance such as (0, 0).
 
 #include "framework/SpecializedAudioProcessor.h"
 #include "framework/TemporaryBufferHolder.h"
@@ -29,14 +31,23 @@ class SpecializedAudioProcessorSplitterMerger : public SpecializedAudioProcessor
     static_assert(N >= 1, "at least one inner processor");
 
 public:
+    // The N weights, handed over as one value.
+    struct WeightSet
+    {
+        float w[N];
+    };
+    static_assert(std::atomic<WeightSet>::is_always_lock_free, "the weights must be one lock-free atomic value");
+
     SpecializedAudioProcessorSplitterMerger(std::int32_t inputs, std::int32_t outputs, float rate)
         : SpecializedAudioProcessor<T>(inputs, outputs, rate), buffers(512)
     {
+        WeightSet initial{};
         for (int k = 0; k < N; ++k)
         {
             inner[k].store(nullptr, std::memory_order_relaxed);
-            weights[k].store(0.5f, std::memory_order_relaxed);
+            initial.w[k] = 0.5f;
         }
+        weights.store(initial, std::memory_order_relaxed);
         updateRouting();
     }
 
@@ -63,32 +74,39 @@ public:
         return inner[index].load(std::memory_order_acquire);
     }
 
+    // One weight; the others keep their values (one atomic update, so
+    // concurrent writers of different weights do not undo each other).
     void setWeight(int index, float value)
     {
-        weights[index].store(value, std::memory_order_relaxed);
+        WeightSet current = weights.load(std::memory_order_relaxed);
+        WeightSet next;
+        do
+        {
+            next = current;
+            next.w[index] = value;
+        } while (!weights.compare_exchange_weak(current, next, std::memory_order_relaxed));
         updateRouting();
     }
 
-    float getWeight(int index) const { return weights[index].load(std::memory_order_relaxed); }
-    bool isBlending() const { return blending.load(std::memory_order_relaxed); }
-    int getSoleIndex() const { return soleIndex.load(std::memory_order_relaxed); }
+    // All weights at once: a block sees the old set or the new one.
+    void setWeights(const WeightSet& set)
+    {
+        weights.store(set, std::memory_order_relaxed);
+        updateRouting();
+    }
 
-    // Blending while more than one weight is non-zero; otherwise the single
-    // routine of the first non-zero weight (unchanged when none is).
+    float getWeight(int index) const { return weights.load(std::memory_order_relaxed).w[index]; }
+    WeightSet getWeights() const { return weights.load(std::memory_order_relaxed); }
+    bool isBlending() const { return routingOf(getWeights()).blending; }
+    int getSoleIndex() const { return routingOf(getWeights()).sole; }
+
+    // Remembers the first non-zero weight, which runs (silenced) should
+    // every weight become 0.
     void updateRouting()
     {
-        int nonZero = 0;
-        int first = -1;
-        for (int k = 0; k < N; ++k)
-            if (weights[k].load(std::memory_order_relaxed) != 0.0f)
-            {
-                if (first < 0)
-                    first = k;
-                ++nonZero;
-            }
+        const int first = firstNonZero(getWeights());
         if (first >= 0)
             soleIndex.store(first, std::memory_order_relaxed);
-        blending.store(nonZero > 1, std::memory_order_relaxed);
     }
 
     void prepareSampleRate(float rate) override
@@ -176,10 +194,12 @@ private:
     {
         if (n < 1)
             return;
-        if (!blending.load(std::memory_order_relaxed))
+        const WeightSet set = weights.load(std::memory_order_relaxed);
+        const Routing routing = routingOf(set);
+        if (!routing.blending)
         {
-            const int k = soleIndex.load(std::memory_order_relaxed);
-            const float w = weights[k].load(std::memory_order_relaxed);
+            const int k = routing.sole;
+            const float w = set.w[k];
             const auto out = outputs(0);
             SpecializedAudioProcessor<T>* p = getInnerProcessor(k);
             if (p != nullptr)
@@ -208,7 +228,7 @@ private:
             for (int k = 0; k < N; ++k)
             {
                 SpecializedAudioProcessor<T>* p = getInnerProcessor(k);
-                const T w = static_cast<T>(weights[k].load(std::memory_order_relaxed));
+                const T w = static_cast<T>(set.w[k]);
                 T* const* target = k == 0 ? sum : part;
                 if (p != nullptr)
                     call(*p, offset, target, len);
@@ -236,10 +256,36 @@ private:
             samples[i] *= gain;
     }
 
+    // Blending while more than one weight is non-zero; otherwise the one
+    // inner processor of the first non-zero weight (the remembered one when
+    // every weight is 0).
+    struct Routing
+    {
+        bool blending;
+        int sole;
+    };
+
+    static int firstNonZero(const WeightSet& set)
+    {
+        for (int k = 0; k < N; ++k)
+            if (set.w[k] != 0.0f)
+                return k;
+        return -1;
+    }
+
+    Routing routingOf(const WeightSet& set) const
+    {
+        int nonZero = 0;
+        for (int k = 0; k < N; ++k)
+            if (set.w[k] != 0.0f)
+                ++nonZero;
+        const int first = firstNonZero(set);
+        return Routing{nonZero > 1, first >= 0 ? first : soleIndex.load(std::memory_order_relaxed)};
+    }
+
     std::atomic<SpecializedAudioProcessor<T>*> inner[N];
-    std::atomic<float> weights[N];
+    std::atomic<WeightSet> weights;
     std::atomic<int> soleIndex{0};
-    std::atomic<bool> blending{false};
     TemporaryBufferHolder<T, 4> buffers;
 };
 

@@ -370,7 +370,7 @@ void Zenit<T, A, B>::parameterChanged(int index, float value)
             forEachProcessor(
                 [](IRCabinetProcessor<T, 1>& p, float dB) {
                     const float gain = static_cast<float>(std::pow(10.0, 0.05 * static_cast<double>(dB)));
-                    p.setInputGain(p.isPhaseInverted() ? -gain : gain);
+                    p.setInputGainMagnitude(gain);
                 },
                 plain);
             break;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests of build/, the JUCE-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
-# target for a bounded number of inputs (build-fuzz/, when clang is present).
+# target for a bounded number of inputs (build-fuzz/, when clang is present);
+# the application core's chain tests under ThreadSanitizer (build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
@@ -16,6 +17,14 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPYRIX_SANITIZE=ON \
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^(core|framework|dsp|circuit|simulators)\.'
+
+# ThreadSanitizer run of the application core's chain: the block routine on
+# an audio thread while other threads move parameters, cabinets and programs.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRIX_SANITIZE_THREAD=ON \
+      -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
+cmake --build build-tsan -j "$JOBS" --target app_ChainTest app_RealTimeTest app_ProcessorTest
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/app/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -R '^app\.(ChainTest|RealTimeTest|ProcessorTest)\.'
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then

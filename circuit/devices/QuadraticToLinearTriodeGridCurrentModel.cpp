@@ -38,8 +38,29 @@ double QuadraticToLinearTriodeGridCurrentModel::derivativeByVp(double, double, d
 void QuadraticToLinearTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current,
                                                        double* dVg, double* dVk, double* dVp) const
 {
-    const double slope = derivativeByVg(vg, vk, vp);
-    *current = this->current(vg, vk, vp);
+    // current() and derivativeByVg() in one pass (the same arithmetic, one
+    // region test; this runs in every Newton iteration of the per-sample
+    // stages).
+    (void) vp;
+    const double x = vg - vk;
+    double i;
+    double slope;
+    if (x <= 0.0)
+    {
+        i = offsetCurrent;
+        slope = 0.0;
+    }
+    else if (x >= kneeVoltage)
+    {
+        i = (x - kneeVoltage) * kneeSlope + kneeCurrent;
+        slope = kneeSlope;
+    }
+    else
+    {
+        i = quadraticCoefficient * x * x + linearCoefficient * x + offsetCurrent;
+        slope = 2.0 * quadraticCoefficient * x + linearCoefficient;
+    }
+    *current = i;
     *dVg = slope;
     *dVk = -slope;
     *dVp = 0.0;

@@ -144,6 +144,7 @@ public:
 
     double processSample(double x)
     {
+        lastInput = x;
         if (latestSlot != readSlot && !fading)
         {
             spareSlot = readSlot;
@@ -173,6 +174,46 @@ public:
     // Clears the histories of the active cascade only; a running fade and a
     // published set stay.
     void reset() { resetCascade(activeSections, activeCount); }
+
+    // Puts the active cascade into the steady state it reaches for the
+    // constant input `input` (every section's histories at its input and
+    // output level), so that this input continues without a transient. A
+    // section without a finite steady state (a pole at DC) is cleared. A
+    // running fade and a published set stay, as with reset.
+    void resetToSteadyState(double input)
+    {
+        double level = input;
+        for (int s = 0; s < activeCount; ++s)
+        {
+            Section& section = *activeSections[s];
+            const double* b = section.digitalNumerator.get();
+            const double* a = section.digitalDenominator.get();
+            double numeratorSum = 0.0;
+            double denominatorSum = 1.0;
+            for (int c = 0; c <= section.order; ++c)
+            {
+                numeratorSum += b[c];
+                if (c > 0)
+                    denominatorSum += a[c];
+            }
+            const double output = level * numeratorSum / denominatorSum;
+            if (!std::isfinite(output))
+            {
+                section.reset();
+                level = 0.0;
+                continue;
+            }
+            for (int i = 1; i <= section.historyLength; ++i)
+            {
+                section.inputHistory[i] = level;
+                section.outputHistory[i] = output;
+            }
+            level = output;
+        }
+    }
+
+    // The input of the last processed sample (0 before the first).
+    double getLastInput() const noexcept { return lastInput; }
 
     // ---- observation ------------------------------------------------------
 
@@ -677,6 +718,7 @@ private:
     float sampleRate = 0.0f;
     double fadeThreshold;
     double fadePosition = 0.0;
+    double lastInput = 0.0;
     bool optionFlag;
     CoefficientSet coefficientSlots[2] = {};
     CoefficientSet* readSlot = nullptr;

@@ -47,6 +47,16 @@ public:
 
     void reset() override { structure.reset(); }
 
+    // The state the filter settles in for the constant input x, where the
+    // realisation can set it (TDFII); otherwise a reset.
+    void setSteadyState(T x)
+    {
+        if constexpr (requires(Structure& s) { s.template setSteadyState<N>(x, digitalNumerator, digitalDenominator); })
+            structure.template setSteadyState<N>(x, digitalNumerator, digitalDenominator);
+        else
+            structure.reset();
+    }
+
     T processSample(T x) override
     {
         return structure.template process<N>(x, digitalNumerator, digitalDenominator);

@@ -43,6 +43,35 @@ public:
         }
     }
 
+    // The state the recursion of order N settles in for the constant input x
+    // (b and a as for process), so that x continues without a transient.
+    // Without a finite steady state (a pole at z = 1) the state is reset.
+    template <int N>
+    void setSteadyState(T x, const T* b, const T* a) noexcept
+    {
+        if constexpr (N > 0)
+        {
+            T numeratorSum = T(0);
+            T denominatorSum = T(1);
+            for (int i = 0; i <= N; ++i)
+                numeratorSum += b[i];
+            for (int i = 1; i <= N; ++i)
+                denominatorSum += a[i];
+            const T y = x * numeratorSum / denominatorSum;
+            if (!(y - y == T(0)))
+            {
+                reset();
+                return;
+            }
+            T sum = T(0);
+            for (int i = N; i >= 1; --i)
+            {
+                sum += b[i] * x - a[i] * y;
+                state[static_cast<std::size_t>(i - 1)] = sum;
+            }
+        }
+    }
+
     int order;
     std::vector<T> state;
     std::vector<T> initialState;

@@ -60,4 +60,23 @@ struct DenseLinearSolver
     }
 };
 
+// Solves the 3 x 3 system a * d = b by Cramer's rule, without pivoting: for
+// the reduced Newton systems of the per-sample stages, whose grid and cathode
+// rows never vanish (they hold 1/Rg and 1/Rk). A singular system gives
+// non-finite results, which the callers treat as a failed step.
+inline void solveByCramersRule(const double (&a)[3][3], const double (&b)[3], double (&d)[3])
+{
+    const double a00 = a[0][0], a01 = a[0][1], a02 = a[0][2];
+    const double a10 = a[1][0], a11 = a[1][1], a12 = a[1][2];
+    const double a20 = a[2][0], a21 = a[2][1], a22 = a[2][2];
+    const double b0 = b[0], b1 = b[1], b2 = b[2];
+    const double c00 = a11 * a22 - a12 * a21;
+    const double c01 = a12 * a20 - a10 * a22;
+    const double c02 = a10 * a21 - a11 * a20;
+    const double inverse = 1.0 / (a00 * c00 + a01 * c01 + a02 * c02);
+    d[0] = (b0 * c00 + a01 * (a12 * b2 - b1 * a22) + a02 * (b1 * a21 - a11 * b2)) * inverse;
+    d[1] = (a00 * (b1 * a22 - a12 * b2) + b0 * c01 + a02 * (a10 * b2 - b1 * a20)) * inverse;
+    d[2] = (a00 * (a11 * b2 - b1 * a21) + a01 * (b1 * a20 - a10 * b2) + b0 * c02) * inverse;
+}
+
 } // namespace PyrixLib

@@ -1,5 +1,6 @@
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
 
+#include "circuit/stages/DenseLinearSolver.h"
 #include "circuit/stages/TriodeCurrents.h"
 
 #include <cmath>
@@ -34,23 +35,18 @@ namespace
 inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
 {
     const double outputRatio = j[1][2] / j[2][2];
-    const double a00 = j[0][0], a01 = j[0][1], a02 = j[0][3];
-    const double a10 = j[1][0], a11 = j[1][1] - outputRatio * j[2][1], a12 = j[1][3];
-    const double a20 = j[3][0], a21 = j[3][1], a22 = j[3][3];
-    const double b0 = b[0];
-    const double b1 = b[1] - outputRatio * b[2];
-    const double b2 = b[3];
-
-    const double c00 = a11 * a22 - a12 * a21;
-    const double c01 = a12 * a20 - a10 * a22;
-    const double c02 = a10 * a21 - a11 * a20;
-    const double inverse = 1.0 / (a00 * c00 + a01 * c01 + a02 * c02);
-    const double dg = (b0 * c00 + a01 * (a12 * b2 - b1 * a22) + a02 * (b1 * a21 - a11 * b2)) * inverse;
-    const double dp = (a00 * (b1 * a22 - a12 * b2) + b0 * c01 + a02 * (a10 * b2 - b1 * a20)) * inverse;
-    const double dk = (a00 * (a11 * b2 - b1 * a21) + a01 * (b1 * a20 - a10 * b2) + b0 * c02) * inverse;
-    d[0] = dg;
+    const double a[3][3] = {
+        {j[0][0], j[0][1], j[0][3]},
+        {j[1][0], j[1][1] - outputRatio * j[2][1], j[1][3]},
+        {j[3][0], j[3][1], j[3][3]},
+    };
+    const double reduced[3] = {b[0], b[1] - outputRatio * b[2], b[3]};
+    double r[3];
+    solveByCramersRule(a, reduced, r);
+    const double dp = r[1];
+    d[0] = r[0];
     d[1] = dp;
-    d[3] = dk;
+    d[3] = r[2];
     d[2] = (b[2] - j[2][1] * dp) / j[2][2];
 }
 } // namespace

@@ -8,6 +8,53 @@
 namespace PyrixLib
 {
 
+namespace
+{
+// The non-zero entries of the pair's Newton system (unknowns and rows G, P,
+// K, O, P2, O2) and its right-hand side.
+struct PairSystem
+{
+    double a00, a01, a02;
+    double a10, a11, a12, a13;
+    double a20, a21, a22, a24;
+    double a31, a33;
+    double a42, a44, a45;
+    double a54, a55;
+    double b[6];
+};
+
+// The pair's Newton system reduced by hand: the output rows hold only their
+// plate and output and the second plate row only the cathode, the second
+// plate and its output, so O, O2 and P2 are eliminated first and the
+// remaining 3x3 system in G, P, K is solved by Cramer's rule. Several times
+// cheaper than a pivoting elimination of the full system; the steps agree
+// with it to rounding.
+inline void solveReducedPairSystem(const PairSystem& m, double (&d)[6])
+{
+    const double outputRatio = m.a13 / m.a33;
+    const double secondOutputRatio = m.a45 / m.a55;
+    const double a44 = m.a44 - secondOutputRatio * m.a54;
+    const double b4 = m.b[4] - secondOutputRatio * m.b[5];
+    const double secondPlateRatio = m.a24 / a44;
+
+    const double a[3][3] = {
+        {m.a00, m.a01, m.a02},
+        {m.a10, m.a11 - outputRatio * m.a31, m.a12},
+        {m.a20, m.a21, m.a22 - secondPlateRatio * m.a42},
+    };
+    const double b[3] = {m.b[0], m.b[1] - outputRatio * m.b[3], m.b[2] - secondPlateRatio * b4};
+    double r[3];
+    solveByCramersRule(a, b, r);
+    const double dp = r[1], dk = r[2];
+    d[0] = r[0];
+    d[1] = dp;
+    d[2] = dk;
+    d[3] = (m.b[3] - m.a31 * dp) / m.a33;
+    d[4] = (b4 - m.a42 * dk) / a44;
+    d[5] = (m.b[5] - m.a54 * d[4]) / m.a55;
+}
+} // namespace
+
 NewtonSharedCathodeTriodePair::NewtonSharedCathodeTriodePair(const TriodeDefinition* triode,
                                                              const SharedCathodePairComponents& c, double rate)
     : definition(triode), sampleRate(rate), samplePeriod(1.0 / rate), supplyVoltage(c.supplyVoltage),
@@ -77,26 +124,37 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
         const double iSecondGridPlate = ggp * ((0.0 - p2) - lastSecondGridPlate) - secondGridPlateCurrent;
         const double iSecondCoupling = gcc2 * ((p2 - o2) - lastSecondCoupling) - secondCouplingCurrent;
 
-        double f[6] = {
-            -((x - g) * inverseGridResistance - t.gridCurrent - iGridPlate),
-            -((supplyVoltage - p) * inversePlateLoadResistance - t.plateCurrent - iCoupling + iGridPlate),
-            -(iCathode + k * inverseCathodeResistance - t.gridCurrent - t.plateCurrent - ip2),
-            -(iCoupling - o * inversePlateOutputLoad),
-            -((secondSupplyVoltage - p2) * inverseSecondPlateLoadResistance - ip2 - iSecondCoupling +
-              iSecondGridPlate),
-            -(iSecondCoupling - o2 * inverseSecondOutputLoad),
-        };
-        double j[6][6] = {
-            {-inverseGridResistance - t.gridByVg - ggp, ggp - t.gridByVp, -t.gridByVk, 0.0, 0.0, 0.0},
-            {ggp - t.plateByVg, -inversePlateLoadResistance - t.plateByVp - gcc - ggp, -t.plateByVk, gcc, 0.0, 0.0},
-            {-t.gridByVg - t.plateByVg, -t.gridByVp - t.plateByVp,
-             gck + inverseCathodeResistance - t.gridByVk - t.plateByVk - ip2ByVk, 0.0, -ip2ByVp, 0.0},
-            {0.0, gcc, 0.0, -gcc - inversePlateOutputLoad, 0.0, 0.0},
-            {0.0, 0.0, -ip2ByVk, 0.0, -inverseSecondPlateLoadResistance - ip2ByVp - gcc2 - ggp, gcc2},
-            {0.0, 0.0, 0.0, 0.0, gcc2, -gcc2 - inverseSecondOutputLoad},
+        const PairSystem m{
+            -inverseGridResistance - t.gridByVg - ggp,
+            ggp - t.gridByVp,
+            -t.gridByVk,
+            ggp - t.plateByVg,
+            -inversePlateLoadResistance - t.plateByVp - gcc - ggp,
+            -t.plateByVk,
+            gcc,
+            -t.gridByVg - t.plateByVg,
+            -t.gridByVp - t.plateByVp,
+            gck + inverseCathodeResistance - t.gridByVk - t.plateByVk - ip2ByVk,
+            -ip2ByVp,
+            gcc,
+            -gcc - inversePlateOutputLoad,
+            -ip2ByVk,
+            -inverseSecondPlateLoadResistance - ip2ByVp - gcc2 - ggp,
+            gcc2,
+            gcc2,
+            -gcc2 - inverseSecondOutputLoad,
+            {
+                -((x - g) * inverseGridResistance - t.gridCurrent - iGridPlate),
+                -((supplyVoltage - p) * inversePlateLoadResistance - t.plateCurrent - iCoupling + iGridPlate),
+                -(iCathode + k * inverseCathodeResistance - t.gridCurrent - t.plateCurrent - ip2),
+                -(iCoupling - o * inversePlateOutputLoad),
+                -((secondSupplyVoltage - p2) * inverseSecondPlateLoadResistance - ip2 - iSecondCoupling +
+                  iSecondGridPlate),
+                -(iSecondCoupling - o2 * inverseSecondOutputLoad),
+            },
         };
         double d[6];
-        DenseLinearSolver<6>::solve(j, f, d);
+        solveReducedPairSystem(m, d);
         bool settled = true;
         for (int i = 0; i < 6; ++i)
         {

@@ -53,6 +53,10 @@ public:
 
     void reset();
     double primeOutputFilter(int type, double inputA, double inputB);
+    // Primes the output filter of every type whose curves are installed at
+    // the present bias with no drive, so that a silent input gives exactly 0
+    // from the first sample (and after a reset of the stage).
+    void primeOutputFiltersAtRest() { primeAllOutputFilters(); }
     void setSampleRate(double rate);
 
     int getPentodeType() const { return pentodeType; }

@@ -559,3 +559,41 @@ TEST(FilterFactorizerWrapper, ResetDuringAFadeClearsOnlyTheNewCascade)
     const double t = wrapper->getFadePosition();
     EXPECT_NEAR(wrapper->processSample(0.0), (1.0 - t) * reference->processSample(0.0), 1e-12);
 }
+
+// The fade length is computed from its 10 ms at every rate, so a round trip
+// through other rates brings back the same length.
+TEST(FilterFactorizerWrapper, FadeLengthDoesNotCreepOverRateChanges)
+{
+    const auto den = cubicDenominator<3>(700.0, 5000.0, 3.0e6);
+    auto wrapper = makeWrapper<3>(44100.0f, {den[0], 0, 0, 0}, den);
+    for (int round = 0; round < 4; ++round)
+    {
+        wrapper->setSampleRate(11025.0f);
+        EXPECT_EQ(wrapper->getFadeLength(), 111);
+        wrapper->setSampleRate(44100.0f);
+        EXPECT_EQ(wrapper->getFadeLength(), 441);
+        wrapper->setSampleRate(192000.0f);
+        EXPECT_EQ(wrapper->getFadeLength(), 1920);
+    }
+}
+
+// After a steady-state reset a constant input continues without a transient,
+// while the plain reset starts from rest.
+TEST(FilterFactorizerWrapper, SteadyStateResetContinuesAConstantInput)
+{
+    const auto den = cubicDenominator<3>(700.0, 5000.0, 3.0e6);
+    auto wrapper = makeWrapper<3>(48000.0f, {0.5 * den[0], 1e-3 * den[0], 0, 0}, den);
+    double settled = 0.0;
+    for (int i = 0; i < 48000; ++i)
+        settled = wrapper->processSample(0.25);
+    EXPECT_EQ(wrapper->getLastInput(), 0.25);
+    EXPECT_NEAR(settled, 0.125, 1e-9);
+    wrapper->reset();
+    EXPECT_LT(std::fabs(wrapper->processSample(0.25)), 0.1);
+    wrapper->resetToSteadyState(0.25);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_NEAR(wrapper->processSample(0.25), 0.125, 1e-12) << i;
+    wrapper->resetToSteadyState(0.0);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(wrapper->processSample(0.0), 0.0) << i;
+}

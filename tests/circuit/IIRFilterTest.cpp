@@ -246,3 +246,23 @@ TEST(IIRFilter, ParametersStartAtOneHalf)
     EXPECT_EQ(filter.listeners.size(), 0);
     EXPECT_GE(filter.listeners.capacity(), 16);
 }
+
+// The steady state for a constant input continues it without a transient.
+TEST(IIRFilter, SteadyStateContinuesAConstantInput)
+{
+    FixedNetwork<TDFII> filter(48000.0f);
+    double settled = 0.0;
+    for (int i = 0; i < 48000; ++i)
+        settled = filter.processSample(0.5);
+    EXPECT_NEAR(settled, 0.1, 1e-9);
+    filter.reset();
+    filter.setSteadyState(0.5);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_NEAR(filter.processSample(0.5), 0.1, 1e-12) << i;
+    // A realisation without the operation is reset instead.
+    FixedNetwork<DFI> other(48000.0f);
+    other.processSample(1.0);
+    other.setSteadyState(0.5);
+    FixedNetwork<DFI> fresh(48000.0f);
+    EXPECT_EQ(other.processSample(0.5), fresh.processSample(0.5));
+}

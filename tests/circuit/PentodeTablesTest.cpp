@@ -227,3 +227,25 @@ TEST(PentodeTables, InstallFillsTypesZeroToTwo)
     EXPECT_EQ(tables.get(3, 0, PentodeTables::transfer).count, 0);
     EXPECT_EQ(&PentodeTables::forAmp(PentodeTableAmp::superReverb), &tables); // built once
 }
+
+// Tables installed after construction leave the output filters unprimed; the
+// stage then primes them at the present bias, so silence in gives exactly 0
+// out, also after a reset.
+TEST(PentodeTables, InstalledStagePrimedAtRestIsSilent)
+{
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::jcm800), 0, -45.0,
+                                                 -1.06, 48000.0, false);
+    ASSERT_TRUE(PentodeTables::forAmp(PentodeTableAmp::jcm800).install(stage));
+    EXPECT_GT(std::fabs(stage.processSample(0.0)), 1.0); // unprimed: the quiescent plate difference leaks
+    stage.primeOutputFiltersAtRest();
+    for (int type = 0; type < 3; ++type)
+    {
+        stage.setPentodeType(type);
+        EXPECT_EQ(stage.processSample(0.0), 0.0) << type;
+    }
+    for (int i = 0; i < 100; ++i)
+        stage.processSample(std::sin(0.05 * i) * 20.0);
+    stage.reset();
+    stage.primeOutputFiltersAtRest();
+    EXPECT_EQ(stage.processSample(0.0), 0.0);
+}

@@ -328,3 +328,21 @@ TEST(TriodeStages, CathodyneWorkedValues)
     const double expected = gm * zk / (1.0 + (zp + zk) / rp + gm * zk);
     EXPECT_NEAR(dk, expected, 0.03 * expected);
 }
+
+TEST(TriodeStages, UnbypassedStageLatchedStateIsRestoredByReset)
+{
+    UnbypassedCathodeTriodeStage stage(&kTriodeKoren, CircuitTest::jcm800SecondStage(), 0, kRate);
+    for (int i = 0; i < 10; ++i)
+        stage.processSample(0.3);
+    const double next = [&] {
+        UnbypassedCathodeTriodeStage copy(&kTriodeKoren, CircuitTest::jcm800SecondStage(), 0, kRate);
+        for (int i = 0; i < 10; ++i)
+            copy.processSample(0.3);
+        return copy.processSample(0.3);
+    }();
+    stage.latchState();
+    for (int i = 0; i < 10; ++i)
+        stage.processSample(-0.4);
+    stage.reset();
+    EXPECT_EQ(stage.processSample(0.3), next);
+}

@@ -414,3 +414,43 @@ TEST(IRCabinetDualChannelProcessor, BalanceAndFormsFollowTheChannels)
 }
 
 } // namespace
+
+namespace
+{
+TEST(IRCabinetProcessor, TheWholeDelayRangeFitsTheLinesAtEveryPreparedRate)
+{
+    // The lines are sized at preparation for 20 ms at the rate: a delay
+    // change on the audio thread never grows (or clamps) a line.
+    Pyrix::IRCabinetDualChannelProcessor<float, 1> pair;
+    pair.setSampleRate(96000.0f);
+    pair.setBlockSize(64);
+    Processor& p = pair.getProcessor(0);
+    p.setHighPassMix(0.0f);
+    p.setLowPassMix(0.0f);
+    const int capacity = p.delayCrossfader.getActive().getCapacity();
+    EXPECT_GT(capacity, 1920);
+    pair.setDelay(20.0f);
+    std::vector<float> in(8192, 0.0f), out(8192);
+    in[3000] = 1.0f;
+    for (size_t pos = 0; pos < in.size(); pos += 64)
+        p.processMono(in.data() + pos, out.data() + pos, 64);
+    EXPECT_EQ(p.delayCrossfader.getActive().getCapacity(), capacity);
+    EXPECT_EQ(p.delayCrossfader.getStandby().getCapacity(), capacity);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], i == 3000 + 1920 ? 1.0f : 0.0f, 1e-6) << i;
+}
+
+TEST(IRCabinetProcessor, APolarityFlipRacingWithGainWritesIsNeverLost)
+{
+    Processor p(44100.0f);
+    std::thread gains([&] {
+        for (int i = 0; i < 20000; ++i)
+            p.setInputGainMagnitude(0.25f + static_cast<float>(i % 7));
+    });
+    for (int i = 0; i < 20001; ++i)
+        p.setPhaseInverted(i % 2 == 0);
+    gains.join();
+    EXPECT_TRUE(p.isPhaseInverted());
+    EXPECT_LT(p.getInputGain(), 0.0f);
+}
+} // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -178,3 +180,47 @@ TEST(SpecializedAudioProcessorSplitterMergerTest, PreparationAndResetReachTheInn
     f.merger.processMono(in.data(), out.data(), 32);
     EXPECT_EQ(out, in);
 }
+
+namespace
+{
+// Outputs a constant, whatever the input.
+class Constant : public Pyrix::SpecializedAudioProcessor<float>
+{
+public:
+    explicit Constant(float v) : SpecializedAudioProcessor<float>(1, 1, 44100.0f), value(v) {}
+    using AudioProcessor::renderMono;
+    void renderMono(const float*, float* out, std::int32_t n) override
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = value;
+    }
+    float value;
+};
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, ABalanceSetFromAnotherThreadIsNeverSeenHalfWritten)
+{
+    Merger merger(1, 1, 44100.0f);
+    merger.setBlockSize(64);
+    Constant one(1.0f), two(2.0f);
+    merger.setInnerProcessor(0, &one);
+    merger.setInnerProcessor(1, &two);
+    merger.setWeights({{1.0f, 0.0f}});
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop.load(); ++i)
+            merger.setWeights(i % 2 == 0 ? Merger::WeightSet{{0.0f, 1.0f}} : Merger::WeightSet{{1.0f, 0.0f}});
+    });
+    std::vector<float> in(64, 0.0f), out(64);
+    int wrong = 0;
+    for (int block = 0; block < 20000; ++block)
+    {
+        merger.processMono(in.data(), out.data(), 64);
+        // Cabinet 1 alone (1) or cabinet 2 alone (2): never silence, never both.
+        if (!(out[0] == 1.0f || out[0] == 2.0f) || out[63] != out[0])
+            ++wrong;
+    }
+    stop.store(true);
+    writer.join();
+    EXPECT_EQ(wrong, 0);
+}
+} // namespace

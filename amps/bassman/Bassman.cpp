@@ -1,0 +1,245 @@
+#include "amps/bassman/Bassman.h"
+
+#include <array>
+#include <cmath>
+
+#include "circuit/AmpModelSupport.h"
+#include "circuit/devices/TriodeDefinition.h"
+#include "circuit/filters/CircuitArithmetic.h"
+#include "circuit/stages/PentodeTables.h"
+
+namespace PyrixLib
+{
+namespace
+{
+// The first stage's output resistance: its plate load in parallel with the
+// triode's plate resistance.
+double firstStageOutputResistance()
+{
+    return parallelResistance(100000.0, kTriodePyrix.plateResistance);
+}
+} // namespace
+
+Bassman::Bassman(float sampleRate)
+    : Bassman(sampleRate, static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25))
+{
+}
+
+Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations)
+    : AudioProcessorLite<double>(sampleRate, kParameterCount)
+{
+    outputGain = 5e-4;
+    createTubeStages(sampleRate);
+    createFilterStages(sampleRate);
+    tonestack = std::make_unique<FilterFactorizerWrapper<double, BassmanTonestack, 3>>(
+        std::make_unique<BassmanTonestack>(sampleRate, cathodeFollowerStage->getOutputImpedance(1)), 1, 0, 0, 1,
+        1000.0, false);
+
+    mode = 0;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+        const float value = (i == 0) ? 1.0f : (i == 1 ? 0.0f : 0.5f);
+        parameters[i] = {i, kCompactAmpParameterNames[i], value, value};
+    }
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, parameters[i].value);
+
+    settleCircuit(maximumSettlingIterations);
+}
+
+Bassman::~Bassman() = default;
+
+void Bassman::createTubeStages(float sampleRate)
+{
+    SharedCathodePairComponents input;
+    input.supplyVoltage = 325.0;
+    input.gridResistance = 68000.0;
+    input.plateLoadResistance = 100000.0;
+    input.cathodeResistance = 820.0;
+    input.plateOutputLoad = 1000000.0;
+    input.cathodeOutputLoad = 1e12;
+    input.extraGridPlateCapacitance = 0.0;
+    input.couplingCapacitance = 1e-6;
+    input.spare = 0.0;
+    input.cathodeBypassCapacitance = 2.5e-4;
+    input.secondSupplyVoltage = 325.0;
+    input.secondPlateLoadResistance = 100000.0;
+    input.secondOutputLoad = 1000000.0;
+    input.secondCouplingCapacitance = 1e-6;
+    inputStage = std::make_unique<NewtonSharedCathodeTriodePair>(&kTriodePyrix, input, static_cast<double>(sampleRate));
+    inputStage->setGainCompensation(true);
+
+    CoupledTriodeComponents coupled;
+    TriodeComponents& gain = coupled.gainTriode;
+    gain.supplyVoltage = 325.0;
+    gain.gridResistance = firstStageOutputResistance() + 270000.0;
+    gain.plateLoadResistance = 100000.0;
+    gain.cathodeResistance = 820.0;
+    gain.plateOutputLoad = 10000000.0;
+    gain.cathodeOutputLoad = 1e12;
+    TriodeComponents& follower = coupled.cathodeFollower;
+    follower.supplyVoltage = 325.0;
+    follower.gridResistance = 100000.0;
+    follower.plateLoadResistance = 0.0;
+    follower.cathodeResistance = 100000.0;
+    follower.plateOutputLoad = 1e12;
+    follower.cathodeOutputLoad = 60000.0;
+    follower.cathodeBypassCapacitance = 1e-5;
+    cathodeFollowerStage =
+        std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, coupled, sampleRate, true);
+
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0, -1.06, sampleRate, false);
+    PentodeTables::forAmp(PentodeTableAmp::bassman).install(*powerStage);
+    // The tables arrive after the stage was built: start its output filters at
+    // rest for them.
+    powerStage->primeOutputFiltersAtRest();
+}
+
+void Bassman::createFilterStages(float sampleRate)
+{
+    const double rs = firstStageOutputResistance();
+    normalInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Normal>>(
+        std::make_unique<BassmanInterstage12Normal>(sampleRate, rs), 0.001f, 0.01f);
+    brightInterstage = std::make_unique<FilterParameterChangeSmoother<double, BassmanInterstage12Bright>>(
+        std::make_unique<BassmanInterstage12Bright>(sampleRate, rs), 0.001f, 0.01f);
+    powerAmp = std::make_unique<FilterFactorizerWrapper<double, BassmanLinearizedPowerAmp, 5>>(
+        std::make_unique<BassmanLinearizedPowerAmp>(sampleRate), 1, 0, 0, 1, 1000.0, false);
+}
+
+void Bassman::settleCircuit(int64_t maximumIterations)
+{
+    const float rate = sampleRate;
+
+    // The first stage's coupling capacitor (1 uF into 1 MOhm) and its cathode
+    // capacitor charge over seconds: bring the stage to its DC operating point
+    // first with steps of the order of those time constants, where the
+    // trapezoidal companion models converge in a few hundred samples. The
+    // whole chain then settles from there.
+    inputStage->setSampleRate(kOperatingPointRate);
+    for (int i = 0; i < kOperatingPointSteps; ++i)
+        inputStage->processSample(0.0);
+
+    sampleRate = rate * 0.25f;
+    prepare(rate * 0.25f);
+
+    const SettlingOutcome outcome = settleToRest(
+        [this] {
+            const double xn = inputStage->processSample(0.0);
+            const double yn = processTail(normalInterstage->processSample(xn));
+            const double xb = inputStage->processSample(0.0);
+            const double yb = processTail(brightInterstage->processSample(xb));
+            interstageRestInput = xb;
+            return std::array<double, 2>{yn, yb};
+        },
+        maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+    settled = outcome.settled;
+    settlingIterations = outcome.iterations;
+
+    if (outcome.finite)
+    {
+        inputStage->storeOperatingPoint();
+        cathodeFollowerStage->latchState();
+        tonestackRestInput = tonestack->getLastInput();
+        powerAmpRestInput = powerAmp->getLastInput();
+    }
+    else
+    {
+        // The circuit ran away: start from the blocks' initial states rather
+        // than from non-finite ones.
+        interstageRestInput = tonestackRestInput = powerAmpRestInput = 0.0;
+        reset();
+    }
+
+    sampleRate = rate;
+    prepare(rate);
+    // The interstage states were those of the quarter-rate coefficients: put
+    // them into the steady state at the real rate.
+    settleInterstages();
+}
+
+void Bassman::settleInterstages()
+{
+    normalInterstage->getFilter().setSteadyState(interstageRestInput);
+    brightInterstage->getFilter().setSteadyState(interstageRestInput);
+}
+
+void Bassman::prepare(float rate)
+{
+    inputStage->setSampleRate(static_cast<double>(rate));
+    cathodeFollowerStage->setSampleRate(rate);
+    brightInterstage->setSampleRate(rate);
+    normalInterstage->setSampleRate(rate);
+    powerStage->setSampleRate(rate);
+    tonestack->setSampleRate(rate);
+    powerAmp->setSampleRate(rate);
+}
+
+void Bassman::setParameter(int index, float x)
+{
+    switch (index)
+    {
+        case 0:
+            applyStatusParameter(x);
+            break;
+        case 1:
+            mode = decodeTwoPositionSwitch(x);
+            break;
+        case 2:
+            normalInterstage->setTargetParameter(0, x);
+            brightInterstage->setTargetParameter(0, x);
+            break;
+        case 3:
+            tonestack->setParameter(0, x);
+            break;
+        case 4:
+            tonestack->setParameter(1, x);
+            break;
+        case 5:
+            tonestack->setParameter(2, x);
+            break;
+        case 6:
+            powerAmp->setParameter(1, x);
+            break;
+        case 7:
+            powerAmp->setParameter(0, x);
+            break;
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+            applyPowerStageControl(*powerStage, index - 8, x);
+            break;
+        default:
+            break;
+    }
+}
+
+void Bassman::reset()
+{
+    inputStage->reset();
+    cathodeFollowerStage->reset();
+    settleInterstages();
+    powerStage->reset();
+    powerStage->primeOutputFiltersAtRest();
+    tonestack->resetToSteadyState(tonestackRestInput);
+    powerAmp->resetToSteadyState(powerAmpRestInput);
+}
+
+void Bassman::renderMono(const double* in, double* out, int n)
+{
+    if (n <= 0)
+        return;
+    if (mode == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processPath(in[i], *normalInterstage);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processPath(in[i], *brightInterstage);
+    }
+    scaleVector(outputGain, out, n);
+}
+} // namespace PyrixLib

@@ -1,0 +1,26 @@
+#include "amps/bassman/BassmanTonestack.h"
+
+#include "amps/bassman/generated/BassmanTonestackCoefficients.h"
+#include "circuit/filters/CircuitArithmetic.h"
+
+namespace PyrixLib
+{
+BassmanTonestack::BassmanTonestack(float sampleRate, double resistance)
+    : ParametricIIRFilter<double, 3, 3, TDFII, 0>(sampleRate), sourceResistance(resistance)
+{
+    for (int i = 0; i < kParameterCount; ++i)
+        onParameterChanged(i, 0.5f);
+    computeAnalogCoefficients();
+}
+
+BassmanTonestack::~BassmanTonestack() = default;
+
+void BassmanTonestack::computeAnalogCoefficients()
+{
+    const double bass = potTaper(parameters[0], 5.5f, 0.005f, 0.995f);
+    const double mids = clampToRange(parameters[1], 0.005f, 0.995f);
+    const double treble = clampToRange(parameters[2], 0.005f, 0.995f);
+    bassmanTonestackCoefficients(bass, mids, treble, sourceResistance, analogDenominator, analogNumerator);
+    updateDigitalCoefficients();
+}
+} // namespace PyrixLib

@@ -1,0 +1,408 @@
+#include "simulators/Azimut4.h"
+
+#include "framework/BufferUtilities.h"
+#include "framework/ParameterRange.h"
+#include "framework/ProcessingState.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace Pyrix
+{
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+
+ParameterRange linearRange (float start, float end)
+{
+    return ParameterRange (start, end, ParameterRange::Linear, true, true);
+}
+
+/** The 22 parameters shared by the renderer and its cores. */
+void defineRendererParameters (ProgrammableComponent& component)
+{
+    ParameterRange delayRange (0.0f, 20.0f, ParameterRange::Rational, true, true);
+    delayRange.skew = 9.0f;
+    struct Definition
+    {
+        const char* name;
+        ParameterRange range;
+        float defaultValue;
+    };
+    const Definition definitions[Azimut4::numParameters] = {
+        { "Status", linearRange (0.0f, 1.0f), 1.0f },
+        { "X", linearRange (-1.0f, 1.0f), 0.5f },
+        { "Y", linearRange (-1.0f, 1.0f), 0.5f },
+        { "Z", linearRange (0.0f, 1.0f), 0.0f },
+        { "W", linearRange (0.0f, 1.0f), 0.0f },
+        { "Resonance", linearRange (0.0f, 1.0f), 0.0f },
+        { "HPF", linearRange (10.0f, 400.0f), 0.0f },
+        { "Peak 1 Freq", linearRange (40.0f, 4000.0f), 0.5f },
+        { "Peak 1 Gain", linearRange (-18.0f, 18.0f), 0.5f },
+        { "Peak 1 Q", linearRange (0.1f, 20.0f), 0.045f },
+        { "Peak 2 Freq", linearRange (1000.0f, 10000.0f), 0.5f },
+        { "Peak 2 Gain", linearRange (-18.0f, 18.0f), 0.5f },
+        { "Peak 2 Q", linearRange (0.1f, 20.0f), 0.045f },
+        { "Peak 3 Freq", linearRange (4000.0f, 22000.0f), 0.5f },
+        { "Peak 3 Gain", linearRange (-18.0f, 18.0f), 0.5f },
+        { "Peak 3 Q", linearRange (0.1f, 20.0f), 0.045f },
+        { "LPF", linearRange (6000.0f, 22050.0f), 1.0f },
+        { "Delay", delayRange, 0.0f },
+        { "Phase", linearRange (0.0f, 1.0f), 0.0f },
+        { "Level", linearRange (-18.0f, 18.0f), 0.5f },
+        { "Panning", linearRange (0.0f, 1.0f), 0.5f },
+        { "Late Reflections", linearRange (0.0f, 1.0f), 0.0f },
+    };
+    for (int i = 0; i < Azimut4::numParameters; ++i)
+        component.defineParameter (i, definitions[i].name, definitions[i].defaultValue, definitions[i].range);
+}
+
+bool isPositionParameter (int index)
+{
+    return index >= Azimut4::xParameter && index <= Azimut4::wParameter;
+}
+
+float plainThrough (const ParameterRange& range, float normalised)
+{
+    return range.start
+           + (range.end - range.start) * applyRangeCurve (normalised, range.curveType, range.skew, range.pivot);
+}
+} // namespace
+
+// -------------------------------------------------------------------- core
+
+Azimut4::Core::Core (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<float> ("Azimut4 Core", numParameters, 1, 2, sampleRate),
+      radialProcessor (grid, sampleRate, 400.0f, 0.0f, 0.0f)
+{
+    for (VicanekFilter<float>& filter : peakFilters)
+        filter = VicanekFilter<float> (VicanekFilter<float>::peakConstantQ, 1000.0f, butterworthQ, 1.0f, sampleRate);
+    defineRendererParameters (*this);
+    for (int k = 0; k < 4; ++k)
+        position[k].store (getValue (xParameter + k), std::memory_order_relaxed);
+    applyAllParameters();
+    render();
+}
+
+void Azimut4::Core::setPosition (const float (&normalised)[4])
+{
+    for (int k = 0; k < 4; ++k)
+        position[k].store (normalised[k], std::memory_order_release);
+}
+
+Azimut4::Core::~Core() = default;
+
+void Azimut4::Core::render()
+{
+    const float x = getParameterRange (xParameter).fromNormalised (getPosition (0));
+    const float y = getParameterRange (yParameter).fromNormalised (getPosition (1));
+    radialProcessor.setPosition (x, y, getPosition (2), getPosition (3));
+    radialProcessor.updatePosition();
+}
+
+void Azimut4::Core::prepareSampleRate (float rate)
+{
+    radialProcessor.setSampleRate (rate);
+    for (VicanekFilter<float>& filter : peakFilters)
+    {
+        filter.sampleRate = rate;
+        filter.computeCoefficients();
+    }
+}
+
+void Azimut4::Core::prepareBlockSize (int32_t n)
+{
+    radialProcessor.setBlockSize (n);
+}
+
+void Azimut4::Core::resetState()
+{
+    radialProcessor.reset();
+    for (VicanekFilter<float>& filter : peakFilters)
+        filter.resetHistory();
+}
+
+void Azimut4::Core::applyPeakSettings()
+{
+    const uint32_t version = peakVersion.load (std::memory_order_acquire);
+    if (version == appliedPeakVersion)
+        return;
+    appliedPeakVersion = version;
+    bool anyGain = false;
+    for (int k = 0; k < 3; ++k)
+    {
+        VicanekFilter<float>& filter = peakFilters[k];
+        const PeakSetting& setting = peakSettings[k];
+        filter.frequency = setting.frequency.load (std::memory_order_relaxed);
+        filter.gain = static_cast<float> (
+            std::pow (10.0, static_cast<double> (setting.gainDb.load (std::memory_order_relaxed)) * 0.05));
+        filter.q = setting.q.load (std::memory_order_relaxed);
+        filter.computeCoefficients();
+        anyGain = anyGain || filter.gain != 1.0f;
+    }
+    // With every peak at 0 dB the stage is skipped: it would not change the
+    // signal.
+    peakStageActive = anyGain;
+}
+
+void Azimut4::Core::renderMono (const float* in, float* out, int32_t n)
+{
+    applyPeakSettings();
+    radialProcessor.processMono (in, out, n);
+    if (peakStageActive)
+    {
+        peakFilters[0].processBlock (out, out, n);
+        peakFilters[1].processBlock (out, out, n);
+        peakFilters[2].processBlock (out, out, n);
+    }
+}
+
+void Azimut4::Core::renderMonoToStereo (const float* in, float* outL, float* outR, int32_t n)
+{
+    renderMono (in, outL, n);
+    if (outR != outL)
+        std::memcpy (outR, outL, static_cast<size_t> (n) * sizeof (float));
+    const float p = pan.load (std::memory_order_relaxed);
+    scaleBuffer (1.0f - p, outL, n);
+    scaleBuffer (p, outR, n);
+}
+
+void Azimut4::Core::parameterChanged (int index, float value)
+{
+    RadialIR4DCabinetProcessor::CabinetProcessor& cabinet = radialProcessor.getCabinetProcessor();
+    const float plain = getPlainValue (index);
+    switch (index)
+    {
+        case statusParameter:
+            setProcessingState (value >= 0.5f ? ProcessingState::Active : ProcessingState::Bypassed);
+            break;
+        case xParameter:
+        case yParameter:
+        case zParameter:
+        case wParameter:
+            // Stored only: render() turns the position into a response, off
+            // the audio thread.
+            position[index - xParameter].store (value, std::memory_order_release);
+            break;
+        case resonanceParameter: cabinet.setResonanceMix (value); break;
+        case highPassParameter: cabinet.setHighPassFrequency (plain); break;
+        case lowPassParameter: cabinet.setLowPassFrequency (plain); break;
+        case peak1FrequencyParameter:
+        case peak2FrequencyParameter:
+        case peak3FrequencyParameter:
+            peakSettings[(index - peak1FrequencyParameter) / 3].frequency.store (plain, std::memory_order_relaxed);
+            peakVersion.fetch_add (1, std::memory_order_acq_rel);
+            break;
+        case peak1GainParameter:
+        case peak2GainParameter:
+        case peak3GainParameter:
+            peakSettings[(index - peak1GainParameter) / 3].gainDb.store (plain, std::memory_order_relaxed);
+            peakVersion.fetch_add (1, std::memory_order_acq_rel);
+            break;
+        case peak1QParameter:
+        case peak2QParameter:
+        case peak3QParameter:
+            peakSettings[(index - peak1QParameter) / 3].q.store (plain, std::memory_order_relaxed);
+            peakVersion.fetch_add (1, std::memory_order_acq_rel);
+            break;
+        case delayParameter:
+            if (plain != 0.0f)
+            {
+                cabinet.delayCrossfader.setParameter (DelayMixer<float>::mixParameter, 1.0f);
+                cabinet.delayCrossfader.setParameter (DelayMixer<float>::delayMsParameter, plain);
+            }
+            else
+                cabinet.delayCrossfader.setParameter (DelayMixer<float>::mixParameter, 0.0f);
+            break;
+        case phaseParameter: cabinet.setPhaseInverted (value >= 0.5f); break;
+        case levelParameter:
+            cabinet.setOutputGain (static_cast<float> (std::pow (10.0, static_cast<double> (plain) * 0.05)));
+            break;
+        case panningParameter: pan.store (value, std::memory_order_relaxed); break;
+        case lateReflectionsParameter: lateReflections.store (value > 0.0f, std::memory_order_relaxed); break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- renderer
+
+Azimut4::Azimut4 (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<float> ("Azimut4", numParameters, 1, 2, sampleRate),
+      crossfader (std::make_unique<Core> (grid, sampleRate), std::make_unique<Core> (grid, sampleRate), fadeMs, 0),
+      worker (CabinetRenderWorker::getInstance())
+{
+    defineRendererParameters (*this);
+    for (int k = 0; k < 4; ++k)
+        requestedPosition[k].store (getActiveCore().getValue (xParameter + k), std::memory_order_relaxed);
+    applyAllParameters();
+    worker.add (this);
+    completePendingRenders();
+}
+
+Azimut4::~Azimut4()
+{
+    worker.remove (this);
+}
+
+void Azimut4::parameterChanged (int index, float value)
+{
+    if (isPositionParameter (index))
+    {
+        requestedPosition[index - xParameter].store (value, std::memory_order_relaxed);
+        requestedGeneration.fetch_add (1, std::memory_order_acq_rel);
+        worker.wake();
+        return;
+    }
+    crossfader.setParameter (index, value);
+}
+
+void Azimut4::setParameterRange (int index, const ParameterRange& range)
+{
+    ProgrammableComponent::setParameterRange (index, range);
+    // The crossfader stores it and hands it to the active, then the standby
+    // core.
+    crossfader.setParameterRange (index, range);
+}
+
+void Azimut4::serviceRenders()
+{
+    int state = standbyState.load (std::memory_order_acquire);
+    if (state == standbyRendering || state == standbyFading)
+        return;
+    const uint64_t generation = requestedGeneration.load (std::memory_order_acquire);
+    if (state != standbyStale && renderedGeneration.load (std::memory_order_relaxed) == generation)
+        return;
+    if (!standbyState.compare_exchange_strong (state, standbyRendering, std::memory_order_acq_rel))
+        return;
+
+    Core& standby = getStandbyCore();
+    bool changed = state == standbyStale;
+    float wanted[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        wanted[k] = requestedPosition[k].load (std::memory_order_relaxed);
+        changed = changed || !(standby.getPosition (k) == wanted[k]);
+    }
+    if (changed)
+        standby.setPosition (wanted);
+    try
+    {
+        if (changed)
+            standby.render();
+    }
+    catch (...)
+    {
+        // Nothing adoptable: the playing core goes on, and the next wake
+        // tries again.
+        standbyState.store (standbyStale, std::memory_order_release);
+        return;
+    }
+    renderedGeneration.store (generation, std::memory_order_release);
+    standbyState.store (standbyReady, std::memory_order_release);
+}
+
+void Azimut4::completePendingRenders()
+{
+    const std::lock_guard<std::mutex> guard (worker.renderLock());
+    serviceRenders();
+}
+
+bool Azimut4::isPositionPending() const
+{
+    return standbyState.load (std::memory_order_acquire) != standbySettled
+           || renderedGeneration.load (std::memory_order_acquire)
+                  != requestedGeneration.load (std::memory_order_acquire);
+}
+
+bool Azimut4::standbyMatchesActive()
+{
+    Core& active = getActiveCore();
+    Core& standby = getStandbyCore();
+    for (int k = 0; k < 4; ++k)
+        if (!(active.getPosition (k) == standby.getPosition (k)))
+            return false;
+    return true;
+}
+
+void Azimut4::beginFadeIfReady()
+{
+    if (crossfader.isFading())
+        return;
+    int state = standbyState.load (std::memory_order_acquire);
+    if (state != standbyReady)
+        return;
+    // A newer position is being rendered: the old response plays on.
+    if (renderedGeneration.load (std::memory_order_acquire) != requestedGeneration.load (std::memory_order_acquire))
+        return;
+    if (standbyMatchesActive())
+    {
+        standbyState.compare_exchange_strong (state, standbySettled, std::memory_order_acq_rel);
+        return;
+    }
+    if (!standbyState.compare_exchange_strong (state, standbyFading, std::memory_order_acq_rel))
+        return;
+    crossfader.startFade();
+    if (!crossfader.isFading())
+        fadeEnded();   // no fade buffers yet: swapped at once
+}
+
+void Azimut4::fadeEnded()
+{
+    // The core that was faded out takes the new position on the worker.
+    standbyState.store (standbyStale, std::memory_order_release);
+    worker.wake();
+}
+
+void Azimut4::renderMono (const float* in, float* out, int32_t n)
+{
+    beginFadeIfReady();
+    const bool wasFading = crossfader.isFading();
+    crossfader.processMono (in, out, n);
+    if (wasFading && !crossfader.isFading())
+        fadeEnded();
+}
+
+void Azimut4::renderMonoToStereo (const float* in, float* outL, float* outR, int32_t n)
+{
+    beginFadeIfReady();
+    const bool wasFading = crossfader.isFading();
+    crossfader.processMonoToStereo (in, outL, outR, n);
+    if (wasFading && !crossfader.isFading())
+        fadeEnded();
+}
+
+void Azimut4::setCabinetFilter (const float* filter, int32_t length)
+{
+    const std::lock_guard<std::mutex> guard (worker.renderLock());
+    getActiveCore().getRadialProcessor().setCabinetFilter (filter, length);
+    getStandbyCore().getRadialProcessor().setCabinetFilter (filter, length);
+}
+
+void Azimut4::computeCabinetFilter (float* out, const float* ir, int32_t irLength, float x, float y, float z, float w)
+{
+    const std::lock_guard<std::mutex> guard (worker.renderLock());
+    Core& core = getActiveCore();
+    const float plainX = plainThrough (core.getParameterRange (xParameter), x);
+    const float plainY = plainThrough (core.getParameterRange (yParameter), y);
+    core.getRadialProcessor().computeCabinetFilter (out, ir, irLength, plainX, plainY, z, w);
+}
+
+void Azimut4::prepareSampleRate (float rate)
+{
+    const std::lock_guard<std::mutex> guard (worker.renderLock());
+    crossfader.setSampleRate (rate);
+}
+
+void Azimut4::prepareBlockSize (int32_t n)
+{
+    const std::lock_guard<std::mutex> guard (worker.renderLock());
+    crossfader.setBlockSize (n);
+}
+
+void Azimut4::resetState()
+{
+    crossfader.reset();
+}
+} // namespace Pyrix

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "amps/jcm800/Jcm800.h"
+#include "tests/amps/bassman/CompactAmpModelChecks.h"
+#include "tests/amps/support/AmpModelProperties.h"
+
+using namespace PyrixLib;
+using namespace PyrixTest;
+
+namespace
+{
+AmpModelUnderTest jcm800UnderTest()
+{
+    AmpModelUnderTest m;
+    m.name = "Jcm800";
+    m.create = [](float rate) { return std::make_unique<Jcm800>(rate); };
+    m.controls = {2, 3, 4, 5, 6, 7, 8, 9, 10};
+    m.parameterCount = Jcm800::kParameterCount;
+    // Stated bounds: silence below -120 dBFS; at most 4.0 (+12 dBFS) for any
+    // extreme setting and a +12 dBFS input; steps of at most 0.5 while a
+    // control sweeps; small-signal response within 0.5 dB of 96 kHz.
+    m.silenceDb = -120.0;
+    m.outputBound = 4.0;
+    m.sweepStepBound = 0.5;
+    m.rateToleranceDb = 0.5;
+    return m;
+}
+} // namespace
+
+PYRIX_AMP_MODEL_PROPERTY_TESTS(Jcm800Properties, jcm800UnderTest)
+
+TEST(Jcm800Model, ConstructionState)
+{
+    Jcm800 amp(48000.0f);
+    static const char* const names[] = {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
+                                        "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+    ASSERT_EQ(amp.parameterCount, 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const float expected = (i == 0 || i == 1) ? 1.0f : (i == 11 ? 0.0f : 0.5f);
+        EXPECT_EQ(amp.parameters[i].index, i);
+        EXPECT_STREQ(amp.parameters[i].name, names[i]);
+        EXPECT_EQ(amp.parameters[i].value, expected) << i;
+        EXPECT_EQ(amp.parameters[i].defaultValue, expected) << i;
+    }
+    EXPECT_EQ(amp.sampleRate, 48000.0f);
+    EXPECT_EQ(amp.getMode(), 1);
+    EXPECT_TRUE(amp.hasSettled());
+    EXPECT_EQ(amp.powerStage->getPentodeType(), 0);
+    EXPECT_EQ(amp.powerStage->getBiasMain(), -45.0);
+    EXPECT_EQ(amp.outputGain, 5e-4);
+    EXPECT_EQ(amp.inputStageInterstage->getFilter().sourceResistance, amp.inputStage->getOutputResistance());
+    EXPECT_EQ(amp.directInterstage->getFilter().sourceResistance, 5000.0);
+    EXPECT_EQ(amp.interstage23->sourceResistance, amp.secondStage->getOutputImpedance());
+    EXPECT_EQ(amp.powerAmp->getFadeLength(), 480);
+}
+
+TEST(Jcm800Model, ModeAndPentodeTypeDecoding)
+{
+    expectModeAndPentodeTypeDecoding<Jcm800>(
+        {{0.0f, 0}, {0.4f, 0}, {0.5f, 1}, {1.0f, 1}, {-3.0f, 0}, {7.0f, 1}, {std::nanf(""), 1}});
+}
+
+TEST(Jcm800Model, ModeOutsideItsRangeRendersTheNearestPath)
+{
+    expectModeOutsideItsRangeRendersTheNearestPath<Jcm800>();
+}
+
+TEST(Jcm800Model, ControlsReachTheirBlocks)
+{
+    expectControlsReachTheirBlocks<Jcm800>();
+}
+
+// With "Mode" 0 the first stage and its network are not called: they keep
+// their state, the direct network is the one that glides, and reset still
+// returns the first stage to its settled operating point.
+TEST(Jcm800Model, DirectPathLeavesTheFirstStageAlone)
+{
+    Jcm800 amp(48000.0f);
+    amp.setParameter(2, 0.8f);
+    EXPECT_EQ(amp.inputStageInterstage->getTarget(0), 0.8f);
+    EXPECT_EQ(amp.directInterstage->getTarget(0), 0.8f);
+
+    Jcm800 paths(48000.0f);
+    paths.setParameter(1, 0.4f);
+    EXPECT_EQ(paths.getMode(), 0);
+    const auto before = paths.inputStage->getNodeVoltages();
+    paths.setParameter(2, 1.0f);
+    play(paths, guitar());
+    const auto after = paths.inputStage->getNodeVoltages();
+    EXPECT_EQ(before.plate, after.plate);
+    EXPECT_EQ(before.output, after.output);
+    EXPECT_TRUE(paths.inputStageInterstage->isSmoothing());
+    EXPECT_EQ(paths.inputStageInterstage->getFilter().getParameter(0), 0.5f);
+    EXPECT_NE(paths.directInterstage->getFilter().getParameter(0), 0.5f);
+    paths.setParameter(1, 1.0f);
+    play(paths, guitar());
+    paths.setParameter(1, 0.0f);
+    paths.reset();
+    EXPECT_EQ(paths.inputStage->getNodeVoltages().plate, paths.inputStage->getOperatingPoint().plate);
+}
+
+TEST(Jcm800Model, StatusBypassesAndReturnsWithoutReset)
+{
+    expectStatusBypassesAndReturnsWithoutReset<Jcm800>();
+}
+
+TEST(Jcm800Model, EmptyBlockWritesNothing)
+{
+    expectEmptyBlockWritesNothing<Jcm800>();
+}
+
+TEST(Jcm800Model, ResetReturnsToTheSettledState)
+{
+    expectResetReturnsToTheSettledState<Jcm800>();
+}
+
+TEST(Jcm800Model, UnsettledModelReportsItAndStaysFinite)
+{
+    expectUnsettledModelReportsItAndStaysFinite<Jcm800>();
+}
+
+TEST(Jcm800Model, FadeLengthFollowsEachRateWithoutCreep)
+{
+    expectFadeLengthFollowsEachRateWithoutCreep<Jcm800>();
+}
+
+TEST(Jcm800Model, PentodeTypeBiasAndModeChangeTheSound)
+{
+    expectSettingsChangeTheSound<Jcm800>({{11, 0.5f}, {11, 1.0f}, {8, 0.9f}, {1, 0.0f}});
+}
