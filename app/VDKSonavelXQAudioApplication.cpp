@@ -4,6 +4,10 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/SharvoPluginImpl.h"
+#include "app/presets/BankFiles.h"
+#include "app/presets/FactoryBanks.h"
+#include "app/presets/LegacyImpulseResponseNames.h"
+#include "app/presets/ProgramUpgrade.h"
 #include "app/ProductAccountSource.h"
 #include "core/WallClock.h"
 #include "framework/BufferUtilities.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <new>
 #include <vector>
 
@@ -188,14 +193,16 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
     handOver.cancelPendingUpdate();
+    stateRestoreHandOver.cancelPendingUpdate();
     if (serviceConnection.joinable())
         serviceConnection.join();
 }
 
 void VDKSonavelXQAudioApplication::installFactoryBanks()
 {
-    // The factory banks are written into the banks folder here, once the
-    // bank installation exists; until then nothing is written.
+    // Once per process, under the process-wide lock; a folder that cannot be
+    // written leaves the processor without factory files, not without banks.
+    FactoryBankInstallLock::getInstance(banksFolderPath()).installFactoryBanks();
 }
 
 void VDKSonavelXQAudioApplication::setProcessorRanges()
@@ -232,7 +239,7 @@ void VDKSonavelXQAudioApplication::setProcessorRanges()
 
 void VDKSonavelXQAudioApplication::fillLegacyImpulseResponseNames()
 {
-    // Filled with the bank upgrade, which is its only reader.
+    LegacyImpulseResponseNames::fill(legacyImpulseResponseNames);
 }
 
 void VDKSonavelXQAudioApplication::defineDefaultProgramMetadata()
@@ -253,10 +260,129 @@ void VDKSonavelXQAudioApplication::defineDefaultProgramMetadata()
 
 void VDKSonavelXQAudioApplication::loadStartupBanks()
 {
-    // The bank files of the banks folder and their upgrade join here with the
-    // bank loading; until then the processor starts on a bank "Default"
-    // holding the default program.
-    getProgramBankAggregator().putBank(Pyrix::ProgramBank("Default", defaultProgram, descriptor), true);
+    auto& banks = getProgramBankAggregator();
+    BankFolderLoader::loadBanksFolder(banks, banksFolderPath(), defaultProgram,
+                                      Pyrix::String(BankFolderLoader::artistBankName), skippedBankFiles);
+    for (const SkippedBankFile& skipped : skippedBankFiles)
+        std::cerr << "Skipped bank file '" << skipped.path.toStdString() << "': " << skipped.reason.toStdString()
+                  << std::endl;
+    // In memory only: the files keep what they hold.
+    for (int i = 0; i < banks.getNumBanks(); ++i)
+        upgradeBankToV1300(banks.getBank(i));
+}
+
+// ---- Programs and banks -------------------------------------------------------------------
+
+Pyrix::Result VDKSonavelXQAudioApplication::upgradeProgramToV1300(Pyrix::Program& program)
+{
+    return ProgramUpgrade::upgradeProgram(program, legacyImpulseResponseNames, descriptor->getVersionNumber());
+}
+
+void VDKSonavelXQAudioApplication::upgradeBankToV1300(Pyrix::ProgramBank& bank)
+{
+    ProgramUpgrade::upgradeBank(bank, legacyImpulseResponseNames, descriptor->getVersionNumber());
+}
+
+bool VDKSonavelXQAudioApplication::writeFileIfMissing(const Pyrix::File& file, const Pyrix::String& text)
+{
+    return FactoryBanks::writeFileIfMissing(file, text);
+}
+
+void VDKSonavelXQAudioApplication::storeProgramInBank(Pyrix::Program& program)
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    auto& banks = getProgramBankAggregator();
+    const int bankIndex = banks.indexOfBank(program.getBankName());
+    if (bankIndex >= 0)
+    {
+        banks.setCurrentBankIndex(bankIndex);
+        Pyrix::ProgramBank& bank = banks.getBank(bankIndex);
+        const int programIndex = bank.indexOfProgram(program.getName());
+        if (programIndex >= 0)
+        {
+            bank.setCurrentProgramIndex(programIndex);
+            bank.getProgram(programIndex)->copyValuesFrom(program);
+            return;
+        }
+        program.setStored(true);
+        program.setReadOnly(false);
+        bank.putProgram(program, true);
+        return;
+    }
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    program.setStored(true);
+    program.setReadOnly(false);
+    while (bank.containsProgram(program.getName()))
+        program.setName(program.getName().concat(" 2"));
+    bank.putProgram(program, true);
+}
+
+void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread())
+    {
+        {
+            // A state handed over earlier is older than this one.
+            const std::lock_guard<std::mutex> hold(pendingStateLock);
+            pendingState.clear();
+        }
+        Pyrix::juce_ext::AudioApplication::setStateInformation(data, sizeInBytes);
+        return;
+    }
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(pendingStateLock);
+        const auto* bytes = static_cast<const char*>(data);
+        pendingState.assign(bytes, bytes + sizeInBytes);
+    }
+    stateRestoreHandOver.triggerAsyncUpdate();
+}
+
+void VDKSonavelXQAudioApplication::restorePendingState()
+{
+    std::vector<char> state;
+    {
+        const std::lock_guard<std::mutex> hold(pendingStateLock);
+        state.swap(pendingState);
+    }
+    if (!state.empty())
+        Pyrix::juce_ext::AudioApplication::setStateInformation(state.data(), static_cast<int>(state.size()));
+}
+
+Pyrix::Result VDKSonavelXQAudioApplication::createBank(const Pyrix::String& name)
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    const Pyrix::Result result =
+        BankFiles::createBank(getProgramBankAggregator(), PluginProperties::getInstance().getBanksFolder(), name);
+    if (result.ok)
+        getUndoRedoHandler().clear();
+    return result;
+}
+
+Pyrix::Result VDKSonavelXQAudioApplication::renameCurrentBank(const Pyrix::String& newName)
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    return BankFiles::renameCurrentBank(getProgramBankAggregator(), PluginProperties::getInstance().getBanksFolder(),
+                                        newName, legacyImpulseResponseNames, descriptor->getVersionNumber());
+}
+
+Pyrix::Result VDKSonavelXQAudioApplication::removeCurrentBank()
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    auto& banks = getProgramBankAggregator();
+    const int current = banks.getCurrentBankIndex();
+    if (current < 0 || banks.getNumBanks() < 2)
+        return Pyrix::Result(false, "The only bank cannot be removed.");
+    const Pyrix::Result removed =
+        BankFiles::removeBankFile(banks.getCurrentBank(), PluginProperties::getInstance().getBanksFolder());
+    if (!removed.ok)
+        return removed;
+    setCurrentBank(current == 0 ? 1 : current - 1);
+    banks.removeBank(current);
+    return removed;
 }
 
 void VDKSonavelXQAudioApplication::defineSessionMetadataDefaults()

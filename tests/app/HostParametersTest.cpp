@@ -159,6 +159,9 @@ TEST(HostParameterTable, NinetyTwoDistinctDefinitionsOnThePrototype)
 TEST_F(HostParametersTest, TheHostSeesNinetyTwoFloatParametersInIndexOrder)
 {
     VDKSonavelXQAudioApplication processor;
+    // The host starts from the current program (the artist's first factory
+    // program in a fresh home).
+    const Pyrix::Program& current = *processor.getProgramBankAggregator().getCurrentBank().getCurrentProgram();
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 92);
     int unused = 0;
@@ -176,8 +179,9 @@ TEST_F(HostParametersTest, TheHostSeesNinetyTwoFloatParametersInIndexOrder)
         EXPECT_EQ(parameter->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_EQ(parameter->range.start, 0.0f);
         EXPECT_EQ(parameter->range.end, 1.0f);
-        EXPECT_FLOAT_EQ(parameters[row.index]->getDefaultValue(), row.defaultValue);
-        EXPECT_FLOAT_EQ(parameters[row.index]->getValue(), row.defaultValue);
+        // JUCE's default of a float parameter is the value it was built with.
+        EXPECT_FLOAT_EQ(parameters[row.index]->getDefaultValue(), current.getParameterValue(row.index));
+        EXPECT_FLOAT_EQ(parameters[row.index]->getValue(), current.getParameterValue(row.index));
         if (std::string(row.shown) == "Unused")
             ++unused;
     }

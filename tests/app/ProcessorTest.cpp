@@ -26,7 +26,7 @@ class ProcessorTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<Processor> processor = std::make_unique<Processor>();
+    std::unique_ptr<Processor> processor = AppTest::makeProcessorOnDefaultProgram();
 
     void set(int index, float value) { AppTest::setParameter(*processor, index, value); }
     std::string programText(const char* key) { return processor->getProgramMetadata(key).getString().toStdString(); }
@@ -42,7 +42,7 @@ float value(const Pyrix::ProgrammableComponent& component, int index)
 
 // ---- Construction ----------------------------------------------------------------------------
 
-TEST_F(ProcessorTest, StartsWithTheDefaultsOnOneBankDefault)
+TEST_F(ProcessorTest, StartsWithTheDefaultsOnABankDefault)
 {
     EXPECT_EQ(processor->getTotalNumInputChannels(), 2);
     EXPECT_EQ(processor->getTotalNumOutputChannels(), 2);
@@ -50,7 +50,8 @@ TEST_F(ProcessorTest, StartsWithTheDefaultsOnOneBankDefault)
     EXPECT_EQ(processor->createEditor(), nullptr);
     EXPECT_EQ(&processor->getDescriptor(), &PluginProperties::getInstance());
     auto& banks = processor->getProgramBankAggregator();
-    ASSERT_EQ(banks.getNumBanks(), 1);
+    // The factory banks, then the tests' own bank "Default" (current).
+    ASSERT_EQ(banks.getNumBanks(), 4);
     EXPECT_EQ(banks.getCurrentBank().getName().toStdString(), "Default");
     EXPECT_EQ(processor->getDefaultProgram().getName().toStdString(), "Default");
     EXPECT_TRUE(processor->getDefaultProgram().getModel().isNull());
