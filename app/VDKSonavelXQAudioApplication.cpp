@@ -82,8 +82,8 @@ const Pyrix::String& cabIrPath2Key()
     return key;
 }
 
-constexpr int cabModelTarget = 1;
-constexpr int cab2ModelTarget = 11;
+constexpr int cabModelTarget = CabSimulator::cabModelParameter;
+constexpr int cab2ModelTarget = CabSimulator::cab2ModelParameter;
 
 Pyrix::Result ok()
 {
