@@ -1,5 +1,5 @@
-// The Plexi's circuit-stage filters: the tone stack and the normal interstage
-// network against complex nodal analysis of their circuits, and every network
+// The Plexi's circuit-stage filters: the tone stack and both interstage
+// networks against complex nodal analysis of their circuits, and every network
 // against its reference responses and edge cases.
 
 #include <gtest/gtest.h>
@@ -217,6 +217,53 @@ TEST(Plexi1987Networks, NormalInterstageAgreesWithNodalAnalysisOverTheGainRange)
             Plexi1987Interstage12Normal f(kRate, rs);
             f.setParameter(0, static_cast<float>(c[0]), true);
             const NodalNetwork n = normalInterstageCircuit(c[0], rs);
+            EXPECT_TRUE(PyrixTest::responsesAgree([&](double hz) { return n.response("grid", hz); },
+                                                  [&](double hz) { return filterResponse(f, hz); }, freqs,
+                                                  kDbTolerance, kDegreeTolerance,
+                                                  settingText(c) + " Rs " + std::to_string(rs)));
+        });
+    }
+}
+
+// ---- bright interstage -----------------------------------------------------
+
+// First stage's plate (behind its output resistance) through a 2.2 nF
+// coupling capacitor into the 1 MOhm pot, whose upper part is bridged by a
+// 5 nF bright capacitor. The second triode's grid sits on the wiper, loaded by
+// the mixing network: 470 kOhm bypassed by 500 pF, then the other channel's
+// 470 kOhm and 1 MOhm (1.47 MOhm) to ground. The triode is the same
+// small-signal model as behind the normal network.
+NodalNetwork brightInterstageCircuit(double gain, double rs)
+{
+    const double t = taper(gain);
+    NodalNetwork n;
+    n.source("src");
+    n.resistor("src", "P", rs);
+    n.capacitor("P", "top", 2.2e-9);
+    n.resistor("top", "grid", (1.0 - t) * 1e6);
+    n.capacitor("top", "grid", 5e-9);
+    n.resistor("grid", "0", t * 1e6);
+    n.resistor("grid", "mix", 470000.0);
+    n.capacitor("grid", "mix", 500e-12);
+    n.resistor("mix", "0", 1470000.0);
+    n.capacitor("grid", "plate", 2.4e-12);
+    n.vccs("plate", "cathode", "grid", "cathode", 100.0 / 62500.0);
+    n.resistor("plate", "cathode", 62500.0);
+    n.resistor("plate", "0", PyrixLib::parallelResistance(100000.0, 10000000.0));
+    n.resistor("cathode", "0", 820.0);
+    n.capacitor("cathode", "0", 6.8e-7);
+    return n;
+}
+
+TEST(Plexi1987Networks, BrightInterstageAgreesWithNodalAnalysisOverTheGainRange)
+{
+    const auto freqs = audioBand();
+    for (double rs : {kInterstageSource, 10000.0, 100000.0})
+    {
+        PyrixTest::forEachControlSetting(1, [&](const std::vector<double>& c) {
+            Plexi1987Interstage12Bright f(kRate, rs);
+            f.setParameter(0, static_cast<float>(c[0]), true);
+            const NodalNetwork n = brightInterstageCircuit(c[0], rs);
             EXPECT_TRUE(PyrixTest::responsesAgree([&](double hz) { return n.response("grid", hz); },
                                                   [&](double hz) { return filterResponse(f, hz); }, freqs,
                                                   kDbTolerance, kDegreeTolerance,

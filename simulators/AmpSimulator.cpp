@@ -1,0 +1,453 @@
+#include "simulators/AmpSimulator.h"
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/String.h"
+#include "framework/ParameterRange.h"
+#include "framework/ParameterSpec.h"
+#include "simulators/AmpSimulatorAmplifierModel.h"
+
+#include "simulators/AmpegSVT.h"
+#include "simulators/BognerUberschall.h"
+#include "simulators/FenderBassman.h"
+#include "simulators/FenderSuperReverb.h"
+#include "simulators/MarshallJCM800.h"
+#include "simulators/MarshallPlexi1987.h"
+#include "simulators/PyrixTS999.h"
+
+namespace
+{
+using Filters = AmpSimulator::AmplifierModel::Filters;
+using Circuit = AudioProcessorLite<double>;
+
+// The circuit of model k at the rate.
+std::unique_ptr<Circuit> makeModelCircuit(int k, float rate)
+{
+    switch (k)
+    {
+        case 0: return std::make_unique<Pyrix::BognerUberschall>(rate);
+        case 1: return std::make_unique<Pyrix::MarshallJCM800>(rate);
+        case 2: return std::make_unique<Pyrix::MarshallPlexi1987>(rate);
+        case 3: return std::make_unique<Pyrix::FenderSuperReverb>(rate);
+        case 4: return std::make_unique<Pyrix::FenderBassman>(rate);
+        default: return std::make_unique<Pyrix::AmpegSVT>(rate);
+    }
+}
+
+// The six circuit models, each built (and settled) on a thread of its own:
+// the models share nothing but the read-only tube tables, which are built
+// once on first request whatever thread asks, so the result is the same as a
+// construction one after the other, in about the time of the slowest model.
+// A model whose thread cannot be started is built on the calling thread; a
+// model's exception passes to the caller once every thread has ended.
+std::array<std::unique_ptr<Circuit>, AmpSimulator::kNumModels> buildCircuits(float rate)
+{
+    constexpr int count = AmpSimulator::kNumModels;
+    std::array<std::unique_ptr<Circuit>, count> circuits;
+    std::array<std::exception_ptr, count> failures;
+    auto build = [&circuits, &failures, rate](int k) {
+        try
+        {
+            circuits[static_cast<size_t>(k)] = makeModelCircuit(k, rate);
+        }
+        catch (...)
+        {
+            failures[static_cast<size_t>(k)] = std::current_exception();
+        }
+    };
+
+    std::array<std::thread, count> workers;
+    struct JoinAll
+    {
+        std::array<std::thread, count>& threads;
+        ~JoinAll()
+        {
+            for (std::thread& t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+    } joinAll{workers};
+
+    for (int k = 1; k < count; ++k)
+    {
+        try
+        {
+            workers[static_cast<size_t>(k)] = std::thread(build, k);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread: built below on this one.
+        }
+    }
+    build(0);
+    for (int k = 1; k < count; ++k)
+    {
+        std::thread& worker = workers[static_cast<size_t>(k)];
+        if (worker.joinable())
+            worker.join();
+        else
+            build(k);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return circuits;
+}
+
+// Output gain and number of pre and post filters of each model.
+struct ModelFrame
+{
+    double outputGain;
+    int preCount;
+    int postCount;
+};
+constexpr ModelFrame kModelFrames[AmpSimulator::kNumModels] = {
+    {0.666, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 2, 2},
+};
+
+// One row of a binder table: simulator parameter to adapter parameter.
+struct BinderRow
+{
+    int model; // 0..5, or -1 for the overdrive
+    int source;
+    int target;
+};
+constexpr BinderRow kBinderRows[] = {
+    // Uberschall, lead channel: Mode drives "Lead Shape".
+    {0, 7, 14}, {0, 8, 8}, {0, 9, 9}, {0, 10, 10}, {0, 11, 11}, {0, 12, 12}, {0, 13, 13},
+    // JCM800: "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume".
+    {1, 14, 1}, {1, 15, 2}, {1, 16, 3}, {1, 17, 4}, {1, 18, 5}, {1, 19, 6}, {1, 20, 7},
+    // Plexi 1987: "Channel", "Gain", ... "Volume".
+    {2, 21, 1}, {2, 22, 2}, {2, 23, 3}, {2, 24, 4}, {2, 25, 5}, {2, 26, 6}, {2, 27, 7},
+    // Super Reverb: Mode drives the unnamed record 3, Gain is 2, then "Bass" .. "Volume".
+    {3, 28, 3}, {3, 29, 2}, {3, 30, 4}, {3, 31, 5}, {3, 32, 6}, {3, 33, 7}, {3, 34, 8},
+    // Bassman: "Mode", "Gain", ... "Volume".
+    {4, 35, 1}, {4, 36, 2}, {4, 37, 3}, {4, 38, 4}, {4, 39, 5}, {4, 40, 6}, {4, 41, 7},
+    // SVT: "Ch1 Mode" .. "Ch1 Volume".
+    {5, 42, 2}, {5, 43, 3}, {5, 44, 4}, {5, 45, 5}, {5, 46, 6}, {5, 47, 7}, {5, 48, 8}, {5, 49, 9}, {5, 50, 10},
+    // Overdrive: drive, tone, level.
+    {-1, 4, 1}, {-1, 5, 2}, {-1, 6, 3},
+};
+
+// NaN counts as 0; everything else is clamped into 0..1.
+float normalised(float value)
+{
+    if (!(value >= 0.0f))
+        return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
+std::int32_t statusOf(float value)
+{
+    return value >= 0.5f ? Circuit::kActiveState : Circuit::kBypassedState;
+}
+} // namespace
+
+AmpSimulator::AmpSimulator(float sampleRate)
+    : Pyrix::ProgrammableSpecializedAudioProcessor<double>(Pyrix::String("AmpSimulator"), kNumParameters, 1, 1,
+                                                           sampleRate)
+{
+    models.setSize(kNumModels);
+    overdrives.setSize(kNumOverdrives);
+    buildModels(sampleRate);
+
+    overdrives.set(0, std::make_unique<Pyrix::PyrixTS999>(sampleRate).release());
+
+    bindParameters();
+    activeOverdrive.store(overdrives.get(0), std::memory_order_release);
+    activeModel.store(models.get(0), std::memory_order_release);
+
+    defineParameters();
+    applyAllParameters();
+    applyPendingChanges();
+
+    // The fixed circuit settings (the Marshalls' bias in particular) move the
+    // operating point the models settled at when they were built; a reset
+    // brings every model to its settled state for the settings it now has,
+    // so a new simulator is silent for silent input.
+    resetState();
+}
+
+AmpSimulator::~AmpSimulator()
+{
+    // The overdrive, then the six models (each with its adapter and filters).
+    overdrives.deleteObjects();
+    models.deleteObjects();
+}
+
+void AmpSimulator::buildModels(float sampleRate)
+{
+    std::array<std::unique_ptr<Circuit>, kNumModels> circuits = buildCircuits(sampleRate);
+    for (int k = 0; k < kNumModels; ++k)
+    {
+        auto pre = AmplifierModel::makeFlatFilters(kModelFrames[k].preCount, sampleRate);
+        auto post = AmplifierModel::makeFlatFilters(kModelFrames[k].postCount, sampleRate);
+        auto model = std::make_unique<AmplifierModel>(std::move(circuits[static_cast<size_t>(k)]), std::move(pre),
+                                                      std::move(post), kModelFrames[k].outputGain, sampleRate);
+        models.set(k, model.release());
+    }
+
+    // The fixed equalisation: peaking filters (type 3), all designed at the
+    // simulator's rate. (The bass model's four are tuned for 44100 Hz, the
+    // rate the application builds the simulator at; designing them at any
+    // other construction rate keeps their frequencies right for a simulator
+    // that is never given a new rate, and gives the same coefficients as a
+    // design at 44100 Hz followed by a rate change.)
+    constexpr int peak = AmplifierModel::Filter::peak;
+    auto preOf = [this](int k) -> AmplifierModel::Filters& {
+        return const_cast<AmplifierModel::Filters&>(models.get(k)->getPreFilters());
+    };
+    auto postOf = [this](int k) -> AmplifierModel::Filters& {
+        return const_cast<AmplifierModel::Filters&>(models.get(k)->getPostFilters());
+    };
+    preOf(0).set(0, AmplifierModel::setModelEqFilter(peak, 1000.0f, 0.9f, 4.0f, 0.0f, sampleRate));
+    preOf(1).set(0, AmplifierModel::setModelEqFilter(peak, 1200.0f, 1.3f, 6.0f, 19.0f, sampleRate));
+    preOf(2).set(0, AmplifierModel::setModelEqFilter(peak, 1100.0f, 0.75f, 6.0f, 10.0f, sampleRate));
+    preOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 270.0f, 2.3f, 8.5f, 3.0f, sampleRate));
+    preOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 4000.0f, 0.55f, -6.0f, 0.0f, sampleRate));
+    postOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 5800.0f, 0.08f, 12.8f, 0.0f, sampleRate));
+    postOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 170.0f, 0.19f, -12.64f, 0.0f, sampleRate));
+
+    // The fixed circuit settings: the Uberschall's lead channel and the bias
+    // of the two Marshalls.
+    models.get(0)->setParameter(1, 1.0f);
+    models.get(1)->setParameter(8, 0.27f);
+    models.get(2)->setParameter(8, 0.33f);
+}
+
+void AmpSimulator::bindParameters()
+{
+    for (const BinderRow& row : kBinderRows)
+    {
+        Pyrix::ParameterBinder& binder = row.model < 0 ? overdriveBinder : modelBinders[row.model];
+        binder.bind(row.source, row.target);
+    }
+}
+
+void AmpSimulator::defineParameters()
+{
+    const Pyrix::ParameterRange range(0.0f, 1.0f, Pyrix::ParameterRange::Linear, true, true);
+    defineParameter(odStatus, "OD Status", 0.0f, range);
+    defineParameter(odModel, "OD Model", 0.0f, range);
+    defineParameter(ampStatus, "Amp Status", 1.0f, range);
+    defineParameter(ampModel, "Amp Model", 0.0f, range);
+
+    static const char* const overdriveControls[] = {" Drive", " Tone", " Level"};
+    static const float overdriveDefaults[] = {0.0f, 0.5f, 0.5f};
+    for (int od = 0; od < kNumOverdrives; ++od)
+        for (int c = 0; c < 3; ++c)
+            defineParameter(od1Drive + 3 * od + c, Pyrix::String("OD") + Pyrix::String(od + 1, "%i") +
+                                                       overdriveControls[c],
+                            overdriveDefaults[c], range);
+
+    static const char* const guitarControls[] = {" Mode", " Gain", " Bass", " Mids", " Treble", " Presence",
+                                                 " Volume"};
+    for (int k = 0; k < 5; ++k)
+        for (int c = 0; c < 7; ++c)
+            defineParameter(firstModelParameter + 7 * k + c,
+                            Pyrix::String("Amp") + Pyrix::String(k + 1, "%i") + guitarControls[c],
+                            c == 0 ? 0.0f : 0.5f, range);
+
+    static const char* const bassControls[] = {" Mode", " Gain", " UL", " UH", " Bass", " Mids", " Midrange",
+                                               " Treble", " Volume"};
+    for (int c = 0; c < 9; ++c)
+        defineParameter(42 + c, Pyrix::String("Amp6") + bassControls[c], c <= 3 && c != 1 ? 0.0f : 0.5f, range);
+}
+
+int AmpSimulator::modelOfParameter(int index)
+{
+    if (index < firstModelParameter || index >= kNumParameters)
+        return -1;
+    return index >= 42 ? 5 : (index - firstModelParameter) / 7;
+}
+
+int AmpSimulator::getActiveModelIndex() const
+{
+    const AmplifierModel* active = getActiveModel();
+    for (int k = 0; k < kNumModels; ++k)
+        if (models.get(k) == active)
+            return k;
+    return -1;
+}
+
+bool AmpSimulator::setParameter(int index, float value)
+{
+    if (index < 0 || index >= kNumParameters)
+        return false;
+    const float normalisedValue = normalised(value);
+    if ((getParameterFlags(index) & Pyrix::ParameterFlags::locked) != 0)
+        return false;
+    if (!acceptParameterValue(index, normalisedValue))
+        return false;
+    parameterChanging(index, normalisedValue);
+    parameterChanged(index, normalisedValue);
+    for (int i = 0; i < listeners.size(); ++i)
+        listeners.get(i)->parameterChanged(this, index, normalisedValue);
+    return true;
+}
+
+bool AmpSimulator::reapplyParameter(int index, bool force, bool notify)
+{
+    if (index < 0 || index >= kNumParameters)
+        return false;
+    const float value = getValue(index);
+    if (!force && ((getParameterFlags(index) & Pyrix::ParameterFlags::locked) != 0 ||
+                   !acceptParameterValue(index, value)))
+        return false;
+    parameterChanging(index, value);
+    parameterChanged(index, value);
+    if (notify)
+        for (int i = 0; i < listeners.size(); ++i)
+            listeners.get(i)->parameterChanged(this, index, value);
+    return true;
+}
+
+float AmpSimulator::getValue(int index) const
+{
+    if (index < 0 || index >= kNumParameters)
+        return 0.0f;
+    return latest[static_cast<size_t>(index)].value.load(std::memory_order_relaxed);
+}
+
+void AmpSimulator::parameterChanged(int index, float value)
+{
+    if (index < 0 || index >= kNumParameters)
+        return;
+    LatestValue& record = latest[static_cast<size_t>(index)];
+    record.value.store(normalised(value), std::memory_order_relaxed);
+    record.changed.store(true, std::memory_order_release);
+    anyPending.store(true, std::memory_order_release);
+}
+
+void AmpSimulator::setOverdriveSlotEnabled(bool enabled)
+{
+    slotRequest.store(enabled ? 1 : 0, std::memory_order_release);
+    anyPending.store(true, std::memory_order_release);
+}
+
+void AmpSimulator::applyPendingChanges()
+{
+    // Lowering the summary flag before the scan: a change stored during the
+    // scan raises it again and is taken at the next block at the latest.
+    if (!anyPending.exchange(false, std::memory_order_acquire))
+        return;
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        LatestValue& record = latest[static_cast<size_t>(i)];
+        if (record.changed.exchange(false, std::memory_order_acquire))
+            applyParameter(i, record.value.load(std::memory_order_relaxed));
+    }
+    const int slot = slotRequest.exchange(kNoSlotRequest, std::memory_order_acquire);
+    if (slot != kNoSlotRequest)
+        applyOverdriveSlot(slot != 0);
+}
+
+void AmpSimulator::applyParameter(int index, float value)
+{
+    switch (index)
+    {
+        case odStatus:
+        {
+            const std::int32_t s = statusOf(value);
+            for (int i = 0; i < overdrives.size(); ++i)
+            {
+                Circuit* overdrive = overdrives.get(i);
+                if (overdrive->state != s)
+                {
+                    overdrive->state = s;
+                    overdrive->updateProcessFunctions();
+                }
+            }
+            return;
+        }
+        case odModel:
+        {
+            int i = static_cast<int>(value);
+            const int last = overdrives.size() - 1;
+            i = i < 0 ? 0 : (i > last ? last : i);
+            activeOverdrive.store(overdrives.get(i), std::memory_order_release);
+            return;
+        }
+        case ampStatus:
+        {
+            const std::int32_t s = statusOf(value);
+            for (int k = 0; k < kNumModels; ++k)
+                models.get(k)->setProcessingState(s);
+            return;
+        }
+        case ampModel:
+        {
+            int i = static_cast<int>(value * static_cast<float>(kNumModels));
+            i = i < 0 ? 0 : (i >= kNumModels ? kNumModels - 1 : i);
+            activeModel.store(models.get(i), std::memory_order_release);
+            return;
+        }
+        default: break;
+    }
+
+    if (index >= od1Drive && index < od1Drive + 3 * kNumOverdrives)
+    {
+        const int od = (index - od1Drive) / 3;
+        const int source = (index - od1Drive) % 3 + od1Drive;
+        if (od >= overdrives.size() || !overdriveBinder.isIndexBound(source))
+            return;
+        const int target = overdriveBinder.getBoundIndex(source);
+        Circuit* overdrive = overdrives.get(od);
+        if (target < 0 || target >= overdrive->parameterCount)
+            return;
+        overdrive->parameters[target].value = value;
+        overdrive->setParameter(target, value);
+        return;
+    }
+
+    const int k = modelOfParameter(index);
+    if (k < 0 || !modelBinders[static_cast<size_t>(k)].isIndexBound(index))
+        return;
+    models.get(k)->setParameter(modelBinders[static_cast<size_t>(k)].getBoundIndex(index), value);
+}
+
+void AmpSimulator::applyOverdriveSlot(bool enabled)
+{
+    const std::int32_t f = enabled ? Circuit::kActiveState : Circuit::kBypassedState;
+    for (int i = 0; i < overdrives.size(); ++i)
+    {
+        Circuit* overdrive = overdrives.get(i);
+        if (overdrive->forcedState != f)
+        {
+            overdrive->forcedState = f;
+            overdrive->updateProcessFunctions();
+        }
+    }
+}
+
+void AmpSimulator::prepareSampleRate(float rate)
+{
+    for (int k = 0; k < kNumModels; ++k)
+        models.get(k)->setSampleRate(rate);
+    for (int i = 0; i < overdrives.size(); ++i)
+    {
+        Circuit* overdrive = overdrives.get(i);
+        overdrive->sampleRate = rate;
+        overdrive->prepare(rate);
+    }
+}
+
+void AmpSimulator::resetState()
+{
+    for (int k = 0; k < kNumModels; ++k)
+        models.get(k)->reset();
+    for (int i = 0; i < overdrives.size(); ++i)
+        overdrives.get(i)->reset();
+}
+
+void AmpSimulator::renderMono(const double* in, double* out, std::int32_t n)
+{
+    applyPendingChanges();
+    activeOverdrive.load(std::memory_order_acquire)->processMono(in, out, n);
+    activeModel.load(std::memory_order_acquire)->runMono(out, out, n);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "circuit/AudioProcessorLite.h"
+#include "core/OwnedPointersArray.h"
+#include "framework/ParameterBinder.h"
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
+
+/**
+    The mono amplifier stage: the six amplifier models, each framed by its
+    fixed equalisation and output gain (AmplifierModel), and the overdrive
+    pedal, behind 51 normalised parameters. Each block runs the active
+    overdrive and then the active model, in place; the other models do not
+    run and keep their own settings and state until they are selected again.
+
+    Model order: 0 the Uberschall lead channel, 1 the JCM800, 2 the Plexi 1987,
+    3 the Super Reverb, 4 the Bassman, 5 the SVT.
+
+    Threads: setParameter (and everything that reaches parameterChanged) and
+    setOverdriveSlotEnabled may be called from any thread, also from several
+    at once. They only store the latest value of that parameter (or switch)
+    in a lock-free record and mark it changed; the audio thread applies the
+    changed records at the start of the next processing block, so the models,
+    the active model and the overdrive are touched by the audio thread alone.
+    Nothing on the audio thread locks or allocates. getValue answers the
+    latest value stored. Preparation, reset and processing are serialised by
+    the owner, as for every processor.
+
+    Values are normalised: a NaN counts as 0 and anything outside 0..1 is
+    clamped into it before it is stored, so a model never sees NaN through
+    the simulator; indices outside 0..50 are refused.
+*/
+class AmpSimulator : public Pyrix::ProgrammableSpecializedAudioProcessor<double>
+{
+public:
+    class AmplifierModel;
+
+    static constexpr int kNumParameters = 51;
+    static constexpr int kNumModels = 6;
+    static constexpr int kNumOverdrives = 1;
+
+    enum Parameter : int
+    {
+        odStatus = 0,
+        odModel = 1,
+        ampStatus = 2,
+        ampModel = 3,
+        od1Drive = 4,
+        od1Tone = 5,
+        od1Level = 6,
+        firstModelParameter = 7 // 7..13 model 0, ... 35..41 model 4, 42..50 model 5
+    };
+
+    explicit AmpSimulator(float sampleRate);
+    ~AmpSimulator() override;
+
+    /** Takes the value (NaN as 0, clamped into 0..1) as the parameter's latest
+        one for the next block. False, and nothing stored, for an index
+        outside 0..50 or a locked or refused parameter. Any thread. */
+    bool setParameter(int index, float value) override;
+    /** Sends the latest value through setParameter's road again. */
+    bool reapplyParameter(int index, bool force, bool notify) override;
+    /** The latest value stored for index; 0 for an index outside 0..50. */
+    float getValue(int index) const override;
+    /** Stores the value as the latest one of index (the framework's hook, also
+        reached by applyAllParameters and loadProgram). */
+    void parameterChanged(int index, float value) override;
+
+    /** The stomp-box master switch: while disabled the overdrive copies its
+        input whatever "OD Status" says. Taken at the next block; any
+        thread. */
+    void setOverdriveSlotEnabled(bool enabled);
+
+    void prepareSampleRate(float rate) override;
+    void resetState() override;
+
+    using Pyrix::AudioProcessor::renderMono;
+    void renderMono(const double* in, double* out, std::int32_t n) override;
+
+    // Read access for the application and tests. The models and the pedal
+    // belong to the audio thread: read them only while no block runs.
+    AmplifierModel& getModel(int index) const { return *models.get(index); }
+    AudioProcessorLite<double>& getOverdrive(int index) const { return *overdrives.get(index); }
+    int getActiveModelIndex() const;
+    const AmplifierModel* getActiveModel() const { return activeModel.load(std::memory_order_acquire); }
+    const AudioProcessorLite<double>* getActiveOverdrive() const
+    {
+        return activeOverdrive.load(std::memory_order_acquire);
+    }
+    const Pyrix::ParameterBinder& getModelBinder(int index) const { return modelBinders[index]; }
+    const Pyrix::ParameterBinder& getOverdriveBinder() const { return overdriveBinder; }
+    /** The model that owns simulator parameter index (7..50), else -1. */
+    static int modelOfParameter(int index);
+
+private:
+    // The latest value of one parameter and whether the audio thread has yet
+    // to apply it. The writer stores the value, then raises the flag
+    // (release); the reader lowers the flag (acquire), then loads the value,
+    // so it never applies a value older than the one that raised the flag.
+    struct LatestValue
+    {
+        std::atomic<float> value{0.0f};
+        std::atomic<bool> changed{false};
+    };
+    static constexpr int kNoSlotRequest = -1;
+
+    void buildModels(float sampleRate);
+    void bindParameters();
+    void defineParameters();
+    // Audio thread (and the constructor): applies every changed record.
+    void applyPendingChanges();
+    // The effect of one parameter value on the models and the overdrive.
+    void applyParameter(int index, float value);
+    void applyOverdriveSlot(bool enabled);
+
+    Pyrix::OwnedPointersArray<AmplifierModel> models{AmpSimulator::kNumModels};
+    Pyrix::OwnedPointersArray<AudioProcessorLite<double>> overdrives{AmpSimulator::kNumOverdrives};
+    std::atomic<AmplifierModel*> activeModel{nullptr};
+    std::atomic<AudioProcessorLite<double>*> activeOverdrive{nullptr};
+    std::array<Pyrix::ParameterBinder, kNumModels> modelBinders;
+    Pyrix::ParameterBinder overdriveBinder;
+
+    std::array<LatestValue, kNumParameters> latest;
+    std::atomic<int> slotRequest{kNoSlotRequest};
+    std::atomic<bool> anyPending{false};
+};
+
+// The frame's definition, so that every user of the simulator can own and
+// delete its models.
+#include "simulators/AmpSimulatorAmplifierModel.h"

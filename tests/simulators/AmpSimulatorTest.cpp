@@ -1,0 +1,571 @@
+// The amp simulator: its parameter table and binders, decoding of the
+// switches, bit-identical output to each model driven directly (with the
+// frame's filters and gain run by the test), model switching without loss of
+// state, block-split identity, silence, outside values, the stomp-box switch
+// and rate changes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "simulators/AmpSimulator.h"
+#include "simulators/AmpSimulatorAmplifierModel.h"
+#include "support/AmpSimulatorModels.h"
+#include "tests/amps/support/AmpModelProperties.h"
+#include "tests/amps/support/PluckedSignal.h"
+
+namespace
+{
+using PyrixTest::Lite;
+using PyrixTest::SimulatedModel;
+using Model = AmpSimulator::AmplifierModel;
+using Filters = Model::Filters;
+
+constexpr float kConstructionRate = 44100.0f;
+constexpr float kRunRate = 176400.0f; // 44.1 kHz x4, as the application runs it
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float modelValue(int k)
+{
+    return (static_cast<float>(k) + 0.5f) / 6.0f;
+}
+
+std::vector<double> process(AmpSimulator& sim, const std::vector<double>& in, int block)
+{
+    std::vector<double> out(in.size());
+    for (size_t pos = 0; pos < in.size(); pos += static_cast<size_t>(block))
+    {
+        const int n = static_cast<int>(std::min(in.size() - pos, static_cast<size_t>(block)));
+        sim.runMono(in.data() + pos, out.data() + pos, n);
+    }
+    return out;
+}
+
+void processSilentBlock(AmpSimulator& sim)
+{
+    std::vector<double> block(64, 0.0);
+    sim.runMono(block.data(), block.data(), 64);
+}
+
+::testing::AssertionResult bitIdentical(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i]))
+            return ::testing::AssertionFailure() << "first difference at sample " << i << ": " << a[i] << " vs "
+                                                 << b[i];
+    return ::testing::AssertionSuccess();
+}
+
+float defaultOf(int index)
+{
+    if (index == AmpSimulator::ampStatus)
+        return 1.0f;
+    if (index <= AmpSimulator::ampModel || index == AmpSimulator::od1Drive)
+        return 0.0f;
+    if (index >= 7 && index < 42)
+        return (index - 7) % 7 == 0 ? 0.0f : 0.5f;
+    if (index >= 42)
+        return index == 42 || index == 44 || index == 45 ? 0.0f : 0.5f;
+    return 0.5f;
+}
+
+// The circuit-side value of model parameter t of simulator model k: the
+// frame's parameter, the adapter's record and the model's own record must all
+// hold it.
+void expectModelHolds(AmpSimulator& sim, int k, int t, float value, const std::string& what)
+{
+    Model& model = sim.getModel(k);
+    EXPECT_EQ(model.getValue(t), value) << what << ": model " << k << " frame parameter " << t;
+    EXPECT_EQ(model.getCircuit().parameters[t].value, value) << what << ": model " << k << " adapter record " << t;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(AmpSimulator, ParameterTable)
+{
+    AmpSimulator sim(kConstructionRate);
+    EXPECT_EQ(sim.getComponentName(), Pyrix::String("AmpSimulator"));
+    ASSERT_EQ(sim.getNumParameters(), 51);
+    EXPECT_EQ(sim.getNumInputs(), 1);
+    EXPECT_EQ(sim.getNumOutputs(), 1);
+
+    std::vector<std::string> names = {"OD Status", "OD Model", "Amp Status", "Amp Model",
+                                      "OD1 Drive", "OD1 Tone", "OD1 Level"};
+    for (int k = 1; k <= 5; ++k)
+        for (const char* c : {"Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume"})
+            names.push_back("Amp" + std::to_string(k) + " " + c);
+    for (const char* c : {"Mode", "Gain", "UL", "UH", "Bass", "Mids", "Midrange", "Treble", "Volume"})
+        names.push_back(std::string("Amp6 ") + c);
+    ASSERT_EQ(names.size(), 51u);
+
+    for (int i = 0; i < 51; ++i)
+    {
+        const Pyrix::Program& reference = sim.getReferenceProgram();
+        EXPECT_EQ(reference.getParameterName(i), Pyrix::String(names[static_cast<size_t>(i)])) << i;
+        EXPECT_EQ(sim.getDefaultValue(i), defaultOf(i)) << names[static_cast<size_t>(i)];
+        EXPECT_EQ(sim.getValue(i), defaultOf(i)) << names[static_cast<size_t>(i)];
+        const Pyrix::ParameterRange& r = sim.getParameterRange(i);
+        EXPECT_EQ(r.start, 0.0f);
+        EXPECT_EQ(r.end, 1.0f);
+        EXPECT_EQ(r.curveType, 0);
+        EXPECT_EQ(r.skew, 0.0f);
+        EXPECT_EQ(r.pivot, 0.0f);
+        EXPECT_TRUE(r.includesStart && r.includesEnd);
+        EXPECT_EQ(sim.getParameterFlags(i), 0u);
+    }
+}
+
+TEST(AmpSimulator, BinderIndexMaps)
+{
+    AmpSimulator sim(kConstructionRate);
+    for (const SimulatedModel& m : PyrixTest::simulatedModels())
+    {
+        const Pyrix::ParameterBinder& binder = sim.getModelBinder(m.index);
+        EXPECT_EQ(binder.getNumIndexBindings(), static_cast<int>(m.rows.size())) << m.name;
+        for (int source = 0; source < 51; ++source)
+        {
+            const auto row = std::find_if(m.rows.begin(), m.rows.end(),
+                                          [source](const auto& r) { return r.first == source; });
+            ASSERT_EQ(binder.isIndexBound(source), row != m.rows.end()) << m.name << " source " << source;
+            if (row != m.rows.end())
+            {
+                EXPECT_EQ(binder.getBoundIndex(source), row->second) << m.name << " source " << source;
+                EXPECT_EQ(binder.getSourceIndex(row->second), source) << m.name;
+            }
+        }
+        EXPECT_EQ(sim.getModel(m.index).getNumParameters(), m.parameterCount) << m.name;
+        EXPECT_EQ(sim.getModel(m.index).getCircuit().parameterCount, m.parameterCount) << m.name;
+    }
+    const Pyrix::ParameterBinder& od = sim.getOverdriveBinder();
+    EXPECT_EQ(od.getNumIndexBindings(), 3);
+    for (const auto& [source, target] : PyrixTest::kPedalRows)
+    {
+        ASSERT_TRUE(od.isIndexBound(source));
+        EXPECT_EQ(od.getBoundIndex(source), target);
+    }
+    EXPECT_EQ(sim.getOverdrive(0).parameterCount, 6);
+}
+
+TEST(AmpSimulator, StateAfterConstruction)
+{
+    AmpSimulator sim(kConstructionRate);
+    EXPECT_EQ(sim.getActiveModelIndex(), 0);
+    EXPECT_EQ(sim.getActiveOverdrive(), &sim.getOverdrive(0));
+    EXPECT_EQ(sim.getOverdrive(0).state, 11);      // "OD Status" 0
+    EXPECT_EQ(sim.getOverdrive(0).forcedState, 10); // the stomp-box switch starts enabled
+    for (const SimulatedModel& m : PyrixTest::simulatedModels())
+    {
+        Model& model = sim.getModel(m.index);
+        EXPECT_EQ(model.getProcessingState(), 10) << m.name;
+        EXPECT_EQ(model.getCircuit().state, 10) << m.name;
+        EXPECT_EQ(model.getCircuit().forcedState, 10) << m.name;
+        for (const auto& [source, target] : m.rows)
+            expectModelHolds(sim, m.index, target, defaultOf(source), m.name + " default");
+        for (const auto& [target, value] : m.fixed)
+            expectModelHolds(sim, m.index, target, value, m.name + " fixed setting");
+        // Parameters that no row feeds keep the frame's and adapter's 0.5.
+        for (int t = 0; t < m.parameterCount; ++t)
+        {
+            const bool fed = std::any_of(m.rows.begin(), m.rows.end(), [t](auto& r) { return r.second == t; }) ||
+                             std::any_of(m.fixed.begin(), m.fixed.end(), [t](auto& f) { return f.first == t; });
+            if (!fed)
+            {
+                EXPECT_EQ(model.getCircuit().parameters[t].value, 0.5f) << m.name << " unfed parameter " << t;
+            }
+        }
+    }
+    for (const auto& [source, target] : PyrixTest::kPedalRows)
+        EXPECT_EQ(sim.getOverdrive(0).parameters[target].value, defaultOf(source));
+}
+
+TEST(AmpSimulator, ModelAndOverdriveChoiceDecoding)
+{
+    AmpSimulator sim(kConstructionRate);
+    const std::vector<std::pair<float, int>> cases = {
+        {0.0f, 0}, {0.2f, 1}, {0.5f, 3}, {0.999f, 5}, {1.0f, 5}, {0.1666f, 0}, {0.16667f, 1},
+        {kNaN, 0}, {-1.0f, 0}, {7.0f, 5}, {kInf, 5}, {-kInf, 0},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        EXPECT_TRUE(sim.setParameter(AmpSimulator::ampModel, value));
+        processSilentBlock(sim);
+        EXPECT_EQ(sim.getActiveModelIndex(), expected) << "Amp Model " << value;
+    }
+    for (float value : {0.0f, 0.5f, 1.0f, kNaN, 9.0f})
+    {
+        sim.setParameter(AmpSimulator::odModel, value);
+        processSilentBlock(sim);
+        EXPECT_EQ(sim.getActiveOverdrive(), &sim.getOverdrive(0)) << "OD Model " << value;
+    }
+}
+
+TEST(AmpSimulator, StatusThresholds)
+{
+    AmpSimulator sim(kConstructionRate);
+    const std::vector<std::pair<float, int>> cases = {{0.5f, 10}, {0.4999f, 11}, {1.0f, 10}, {kNaN, 11},
+                                                      {0.0f, 11}, {3.0f, 10},    {-kInf, 11}};
+    for (const auto& [value, expected] : cases)
+    {
+        sim.setParameter(AmpSimulator::odStatus, value);
+        sim.setParameter(AmpSimulator::ampStatus, value);
+        processSilentBlock(sim);
+        EXPECT_EQ(sim.getOverdrive(0).state, expected) << "OD Status " << value;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(sim.getModel(k).getProcessingState(), expected) << "Amp Status " << value << " model " << k;
+    }
+}
+
+// A change takes effect at the start of the next block, not before.
+TEST(AmpSimulator, ChangesActAtTheNextBlock)
+{
+    AmpSimulator sim(kConstructionRate);
+    sim.setParameter(AmpSimulator::ampModel, modelValue(2));
+    sim.setParameter(22, 0.9f); // "Amp3 Gain"
+    EXPECT_FLOAT_EQ(sim.getValue(22), 0.9f);
+    EXPECT_EQ(sim.getActiveModelIndex(), 0);
+    EXPECT_EQ(sim.getModel(2).getCircuit().parameters[2].value, 0.5f);
+    processSilentBlock(sim);
+    EXPECT_EQ(sim.getActiveModelIndex(), 2);
+    expectModelHolds(sim, 2, 2, 0.9f, "Amp3 Gain");
+}
+
+TEST(AmpSimulator, OutsideIndicesAndValues)
+{
+    AmpSimulator sim(kConstructionRate);
+    EXPECT_FALSE(sim.setParameter(-1, 0.7f));
+    EXPECT_FALSE(sim.setParameter(51, 0.7f));
+    EXPECT_FALSE(sim.setParameter(std::numeric_limits<int>::max(), 0.7f));
+    EXPECT_EQ(sim.getValue(-1), 0.0f);
+    EXPECT_EQ(sim.getValue(51), 0.0f);
+    sim.parameterChanged(51, 0.7f); // ignored
+    processSilentBlock(sim);
+    for (int i = 0; i < 51; ++i)
+        EXPECT_EQ(sim.getValue(i), defaultOf(i)) << i;
+
+    // Every parameter NaN, then every one out of range: the stored values are
+    // defined and nothing non-finite reaches any model's table.
+    for (float outside : {kNaN, -3.0f, 2.5f, kInf})
+    {
+        for (int i = 0; i < 51; ++i)
+            EXPECT_TRUE(sim.setParameter(i, outside));
+        processSilentBlock(sim);
+        const float expected = outside > 1.0f ? 1.0f : 0.0f;
+        for (int i = 0; i < 51; ++i)
+            EXPECT_EQ(sim.getValue(i), expected) << "parameter " << i << " after " << outside;
+        for (const SimulatedModel& m : PyrixTest::simulatedModels())
+            for (const auto& [source, target] : m.rows)
+                expectModelHolds(sim, m.index, target, expected, m.name + " after an outside value");
+        for (const auto& [source, target] : PyrixTest::kPedalRows)
+            EXPECT_EQ(sim.getOverdrive(0).parameters[target].value, expected);
+    }
+
+    // The models still play finite output.
+    sim.setParameter(AmpSimulator::ampStatus, 1.0f);
+    sim.setParameter(AmpSimulator::odStatus, 1.0f);
+    for (int k = 0; k < 6; ++k)
+    {
+        sim.setParameter(AmpSimulator::ampModel, modelValue(k));
+        const auto out = process(sim, PyrixTest::pluckedSignal(kConstructionRate, 4410, 1.0), 64);
+        for (double y : out)
+            ASSERT_TRUE(std::isfinite(y)) << "model " << k;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Through the simulator each model plays bit for bit what the model itself
+// plays inside the frame's filters and gain, with the same parameter calls in
+// the same order (fixed setting, defaults, rate change, knobs at each block
+// start). The simulator ends its construction with a reset, so that the fixed
+// settings start from the settled state.
+
+struct DirectRig
+{
+    std::unique_ptr<Lite> model;
+    std::unique_ptr<Filters> pre, post;
+    double gain = 1.0;
+
+    void set(int t, float value)
+    {
+        model->parameters[t].value = value;
+        model->setParameter(t, value);
+    }
+
+    void render(const double* in, double* out, int n)
+    {
+        Model::Filter::processCascade(*pre, in, out, n);
+        model->processMono(out, out, n);
+        Model::Filter::processCascade(*post, out, out, n);
+        for (int i = 0; i < n; ++i)
+            out[i] *= gain;
+    }
+};
+
+std::unique_ptr<Filters> filtersOf(const std::vector<PyrixTest::EqSpec>& specs, float rate)
+{
+    if (specs.empty())
+        return Model::makeFlatFilters(1, rate);
+    auto filters = Model::makeFlatFilters(static_cast<int>(specs.size()), rate);
+    for (size_t i = 0; i < specs.size(); ++i)
+        filters->set(static_cast<int>(i),
+                     Model::setModelEqFilter(3, specs[i].frequency, specs[i].q, specs[i].gainDb,
+                                             specs[i].outputGainDb, rate));
+    return filters;
+}
+
+class AmpSimulatorModels : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(AmpSimulatorModels, BitIdenticalToTheModelDrivenDirectly)
+{
+    const SimulatedModel& m = PyrixTest::simulatedModels()[static_cast<size_t>(GetParam())];
+
+    // Knob values: a seeded draw for every bound parameter of this model, and
+    // a second draw that arrives in the middle of playing.
+    std::mt19937 random(1234u + static_cast<unsigned>(m.index));
+    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
+    std::vector<std::pair<int, float>> first, second;
+    for (const auto& row : m.rows)
+        first.emplace_back(row.first, draw(random));
+    for (const auto& row : m.rows)
+        second.emplace_back(row.first, draw(random));
+
+    AmpSimulator sim(kConstructionRate);
+    DirectRig direct;
+    direct.model = m.createCircuitModel(kConstructionRate);
+    for (const auto& [t, value] : m.fixed)
+        direct.set(t, value);
+    for (const auto& [source, target] : m.rows)
+        direct.set(target, defaultOf(source));
+    direct.model->reset();
+    direct.pre = filtersOf(m.pre, kRunRate);
+    direct.post = filtersOf(m.post, kRunRate);
+    direct.gain = m.outputGain;
+
+    sim.setParameter(AmpSimulator::ampModel, modelValue(m.index));
+    for (const auto& [source, value] : first)
+        sim.setParameter(source, value);
+    sim.setSampleRate(kRunRate);
+    direct.model->sampleRate = kRunRate;
+    direct.model->prepare(kRunRate);
+
+    auto targetOf = [&m](int source) {
+        return std::find_if(m.rows.begin(), m.rows.end(), [source](auto& r) { return r.first == source; })->second;
+    };
+    const std::vector<double> in = PyrixTest::pluckedSignal(kRunRate, static_cast<int>(0.3 * kRunRate), 0.5);
+    const int block = 256;
+    std::vector<double> viaSimulator(in.size()), directly(in.size());
+    const size_t halfway = in.size() / 2 / block * block;
+    for (size_t pos = 0; pos < in.size(); pos += block)
+    {
+        if (pos == 0 || pos == halfway)
+            for (const auto& [source, value] : pos == 0 ? first : second)
+                direct.set(targetOf(source), value);
+        if (pos == halfway)
+            for (const auto& [source, value] : second)
+                sim.setParameter(source, value);
+        const int n = static_cast<int>(std::min(in.size() - pos, static_cast<size_t>(block)));
+        sim.runMono(in.data() + pos, viaSimulator.data() + pos, n);
+        direct.render(in.data() + pos, directly.data() + pos, n);
+    }
+    EXPECT_TRUE(bitIdentical(viaSimulator, directly)) << m.name;
+    double peak = 0.0;
+    for (double y : viaSimulator)
+        peak = std::max(peak, std::abs(y));
+    EXPECT_GT(peak, 1e-3) << m.name << " plays";
+}
+
+// Playing another model and coming back: the model continues from the state
+// it had when it last ran, as if the other blocks had never happened, and the
+// other model starts from its own untouched state.
+TEST_P(AmpSimulatorModels, SwitchingKeepsEachModelsStateAndSettings)
+{
+    const SimulatedModel& m = PyrixTest::simulatedModels()[static_cast<size_t>(GetParam())];
+    const int other = (m.index + 3) % 6;
+    const int rate = 48000;
+    const auto a = PyrixTest::pluckedSignal(rate, 4800, 0.5);
+    const auto b = PyrixTest::pluckedSignal(rate, 9600, 0.8);
+    const std::vector<double> c(a.rbegin(), a.rend());
+
+    AmpSimulator switching(rate), only(rate), otherOnly(rate);
+    for (AmpSimulator* sim : {&switching, &only})
+        sim->setParameter(AmpSimulator::ampModel, modelValue(m.index));
+    otherOnly.setParameter(AmpSimulator::ampModel, modelValue(other));
+    // A knob of this model set while the other one plays still reaches it.
+    const int knob = m.rows[1].first;
+
+    process(switching, a, 128);
+    process(only, a, 128);
+    switching.setParameter(AmpSimulator::ampModel, modelValue(other));
+    switching.setParameter(knob, 0.8f);
+    EXPECT_TRUE(bitIdentical(process(switching, b, 128), process(otherOnly, b, 128))) << "the other model";
+    expectModelHolds(switching, m.index, m.rows[1].second, 0.8f, m.name + " knob set while inactive");
+
+    switching.setParameter(AmpSimulator::ampModel, modelValue(m.index));
+    only.setParameter(knob, 0.8f);
+    EXPECT_TRUE(bitIdentical(process(switching, c, 128), process(only, c, 128))) << m.name << " after switching back";
+    // The other model's knobs are untouched by all this.
+    const SimulatedModel& o = PyrixTest::simulatedModels()[static_cast<size_t>(other)];
+    for (const auto& [source, target] : o.rows)
+        expectModelHolds(switching, other, target, defaultOf(source), o.name);
+}
+
+// The properties every amp model shows (silence after construction and
+// reset, any block split), through the simulator with the model selected,
+// with the pedal bypassed (as after construction) and with it on.
+class SimulatorAsModel : public Lite
+{
+public:
+    SimulatorAsModel(float rate, int model, bool pedalOn) : Lite(rate, AmpSimulator::kNumParameters), sim(rate)
+    {
+        sim.setParameter(AmpSimulator::ampModel, modelValue(model));
+        if (pedalOn)
+        {
+            sim.setParameter(AmpSimulator::odStatus, 1.0f);
+            sim.setParameter(AmpSimulator::od1Drive, 0.6f);
+        }
+    }
+    void prepare(float rate) override { sim.setSampleRate(rate); }
+    void setParameter(int index, float value) override { sim.setParameter(index, value); }
+    void reset() override { sim.reset(); }
+    void renderMono(const double* in, double* out, int n) override { sim.runMono(in, out, n); }
+
+    AmpSimulator sim;
+};
+
+TEST_P(AmpSimulatorModels, SilenceAndBlockSplitIdentity)
+{
+    const SimulatedModel& m = PyrixTest::simulatedModels()[static_cast<size_t>(GetParam())];
+    for (bool pedalOn : {false, true})
+    {
+        PyrixTest::AmpModelUnderTest underTest;
+        underTest.name = "simulator with " + m.name + (pedalOn ? ", pedal on" : ", pedal bypassed");
+        underTest.create = [&m, pedalOn](float rate) {
+            return std::make_unique<SimulatorAsModel>(rate, m.index, pedalOn);
+        };
+        underTest.parameterCount = AmpSimulator::kNumParameters;
+        // Silence is checked with the pedal bypassed: the pedal's own idle
+        // output after construction and reset (about -98 dBFS in its first
+        // milliseconds at drive 0.6) is a property of the pedal, which the
+        // high-gain models raise by 40 dB and more.
+        if (!pedalOn)
+            PyrixTest::expectSilence(underTest);
+        PyrixTest::expectBlockSplitIdentity(underTest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachModel, AmpSimulatorModels, ::testing::Range(0, 6),
+                         [](const auto& info) {
+                             std::string name = PyrixTest::simulatedModels()[static_cast<size_t>(info.param)].name;
+                             std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+                             return name;
+                         });
+
+// ---------------------------------------------------------------------------
+
+TEST(AmpSimulator, AmpStatusOffPassesTheOverdriveOutput)
+{
+    AmpSimulator sim(48000.0f);
+    sim.setParameter(AmpSimulator::ampStatus, 0.0f);
+    const auto in = PyrixTest::pluckedSignal(48000.0, 4800, 0.5);
+    EXPECT_TRUE(bitIdentical(process(sim, in, 100), in)) << "overdrive bypassed";
+
+    // With the overdrive on, the output is the pedal's own output.
+    AmpSimulator pedalOnly(48000.0f);
+    pedalOnly.setParameter(AmpSimulator::odStatus, 1.0f);
+    pedalOnly.setParameter(AmpSimulator::ampStatus, 0.0f);
+    const auto played = process(pedalOnly, in, 100);
+    auto pedal = PyrixTest::pedalFactory()(48000.0f);
+    for (const auto& [source, target] : PyrixTest::kPedalRows)
+    {
+        pedal->parameters[target].value = defaultOf(source);
+        pedal->setParameter(target, defaultOf(source));
+    }
+    std::vector<double> expected(in.size());
+    for (size_t pos = 0; pos < in.size(); pos += 100)
+        pedal->processMono(in.data() + pos, expected.data() + pos, 100);
+    EXPECT_TRUE(bitIdentical(played, expected));
+}
+
+TEST(AmpSimulator, StompBoxSwitch)
+{
+    AmpSimulator sim(48000.0f);
+    AudioProcessorLite<double>& od = sim.getOverdrive(0);
+    struct Case
+    {
+        bool slot;
+        float status;
+        int forced, state;
+        bool runs;
+    };
+    for (const Case& c : {Case{true, 1.0f, 10, 10, true}, Case{true, 0.0f, 10, 11, false},
+                          Case{false, 1.0f, 11, 10, false}, Case{false, 0.0f, 11, 11, false}})
+    {
+        sim.setOverdriveSlotEnabled(c.slot);
+        sim.setParameter(AmpSimulator::odStatus, c.status);
+        processSilentBlock(sim);
+        EXPECT_EQ(od.forcedState, c.forced);
+        EXPECT_EQ(od.state, c.state);
+        EXPECT_EQ(od.monoFunction == &AudioProcessorLite<double>::renderMono, c.runs)
+            << "slot " << c.slot << " status " << c.status;
+    }
+
+    // "OD Status" 1 while the switch is off is kept; enabling the switch makes
+    // the pedal run without a further status change.
+    sim.setOverdriveSlotEnabled(false);
+    sim.setParameter(AmpSimulator::odStatus, 1.0f);
+    processSilentBlock(sim);
+    EXPECT_NE(od.monoFunction, &AudioProcessorLite<double>::renderMono);
+    sim.setOverdriveSlotEnabled(true);
+    processSilentBlock(sim);
+    EXPECT_EQ(od.monoFunction, &AudioProcessorLite<double>::renderMono);
+}
+
+TEST(AmpSimulator, SampleRateChanges)
+{
+    AmpSimulator sim(kConstructionRate);
+    const double b0Before = sim.getModel(5).getPreFilters()[0].b0;
+    sim.setSampleRate(kConstructionRate); // the rate it has: nothing is prepared
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(sim.getModel(k).getCircuit().sampleRate, kConstructionRate);
+    EXPECT_EQ(sim.getModel(5).getPreFilters()[0].b0, b0Before);
+
+    sim.setSampleRate(192000.0f);
+    for (int k = 0; k < 6; ++k)
+    {
+        EXPECT_EQ(sim.getModel(k).getSampleRate(), 192000.0f) << k;
+        EXPECT_EQ(sim.getModel(k).getCircuit().sampleRate, 192000.0f) << k;
+        for (const Filters* filters : {&sim.getModel(k).getPreFilters(), &sim.getModel(k).getPostFilters()})
+            for (int i = 0; i < filters->size(); ++i)
+                EXPECT_EQ((*filters)[i].sampleRate, 192000.0f) << k;
+    }
+    EXPECT_EQ(sim.getOverdrive(0).sampleRate, 192000.0f);
+}
+
+// The bass model's fixed filters are designed at 44100 Hz; a simulator
+// built at another rate and never given a new one designs them at its own
+// rate, as it does the other models' filters.
+TEST(AmpSimulator, BassFiltersFollowTheConstructionRate)
+{
+    AmpSimulator at44(kConstructionRate), at48(48000.0f);
+    const Filters& pre44 = at44.getModel(5).getPreFilters();
+    const Filters& pre48 = at48.getModel(5).getPreFilters();
+    EXPECT_EQ(pre44[0].sampleRate, 44100.0f);
+    EXPECT_EQ(pre48[0].sampleRate, 48000.0f);
+    const Model::Filter expected = Model::setModelEqFilter(3, 270.0f, 2.3f, 8.5f, 3.0f, 48000.0f);
+    EXPECT_EQ(pre48[0].b0, expected.b0);
+    EXPECT_EQ(pre48[0].a1, expected.a1);
+}
+} // namespace
