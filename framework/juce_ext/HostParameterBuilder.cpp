@@ -38,6 +38,34 @@ juce::String HostParameterBuilder::valueText(const ParameterSpec& spec, float v,
     return number.substring(0, maximumLength - unit.length() - 1) + unit;
 }
 
+juce::String HostParameterBuilder::parameterId(const juce::AudioProcessor& processor, const String& name)
+{
+    const juce::String id = toJuceString(name);
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? turtleName(id) : id;
+}
+
+juce::String HostParameterBuilder::turtleName(const juce::String& name)
+{
+    juce::String result;
+    bool pendingSeparator = false;
+    for (const juce::juce_wchar c : name)
+    {
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit)
+        {
+            pendingSeparator = true;
+            continue;
+        }
+        if (pendingSeparator || (result.isEmpty() && c >= '0' && c <= '9'))
+            result += '_';
+        pendingSeparator = false;
+        result += c;
+    }
+    if (pendingSeparator || result.isEmpty())
+        result += '_';
+    return result;
+}
+
 int HostParameterBuilder::defaultChoiceIndex(int choiceCount, float d)
 {
     if (choiceCount <= 0 || !std::isfinite(d) || d <= 0.0f)
@@ -56,7 +84,7 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
         const ParameterSpec& spec = prototype.getParameterSpec(i);
         const String& name = prototype.getParameterName(i);
         const String& legacyName = spec.legacyName.isNullOrEmpty() ? name : spec.legacyName;
-        const juce::ParameterID id(toJuceString(name), spec.versionHint);
+        const juce::ParameterID id(parameterId(processor, name), spec.versionHint);
         const juce::String shownName = toJuceString(legacyName);
 
         // The normalised default: what the current program stores, else the
