@@ -87,13 +87,16 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
         const juce::ParameterID id(parameterId(processor, name), spec.versionHint);
         const juce::String shownName = toJuceString(legacyName);
 
-        // The normalised default: what the current program stores, else the
-        // prototype's default.
+        // The host's default is the prototype's default, whatever the current
+        // program is: a plug-in's description and a host's "reset to default"
+        // must not depend on the home or on which program is loaded. The
+        // current program's value is applied afterwards as the value.
+        const float normalisedDefault = prototype.getParameterDefaultValue(i);
         float normalised = currentProgram != nullptr && i < currentProgram->getNumParameters()
                                ? currentProgram->getParameterValue(i)
-                               : prototype.getParameterDefaultValue(i);
+                               : normalisedDefault;
         if (!std::isfinite(normalised))
-            normalised = prototype.getParameterDefaultValue(i);
+            normalised = normalisedDefault;
 
         std::unique_ptr<juce::RangedAudioParameter> parameter;
         if (spec.kind <= 1)
@@ -113,7 +116,7 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
             }
             attributes = attributes.withLabel({}).withCategory(juce::AudioProcessorParameter::genericParameter);
             // JUCE takes the default as a plain value.
-            const float plainDefault = spec.range.fromNormalised(normalised);
+            const float plainDefault = spec.range.fromNormalised(normalisedDefault);
             parameter = makeParameter<juce::AudioParameterFloat>(spec.metaFlag, id, shownName,
                                                                  toJuceRange(spec.range), plainDefault, attributes);
         }
@@ -122,11 +125,19 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
             juce::StringArray choices;
             for (const String& label : spec.labels)
                 choices.add(toJuceString(label));
-            const int defaultIndex = defaultChoiceIndex(choices.size(), normalised);
+            const int defaultIndex = defaultChoiceIndex(choices.size(), normalisedDefault);
             parameter = makeParameter<juce::AudioParameterChoice>(
                 spec.metaFlag, id, shownName, choices, defaultIndex,
                 juce::AudioParameterChoiceAttributes().withLabel(toJuceString(spec.unit)));
         }
+
+        // The value without notifying anyone: no listener is attached yet and
+        // the host has not seen the parameter.
+        if (spec.kind <= 1)
+            parameter->setValue(normalised);
+        else
+            parameter->setValue(parameter->convertTo0to1(
+                static_cast<float>(defaultChoiceIndex(parameter->getNumSteps(), normalised))));
 
         if (listener != nullptr)
             parameter->addListener(listener);
