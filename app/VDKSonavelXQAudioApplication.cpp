@@ -321,7 +321,10 @@ void VDKSonavelXQAudioApplication::storeProgramInBank(Pyrix::Program& program)
 
 void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread())
+    // Offline (a host exporting), the state is applied on the host's thread
+    // before the call returns, so the blocks that follow hear it from their
+    // first sample whatever the message thread's timing.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread() || isNonRealtime())
     {
         {
             // A state handed over earlier is older than this one.
@@ -814,11 +817,22 @@ void VDKSonavelXQAudioApplication::triggerMidiCommand(const Pyrix::MidiBinding& 
     }
 }
 
+bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
+{
+    if (!isNonRealtime())
+        return false;
+    handOverDeferred.store(true, std::memory_order_release);
+    return true;
+}
+
 void VDKSonavelXQAudioApplication::runHandedOverWork()
 {
-    const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
-    if (model >= 0 && ampCabinetLockedMirror.load(std::memory_order_acquire))
-        selectLockedCabinets(model);
+    if (!deferToOfflineBlock())
+    {
+        const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
+        if (model >= 0 && ampCabinetLockedMirror.load(std::memory_order_acquire))
+            selectLockedCabinets(model);
+    }
 
     for (int toggles = pendingTunerToggles.exchange(0, std::memory_order_acq_rel); toggles > 0; --toggles)
         if (auto* target = dynamic_cast<TunerToggleTarget*>(getActiveEditor()))
@@ -870,6 +884,23 @@ void VDKSonavelXQAudioApplication::prepareSampleRate(float sampleRate)
     cabSimulator.setSampleRate(sampleRate);
     updateLatency();
     startServiceConnection();
+}
+
+void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    Pyrix::juce_ext::AudioApplication::prepareToPlay(sampleRate, samplesPerBlock);
+    // Not the audio callback: a restored state's cabinets are rendered before
+    // the first block, whatever the worker's timing.
+    completeHandedOverAudioWork();
+}
+
+void VDKSonavelXQAudioApplication::completeHandedOverAudioWork()
+{
+    restorePendingState();
+    const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
+    if (model >= 0 && ampCabinetLockedMirror.load(std::memory_order_acquire))
+        selectLockedCabinets(model);
+    cabSimulator.completePendingRenders();
 }
 
 void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)
@@ -1011,6 +1042,21 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
     followHostTempo();
 
     applyPendingAudioThreadWork();
+
+    // An offline render (a host's export, a freewheeling LV2 host) may block:
+    // what the message thread and the render worker would hand over later is
+    // done now, so the output does not depend on their timing. In real time
+    // nothing here blocks.
+    if (isNonRealtime())
+    {
+        completeHandedOverAudioWork();
+        applyPendingAudioThreadWork();
+    }
+    else if (handOverDeferred.exchange(false, std::memory_order_acq_rel))
+    {
+        stateRestoreHandOver.triggerAsyncUpdate();
+        handOver.triggerAsyncUpdate();
+    }
 
     const int outputs = std::min(buffer.getNumChannels(), getTotalNumOutputChannels());
     if (outputs <= 0 || n <= 0)

@@ -179,6 +179,8 @@ public:
     // 2 x 10^((-12 + 24 x level) / 20): the input gain of an "InputLevel".
     static float inputGainFor(float level);
 
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+
 protected:
     void applyParameterChange(int index, float value) override;
     Pyrix::Result validateProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
@@ -190,6 +192,14 @@ protected:
     void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
 private:
+    // Finishes now, on the calling thread, what would otherwise reach the
+    // sound later at a time set by other threads: a state and a locked amp
+    // model's cabinets handed to the message thread, and cabinet responses
+    // the render worker has not finished. Runs where blocking is allowed:
+    // prepareToPlay, and the audio callback of an offline render, which
+    // must give the same output whatever the threads' timing.
+    void completeHandedOverAudioWork();
+
     // Work that other threads hand to the message thread: a locked amp model's
     // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
     // lock or an allocation; dropped when the processor goes.
@@ -208,7 +218,11 @@ private:
     {
     public:
         explicit StateRestoreHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override { owner.restorePendingState(); }
+        void handleAsyncUpdate() override
+        {
+            if (!owner.deferToOfflineBlock())
+                owner.restorePendingState();
+        }
 
     private:
         VDKSonavelXQAudioApplication& owner;
@@ -284,6 +298,12 @@ private:
     // Handed to the message thread: the amp model index whose cabinets are
     // to be selected (-1 none), taps and tuner toggles.
     std::atomic<int> pendingLockedModel{-1};
+    // Offline, the message thread leaves a handed-over state and a locked
+    // amp model to the next block start (completeHandedOverAudioWork): were
+    // it to apply them, they would reach the sound at a time set by the
+    // threads. Set when it did; the first real-time block hands them back.
+    std::atomic<bool> handOverDeferred{false};
+    bool deferToOfflineBlock();
     std::atomic<int> pendingTunerToggles{0};
     Pyrix::BoundedMpscQueue<std::int64_t> pendingTaps{64};
     int preparedBlockSize = 0;

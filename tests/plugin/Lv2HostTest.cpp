@@ -181,6 +181,20 @@ public:
     std::size_t numInputs() const { return inputs.size(); }
     std::size_t numOutputs() const { return outputs.size(); }
 
+    // Sets the port designated lv2:freeWheeling, as a host does for an export
+    // faster than real time (JUCE's wrapper makes it the processor's
+    // non-realtime flag); false when the plug-in has no such port.
+    bool setFreewheeling(bool on)
+    {
+        World& w = world();
+        const LilvPort* port = lilv_plugin_get_port_by_designation(w.plugin, w.node(LV2_CORE__InputPort),
+                                                                   w.node(LV2_CORE__freeWheeling));
+        if (port == nullptr)
+            return false;
+        controls[lilv_port_get_index(w.plugin, port)] = on ? 1.0f : 0.0f;
+        return true;
+    }
+
     // Sends patch:Set messages (parameter URI, plain value) with the next block.
     void setParameters(const std::vector<std::pair<std::string, float>>& values) { pendingSets = values; }
 
@@ -285,6 +299,15 @@ double maxDifference(const std::vector<float>& a, const std::vector<float>& b)
     for (std::size_t i = 0; i < a.size(); ++i)
         m = std::max(m, static_cast<double>(std::abs(a[i] - b[i])));
     return m;
+}
+
+// The index of the first sample where a and b differ (their size when none).
+std::size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
 }
 
 std::vector<std::string> objects(const LilvNode* subject, const char* predicate)
@@ -401,15 +424,22 @@ TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     World& w = world();
     ASSERT_NE(w.plugin, nullptr);
     const double rate = 48000.0;
-    // After the settings arrive, silence in blocks with pauses in between:
-    // the parameters glide to their values and the cabinet responses, which
-    // a worker renders in real time, are adopted, on either path.
+    // Every instance renders offline (freewheeling, as for an export): the
+    // cabinet responses and the hand-overs a locked amp model or a restored
+    // state makes are completed at the block start, so the output does not
+    // depend on the threads' timing. After the settings arrive, silence in
+    // blocks with pauses in between lets the parameters glide to their values.
     const std::vector<float> silence(512, 0.0f);
     const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.5);
     auto& m = UridMap::get();
 
     Instance first(rate, 512);
     ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(first.setFreewheeling(true));
+    // The settings arrive with the second block on every instance (the
+    // restored ones take the state after one block, as the offline flag comes
+    // with a block), so all of them run the same time line.
+    first.render(silence, 512);
     first.setParameters({{parameterUri("Amp Model"), 0.9f},
                          {parameterUri("Amp1 Gain"), 0.8f},
                          {parameterUri("Delay Status"), 1.0f},
@@ -436,6 +466,10 @@ TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
 
     Instance second(rate, 512);
     ASSERT_TRUE(second.valid());
+    ASSERT_TRUE(second.setFreewheeling(true));
+    // Running offline already, as an instance is when an export starts: the
+    // state is then applied within the restore call.
+    second.render(silence, 512);
     lilv_state_restore(restored, second.raw(), nullptr, nullptr, 0, second.featureArray());
     for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
         second.render(silence, 512);
@@ -443,11 +477,17 @@ TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     // A third instance restored from the same text.
     Instance third(rate, 512);
     ASSERT_TRUE(third.valid());
+    ASSERT_TRUE(third.setFreewheeling(true));
+    // Running offline already, as an instance is when an export starts: the
+    // state is then applied within the restore call.
+    third.render(silence, 512);
     lilv_state_restore(restored, third.raw(), nullptr, nullptr, 0, third.featureArray());
     for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
         third.render(silence, 512);
 
     Instance untouched(rate, 512);
+    ASSERT_TRUE(untouched.valid());
+    ASSERT_TRUE(untouched.setFreewheeling(true));
     for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
         untouched.render(silence, 512);
 
@@ -459,13 +499,11 @@ TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     for (std::size_t ch = 0; ch < a.size(); ++ch)
     {
         EXPECT_GT(rms(a[ch]), 1e-4);
-        // Equal to rounding: instances of the chain differ in the last bit
-        // from run to run (below -120 dB), not more.
-        EXPECT_LE(maxDifference(b[ch], d[ch]), 1e-6) << "channel " << ch << " differs between two restored instances";
-        // The saving instance itself is not compared: it reached its cabinets
-        // through the hand-over of a locked amp model, whose timing against
-        // an offline render varies; the restored ones reach them through the
-        // program.
+        EXPECT_EQ(maxDifference(b[ch], d[ch]), 0.0) << "channel " << ch << " differs between two restored instances"
+                                                    << " from sample " << firstDifference(b[ch], d[ch]);
+        EXPECT_EQ(maxDifference(a[ch], b[ch]), 0.0)
+            << "channel " << ch << " differs between the saving and a restored instance from sample "
+            << firstDifference(a[ch], b[ch]);
         EXPECT_GT(maxDifference(a[ch], c[ch]), 1e-3) << "the state carried none of the changed parameters";
     }
     lilv_free(text);

@@ -61,7 +61,8 @@ juce::PluginDescription describe()
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load(const juce::AudioChannelSet& in = juce::AudioChannelSet::stereo(),
-                                                const juce::AudioChannelSet& out = juce::AudioChannelSet::stereo())
+                                                const juce::AudioChannelSet& out = juce::AudioChannelSet::stereo(),
+                                                bool offline = false)
 {
     juce::String error;
     auto instance = format().createInstanceFromDescription(describe(), rate, blockSize, error);
@@ -74,6 +75,9 @@ std::unique_ptr<juce::AudioPluginInstance> load(const juce::AudioChannelSet& in 
     layout.inputBuses.add(in);
     layout.outputBuses.add(out);
     EXPECT_TRUE(instance->setBusesLayout(layout));
+    // Offline: JUCE's hosting sets the VST3 offline process mode in the
+    // processing setup, as a host does for an export.
+    instance->setNonRealtime(offline);
     instance->prepareToPlay(rate, blockSize);
     return instance;
 }
@@ -297,12 +301,15 @@ TEST(Vst3Host, AutomationInTheMiddleOfABlockTakesEffectAtThatSample)
 
 TEST(Vst3Host, AStateRestoredIntoASecondInstanceGivesIdenticalOutput)
 {
-    // After the settings arrive, silence in blocks with pauses in between:
-    // the parameters glide to their values and the cabinet responses, which
-    // a worker renders in real time, are adopted, on either path.
+    // Every instance renders offline (as for an export): the cabinet
+    // responses and the hand-overs a locked amp model or a restored state
+    // makes are completed at the block start, so the output does not depend
+    // on the threads' timing. After the settings arrive, silence in blocks
+    // with pauses in between lets the parameters glide to their values.
+    const auto stereo = juce::AudioChannelSet::stereo();
     const std::vector<float> silence(512, 0.0f);
     const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.0);
-    auto first = load();
+    auto first = load(stereo, stereo, true);
     ASSERT_NE(first, nullptr);
     for (const auto& [name, value] : std::vector<std::pair<const char*, float>>{
              {"Amp Model", 0.9f}, {"Amp 1 Gain", 0.8f}, {"Delay Status", 1.0f}, {"Delay Level", 0.6f}, {"Output", 0.3f}})
@@ -314,9 +321,9 @@ TEST(Vst3Host, AStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     first->getStateInformation(state);
     ASSERT_GT(state.getSize(), 0u);
 
-    auto second = load();
-    auto third = load();
-    auto untouched = load();
+    auto second = load(stereo, stereo, true);
+    auto third = load(stereo, stereo, true);
+    auto untouched = load(stereo, stereo, true);
     ASSERT_TRUE(second != nullptr && third != nullptr && untouched != nullptr);
     second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     third->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
@@ -336,13 +343,9 @@ TEST(Vst3Host, AStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     for (std::size_t ch = 0; ch < a.size(); ++ch)
     {
         EXPECT_TRUE(finiteAndAudible(a[ch]));
-        // Equal to rounding: instances of the chain differ in the last bit
-        // from run to run (below -120 dB), not more.
-        EXPECT_LE(maxDifference(b[ch], d[ch]), 1e-6) << "channel " << ch << " differs between two restored instances";
-        // The saving instance itself is not compared: it reached its cabinets
-        // through the hand-over of a locked amp model, whose timing against
-        // an offline render varies; the restored ones reach them through the
-        // program.
+        EXPECT_EQ(maxDifference(b[ch], d[ch]), 0.0) << "channel " << ch << " differs between two restored instances";
+        EXPECT_EQ(maxDifference(a[ch], b[ch]), 0.0)
+            << "channel " << ch << " differs between the saving and a restored instance";
         EXPECT_GT(maxDifference(a[ch], c[ch]), 1e-3) << "the state carried none of the changed parameters";
     }
 }
