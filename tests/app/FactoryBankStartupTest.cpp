@@ -197,6 +197,25 @@ TEST_F(FactoryBankStartupTest, AStateRestoredOnAnotherThreadIsAppliedOnTheMessag
     EXPECT_EQ(25, banks.getCurrentBank().getNumPrograms());
 }
 
+TEST_F(FactoryBankStartupTest, OfflineAStateRestoredOnAnotherThreadIsAppliedBeforeTheCallReturns)
+{
+    // A host exporting: the blocks after the restore hear it from their first
+    // sample, whatever the message thread's timing.
+    Processor processor;
+    auto& banks = processor.getProgramBankAggregator();
+    processor.selectProgram(5, true);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    processor.selectProgram(0, true);
+
+    processor.setNonRealtime(true);
+    std::thread host([&] { processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+    host.join();
+    EXPECT_EQ(5, banks.getCurrentBank().getCurrentProgramIndex());
+    pumpMessages();
+    EXPECT_EQ(5, banks.getCurrentBank().getCurrentProgramIndex());
+}
+
 TEST_F(FactoryBankStartupTest, CreateRenameAndRemoveKeepEveryOtherBankFileByteForByte)
 {
     Processor processor;

@@ -337,6 +337,34 @@ TEST_F(ProcessorTest, ALockedAmpModelFromAnotherThreadSelectsOnTheMessageThread)
     EXPECT_EQ(cabText("InternalCabinet2"), "Cab 5");
 }
 
+TEST_F(ProcessorTest, OfflineALockedAmpModelFromAnotherThreadSelectsAtTheNextBlockStart)
+{
+    // An offline render must not depend on when the message thread runs: it
+    // leaves the selection to the audio thread's next block.
+    processor->setNonRealtime(true);
+    processor->setRateAndBufferSizeDetails(48000.0, 256);
+    processor->prepareToPlay(48000.0, 256);
+    std::thread automation([this] { set(HostParameters::ampModel, 0.7f); });
+    automation.join();
+    pumpMessages();
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 4") << "the message thread left it to the block";
+    AppTest::run(*processor, {std::vector<float>(256, 0.0f), std::vector<float>(256, 0.0f)}, {256});
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 5");
+    EXPECT_EQ(cabText("InternalCabinet2"), "Cab 5");
+    EXPECT_FALSE(processor->isSuspended());
+
+    // Back in real time, a deferred hand-over returns to the message thread.
+    std::thread later([this] { set(HostParameters::ampModel, 0.9f); });
+    later.join();
+    pumpMessages();
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 5");
+    processor->setNonRealtime(false);
+    AppTest::run(*processor, {std::vector<float>(256, 0.0f), std::vector<float>(256, 0.0f)}, {256});
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 5") << "not on the audio thread in real time";
+    pumpMessages();
+    EXPECT_NE(cabText("InternalCabinet"), "Cab 5");
+}
+
 // ---- Program metadata ------------------------------------------------------------------------
 
 TEST_F(ProcessorTest, ProgramMetadataValidationMessages)
