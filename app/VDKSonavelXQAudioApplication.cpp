@@ -4,6 +4,10 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/SharvoPluginImpl.h"
+#include "app/presets/BankFiles.h"
+#include "app/presets/FactoryBanks.h"
+#include "app/presets/LegacyImpulseResponseNames.h"
+#include "app/presets/ProgramUpgrade.h"
 #include "app/ProductAccountSource.h"
 #include "core/WallClock.h"
 #include "framework/BufferUtilities.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <new>
 #include <vector>
 
@@ -188,14 +193,16 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
     handOver.cancelPendingUpdate();
+    stateRestoreHandOver.cancelPendingUpdate();
     if (serviceConnection.joinable())
         serviceConnection.join();
 }
 
 void VDKSonavelXQAudioApplication::installFactoryBanks()
 {
-    // The factory banks are written into the banks folder here, once the
-    // bank installation exists; until then nothing is written.
+    // Once per process, under the process-wide lock; a folder that cannot be
+    // written leaves the processor without factory files, not without banks.
+    FactoryBankInstallLock::getInstance(banksFolderPath()).installFactoryBanks();
 }
 
 void VDKSonavelXQAudioApplication::setProcessorRanges()
@@ -232,7 +239,7 @@ void VDKSonavelXQAudioApplication::setProcessorRanges()
 
 void VDKSonavelXQAudioApplication::fillLegacyImpulseResponseNames()
 {
-    // Filled with the bank upgrade, which is its only reader.
+    LegacyImpulseResponseNames::fill(legacyImpulseResponseNames);
 }
 
 void VDKSonavelXQAudioApplication::defineDefaultProgramMetadata()
@@ -253,10 +260,132 @@ void VDKSonavelXQAudioApplication::defineDefaultProgramMetadata()
 
 void VDKSonavelXQAudioApplication::loadStartupBanks()
 {
-    // The bank files of the banks folder and their upgrade join here with the
-    // bank loading; until then the processor starts on a bank "Default"
-    // holding the default program.
-    getProgramBankAggregator().putBank(Pyrix::ProgramBank("Default", defaultProgram, descriptor), true);
+    auto& banks = getProgramBankAggregator();
+    BankFolderLoader::loadBanksFolder(banks, banksFolderPath(), defaultProgram,
+                                      Pyrix::String(BankFolderLoader::artistBankName), skippedBankFiles);
+    for (const SkippedBankFile& skipped : skippedBankFiles)
+        std::cerr << "Skipped bank file '" << skipped.path.toStdString() << "': " << skipped.reason.toStdString()
+                  << std::endl;
+    // In memory only: the files keep what they hold.
+    for (int i = 0; i < banks.getNumBanks(); ++i)
+        upgradeBankToV1300(banks.getBank(i));
+}
+
+// ---- Programs and banks -------------------------------------------------------------------
+
+Pyrix::Result VDKSonavelXQAudioApplication::upgradeProgramToV1300(Pyrix::Program& program)
+{
+    return ProgramUpgrade::upgradeProgram(program, legacyImpulseResponseNames, descriptor->getVersionNumber());
+}
+
+void VDKSonavelXQAudioApplication::upgradeBankToV1300(Pyrix::ProgramBank& bank)
+{
+    ProgramUpgrade::upgradeBank(bank, legacyImpulseResponseNames, descriptor->getVersionNumber());
+}
+
+bool VDKSonavelXQAudioApplication::writeFileIfMissing(const Pyrix::File& file, const Pyrix::String& text)
+{
+    return FactoryBanks::writeFileIfMissing(file, text);
+}
+
+void VDKSonavelXQAudioApplication::storeProgramInBank(Pyrix::Program& program)
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    auto& banks = getProgramBankAggregator();
+    const int bankIndex = banks.indexOfBank(program.getBankName());
+    if (bankIndex >= 0)
+    {
+        banks.setCurrentBankIndex(bankIndex);
+        Pyrix::ProgramBank& bank = banks.getBank(bankIndex);
+        const int programIndex = bank.indexOfProgram(program.getName());
+        if (programIndex >= 0)
+        {
+            bank.setCurrentProgramIndex(programIndex);
+            bank.getProgram(programIndex)->copyValuesFrom(program);
+            return;
+        }
+        program.setStored(true);
+        program.setReadOnly(false);
+        bank.putProgram(program, true);
+        return;
+    }
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    program.setStored(true);
+    program.setReadOnly(false);
+    while (bank.containsProgram(program.getName()))
+        program.setName(program.getName().concat(" 2"));
+    bank.putProgram(program, true);
+}
+
+void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int sizeInBytes)
+{
+    // Offline (a host exporting), the state is applied on the host's thread
+    // before the call returns, so the blocks that follow hear it from their
+    // first sample whatever the message thread's timing.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread() || isNonRealtime())
+    {
+        {
+            // A state handed over earlier is older than this one.
+            const std::lock_guard<std::mutex> hold(pendingStateLock);
+            pendingState.clear();
+        }
+        Pyrix::juce_ext::AudioApplication::setStateInformation(data, sizeInBytes);
+        return;
+    }
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(pendingStateLock);
+        const auto* bytes = static_cast<const char*>(data);
+        pendingState.assign(bytes, bytes + sizeInBytes);
+    }
+    stateRestoreHandOver.triggerAsyncUpdate();
+}
+
+void VDKSonavelXQAudioApplication::restorePendingState()
+{
+    std::vector<char> state;
+    {
+        const std::lock_guard<std::mutex> hold(pendingStateLock);
+        state.swap(pendingState);
+    }
+    if (!state.empty())
+        Pyrix::juce_ext::AudioApplication::setStateInformation(state.data(), static_cast<int>(state.size()));
+}
+
+Pyrix::Result VDKSonavelXQAudioApplication::createBank(const Pyrix::String& name)
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    const Pyrix::Result result =
+        BankFiles::createBank(getProgramBankAggregator(), PluginProperties::getInstance().getBanksFolder(), name);
+    if (result.ok)
+        getUndoRedoHandler().clear();
+    return result;
+}
+
+Pyrix::Result VDKSonavelXQAudioApplication::renameCurrentBank(const Pyrix::String& newName)
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    return BankFiles::renameCurrentBank(getProgramBankAggregator(), PluginProperties::getInstance().getBanksFolder(),
+                                        newName, legacyImpulseResponseNames, descriptor->getVersionNumber());
+}
+
+Pyrix::Result VDKSonavelXQAudioApplication::removeCurrentBank()
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
+    auto& banks = getProgramBankAggregator();
+    const int current = banks.getCurrentBankIndex();
+    if (current < 0 || banks.getNumBanks() < 2)
+        return Pyrix::Result(false, "The only bank cannot be removed.");
+    const Pyrix::Result removed =
+        BankFiles::removeBankFile(banks.getCurrentBank(), PluginProperties::getInstance().getBanksFolder());
+    if (!removed.ok)
+        return removed;
+    setCurrentBank(current == 0 ? 1 : current - 1);
+    banks.removeBank(current);
+    return removed;
 }
 
 void VDKSonavelXQAudioApplication::defineSessionMetadataDefaults()
@@ -688,11 +817,22 @@ void VDKSonavelXQAudioApplication::triggerMidiCommand(const Pyrix::MidiBinding& 
     }
 }
 
+bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
+{
+    if (!isNonRealtime())
+        return false;
+    handOverDeferred.store(true, std::memory_order_release);
+    return true;
+}
+
 void VDKSonavelXQAudioApplication::runHandedOverWork()
 {
-    const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
-    if (model >= 0 && ampCabinetLockedMirror.load(std::memory_order_acquire))
-        selectLockedCabinets(model);
+    if (!deferToOfflineBlock())
+    {
+        const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
+        if (model >= 0 && ampCabinetLockedMirror.load(std::memory_order_acquire))
+            selectLockedCabinets(model);
+    }
 
     for (int toggles = pendingTunerToggles.exchange(0, std::memory_order_acq_rel); toggles > 0; --toggles)
         if (auto* target = dynamic_cast<TunerToggleTarget*>(getActiveEditor()))
@@ -744,6 +884,23 @@ void VDKSonavelXQAudioApplication::prepareSampleRate(float sampleRate)
     cabSimulator.setSampleRate(sampleRate);
     updateLatency();
     startServiceConnection();
+}
+
+void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    Pyrix::juce_ext::AudioApplication::prepareToPlay(sampleRate, samplesPerBlock);
+    // Not the audio callback: a restored state's cabinets are rendered before
+    // the first block, whatever the worker's timing.
+    completeHandedOverAudioWork();
+}
+
+void VDKSonavelXQAudioApplication::completeHandedOverAudioWork()
+{
+    restorePendingState();
+    const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
+    if (model >= 0 && ampCabinetLockedMirror.load(std::memory_order_acquire))
+        selectLockedCabinets(model);
+    cabSimulator.completePendingRenders();
 }
 
 void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)
@@ -885,6 +1042,21 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
     followHostTempo();
 
     applyPendingAudioThreadWork();
+
+    // An offline render (a host's export, a freewheeling LV2 host) may block:
+    // what the message thread and the render worker would hand over later is
+    // done now, so the output does not depend on their timing. In real time
+    // nothing here blocks.
+    if (isNonRealtime())
+    {
+        completeHandedOverAudioWork();
+        applyPendingAudioThreadWork();
+    }
+    else if (handOverDeferred.exchange(false, std::memory_order_acq_rel))
+    {
+        stateRestoreHandOver.triggerAsyncUpdate();
+        handOver.triggerAsyncUpdate();
+    }
 
     const int outputs = std::min(buffer.getNumChannels(), getTotalNumOutputChannels());
     if (outputs <= 0 || n <= 0)

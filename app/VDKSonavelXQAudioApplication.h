@@ -3,6 +3,7 @@
 #include "app/ParameterBindings.h"
 #include "app/PluginProcessorReporter.h"
 #include "app/PluginProperties.h"
+#include "app/presets/BankFolderLoader.h"
 #include "app/SharvoManager.h"
 #include "app/SimulatorStages.h"
 #include "core/BoundedMpscQueue.h"
@@ -24,7 +25,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 // What an editor implements to show and hide its tuner view on the MIDI
 // command "Tuner - Show/Hide".
@@ -110,6 +113,38 @@ public:
     // already is current).
     void setCurrentBank(int index);
 
+    // ---- Programs and banks (message thread) -----------------------------------
+    // A program from outside the banks (a host's saved state) lands in the
+    // bank its bank name names (ignoring case): there it takes the values of
+    // the program of its name, or is appended as a stored, writable program;
+    // without such a bank it joins the current bank, " 2" appended to its
+    // name while the name is taken. The program it lands in is current.
+    void storeProgramInBank(Pyrix::Program& program) override;
+    // A host's saved state. Programs and banks belong to the message thread:
+    // a call on another thread while a message thread runs hands the state
+    // over to it (a later state replaces one not yet applied).
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Brings a program, or every program of a bank, to the current format in
+    // memory (see ProgramUpgrade); the bank and its programs are stamped with
+    // the descriptor's version. Always "OK".
+    Pyrix::Result upgradeProgramToV1300(Pyrix::Program& program);
+    void upgradeBankToV1300(Pyrix::ProgramBank& bank);
+    // Writes the text into the file only when no file of that name exists.
+    static bool writeFileIfMissing(const Pyrix::File& file, const Pyrix::String& text);
+
+    // Bank operations of the editor over the banks folder (see BankFiles).
+    // A new bank with the current program; renaming and removing the current
+    // bank (removal makes the bank before it, or the second bank, current
+    // and applies its program; the last bank is not removed). "OK", or the
+    // message to show.
+    Pyrix::Result createBank(const Pyrix::String& name);
+    Pyrix::Result renameCurrentBank(const Pyrix::String& newName);
+    Pyrix::Result removeCurrentBank();
+
+    // The bank files that the start-up scan passed over, with the reasons.
+    const std::vector<SkippedBankFile>& getSkippedBankFiles() const { return skippedBankFiles; }
+
     // ---- Members, for the editor and for tests --------------------------------
     const Pyrix::Program& getDefaultProgram() const { return defaultProgram; }
     Pyrix::PeakHolder<float>& getInputPeakHolder() { return inputPeakHolder; }
@@ -144,6 +179,8 @@ public:
     // 2 x 10^((-12 + 24 x level) / 20): the input gain of an "InputLevel".
     static float inputGainFor(float level);
 
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+
 protected:
     void applyParameterChange(int index, float value) override;
     Pyrix::Result validateProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
@@ -155,6 +192,14 @@ protected:
     void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
 private:
+    // Finishes now, on the calling thread, what would otherwise reach the
+    // sound later at a time set by other threads: a state and a locked amp
+    // model's cabinets handed to the message thread, and cabinet responses
+    // the render worker has not finished. Runs where blocking is allowed:
+    // prepareToPlay, and the audio callback of an offline render, which
+    // must give the same output whatever the threads' timing.
+    void completeHandedOverAudioWork();
+
     // Work that other threads hand to the message thread: a locked amp model's
     // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
     // lock or an allocation; dropped when the processor goes.
@@ -168,7 +213,23 @@ private:
         VDKSonavelXQAudioApplication& owner;
     };
 
+    // Applies a host's state that another thread handed over.
+    class StateRestoreHandOver : public juce::AsyncUpdater
+    {
+    public:
+        explicit StateRestoreHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
+        void handleAsyncUpdate() override
+        {
+            if (!owner.deferToOfflineBlock())
+                owner.restorePendingState();
+        }
+
+    private:
+        VDKSonavelXQAudioApplication& owner;
+    };
+
     static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
+    void restorePendingState();
 
     // Construction steps.
     void installFactoryBanks();
@@ -237,6 +298,12 @@ private:
     // Handed to the message thread: the amp model index whose cabinets are
     // to be selected (-1 none), taps and tuner toggles.
     std::atomic<int> pendingLockedModel{-1};
+    // Offline, the message thread leaves a handed-over state and a locked
+    // amp model to the next block start (completeHandedOverAudioWork): were
+    // it to apply them, they would reach the sound at a time set by the
+    // threads. Set when it did; the first real-time block hands them back.
+    std::atomic<bool> handOverDeferred{false};
+    bool deferToOfflineBlock();
     std::atomic<int> pendingTunerToggles{0};
     Pyrix::BoundedMpscQueue<std::int64_t> pendingTaps{64};
     int preparedBlockSize = 0;
@@ -251,6 +318,10 @@ private:
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};
     MessageThreadHandOver handOver{*this};
+    std::vector<SkippedBankFile> skippedBankFiles;
+    std::mutex pendingStateLock;
+    std::vector<char> pendingState;
+    StateRestoreHandOver stateRestoreHandOver{*this};
 };
 
 // The processor factory of JUCE's plug-in client code; null when the memory

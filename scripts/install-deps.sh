@@ -14,6 +14,8 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   xvfb xauth locales
+  liblilv-dev lv2-dev lilv-utils libsndfile1-dev
+  guitarix-lv2
 )
 
 SUDO=""

@@ -38,6 +38,34 @@ juce::String HostParameterBuilder::valueText(const ParameterSpec& spec, float v,
     return number.substring(0, maximumLength - unit.length() - 1) + unit;
 }
 
+juce::String HostParameterBuilder::parameterId(const juce::AudioProcessor& processor, const String& name)
+{
+    const juce::String id = toJuceString(name);
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? turtleName(id) : id;
+}
+
+juce::String HostParameterBuilder::turtleName(const juce::String& name)
+{
+    juce::String result;
+    bool pendingSeparator = false;
+    for (const juce::juce_wchar c : name)
+    {
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit)
+        {
+            pendingSeparator = true;
+            continue;
+        }
+        if (pendingSeparator || (result.isEmpty() && c >= '0' && c <= '9'))
+            result += '_';
+        pendingSeparator = false;
+        result += c;
+    }
+    if (pendingSeparator || result.isEmpty())
+        result += '_';
+    return result;
+}
+
 int HostParameterBuilder::defaultChoiceIndex(int choiceCount, float d)
 {
     if (choiceCount <= 0 || !std::isfinite(d) || d <= 0.0f)
@@ -56,16 +84,19 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
         const ParameterSpec& spec = prototype.getParameterSpec(i);
         const String& name = prototype.getParameterName(i);
         const String& legacyName = spec.legacyName.isNullOrEmpty() ? name : spec.legacyName;
-        const juce::ParameterID id(toJuceString(name), spec.versionHint);
+        const juce::ParameterID id(parameterId(processor, name), spec.versionHint);
         const juce::String shownName = toJuceString(legacyName);
 
-        // The normalised default: what the current program stores, else the
-        // prototype's default.
+        // The host's default is the prototype's default, whatever the current
+        // program is: a plug-in's description and a host's "reset to default"
+        // must not depend on the home or on which program is loaded. The
+        // current program's value is applied afterwards as the value.
+        const float normalisedDefault = prototype.getParameterDefaultValue(i);
         float normalised = currentProgram != nullptr && i < currentProgram->getNumParameters()
                                ? currentProgram->getParameterValue(i)
-                               : prototype.getParameterDefaultValue(i);
+                               : normalisedDefault;
         if (!std::isfinite(normalised))
-            normalised = prototype.getParameterDefaultValue(i);
+            normalised = normalisedDefault;
 
         std::unique_ptr<juce::RangedAudioParameter> parameter;
         if (spec.kind <= 1)
@@ -85,7 +116,7 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
             }
             attributes = attributes.withLabel({}).withCategory(juce::AudioProcessorParameter::genericParameter);
             // JUCE takes the default as a plain value.
-            const float plainDefault = spec.range.fromNormalised(normalised);
+            const float plainDefault = spec.range.fromNormalised(normalisedDefault);
             parameter = makeParameter<juce::AudioParameterFloat>(spec.metaFlag, id, shownName,
                                                                  toJuceRange(spec.range), plainDefault, attributes);
         }
@@ -94,11 +125,19 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
             juce::StringArray choices;
             for (const String& label : spec.labels)
                 choices.add(toJuceString(label));
-            const int defaultIndex = defaultChoiceIndex(choices.size(), normalised);
+            const int defaultIndex = defaultChoiceIndex(choices.size(), normalisedDefault);
             parameter = makeParameter<juce::AudioParameterChoice>(
                 spec.metaFlag, id, shownName, choices, defaultIndex,
                 juce::AudioParameterChoiceAttributes().withLabel(toJuceString(spec.unit)));
         }
+
+        // The value without notifying anyone: no listener is attached yet and
+        // the host has not seen the parameter.
+        if (spec.kind <= 1)
+            parameter->setValue(normalised);
+        else
+            parameter->setValue(parameter->convertTo0to1(
+                static_cast<float>(defaultChoiceIndex(parameter->getNumSteps(), normalised))));
 
         if (listener != nullptr)
             parameter->addListener(listener);

@@ -159,9 +159,13 @@ TEST(HostParameterTable, NinetyTwoDistinctDefinitionsOnThePrototype)
 TEST_F(HostParametersTest, TheHostSeesNinetyTwoFloatParametersInIndexOrder)
 {
     VDKSonavelXQAudioApplication processor;
+    // The host starts from the current program (the artist's first factory
+    // program in a fresh home).
+    const Pyrix::Program& current = *processor.getProgramBankAggregator().getCurrentBank().getCurrentProgram();
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 92);
     int unused = 0;
+    int programmed = 0;
     for (const Row& row : expected)
     {
         SCOPED_TRACE(row.name);
@@ -176,12 +180,19 @@ TEST_F(HostParametersTest, TheHostSeesNinetyTwoFloatParametersInIndexOrder)
         EXPECT_EQ(parameter->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_EQ(parameter->range.start, 0.0f);
         EXPECT_EQ(parameter->range.end, 1.0f);
+        // The host's default is the table's default whatever program is
+        // current; the value is the current program's.
         EXPECT_FLOAT_EQ(parameters[row.index]->getDefaultValue(), row.defaultValue);
-        EXPECT_FLOAT_EQ(parameters[row.index]->getValue(), row.defaultValue);
+        EXPECT_FLOAT_EQ(parameters[row.index]->getValue(), current.getParameterValue(row.index));
+        if (current.getParameterValue(row.index) != row.defaultValue)
+            ++programmed;
         if (std::string(row.shown) == "Unused")
             ++unused;
     }
     EXPECT_EQ(unused, 7);
+    // The factory program differs from the table, so defaults and values are
+    // told apart above.
+    EXPECT_GT(programmed, 0);
     EXPECT_EQ(parameters[67]->getName(100), "Amp 6 Master V");
     EXPECT_EQ(parameters[3]->getName(100), "Gate");
 }

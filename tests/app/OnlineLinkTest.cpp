@@ -1,3 +1,4 @@
+#include "app/PluginProperties.h"
 #include "app/ProductAccountSource.h"
 #include "app/SharvoPluginImpl.h"
 #include "app/VDKSonavelXQAudioApplication.h"
@@ -22,12 +23,20 @@ protected:
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
+// The entries below root, leaving out the banks folder and the folders
+// above it, which every construction fills with the factory banks.
 std::set<std::string> treeOf(const std::string& root)
 {
+    const std::string banks = banksFolderPath().getPath().toStdString();
     std::set<std::string> entries;
     std::error_code error;
     for (fs::recursive_directory_iterator it(root, error), end; it != end; it.increment(error))
-        entries.insert(it->path().string());
+    {
+        const std::string path = it->path().string();
+        if (banks.rfind(path, 0) != 0 || (banks.size() > path.size() && banks[path.size()] != '/'))
+            if (path.rfind(banks + "/", 0) != 0)
+                entries.insert(path);
+    }
     return entries;
 }
 }

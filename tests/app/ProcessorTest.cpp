@@ -26,7 +26,7 @@ class ProcessorTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<Processor> processor = std::make_unique<Processor>();
+    std::unique_ptr<Processor> processor = AppTest::makeProcessorOnDefaultProgram();
 
     void set(int index, float value) { AppTest::setParameter(*processor, index, value); }
     std::string programText(const char* key) { return processor->getProgramMetadata(key).getString().toStdString(); }
@@ -42,7 +42,7 @@ float value(const Pyrix::ProgrammableComponent& component, int index)
 
 // ---- Construction ----------------------------------------------------------------------------
 
-TEST_F(ProcessorTest, StartsWithTheDefaultsOnOneBankDefault)
+TEST_F(ProcessorTest, StartsWithTheDefaultsOnABankDefault)
 {
     EXPECT_EQ(processor->getTotalNumInputChannels(), 2);
     EXPECT_EQ(processor->getTotalNumOutputChannels(), 2);
@@ -50,7 +50,8 @@ TEST_F(ProcessorTest, StartsWithTheDefaultsOnOneBankDefault)
     EXPECT_EQ(processor->createEditor(), nullptr);
     EXPECT_EQ(&processor->getDescriptor(), &PluginProperties::getInstance());
     auto& banks = processor->getProgramBankAggregator();
-    ASSERT_EQ(banks.getNumBanks(), 1);
+    // The factory banks, then the tests' own bank "Default" (current).
+    ASSERT_EQ(banks.getNumBanks(), 4);
     EXPECT_EQ(banks.getCurrentBank().getName().toStdString(), "Default");
     EXPECT_EQ(processor->getDefaultProgram().getName().toStdString(), "Default");
     EXPECT_TRUE(processor->getDefaultProgram().getModel().isNull());
@@ -334,6 +335,34 @@ TEST_F(ProcessorTest, ALockedAmpModelFromAnotherThreadSelectsOnTheMessageThread)
     pumpMessages();
     EXPECT_EQ(cabText("InternalCabinet"), "Cab 5");
     EXPECT_EQ(cabText("InternalCabinet2"), "Cab 5");
+}
+
+TEST_F(ProcessorTest, OfflineALockedAmpModelFromAnotherThreadSelectsAtTheNextBlockStart)
+{
+    // An offline render must not depend on when the message thread runs: it
+    // leaves the selection to the audio thread's next block.
+    processor->setNonRealtime(true);
+    processor->setRateAndBufferSizeDetails(48000.0, 256);
+    processor->prepareToPlay(48000.0, 256);
+    std::thread automation([this] { set(HostParameters::ampModel, 0.7f); });
+    automation.join();
+    pumpMessages();
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 4") << "the message thread left it to the block";
+    AppTest::run(*processor, {std::vector<float>(256, 0.0f), std::vector<float>(256, 0.0f)}, {256});
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 5");
+    EXPECT_EQ(cabText("InternalCabinet2"), "Cab 5");
+    EXPECT_FALSE(processor->isSuspended());
+
+    // Back in real time, a deferred hand-over returns to the message thread.
+    std::thread later([this] { set(HostParameters::ampModel, 0.9f); });
+    later.join();
+    pumpMessages();
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 5");
+    processor->setNonRealtime(false);
+    AppTest::run(*processor, {std::vector<float>(256, 0.0f), std::vector<float>(256, 0.0f)}, {256});
+    EXPECT_EQ(cabText("InternalCabinet"), "Cab 5") << "not on the audio thread in real time";
+    pumpMessages();
+    EXPECT_NE(cabText("InternalCabinet"), "Cab 5");
 }
 
 // ---- Program metadata ------------------------------------------------------------------------

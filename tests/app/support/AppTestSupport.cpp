@@ -1,6 +1,7 @@
 #include "support/AppTestSupport.h"
 
 #include "app/HostParameters.h"
+#include "app/PluginProperties.h"
 
 #include <random>
 
@@ -16,13 +17,27 @@ juce::JUCEApplicationBase* noApplication()
 
 std::unique_ptr<Processor> makeProcessor(int inputs, int outputs, double rate, int block)
 {
-    auto processor = std::make_unique<Processor>();
+    auto processor = makeProcessorOnDefaultProgram();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add(inputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add(outputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     processor->setBusesLayout(layout);
     processor->setRateAndBufferSizeDetails(rate, block);
     processor->prepareToPlay(rate, block);
+    return processor;
+}
+
+void startOnDefaultProgram(Processor& processor)
+{
+    processor.getProgramBankAggregator().putBank(
+        Pyrix::ProgramBank("Default", processor.getDefaultProgram(), &PluginProperties::getInstance()), true);
+    processor.applyCurrentProgram();
+}
+
+std::unique_ptr<Processor> makeProcessorOnDefaultProgram()
+{
+    auto processor = std::make_unique<Processor>();
+    startOnDefaultProgram(*processor);
     return processor;
 }
 

@@ -11,8 +11,15 @@ namespace AppTest
 {
 using Processor = VDKSonavelXQAudioApplication;
 
-// A processor with the given channel layout, prepared at rate and block size.
+// A processor with the given channel layout, prepared at rate and block size,
+// playing the default program (see startOnDefaultProgram).
 std::unique_ptr<Processor> makeProcessor(int inputs, int outputs, double rate = 48000.0, int block = 512);
+
+// A fresh home starts on the artist's factory bank; tests of the chain and
+// the dispatch start from the default program instead: a bank "Default" of
+// the default program is put in, made current and applied.
+void startOnDefaultProgram(Processor& processor);
+std::unique_ptr<Processor> makeProcessorOnDefaultProgram();
 
 // Sets a host parameter the way a host does (with notification).
 void setParameter(Processor& processor, int index, float value);

@@ -106,14 +106,14 @@ TEST_F(AudioApplicationEditorTest, PlainControlsAreChildrenWithTheEditorListenin
 
 TEST_F(AudioApplicationEditorTest, ATiedSliderWritesItsHostParameter)
 {
-    // Gain's host default is the current program's value when the host
-    // parameters were built: 0.1.
+    // A double click returns Gain to its host default, the parameter table's
+    // default (0.5), not the current program's value (0.1).
     juce::Slider slider;
     slider.setRange(0.0, 10.0);
 
     editor->addParameterControl(slider, 0, -1);
     EXPECT_TRUE(slider.isDoubleClickReturnEnabled());
-    EXPECT_NEAR(slider.getDoubleClickReturnValue(), 1.0, 1e-6); // 0 + 0.1 x 10
+    EXPECT_NEAR(slider.getDoubleClickReturnValue(), 5.0, 1e-6); // 0 + 0.5 x 10
     EXPECT_EQ(slider.getTitle(), juce::String("Gain"));
 
     slider.setValue(2.5, juce::sendNotificationSync);

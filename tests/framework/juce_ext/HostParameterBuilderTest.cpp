@@ -133,7 +133,7 @@ TEST(HostParameterBuilder, FloatParametersTakeRangeDefaultAndValueText)
 
     auto& mix = floatAt(processor, 0);
     EXPECT_FLOAT_EQ(mix.get(), 0.5f);
-    EXPECT_FLOAT_EQ(asParameter(mix).getDefaultValue(), 0.5f);
+    EXPECT_FLOAT_EQ(asParameter(mix).getDefaultValue(), 0.2f);
     EXPECT_EQ(asParameter(mix).getText(0.5f, 0), "0.50 ");
     EXPECT_EQ(mix.getLabel(), "");
     EXPECT_EQ(mix.getCategory(), juce::AudioProcessorParameter::genericParameter);
@@ -148,9 +148,10 @@ TEST(HostParameterBuilder, FloatParametersTakeRangeDefaultAndValueText)
     auto& skew = floatAt(processor, 2);
     EXPECT_NEAR(skew.convertFrom0to1(0.5f), 0.1f, 1e-6f);
     EXPECT_NEAR(skew.convertTo0to1(0.1f), 0.5f, 1e-6f);
-    // The current program's normalised value is the host's default; the plain
-    // value follows the range.
-    EXPECT_NEAR(asParameter(skew).getDefaultValue(), 0.5f, 1e-6f);
+    // The prototype's normalised default is the host's default and the
+    // current program's value its value; the plain value follows the range.
+    EXPECT_NEAR(asParameter(skew).getDefaultValue(), 0.2f, 1e-6f);
+    EXPECT_NEAR(asParameter(skew).getValue(), 0.5f, 1e-6f);
     EXPECT_NEAR(skew.get(), 0.1f, 1e-6f);
     skew.setValueNotifyingHost(0.5f);
     EXPECT_NEAR(skew.get(), 0.1f, 1e-6f);
@@ -190,6 +191,7 @@ TEST(HostParameterBuilder, ChoiceParametersTakeLabelsUnitAndDefaultChoice)
         HostParameterBuilder::build(processor, nullptr, prototype, &current);
         auto& routing = choiceAt(processor, 0);
         EXPECT_EQ(routing.getIndex(), c.index);
+        EXPECT_FLOAT_EQ(asParameter(routing).getDefaultValue(), 0.0f); // the prototype's "Mono"
         EXPECT_EQ(routing.choices, juce::StringArray({"Mono", "Mono/Stereo", "Stereo"}));
         EXPECT_EQ(routing.getLabel(), "mode");
         EXPECT_EQ(routing.getCurrentValueAsText(), routing.choices[c.index]);

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Our plug-in beside the open-source peer chain, through one offline LV2 host
+# (lv2render.c here), on the same input: 60 s of plucked chords at 48 kHz,
+# blocks of 64, 128 and 512, processing time as % of one core.
+#   ours:  an amp model with the overdrive, two cabinets, reverb and delay on
+#   peers: Debian's guitarix-lv2 TS9 -> JCM800 preamp -> cabinet -> stereo
+#          reverb, one after another (their times added)
+# Also: the 64-block cost against the 512-block cost, and the wall time from
+# loading the bundle to the first processed block.
+# usage: bench/plugin/peer_chain.sh [build folder]   (packages: liblilv-dev
+#        lv2-dev libsndfile1-dev guitarix-lv2 python3-numpy; a built plug-in)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build}"
+bundle="$(ls -d "$build"/plugin/pyrix_plugin_artefacts/*/LV2/*.lv2 | head -n 1)"
+uri="$(sed -n 's/^<\(https:[^>]*\)>$/\1/p' "$bundle/manifest.ttl" | head -n 1)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+       XDG_DOCUMENTS_DIR="$work/home/Documents" TMPDIR="$work"
+export LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2:/usr/lib/x86_64-linux-gnu/lv2"
+
+gcc -O2 -o "$work/lv2render" "$root/bench/plugin/lv2render.c" $(pkg-config --cflags --libs lilv-0 sndfile)
+"${PYRIX_PYTHON3:-/usr/bin/python3}" "$root/bench/plugin/make_di.py" "$work/di.wav" 60 48000
+
+p="$uri:"
+ours=("$p"OD_Status=1 "$p"Stomps_Status=1 "$p"OD1_Drive=0.6 "$p"Amp_Status=1 "$p"Amp_Model=0.3
+      "$p"Cab_Status=1 "$p"Cab_Model=0.2 "$p"Cab2_Model=0.6 "$p"Balance=0.5
+      "$p"Reverb_Status=1 "$p"Reverb_Position=1 "$p"Delay_Status=1 "$p"Delay_Position=1)
+peers=("http://guitarix.sourceforge.net/plugins/gxts9#ts9sim"
+       "http://guitarix.sourceforge.net/plugins/gx_jcm800pre_#_jcm800pre_"
+       "http://guitarix.sourceforge.net/plugins/gx_cabinet#CABINET"
+       "http://guitarix.sourceforge.net/plugins/gx_reverb_stereo#_reverb_stereo")
+
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+printf '%-6s %12s %12s %14s\n' block "ours_%core" "peers_%core" "ours_load_s"
+declare -A oursAt peersAt
+for block in 64 128 512; do
+  line="$("$work/lv2render" "$uri" "$work/di.wav" "$work/ours.wav" "$block" "${ours[@]}")"
+  oursAt[$block]="$(echo "$line" | field cpu_pct_of_core)"
+  load="$(echo "$line" | field load_to_first_block_s)"
+  total=0; in="$work/di.wav"
+  for i in "${!peers[@]}"; do
+    out="$work/peer$i.wav"
+    pct="$("$work/lv2render" "${peers[$i]}" "$in" "$out" "$block" | field cpu_pct_of_core)"
+    total="$(awk -v a="$total" -v b="$pct" 'BEGIN { print a + b }')"; in="$out"
+  done
+  peersAt[$block]="$total"
+  printf '%-6s %12.3f %12.3f %14.3f\n' "$block" "${oursAt[$block]}" "$total" "$load"
+done
+for who in ours peers; do
+  declare -n at="${who}At"
+  printf '%s: 64-block cost vs 512-block cost: %+.1f %%\n' "$who" \
+    "$(awk -v a="${at[64]}" -v b="${at[512]}" 'BEGIN { print 100 * (a / b - 1) }')"
+done

@@ -1,0 +1,198 @@
+#include "app/presets/BankFolderLoader.h"
+#include "app/presets/FactoryBankTexts.h"
+#include "app/presets/FactoryBanks.h"
+#include "app/presets/LegacyImpulseResponseNames.h"
+#include "app/presets/ProgramUpgrade.h"
+#include "support/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using PresetTest::readFile;
+using PresetTest::writeFile;
+using Pyrix::File;
+using Pyrix::String;
+
+namespace
+{
+struct Loaded
+{
+    Pyrix::ProgramBankAggregator banks{&PresetTest::descriptor()};
+    std::vector<SkippedBankFile> skipped;
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> list;
+        for (int i = 0; i < banks.getNumBanks(); ++i)
+            list.push_back(banks.getBank(i).getName().toStdString());
+        return list;
+    }
+    std::string current() const { return banks.getCurrentBank().getName().toStdString(); }
+};
+
+Loaded load(const File& folder)
+{
+    Loaded loaded;
+    BankFolderLoader::loadBanksFolder(loaded.banks, folder, PresetTest::prototype(),
+                                      String(BankFolderLoader::artistBankName), loaded.skipped);
+    return loaded;
+}
+
+// A small valid bank document of this product.
+std::string bankText(const std::string& name, const std::string& programs = "")
+{
+    const std::string list =
+        programs.empty() ? R"({"Name": "P1", "Parameters": [{"Amp1 Gain": 0.25}], "Metadata": {"IRPath": ""}})"
+                         : programs;
+    return R"({"Name": ")" + name + R"(", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [)" + list
+           + R"(], "Default Program": 0})";
+}
+}
+
+TEST(BankFolderLoader, NoFolderGivesOneDefaultBankWithTheDefaultProgram)
+{
+    const Loaded loaded = load(PresetTest::freshFolder("load-none").resolveChild("Banks"));
+    EXPECT_EQ(std::vector<std::string>{"Default"}, loaded.names());
+    EXPECT_EQ("Default", loaded.current());
+    ASSERT_EQ(1, loaded.banks.getCurrentBank().getNumPrograms());
+    EXPECT_EQ(String("Default"), loaded.banks.getCurrentBank().getProgram(0)->getName());
+}
+
+TEST(BankFolderLoader, FactoryBanksLoadInNameOrderWithTheArtistsBankCurrent)
+{
+    const File folder = PresetTest::freshFolder("load-factory");
+    ASSERT_TRUE(FactoryBanks::installInto(folder));
+    writeFile(folder.resolveChild("Upper.BANK"), bankText("Upper"));
+    writeFile(folder.resolveChild("Twice.bank.old"), bankText("Twice"));
+    const Loaded loaded = load(folder);
+    EXPECT_EQ((std::vector<std::string>{"Corvane", "Derrowin", "Vardeck"}), loaded.names());
+    EXPECT_TRUE(loaded.skipped.empty());
+    EXPECT_EQ("Corvane", loaded.current());
+    const Pyrix::ProgramBank& artist = loaded.banks.getCurrentBank();
+    ASSERT_EQ(25, artist.getNumPrograms());
+    EXPECT_EQ(0, artist.getCurrentProgramIndex());
+    EXPECT_EQ(String("01 XQ Amp 1"), artist.getCurrentProgram()->getName());
+    EXPECT_EQ(String("25 Artist Tone - Summit Rhythm"), artist.getProgram(24)->getName());
+    EXPECT_TRUE(artist.getProgram(3)->isReadOnly());
+    EXPECT_EQ(0, artist.getProgram(3)->getVersion());
+    EXPECT_EQ(13, loaded.banks.getBank(2).getNumPrograms());
+    EXPECT_EQ(7, loaded.banks.getBank(1).getNumPrograms());
+}
+
+TEST(BankFolderLoader, DamagedFilesLoadNothingKeepEveryOtherBankAndSayWhy)
+{
+    const std::string factory = kMakerBankJson;
+    std::string deep = "[";
+    for (int i = 0; i < 600; ++i)
+        deep += "[";
+    const struct Case
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not JSON", "{\"Name\": "},
+        {"truncated", factory.substr(0, factory.size() / 2)},
+        {"another product", R"({"Name": "X", "Application": {"Name": "Other"}, "Programs": []})"},
+        {"name of the wrong type", R"({"Name": 5, "Application": {"Name": "VDK Sonavel - Corvane"}})"},
+        {"programs not an array", R"({"Name": "X", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": {}})"},
+        {"a program not an object", bankText("X", R"({"Name": "A", "Parameters": []}, 7)")},
+        {"a value as text", bankText("X", R"({"Name": "A", "Parameters": [{"Amp1 Gain": "0.5"}]})")},
+        {"a huge value", bankText("X", R"({"Name": "A", "Parameters": [{"Amp1 Gain": 1e300}]})")},
+        {"a value beyond 1", bankText("X", R"({"Name": "A", "Parameters": [{"Amp1 Gain": 2}]})")},
+        {"metadata of the wrong type", bankText("X", R"({"Name": "A", "Parameters": [], "Metadata": {"IRPath": 3}})")},
+        {"an unknown parameter", bankText("X", R"({"Name": "A", "Parameters": [{"Amp9 Gain": 0.5}]})")},
+        {"an unknown metadata key", bankText("X", R"({"Name": "A", "Parameters": [], "Metadata": {"Evil": ""}})")},
+        {"a default program out of range",
+         R"({"Name": "X", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [], "Default Program": 99999})"},
+        {"deep nesting", bankText("X", R"({"Name": "A", "Parameters": [], "Metadata": {"MIDI Bindings": )" + deep)},
+        {"a name that is no file name", bankText("..")},
+        {"a name of separators", bankText("/\\\\/")},
+        {"not UTF-8", bankText("Caf\xe9")},
+        {"a NUL byte", std::string(bankText("X").c_str(), 10) + std::string(1, '\0') + bankText("X")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const File folder = PresetTest::freshFolder("load-damaged");
+        writeFile(folder.resolveChild("A good one.bank"), bankText("A good one"));
+        writeFile(folder.resolveChild("Damaged.bank"), c.bytes);
+        writeFile(folder.resolveChild("Zed.bank"), bankText("Zed"));
+        const Loaded loaded = load(folder);
+        EXPECT_EQ((std::vector<std::string>{"A good one", "Zed", "Default"}), loaded.names());
+        ASSERT_EQ(1u, loaded.skipped.size());
+        EXPECT_EQ(folder.resolveChild("Damaged.bank").getPath(), loaded.skipped[0].path);
+        EXPECT_FALSE(loaded.skipped[0].reason.isNullOrEmpty());
+        EXPECT_EQ(c.bytes, readFile(folder.resolveChild("Damaged.bank")));
+    }
+}
+
+TEST(BankFolderLoader, ABankNameRepeatedInOtherCaseTakesTheEarlierPlace)
+{
+    const File folder = PresetTest::freshFolder("load-repeat");
+    writeFile(folder.resolveChild("a.bank"), bankText("Rock"));
+    writeFile(folder.resolveChild("b.bank"), bankText("Jazz"));
+    writeFile(folder.resolveChild("c.bank"), bankText("ROCK", R"({"Name": "From C", "Parameters": []})"));
+    const Loaded loaded = load(folder);
+    EXPECT_EQ((std::vector<std::string>{"ROCK", "Jazz", "Default"}), loaded.names());
+    EXPECT_EQ(String("From C"), loaded.banks.getBank(0).getProgram(0)->getName());
+}
+
+TEST(BankFolderLoader, AUserBankNamedDefaultIsKeptAndCurrentWhenTheArtistsBankIsMissing)
+{
+    const File folder = PresetTest::freshFolder("load-user-default");
+    writeFile(folder.resolveChild("Other.bank"), bankText("Other"));
+    writeFile(folder.resolveChild("default.bank"),
+              bankText("default", R"({"Name": "Mine 1", "Parameters": []}, {"Name": "Mine 2", "Parameters": []})"));
+    const Loaded loaded = load(folder);
+    EXPECT_EQ((std::vector<std::string>{"default", "Other"}), loaded.names());
+    EXPECT_EQ("default", loaded.current());
+    EXPECT_EQ(2, loaded.banks.getCurrentBank().getNumPrograms());
+}
+
+TEST(BankFolderLoader, AUserBankOfTheArtistsNameSortedLaterTakesItsPlaceAndStarts)
+{
+    const File folder = PresetTest::freshFolder("load-artist-name");
+    ASSERT_TRUE(FactoryBanks::installInto(folder));
+    writeFile(folder.resolveChild("Zz mine.bank"), bankText("CORVANE"));
+    const Loaded loaded = load(folder);
+    EXPECT_EQ((std::vector<std::string>{"CORVANE", "Derrowin", "Vardeck"}), loaded.names());
+    EXPECT_EQ("CORVANE", loaded.current());
+    EXPECT_EQ(1, loaded.banks.getCurrentBank().getNumPrograms());
+}
+
+TEST(BankFolderLoader, UpgradedBanksChangeInMemoryOnly)
+{
+    const File folder = PresetTest::freshFolder("load-upgrade");
+    ASSERT_TRUE(FactoryBanks::installInto(folder));
+    Loaded loaded = load(folder);
+    Pyrix::HashMap<String, String> legacy(16, 0.75f);
+    LegacyImpulseResponseNames::fill(legacy);
+    for (int i = 0; i < loaded.banks.getNumBanks(); ++i)
+        ProgramUpgrade::upgradeBank(loaded.banks.getBank(i), legacy, 2030);
+
+    const Pyrix::ProgramBank& maker = loaded.banks.getBank(2);
+    for (int i = 0; i < maker.getNumPrograms(); ++i)
+    {
+        const Pyrix::Program& program = *maker.getProgram(i);
+        EXPECT_EQ(2030, program.getVersion());
+        EXPECT_FLOAT_EQ(0.0f, program.getParameterValue(program.indexOfParameter(String("Cab Model"))));
+        EXPECT_EQ(String(""), program.getMetadata(String("IRPath")).getString());
+        const int expected = i < 11 ? 19 + i : (i == 11 ? 29 : 30);
+        EXPECT_EQ(String("Cab ").concat(String(expected, "%i")),
+                  program.getMetadata(String("InternalCabinet")).getString())
+            << program.getName().toStdString();
+        EXPECT_FALSE(program.isModified());
+        EXPECT_TRUE(program.isReadOnly());
+    }
+    const Pyrix::Program& plexi = *loaded.banks.getBank(0).getProgram(2); // "03 XQ Amp 3"
+    EXPECT_NEAR(0.416667f, plexi.getParameterValue(plexi.indexOfParameter(String("Amp Model"))), 1e-6f);
+    EXPECT_EQ(String("Cab 3"), plexi.getMetadata(String("InternalCabinet")).getString());
+    EXPECT_EQ(String("Cab 1"), plexi.getMetadata(String("InternalCabinet2")).getString());
+
+    EXPECT_EQ(kArtistBankJson, readFile(folder.resolveChild("Corvane.bank")));
+    EXPECT_EQ(kMakerBankJson, readFile(folder.resolveChild("Vardeck.bank")));
+    EXPECT_EQ(kGuestBankOneJson, readFile(folder.resolveChild("Derrowin.bank")));
+}

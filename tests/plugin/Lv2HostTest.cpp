@@ -1,0 +1,525 @@
+// Loads the built LV2 bundle by its URI through lilv, the way LV2 hosts do,
+// with the URID map, options and state features: ports, parameters, rendering
+// at several rates and block sizes, and a saved state restored into a second
+// instance.
+#include "app/HostParameters.h"
+#include "framework/juce_ext/HostParameterBuilder.h"
+#include "support/PluckedStrings.h"
+#include "support/PluginFiles.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The process's URID map: one table for every world and instance.
+class UridMap
+{
+public:
+    static UridMap& get()
+    {
+        static UridMap instance;
+        return instance;
+    }
+
+    LV2_URID map(const char* uri)
+    {
+        const auto it = ids.find(uri);
+        if (it != ids.end())
+            return it->second;
+        uris.emplace_back(uri);
+        return ids[uri] = static_cast<LV2_URID>(uris.size());
+    }
+    const char* unmap(LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
+
+    LV2_URID_Map mapFeature{this, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*>(h)->map(uri); }};
+    LV2_URID_Unmap unmapFeature{this, [](LV2_URID_Unmap_Handle h, LV2_URID id) {
+                                    return static_cast<UridMap*>(h)->unmap(id);
+                                }};
+
+private:
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris;
+};
+
+// The world of the bundle: LV2_PATH names only the build's LV2 folder, so
+// the plug-in is found by its URI as an installed one would be.
+class World
+{
+public:
+    World()
+    {
+        ::setenv("LV2_PATH", PluginTest::lv2Folder().c_str(), 1);
+        world = lilv_world_new();
+        lilv_world_load_all(world);
+        LilvNode* uri = lilv_new_uri(world, PluginTest::lv2Uri());
+        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+        lilv_node_free(uri);
+        // lilv reads a plug-in's data files on first use of the plug-in;
+        // the queries on the world below need them read.
+        if (plugin != nullptr)
+            lilv_node_free(lilv_plugin_get_name(plugin));
+    }
+    ~World()
+    {
+        for (LilvNode* n : nodes)
+            lilv_node_free(n);
+        lilv_world_free(world);
+    }
+
+    const LilvNode* node(const char* uri)
+    {
+        nodes.push_back(lilv_new_uri(world, uri));
+        return nodes.back();
+    }
+
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+
+private:
+    std::vector<LilvNode*> nodes;
+};
+
+World& world()
+{
+    static World instance;
+    return instance;
+}
+
+// One plug-in instance with its ports connected, fed in fixed blocks.
+class Instance
+{
+public:
+    Instance(double rate, int maxBlock) : sampleRate(static_cast<float>(rate)), maxBlockLength(maxBlock)
+    {
+        auto& m = UridMap::get();
+        const LV2_URID atomInt = m.map(LV2_ATOM__Int);
+        const LV2_URID atomFloat = m.map(LV2_ATOM__Float);
+        options = {
+            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt, &minBlockLength},
+            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt, &maxBlockLength},
+            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), atomInt,
+             &maxBlockLength},
+            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__sequenceSize), sizeof(int32_t), atomInt, &sequenceSize},
+            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_PARAMETERS__sampleRate), sizeof(float), atomFloat, &sampleRate},
+            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        features[0] = {LV2_URID__map, &m.mapFeature};
+        features[1] = {LV2_URID__unmap, &m.unmapFeature};
+        features[2] = {LV2_OPTIONS__options, options.data()};
+        features[3] = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
+        for (int i = 0; i < 4; ++i)
+            featureList[i] = &features[i];
+        featureList[4] = nullptr;
+
+        World& w = world();
+        instance = lilv_plugin_instantiate(w.plugin, rate, featureList);
+        if (instance == nullptr)
+            return;
+        const uint32_t n = lilv_plugin_get_num_ports(w.plugin);
+        controls.assign(n, 0.0f);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, i);
+            const bool isInput = lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__InputPort));
+            if (lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__AudioPort)))
+            {
+                auto& list = isInput ? inputs : outputs;
+                list.emplace_back(static_cast<std::size_t>(maxBlock), 0.0f);
+                lilv_instance_connect_port(instance, i, list.back().data());
+            }
+            else if (lilv_port_is_a(w.plugin, port, w.node(LV2_ATOM__AtomPort)))
+            {
+                auto& buffer = isInput ? atomIn : atomOut;
+                buffer.assign(static_cast<std::size_t>(sequenceSize) / sizeof(uint64_t), 0);
+                lilv_instance_connect_port(instance, i, buffer.data());
+            }
+            else
+            {
+                LilvNode* def = nullptr;
+                lilv_port_get_range(w.plugin, port, &def, nullptr, nullptr);
+                controls[i] = def != nullptr ? lilv_node_as_float(def) : 0.0f;
+                lilv_node_free(def);
+                lilv_instance_connect_port(instance, i, &controls[i]);
+            }
+        }
+        lilv_instance_activate(instance);
+    }
+
+    ~Instance()
+    {
+        if (instance != nullptr)
+        {
+            lilv_instance_deactivate(instance);
+            lilv_instance_free(instance);
+        }
+    }
+
+    bool valid() const { return instance != nullptr; }
+    std::size_t numInputs() const { return inputs.size(); }
+    std::size_t numOutputs() const { return outputs.size(); }
+
+    // Sets the port designated lv2:freeWheeling, as a host does for an export
+    // faster than real time (JUCE's wrapper makes it the processor's
+    // non-realtime flag); false when the plug-in has no such port.
+    bool setFreewheeling(bool on)
+    {
+        World& w = world();
+        const LilvPort* port = lilv_plugin_get_port_by_designation(w.plugin, w.node(LV2_CORE__InputPort),
+                                                                   w.node(LV2_CORE__freeWheeling));
+        if (port == nullptr)
+            return false;
+        controls[lilv_port_get_index(w.plugin, port)] = on ? 1.0f : 0.0f;
+        return true;
+    }
+
+    // Sends patch:Set messages (parameter URI, plain value) with the next block.
+    void setParameters(const std::vector<std::pair<std::string, float>>& values) { pendingSets = values; }
+
+    // Renders mono input (both inputs get it) in blocks of blockSize; returns
+    // the outputs interleaved by channel: result[c][i].
+    std::vector<std::vector<float>> render(const std::vector<float>& input, int blockSize)
+    {
+        std::vector<std::vector<float>> result(outputs.size(), std::vector<float>(input.size()));
+        for (std::size_t pos = 0; pos < input.size(); pos += static_cast<std::size_t>(blockSize))
+        {
+            const auto n = std::min<std::size_t>(static_cast<std::size_t>(blockSize), input.size() - pos);
+            for (auto& in : inputs)
+                std::copy(input.begin() + static_cast<std::ptrdiff_t>(pos),
+                          input.begin() + static_cast<std::ptrdiff_t>(pos + n), in.begin());
+            prepareAtoms();
+            lilv_instance_run(instance, static_cast<uint32_t>(n));
+            for (std::size_t c = 0; c < outputs.size(); ++c)
+                std::copy(outputs[c].begin(), outputs[c].begin() + static_cast<std::ptrdiff_t>(n),
+                          result[c].begin() + static_cast<std::ptrdiff_t>(pos));
+        }
+        return result;
+    }
+
+    LilvInstance* raw() const { return instance; }
+    const LV2_Feature* const* featureArray() const { return featureList; }
+
+private:
+    void prepareAtoms()
+    {
+        auto& m = UridMap::get();
+        if (!atomIn.empty())
+        {
+            LV2_Atom_Forge forge;
+            lv2_atom_forge_init(&forge, &m.mapFeature);
+            lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(atomIn.data()), atomIn.size() * sizeof(uint64_t));
+            LV2_Atom_Forge_Frame sequence;
+            lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+            for (const auto& [uri, value] : pendingSets)
+            {
+                LV2_Atom_Forge_Frame object;
+                lv2_atom_forge_frame_time(&forge, 0);
+                lv2_atom_forge_object(&forge, &object, 0, m.map(LV2_PATCH__Set));
+                lv2_atom_forge_key(&forge, m.map(LV2_PATCH__property));
+                lv2_atom_forge_urid(&forge, m.map(uri.c_str()));
+                lv2_atom_forge_key(&forge, m.map(LV2_PATCH__value));
+                lv2_atom_forge_float(&forge, value);
+                lv2_atom_forge_pop(&forge, &object);
+            }
+            lv2_atom_forge_pop(&forge, &sequence);
+            pendingSets.clear();
+        }
+        if (!atomOut.empty())
+        {
+            auto* out = reinterpret_cast<LV2_Atom*>(atomOut.data());
+            out->size = static_cast<uint32_t>(atomOut.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+            out->type = m.map(LV2_ATOM__Chunk);
+        }
+    }
+
+    float sampleRate;
+    int32_t minBlockLength = 1;
+    int32_t maxBlockLength;
+    int32_t sequenceSize = 65536;
+    std::vector<LV2_Options_Option> options;
+    LV2_Feature features[4];
+    const LV2_Feature* featureList[5];
+    LilvInstance* instance = nullptr;
+    std::vector<std::vector<float>> inputs, outputs;
+    std::vector<uint64_t> atomIn, atomOut;
+    std::vector<float> controls;
+    std::vector<std::pair<std::string, float>> pendingSets;
+};
+
+std::string parameterUri(const char* id)
+{
+    return std::string(PluginTest::lv2Uri()) + ":" +
+           Pyrix::juce_ext::HostParameterBuilder::turtleName(id).toStdString();
+}
+
+bool allFinite(const std::vector<std::vector<float>>& out)
+{
+    for (const auto& channel : out)
+        for (float v : channel)
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
+double rms(const std::vector<float>& v)
+{
+    double sum = 0.0;
+    for (float x : v)
+        sum += static_cast<double>(x) * x;
+    return v.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(v.size()));
+}
+
+double maxDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return INFINITY;
+    double m = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, static_cast<double>(std::abs(a[i] - b[i])));
+    return m;
+}
+
+// The index of the first sample where a and b differ (their size when none).
+std::size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+std::vector<std::string> objects(const LilvNode* subject, const char* predicate)
+{
+    World& w = world();
+    std::vector<std::string> result;
+    LilvNodes* found = lilv_world_find_nodes(w.world, subject, w.node(predicate), nullptr);
+    LILV_FOREACH (nodes, i, found)
+        result.emplace_back(lilv_node_as_string(lilv_nodes_get(found, i)));
+    lilv_nodes_free(found);
+    return result;
+}
+}
+
+TEST(Lv2Host, TheBundleIsFoundByItsUriWithTheProductsIdentity)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr) << "no plug-in " << PluginTest::lv2Uri() << " in " << PluginTest::lv2Folder();
+    EXPECT_EQ(std::string(PluginTest::lv2Uri()).rfind("https://", 0), 0u);
+    LilvNode* name = lilv_plugin_get_name(w.plugin);
+    EXPECT_STREQ(lilv_node_as_string(name), "VDK Sonavel - Corvane");
+    lilv_node_free(name);
+}
+
+TEST(Lv2Host, PortsAreStereoAudioMidiInAndNoMidiOut)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    int audioIn = 0, audioOut = 0, midiIn = 0, midiOut = 0;
+    bool latency = false;
+    const uint32_t n = lilv_plugin_get_num_ports(w.plugin);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, i);
+        const bool isInput = lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__InputPort));
+        if (lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__AudioPort)))
+            ++(isInput ? audioIn : audioOut);
+        if (lilv_port_supports_event(w.plugin, port, w.node(LV2_MIDI__MidiEvent)))
+            ++(isInput ? midiIn : midiOut);
+        if (lilv_port_has_property(w.plugin, port, w.node(LV2_CORE__reportsLatency)))
+            latency = true;
+    }
+    EXPECT_EQ(audioIn, 2);
+    EXPECT_EQ(audioOut, 2);
+    EXPECT_EQ(midiIn, 1);
+    EXPECT_EQ(midiOut, 0);
+    EXPECT_TRUE(latency);
+}
+
+TEST(Lv2Host, The92ParametersHaveTurtleNamesOfTheirIdentifiersAndTheirHostNames)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    const std::vector<std::string> writable = objects(lilv_plugin_get_uri(w.plugin), LV2_PATCH__writable);
+    ASSERT_EQ(writable.size(), static_cast<std::size_t>(HostParameters::count));
+
+    const std::string prefix = std::string(PluginTest::lv2Uri()) + ":";
+    const std::regex turtleName("[A-Za-z_][A-Za-z0-9_]*");
+    std::set<std::string> symbols;
+    for (const std::string& uri : writable)
+    {
+        ASSERT_EQ(uri.rfind(prefix, 0), 0u) << uri;
+        const std::string symbol = uri.substr(prefix.size());
+        EXPECT_TRUE(std::regex_match(symbol, turtleName)) << symbol;
+        EXPECT_TRUE(symbols.insert(symbol).second) << "duplicate " << symbol;
+    }
+    // Each host parameter's URI is the plug-in's URI and the Turtle name of
+    // its identifier; its label is the name the host shows.
+    for (const HostParameters::Definition& d : HostParameters::table)
+    {
+        SCOPED_TRACE(d.name);
+        const std::string uri = parameterUri(d.name);
+        EXPECT_TRUE(symbols.count(uri.substr(prefix.size())));
+        LilvNode* subject = lilv_new_uri(w.world, uri.c_str());
+        const std::vector<std::string> label = objects(subject, "http://www.w3.org/2000/01/rdf-schema#label");
+        ASSERT_EQ(label.size(), 1u);
+        EXPECT_EQ(label[0], d.legacyName != nullptr ? d.legacyName : d.name);
+        lilv_node_free(subject);
+    }
+    const std::vector<std::pair<const char*, const char*>> examples = {
+        {"Input Level", "Input_Level"}, {"OD1 Drive", "OD1_Drive"}, {"Delay BPM Sync", "Delay_BPM_Sync"},
+        {"Balance", "Balance"}};
+    for (const auto& [id, symbol] : examples)
+        EXPECT_TRUE(symbols.count(symbol)) << id;
+}
+
+TEST(Lv2Host, RendersFiniteSoundIdenticallyForBlocksOf64And512AtEachRate)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+    {
+        SCOPED_TRACE(rate);
+        const std::vector<float> input = PluginTest::pluckedStrings(rate, 2.0);
+        Instance small(rate, 64), large(rate, 512);
+        ASSERT_TRUE(small.valid() && large.valid());
+        ASSERT_EQ(small.numInputs(), 2u);
+        ASSERT_EQ(small.numOutputs(), 2u);
+        const auto a = small.render(input, 64);
+        const auto b = large.render(input, 512);
+        EXPECT_TRUE(allFinite(a));
+        EXPECT_TRUE(allFinite(b));
+        for (std::size_t c = 0; c < a.size(); ++c)
+        {
+            EXPECT_GT(rms(a[c]), 1e-3) << "channel " << c;
+            // Equal to rounding (below -120 dB): instances of the chain differ
+            // in the last bit from run to run.
+            EXPECT_LE(maxDifference(a[c], b[c]), 1e-6) << "channel " << c << " differs between blocks of 64 and 512";
+        }
+    }
+}
+
+TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    const double rate = 48000.0;
+    // Every instance renders offline (freewheeling, as for an export): the
+    // cabinet responses and the hand-overs a locked amp model or a restored
+    // state makes are completed at the block start, so the output does not
+    // depend on the threads' timing. After the settings arrive, silence in
+    // blocks with pauses in between lets the parameters glide to their values.
+    const std::vector<float> silence(512, 0.0f);
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.5);
+    auto& m = UridMap::get();
+
+    Instance first(rate, 512);
+    ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(first.setFreewheeling(true));
+    // The settings arrive with the second block on every instance (the
+    // restored ones take the state after one block, as the offline flag comes
+    // with a block), so all of them run the same time line.
+    first.render(silence, 512);
+    first.setParameters({{parameterUri("Amp Model"), 0.9f},
+                         {parameterUri("Amp1 Gain"), 0.8f},
+                         {parameterUri("Delay Status"), 1.0f},
+                         {parameterUri("Delay Mix"), 0.6f},
+                         {parameterUri("Output Level"), 0.3f}});
+    for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        first.render(silence, 512);
+
+    const std::string scratch = PluginTest::temporaryFolder("lv2-state");
+    LilvState* saved = lilv_state_new_from_instance(
+        w.plugin, first.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(), scratch.c_str(),
+        [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+            *size = 0;
+            *type = 0;
+            return nullptr;
+        },
+        nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, first.featureArray());
+    ASSERT_NE(saved, nullptr);
+    // Through its text form, as a host's project file keeps it.
+    char* text = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:state", nullptr);
+    ASSERT_NE(text, nullptr);
+    LilvState* restored = lilv_state_new_from_string(w.world, &m.mapFeature, text);
+    ASSERT_NE(restored, nullptr);
+
+    Instance second(rate, 512);
+    ASSERT_TRUE(second.valid());
+    ASSERT_TRUE(second.setFreewheeling(true));
+    // Running offline already, as an instance is when an export starts: the
+    // state is then applied within the restore call.
+    second.render(silence, 512);
+    lilv_state_restore(restored, second.raw(), nullptr, nullptr, 0, second.featureArray());
+    for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        second.render(silence, 512);
+
+    // A third instance restored from the same text.
+    Instance third(rate, 512);
+    ASSERT_TRUE(third.valid());
+    ASSERT_TRUE(third.setFreewheeling(true));
+    // Running offline already, as an instance is when an export starts: the
+    // state is then applied within the restore call.
+    third.render(silence, 512);
+    lilv_state_restore(restored, third.raw(), nullptr, nullptr, 0, third.featureArray());
+    for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        third.render(silence, 512);
+
+    Instance untouched(rate, 512);
+    ASSERT_TRUE(untouched.valid());
+    ASSERT_TRUE(untouched.setFreewheeling(true));
+    for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        untouched.render(silence, 512);
+
+    const auto a = first.render(input, 512);
+    const auto b = second.render(input, 512);
+    const auto c = untouched.render(input, 512);
+    const auto d = third.render(input, 512);
+    ASSERT_TRUE(allFinite(a));
+    for (std::size_t ch = 0; ch < a.size(); ++ch)
+    {
+        EXPECT_GT(rms(a[ch]), 1e-4);
+        EXPECT_EQ(maxDifference(b[ch], d[ch]), 0.0) << "channel " << ch << " differs between two restored instances"
+                                                    << " from sample " << firstDifference(b[ch], d[ch]);
+        EXPECT_EQ(maxDifference(a[ch], b[ch]), 0.0)
+            << "channel " << ch << " differs between the saving and a restored instance from sample "
+            << firstDifference(a[ch], b[ch]);
+        EXPECT_GT(maxDifference(a[ch], c[ch]), 1e-3) << "the state carried none of the changed parameters";
+    }
+    lilv_free(text);
+    lilv_state_free(restored);
+    lilv_state_free(saved);
+}
+
+TEST(Lv2Host, EverythingThePlugInWritesIsInTheTemporaryHome)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const PluginTest::FolderSnapshot bundle(PluginTest::lv2Bundle());
+    {
+        Instance instance(48000.0, 512);
+        ASSERT_TRUE(instance.valid());
+        instance.render(PluginTest::pluckedStrings(48000.0, 0.25), 512);
+    }
+    EXPECT_EQ(bundle.changes(), "") << "the bundle changed";
+    PluginTest::expectFactoryBanksInTemporaryHome();
+}
