@@ -15,7 +15,6 @@ PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   xvfb xauth locales
   liblilv-dev lv2-dev lilv-utils libsndfile1-dev
-  guitarix-lv2
 )
 
 SUDO=""
