@@ -26,7 +26,7 @@
 #              benchmark targets are built in it.
 #   runs       repetitions per figure (default 5).
 # Environment: PYRIX_SHARED_TOOLS, the folder with lv2render.c and
-# make_di.py (default: the first of ../shared/tools, ../../shared/tools);
+# make_di.py (default: bench/plugin of this tree);
 # PYRIX_STAGES, the stages to measure, separated by spaces (default: all of
 # reverb tuner tuner-win cabinet cab-match fft).
 #
@@ -44,9 +44,7 @@ blocks=(64 128 512)
 
 tools="${PYRIX_SHARED_TOOLS:-}"
 if [[ -z "$tools" ]]; then
-    for candidate in "$repo/../shared/tools" "$repo/../../shared/tools"; do
-        if [[ -f "$candidate/lv2render.c" ]]; then tools="$candidate"; break; fi
-    done
+    tools="$repo/bench/plugin"
 fi
 if [[ -z "$tools" || ! -f "$tools/lv2render.c" ]]; then
     echo "lv2render.c not found: set PYRIX_SHARED_TOOLS" >&2
