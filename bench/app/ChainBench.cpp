@@ -5,9 +5,9 @@
 // that real-time playing takes. And the construction of a processor: the
 // first of the process (one-time set-up included) and a further one.
 
-#include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "support/AppTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,25 +25,6 @@ juce::ScopedJuceInitialiser_GUI& juceRuntime()
     return runtime;
 }
 
-void setParameter(VDKSonavelXQAudioApplication& processor, int index, float value)
-{
-    processor.getHostParameter(index)->setValueNotifyingHost(value);
-}
-
-void switchEverythingOn(VDKSonavelXQAudioApplication& processor)
-{
-    using namespace HostParameters;
-    setParameter(processor, noiseGateThreshold, 0.1f);
-    setParameter(processor, stompsStatus, 1.0f);
-    setParameter(processor, delayPosition, 1.0f);
-    setParameter(processor, delayStatus, 1.0f);
-    setParameter(processor, reverbPosition, 1.0f);
-    setParameter(processor, reverbStatus, 1.0f);
-    setParameter(processor, odStatus, 1.0f);
-    setParameter(processor, ampStatus, 1.0f);
-    setParameter(processor, cabStatus, 1.0f);
-}
-
 void BM_Chain(benchmark::State& state)
 {
     juceRuntime();
@@ -54,7 +35,7 @@ void BM_Chain(benchmark::State& state)
     processor.prepareToPlay(rate, block);
     processor.setProgramMetadata(MetadataKeys::routing, Pyrix::Variant(MetadataKeys::routingStereo));
     if (everything)
-        switchEverythingOn(processor);
+        AppTest::switchEverythingOn(processor);
 
     juce::AudioBuffer<float> input(2, block);
     std::mt19937 generator(1);
