@@ -882,8 +882,27 @@ void VDKSonavelXQAudioApplication::prepareSampleRate(float sampleRate)
     oversampler.setOversamplingFactor(factor);
     oversampler.setSampleRate(sampleRate);
     cabSimulator.setSampleRate(sampleRate);
+    prepareFades();
     updateLatency();
     startServiceConnection();
+}
+
+void VDKSonavelXQAudioApplication::prepareFades()
+{
+    const float rate = oversampler.getSampleRate();
+    for (Pyrix::SmoothedGain* gain : {&inputGainL, &inputGainR, &outputGainL, &outputGainR})
+    {
+        gain->setSampleRate(rate);
+        gain->snap();
+    }
+    for (Pyrix::SwitchFader<double>* fade :
+         {&preDelayFadeL, &preDelayFadeR, &postDelayFade, &preReverbFadeL, &preReverbFadeR, &postReverbFade})
+    {
+        fade->prepare(rate, preparedBlockSize);
+        fade->snap();
+    }
+    cabFade.prepare(rate, preparedBlockSize);
+    cabFade.snap();
 }
 
 void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
@@ -919,6 +938,7 @@ void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)
     oversampler.setBlockSize(blockSize);
     cabSimulator.setBlockSize(blockSize);
     preparedBlockSize = std::max(preparedBlockSize, blockSize);
+    prepareFades();
     updateLatency();
 }
 
@@ -977,6 +997,12 @@ void VDKSonavelXQAudioApplication::resetAllProcessors()
     inputMeterR.reset();
     outputMeterL.reset();
     outputMeterR.reset();
+    for (Pyrix::SmoothedGain* gain : {&inputGainL, &inputGainR, &outputGainL, &outputGainR})
+        gain->snap();
+    for (Pyrix::SwitchFader<double>* fade :
+         {&preDelayFadeL, &preDelayFadeR, &postDelayFade, &preReverbFadeL, &preReverbFadeR, &postReverbFade})
+        fade->snap();
+    cabFade.snap();
 }
 
 void VDKSonavelXQAudioApplication::startServiceConnection()
@@ -1143,23 +1169,23 @@ void VDKSonavelXQAudioApplication::runChain(float* left, float* right, int n, in
     if (road == Stereo)
     {
         inputPeakHolder.process(left, n);
-        Pyrix::scaleBuffer(inGain, left, n);
-        Pyrix::scaleBuffer(inGain, right, n);
+        inputGainL.apply(inGain, left, n);
+        inputGainR.apply(inGain, right, n);
         inputMeterL.detectBlock(left, n);
         inputMeterR.detectBlock(right, n);
         tuner.processStereoBlock(left, right, left, right, n);
         noiseGateL.processMonoBlock(left, left, n);
         noiseGateR.processMonoBlock(right, right, n);
-        preDelayL.processMonoBlock(left, left, n);
-        preDelayR.processMonoBlock(right, right, n);
-        preReverbL.processMonoBlock(left, left, n);
-        preReverbR.processMonoBlock(right, right, n);
+        preDelayFadeL.processMono(preDelayL, left, left, n);
+        preDelayFadeR.processMono(preDelayR, right, right, n);
+        preReverbFadeL.processMono(preReverbL, left, left, n);
+        preReverbFadeR.processMono(preReverbR, right, right, n);
         oversampler.processStereoBlock(left, right, left, right, n);
-        cabSimulator.processStereoBlock(left, right, left, right, n);
-        postDelay.processStereoBlock(left, right, left, right, n);
-        postReverb.processStereoBlock(left, right, left, right, n);
-        Pyrix::scaleBuffer(outGain, left, n);
-        Pyrix::scaleBuffer(outGain, right, n);
+        cabFade.processStereo(cabSimulator, left, right, left, right, n);
+        postDelayFade.processStereo(postDelay, left, right, left, right, n);
+        postReverbFade.processStereo(postReverb, left, right, left, right, n);
+        outputGainL.apply(outGain, left, n);
+        outputGainR.apply(outGain, right, n);
         outputMeterL.detectBlock(left, n);
         outputMeterR.detectBlock(right, n);
         return;
@@ -1167,39 +1193,39 @@ void VDKSonavelXQAudioApplication::runChain(float* left, float* right, int n, in
 
     // Mono up to the cabinets on both other roads.
     inputPeakHolder.process(left, n);
-    Pyrix::scaleBuffer(inGain, left, n);
+    inputGainL.apply(inGain, left, n);
     inputMeterL.detectBlock(left, n);
     inputMeterR.reset();
     tuner.processMonoBlock(left, left, n);
     noiseGateL.processMonoBlock(left, left, n);
-    preDelayL.processMonoBlock(left, left, n);
-    preReverbL.processMonoBlock(left, left, n);
+    preDelayFadeL.processMono(preDelayL, left, left, n);
+    preReverbFadeL.processMono(preReverbL, left, left, n);
     oversampler.processMonoBlock(left, left, n);
-    cabSimulator.processMonoBlock(left, left, n);
+    cabFade.processMono(cabSimulator, left, left, n);
 
     if (road == MonoStereo && right != nullptr)
     {
         // The stereo image after the cabinets: the post-amp delay when it is
-        // in use there, else the post-amp reverb.
-        if (postDelay.getProcessingState() == Pyrix::ProcessingState::Active)
+        // in use there (or still fading out), else the post-amp reverb.
+        if (postDelay.getProcessingState() == Pyrix::ProcessingState::Active || postDelayFade.isHeard(postDelay))
         {
-            postDelay.processMonoToStereoBlock(left, left, right, n);
-            postReverb.processStereoBlock(left, right, left, right, n);
+            postDelayFade.processMonoToStereo(postDelay, left, left, right, n);
+            postReverbFade.processStereo(postReverb, left, right, left, right, n);
         }
         else
         {
-            postReverb.processMonoToStereoBlock(left, left, right, n);
+            postReverbFade.processMonoToStereo(postReverb, left, left, right, n);
         }
-        Pyrix::scaleBuffer(outGain, left, n);
-        Pyrix::scaleBuffer(outGain, right, n);
+        outputGainL.apply(outGain, left, n);
+        outputGainR.apply(outGain, right, n);
         outputMeterL.detectBlock(left, n);
         outputMeterR.detectBlock(right, n);
         return;
     }
 
-    postDelay.processMonoBlock(left, left, n);
-    postReverb.processMonoBlock(left, left, n);
-    Pyrix::scaleBuffer(outGain, left, n);
+    postDelayFade.processMono(postDelay, left, left, n);
+    postReverbFade.processMono(postReverb, left, left, n);
+    outputGainL.apply(outGain, left, n);
     outputMeterL.detectBlock(left, n);
     outputMeterR.setLevel(outputMeterL.getLevel());
 }

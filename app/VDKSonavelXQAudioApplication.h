@@ -15,6 +15,8 @@
 #include "dsp/PeakHolder.h"
 #include "dsp/PingPongDelayEffect.h"
 #include "dsp/PolyphaseIIROversamplerWrapper.h"
+#include "dsp/SmoothedGain.h"
+#include "dsp/SwitchFader.h"
 #include "framework/Program.h"
 #include "framework/juce_ext/AudioApplication.h"
 
@@ -256,6 +258,7 @@ private:
     void runTap(std::int64_t timeMs);
     void updateLatency();
     static int measureResamplingLatency(float sampleRate, int factor);
+    void prepareFades();
 
     // ---- Members, in construction order ------------------------------------------
     Pyrix::PeakHolder<float> inputPeakHolder;
@@ -276,6 +279,19 @@ private:
     CabSimulatorStage cabSimulator;
     std::atomic<float> inputGain{2.0f};
     std::atomic<float> outputGain{1.0f};
+    // Audio thread: the input and output gains glide to new values, and the
+    // switched stages fade in and out, so no knob or switch clicks.
+    Pyrix::SmoothedGain inputGainL;
+    Pyrix::SmoothedGain inputGainR;
+    Pyrix::SmoothedGain outputGainL;
+    Pyrix::SmoothedGain outputGainR;
+    Pyrix::SwitchFader<double> preDelayFadeL;
+    Pyrix::SwitchFader<double> preDelayFadeR;
+    Pyrix::SwitchFader<double> postDelayFade;
+    Pyrix::SwitchFader<double> preReverbFadeL;
+    Pyrix::SwitchFader<double> preReverbFadeR;
+    Pyrix::SwitchFader<double> postReverbFade;
+    Pyrix::SwitchFader<float> cabFade;
     Pyrix::Program defaultProgram;
     TunerParameterBindings tunerBinder;
     NoiseGateParameterBindings noiseGateBinder;

@@ -262,10 +262,13 @@ public:
 
 protected:
     // Audio thread, start of a render call: a requested clear, then a
-    // requested delay.
+    // requested delay. A switched-off delay renders only while its owner
+    // fades it out: the clear that switching off asked for waits until the
+    // delay is on again, so the echoes fade with the rest.
     void adoptPendingChanges()
     {
-        if (clearRequested.exchange(false, std::memory_order_acquire))
+        const bool switchedOff = this->getEffectiveState() == ProcessingState::Bypassed;
+        if (!switchedOff && clearRequested.exchange(false, std::memory_order_acquire))
             for (int c = 0; c < C; ++c)
                 lines[c].clear();
         const std::int32_t n = requestedDelay.load(std::memory_order_relaxed);
