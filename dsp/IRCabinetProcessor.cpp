@@ -113,7 +113,8 @@ IRCabinetProcessor<T, C>::IRCabinetProcessor(float rate)
       activeConvolver(new Convolver()),
       highPassFilter(VicanekFilter<double>::highPass, 10.0f, butterworthQ, 1.0f, rate),
       lowPassFilter(VicanekFilter<double>::lowPass, 22000.0f, butterworthQ, 1.0f, rate),
-      highPassSetting(FilterSetting{10.0f, 1.0f}), lowPassSetting(FilterSetting{22000.0f, 1.0f}), filteredBuffer(512)
+      highPassSetting(FilterSetting{10.0f, 1.0f}), lowPassSetting(FilterSetting{22000.0f, 1.0f}),
+      inputGlide(rate), outputGlide(rate), filteredBuffer(512)
 {
     delayCrossfader.registerParameter(DelayMixer<T>::delayMsParameter);
     delayCrossfader.registerParameter(DelayMixer<T>::delaySamplesParameter);
@@ -288,6 +289,8 @@ void IRCabinetProcessor<T, C>::prepareSampleRate(float rate)
     lowPassFilter.sampleRate = rate;
     lowPassFilter.computeCoefficients();
     resonanceFilter.setSampleRate(rate);
+    inputGlide.setSampleRate(rate);
+    outputGlide.setSampleRate(rate);
     // The fade keeps its 10 ms and restarts; both lines keep the duration of
     // their delay and of their buffer.
     delayCrossfader.setSampleRate(rate);
@@ -322,6 +325,8 @@ void IRCabinetProcessor<T, C>::resetState()
     delayCrossfader.reset();
     highPassFilter.resetHistory();
     lowPassFilter.resetHistory();
+    inputGlide.snap();
+    outputGlide.snap();
 }
 
 template <typename T, int C>
@@ -388,12 +393,12 @@ void IRCabinetProcessor<T, C>::renderChannels(IRCabinetProcessor* const* channel
             IRCabinetProcessor& p = *channels[k];
             mixBuffers(resonance[k], 1.0f - resonance[k], filtered[k], x[k], y[k], count);
             p.delayCrossfader.process(y[k], y[k], count);
-            scaleBuffer(inGain[k], y[k], count);
+            p.inputGlide.apply(inGain[k], y[k], count);
             p.activeConvolver->process(y[k], y[k], count);
         }
         runFilterPairs<K>(highPass, lowPass, y, count);
         for (int k = 0; k < K; ++k)
-            scaleBuffer(outGain[k], y[k], count);
+            channels[k]->outputGlide.apply(outGain[k], y[k], count);
         done += count;
     }
 }

@@ -26,6 +26,7 @@
 #include "dsp/DelayMixer.h"
 #include "dsp/FFTConvolver.h"
 #include "dsp/ProcessorCrossfader.h"
+#include "dsp/SmoothedGain.h"
 #include "dsp/SpeakerResonanceFilter.h"
 #include "framework/SpecializedAudioProcessor.h"
 #include "framework/TemporaryBufferHolder.h"
@@ -166,6 +167,10 @@ private:
 
     std::atomic<GainState> gainState{GainState{1.0f, 0}};
     std::atomic<float> outputGain{1.0f};
+    // Audio thread: the input gain (polarity included) and the output gain
+    // glide to new values, so a level knob or the phase switch never clicks.
+    SmoothedGain inputGlide;
+    SmoothedGain outputGlide;
     std::atomic<float> resonanceMix{0.0f};
 
     TemporaryBufferHolder<T, 1> filteredBuffer;

@@ -12,7 +12,12 @@
 // all N weights are one atomic value (setWeights publishes them together),
 // and each block derives its routing from the one set of weights it reads,
 // so a block never meets a half-written balance such as (0, 0).
+//
+// A new set of weights is not taken at once: each weight glides to its new
+// value over a few milliseconds (every processor with a weight on the way
+// renders meanwhile), so a balance knob never clicks.
 
+#include "dsp/SmoothedGain.h"
 #include "framework/SpecializedAudioProcessor.h"
 #include "framework/TemporaryBufferHolder.h"
 
@@ -49,6 +54,8 @@ public:
         }
         weights.store(initial, std::memory_order_relaxed);
         updateRouting();
+        for (SmoothedGain& glide : glides)
+            glide.setSampleRate(rate);
     }
 
     ~SpecializedAudioProcessorSplitterMerger() override = default;
@@ -111,6 +118,8 @@ public:
 
     void prepareSampleRate(float rate) override
     {
+        for (SmoothedGain& glide : glides)
+            glide.setSampleRate(rate);
         forEachInner([rate](SpecializedAudioProcessor<T>& p) { p.setSampleRate(rate); });
     }
 
@@ -122,6 +131,8 @@ public:
 
     void resetState() override
     {
+        for (SmoothedGain& glide : glides)
+            glide.snap();
         forEachInner([](SpecializedAudioProcessor<T>& p) { p.reset(); });
     }
 
@@ -195,6 +206,17 @@ private:
         if (n < 1)
             return;
         const WeightSet set = weights.load(std::memory_order_relaxed);
+        bool gliding = false;
+        for (int k = 0; k < N; ++k)
+        {
+            glides[k].setTarget(set.w[k]);
+            gliding = gliding || !glides[k].isSettled() || glides[k].getCurrent() != static_cast<double>(set.w[k]);
+        }
+        if (gliding)
+        {
+            renderGliding(n, call, outputs, channels);
+            return;
+        }
         const Routing routing = routingOf(set);
         if (!routing.blending)
         {
@@ -250,6 +272,42 @@ private:
         }
     }
 
+    // While weights glide: every processor with a weight that is or is
+    // going to be non-zero renders, its output weighted sample by sample.
+    template <typename Call, typename Outputs>
+    void renderGliding(std::int32_t n, Call&& call, Outputs&& outputs, int channels)
+    {
+        const int capacity = buffers.getCapacity();
+        if (capacity < 1)
+            return;
+        for (int offset = 0; offset < n; offset += capacity)
+        {
+            const int len = std::min(capacity, n - offset);
+            T* sum[2] = {buffers[0], buffers[1]};
+            T* part[2] = {buffers[2], buffers[3]};
+            T* w = buffers[4];
+            for (int c = 0; c < channels; ++c)
+                std::memset(sum[c], 0, static_cast<std::size_t>(len) * sizeof(T));
+            for (int k = 0; k < N; ++k)
+            {
+                SmoothedGain& glide = glides[k];
+                const bool silent = glide.isSettled() && glide.getCurrent() == 0.0 && glide.getTarget() == 0.0f;
+                for (int i = 0; i < len; ++i)
+                    w[i] = static_cast<T>(glide.next());
+                SpecializedAudioProcessor<T>* p = getInnerProcessor(k);
+                if (silent || p == nullptr)
+                    continue;
+                call(*p, offset, part, len);
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < len; ++i)
+                        sum[c][i] += w[i] * part[c][i];
+            }
+            const auto out = outputs(offset);
+            for (int c = 0; c < channels; ++c)
+                std::memcpy(out[c], sum[c], static_cast<std::size_t>(len) * sizeof(T));
+        }
+    }
+
     static void scale(T* samples, T gain, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -286,7 +344,9 @@ private:
     std::atomic<SpecializedAudioProcessor<T>*> inner[N];
     std::atomic<WeightSet> weights;
     std::atomic<int> soleIndex{0};
-    TemporaryBufferHolder<T, 4> buffers;
+    // Audio thread: the weights as heard, gliding to the set ones.
+    SmoothedGain glides[N];
+    TemporaryBufferHolder<T, 5> buffers;
 };
 
 } // namespace Pyrix
