@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -84,7 +85,7 @@ TEST(SpecializedAudioProcessorSplitterMergerTest, BlendsBothInnerOutputsWithThei
 TEST(SpecializedAudioProcessorSplitterMergerTest, SingleWeightRunsOnlyThatProcessorAndZeroWeightsAreSilent)
 {
     Fixture f;
-    f.merger.setWeight(1, 0.0f); // weights (0.5, 0)
+    f.merger.setWeight(1, 0.0f); // weights (0.5, 0), taken at once before the first block
     EXPECT_FALSE(f.merger.isBlending());
     EXPECT_EQ(f.merger.getSoleIndex(), 0);
     const std::vector<float> in = signal(64);
@@ -96,15 +97,75 @@ TEST(SpecializedAudioProcessorSplitterMergerTest, SingleWeightRunsOnlyThatProces
         EXPECT_FLOAT_EQ(out[i], 0.5f * ref[i]);
     EXPECT_EQ(f.b.calls, 0);
 
+    // Later changes glide for some milliseconds; 100 ms settle them.
+    auto settle = [&] {
+        for (int block = 0; block < 70; ++block)
+            f.merger.processMono(in.data(), out.data(), 64);
+    };
     f.merger.setWeight(0, 0.0f); // (0, 0): the sole processor stays, at weight 0
-    f.merger.processMono(in.data(), out.data(), 64);
+    settle();
     for (float v : out)
         EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(f.b.calls, 0);
 
     f.merger.setWeight(1, 1.0f); // (0, 1)
     EXPECT_EQ(f.merger.getSoleIndex(), 1);
+    settle();
+    const int aCalls = f.a.calls, bCalls = f.b.calls;
     f.merger.processMono(in.data(), out.data(), 64);
-    EXPECT_EQ(f.b.calls, 1);
+    EXPECT_EQ(f.a.calls, aCalls);
+    EXPECT_EQ(f.b.calls, bCalls + 1);
+}
+
+TEST(SpecializedAudioProcessorSplitterMergerTest, ANewBalanceGlidesWithoutAStep)
+{
+    // Two constant sources: the output is the first weight plus twice the
+    // second, so it shows the weights as heard.
+    class Constant : public Pyrix::SpecializedAudioProcessor<float>
+    {
+    public:
+        explicit Constant(float v) : SpecializedAudioProcessor<float>(1, 1, 48000.0f), value(v) {}
+        using AudioProcessor::renderMono;
+        void renderMono(const float*, float* out, std::int32_t n) override
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = value;
+        }
+        float value;
+    };
+    for (int block : {1, 64, 500})
+    {
+        SCOPED_TRACE(block);
+        Merger merger(1, 1, 48000.0f);
+        merger.setSampleRate(48000.0f);
+        merger.setBlockSize(block);
+        Constant one(1.0f), two(2.0f);
+        merger.setInnerProcessor(0, &one);
+        merger.setInnerProcessor(1, &two);
+        merger.setWeights({{1.0f, 0.0f}});
+        std::vector<float> in(4800, 0.0f), out(4800);
+        merger.processMono(in.data(), out.data(), block);
+        merger.setWeights({{0.0f, 1.0f}});
+        for (int at = block; at < 4800; at += block)
+            merger.processMono(in.data() + at, out.data() + at, std::min(block, 4800 - at));
+        // From 1 to 2 without a jump: no step larger than 1 % of the change,
+        // never outside the two, halfway after some milliseconds, there after
+        // 75 ms.
+        float largestStep = 0.0f;
+        for (int i = 1; i < 4800; ++i)
+        {
+            largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+            EXPECT_GE(out[i], 1.0f - 1e-6f);
+            EXPECT_LE(out[i], 2.0f + 1e-6f);
+        }
+        EXPECT_LT(largestStep, 0.01f);
+        const int half = static_cast<int>(std::find_if(out.begin(), out.end(), [](float v) { return v >= 1.5f; }) -
+                                          out.begin());
+        EXPECT_GT(half, block + 48);  // later than 1 ms
+        EXPECT_LT(half, block + 480); // within 10 ms
+        for (int i = 3600 + block; i < 4800; ++i)
+            EXPECT_EQ(out[i], 2.0f);
+    }
 }
 
 TEST(SpecializedAudioProcessorSplitterMergerTest, TwoOutputFormsBlendPerChannelAlsoInPlace)
@@ -215,9 +276,12 @@ TEST(SpecializedAudioProcessorSplitterMergerTest, ABalanceSetFromAnotherThreadIs
     for (int block = 0; block < 20000; ++block)
     {
         merger.processMono(in.data(), out.data(), 64);
-        // Cabinet 1 alone (1) or cabinet 2 alone (2): never silence, never both.
-        if (!(out[0] == 1.0f || out[0] == 2.0f) || out[63] != out[0])
-            ++wrong;
+        // The weights glide between cabinet 1 alone (1) and cabinet 2 alone
+        // (2), always summing to 1: a half-written set (silence, or both)
+        // would pull the output outside.
+        for (float v : out)
+            if (!(v >= 1.0f - 1e-6f && v <= 2.0f + 1e-6f))
+                ++wrong;
     }
     stop.store(true);
     writer.join();

@@ -280,22 +280,40 @@ TEST(Vst3Host, AutomationInTheMiddleOfABlockTakesEffectAtThatSample)
     EXPECT_FLOAT_EQ(output->getValue(), before * 0.5f);
 
     // The output level scales the end of the chain: the same sound up to the
-    // automated sample, half of it from there on.
+    // automated sample; from that sample on the gain glides down (so the
+    // change does not click) and is half within 80 ms.
+    const long settled = at + static_cast<long>(0.08 * rate);
     for (std::size_t c = 0; c < expected.size(); ++c)
     {
         ASSERT_TRUE(finiteAndAudible(actual[c]));
-        long firstDifferent = -1, mismatches = 0;
+        long firstDifferent = -1, mismatches = 0, outsideGlide = 0;
         for (std::size_t i = 0; i < input.size(); ++i)
         {
-            const float want = static_cast<long>(i) < at ? expected[c][i] : expected[c][i] * 0.5f;
-            if (std::abs(actual[c][i] - want) > 1e-6f * std::max(1.0f, std::abs(want)))
+            const long position = static_cast<long>(i);
+            const float full = expected[c][i];
+            const float tolerance = 1e-6f * std::max(1.0f, std::abs(full));
+            if (position >= at && position < settled)
+            {
+                // Between the old gain and the new one.
+                const float a = std::abs(actual[c][i]);
+                if (a > std::abs(full) + tolerance || a < 0.5f * std::abs(full) - tolerance)
+                    ++outsideGlide;
+                if (firstDifferent < 0 && std::abs(actual[c][i] - full) > tolerance)
+                    firstDifferent = position;
+                continue;
+            }
+            const float want = position < at ? full : full * 0.5f;
+            if (std::abs(actual[c][i] - want) > tolerance)
             {
                 if (firstDifferent < 0)
-                    firstDifferent = static_cast<long>(i);
+                    firstDifferent = position;
                 ++mismatches;
             }
         }
         EXPECT_EQ(mismatches, 0) << "channel " << c << ", first at sample " << firstDifferent;
+        EXPECT_EQ(outsideGlide, 0) << "channel " << c;
+        EXPECT_GE(firstDifferent, at) << "channel " << c;
+        EXPECT_LE(firstDifferent, at + 2) << "channel " << c;
     }
 }
 
