@@ -15,8 +15,11 @@
 // processor runs through its own entries untouched. A switch back during a
 // fade turns it round where it is.
 //
-// The processor's sample type is T; the caller's buffers are float. The
-// fade is counted per sample, so the output is the same for any block split.
+// The processor's sample type is T; the caller's buffers are float or
+// double. A processor outside the framework (a circuit with a state of its
+// own) is faded through the entry that takes whether it is on and its two
+// routines. The fade is counted per sample, so the output is the same for
+// any block split.
 // Until the first block after construction or snap() the fader takes the
 // processor's state as it finds it: a state set before the sound starts is
 // not a switch to fade.
@@ -61,24 +64,27 @@ public:
     bool isHeard(const AudioProcessor& p) const { return isOn(p) || position > 0; }
     bool isFading() const { return position > 0 && position < length; }
 
-    void processMono(AudioProcessor& p, const float* in, float* out, std::int32_t n)
+    template <typename S>
+    void processMono(AudioProcessor& p, const S* in, S* out, std::int32_t n)
     {
-        run(p, n, [&](std::int32_t at, std::int32_t count) { p.processMono(in + at, out + at, count); },
-            [&](std::int32_t at, std::int32_t count) {
-                T* x = buffers[0];
-                T* y = buffers[2];
-                const double* g = gains(count);
-                for (std::int32_t i = 0; i < count; ++i)
-                    x[i] = static_cast<T>(static_cast<double>(in[at + i]) * g[i]);
-                p.renderMono(x, y, count);
-                for (std::int32_t i = 0; i < count; ++i)
-                    out[at + i] = mix(in[at + i], y[i], g[i]);
-            });
+        auto render = [&p](const T* x, T* y, std::int32_t count) { p.renderMono(x, y, count); };
+        auto plain = [&p](const S* x, S* y, std::int32_t count) { p.processMono(x, y, count); };
+        fadeMono(p.getEffectiveState(), in, out, n, render, plain);
     }
 
-    void processMonoToStereo(AudioProcessor& p, const float* in, float* outL, float* outR, std::int32_t n)
+    // A processor that is on or off by a state of its own: render(x, y,
+    // count) renders whatever that state says (the fade's part), plain(in,
+    // out, count) runs the processor as its state says (outside a fade).
+    template <typename S, typename Render, typename Plain>
+    void processMono(bool on, const S* in, S* out, std::int32_t n, Render&& render, Plain&& plain)
     {
-        run(p, n, [&](std::int32_t at, std::int32_t count) {
+        fadeMono(on ? ProcessingState::Active : ProcessingState::Bypassed, in, out, n, render, plain);
+    }
+
+    template <typename S>
+    void processMonoToStereo(AudioProcessor& p, const S* in, S* outL, S* outR, std::int32_t n)
+    {
+        run(p.getEffectiveState(), n, [&](std::int32_t at, std::int32_t count) {
                 p.processMonoToStereo(in + at, outL + at, outR + at, count);
             },
             [&](std::int32_t at, std::int32_t count) {
@@ -92,17 +98,17 @@ public:
                 for (std::int32_t i = 0; i < count; ++i)
                 {
                     // The input may be the left output: read it first.
-                    const float dry = in[at + i];
+                    const S dry = in[at + i];
                     outR[at + i] = mix(dry, yR[i], g[i]);
                     outL[at + i] = mix(dry, yL[i], g[i]);
                 }
             });
     }
 
-    void processStereo(AudioProcessor& p, const float* inL, const float* inR, float* outL, float* outR,
-                       std::int32_t n)
+    template <typename S>
+    void processStereo(AudioProcessor& p, const S* inL, const S* inR, S* outL, S* outR, std::int32_t n)
     {
-        run(p, n, [&](std::int32_t at, std::int32_t count) {
+        run(p.getEffectiveState(), n, [&](std::int32_t at, std::int32_t count) {
                 p.processStereo(inL + at, inR + at, outL + at, outR + at, count);
             },
             [&](std::int32_t at, std::int32_t count) {
@@ -128,19 +134,36 @@ public:
 private:
     static bool isOn(const AudioProcessor& p) { return p.getEffectiveState() == ProcessingState::Active; }
 
-    static float mix(float dry, T wet, double g)
+    template <typename S>
+    static S mix(S dry, T wet, double g)
     {
-        return static_cast<float>((1.0 - g) * static_cast<double>(dry) + g * static_cast<double>(wet));
+        return static_cast<S>((1.0 - g) * static_cast<double>(dry) + g * static_cast<double>(wet));
     }
 
-    // Runs n samples: `plain` through the processor's own entries, `fade`
-    // through the fade, in pieces the scratch buffers hold.
+    template <typename S, typename Render, typename Plain>
+    void fadeMono(std::int32_t state, const S* in, S* out, std::int32_t n, Render& render, Plain& plain)
+    {
+        run(state, n, [&](std::int32_t at, std::int32_t count) { plain(in + at, out + at, count); },
+            [&](std::int32_t at, std::int32_t count) {
+                T* x = buffers[0];
+                T* y = buffers[2];
+                const double* g = gains(count);
+                for (std::int32_t i = 0; i < count; ++i)
+                    x[i] = static_cast<T>(static_cast<double>(in[at + i]) * g[i]);
+                render(x, y, count);
+                for (std::int32_t i = 0; i < count; ++i)
+                    out[at + i] = mix(in[at + i], y[i], g[i]);
+            });
+    }
+
+    // Runs n samples of a processor in the state: `plain` through the
+    // processor's own entries, `fade` through the fade, in pieces the
+    // scratch buffers hold.
     template <typename Plain, typename Fade>
-    void run(AudioProcessor& p, std::int32_t n, Plain&& plain, Fade&& fade)
+    void run(std::int32_t state, std::int32_t n, Plain&& plain, Fade&& fade)
     {
         if (n <= 0)
             return;
-        const std::int32_t state = p.getEffectiveState();
         if (state != ProcessingState::Active && state != ProcessingState::Bypassed)
         {
             // Muted, running in or passing a tail: the processor's own

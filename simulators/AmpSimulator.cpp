@@ -146,6 +146,18 @@ std::int32_t statusOf(float value)
 {
     return value >= 0.5f ? Circuit::kActiveState : Circuit::kBypassedState;
 }
+
+// Whether a circuit processes: its forced state, unless that is "not
+// forced", else its own.
+bool processes(const Circuit& circuit)
+{
+    const std::int32_t effective = circuit.forcedState == Circuit::kActiveState ? circuit.state : circuit.forcedState;
+    return effective == Circuit::kActiveState;
+}
+
+// The samples a switch fade takes at a time (its scratch buffers); longer
+// blocks fade in pieces.
+constexpr std::int32_t kFadePiece = 512;
 } // namespace
 
 AmpSimulator::AmpSimulator(float sampleRate)
@@ -154,6 +166,8 @@ AmpSimulator::AmpSimulator(float sampleRate)
 {
     models.setSize(kNumModels);
     overdrives.setSize(kNumOverdrives);
+    overdriveFade.prepare(sampleRate, kFadePiece);
+    modelFade.prepare(sampleRate, kFadePiece);
     buildModels(sampleRate);
 
     overdrives.set(0, std::make_unique<Pyrix::PyrixTS999>(sampleRate).release());
@@ -427,6 +441,8 @@ void AmpSimulator::applyOverdriveSlot(bool enabled)
 
 void AmpSimulator::prepareSampleRate(float rate)
 {
+    overdriveFade.prepare(rate, 0);
+    modelFade.prepare(rate, 0);
     for (int k = 0; k < kNumModels; ++k)
         models.get(k)->setSampleRate(rate);
     for (int i = 0; i < overdrives.size(); ++i)
@@ -443,11 +459,17 @@ void AmpSimulator::resetState()
         models.get(k)->reset();
     for (int i = 0; i < overdrives.size(); ++i)
         overdrives.get(i)->reset();
+    overdriveFade.snap();
+    modelFade.snap();
 }
 
 void AmpSimulator::renderMono(const double* in, double* out, std::int32_t n)
 {
     applyPendingChanges();
-    activeOverdrive.load(std::memory_order_acquire)->processMono(in, out, n);
-    activeModel.load(std::memory_order_acquire)->runMono(out, out, n);
+    Circuit* overdrive = activeOverdrive.load(std::memory_order_acquire);
+    overdriveFade.processMono(
+        processes(*overdrive), in, out, n,
+        [overdrive](const double* x, double* y, std::int32_t count) { overdrive->renderMono(x, y, count); },
+        [overdrive](const double* x, double* y, std::int32_t count) { overdrive->processMono(x, y, count); });
+    modelFade.processMono(*activeModel.load(std::memory_order_acquire), out, out, n);
 }

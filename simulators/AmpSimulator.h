@@ -6,6 +6,7 @@
 
 #include "circuit/AudioProcessorLite.h"
 #include "core/OwnedPointersArray.h"
+#include "dsp/SwitchFader.h"
 #include "framework/ParameterBinder.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 
@@ -15,6 +16,11 @@
     pedal, behind 51 normalised parameters. Each block runs the active
     overdrive and then the active model, in place; the other models do not
     run and keep their own settings and state until they are selected again.
+    "OD Status" (with the stomp-box switch) and "Amp Status" fade the pedal
+    and the model in and out over a few milliseconds, counted per sample; a
+    state set before the first block after construction or reset is taken
+    at once. Both paths have the same latency (none), so the fade cannot
+    comb.
 
     Model order: 0 the Uberschall lead channel, 1 the JCM800, 2 the Plexi 1987,
     3 the Super Reverb, 4 the Bassman, 5 the SVT.
@@ -122,6 +128,10 @@ private:
     std::atomic<AudioProcessorLite<double>*> activeOverdrive{nullptr};
     std::array<Pyrix::ParameterBinder, kNumModels> modelBinders;
     Pyrix::ParameterBinder overdriveBinder;
+
+    // Audio thread: the fades of the pedal's and the models' switches.
+    Pyrix::SwitchFader<double> overdriveFade;
+    Pyrix::SwitchFader<double> modelFade;
 
     std::array<LatestValue, kNumParameters> latest;
     std::atomic<int> slotRequest{kNoSlotRequest};

@@ -1,7 +1,8 @@
 // Levels and switches moved while a tone plays: no click may reach the
-// output. A 220 Hz tone through the chain with the amplifier bypassed has
-// nothing above 6 kHz in steady state (the baseline is checked too), so the
-// band above 6 kHz measures clicks alone.
+// output. A 220 Hz tone through the chain with the amplifier bypassed (or,
+// for the amplifier's and the pedal's own switches, set clean) and the
+// cabinets on has nothing above 6 kHz in steady state (the baselines are
+// checked too), so the band above 6 kHz measures clicks alone.
 
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
@@ -91,6 +92,11 @@ double loudestAbove6kHz(const std::vector<float>& x, int from)
     return 20.0 * std::log10(loudest + 1e-30);
 }
 
+// Host parameters of the amplifier stage the table sets.
+constexpr int pedalDrive = 21;
+constexpr int pedalTone = 22;
+constexpr int superReverbGain = 46;
+
 using Setter = std::function<void(Processor&, float)>;
 
 Setter hostParameter(int index)
@@ -161,6 +167,16 @@ std::vector<Control> controls()
     Setter inputLevel = [](Processor& p, float v) {
         p.setSessionMetadata(MetadataKeys::inputLevel, Pyrix::Variant(static_cast<double>(v)));
     };
+    // The amplifier and the pedal clean: the Super Reverb at its lowest
+    // gain, the pedal at its lowest drive and darkest tone.
+    auto cleanAmp = [](Processor& p) {
+        AppTest::setParameter(p, ampModel, 3.5f / 6.0f);
+        AppTest::setParameter(p, superReverbGain, 0.0f);
+    };
+    auto cleanPedal = [](Processor& p) {
+        AppTest::setParameter(p, pedalDrive, 0.0f);
+        AppTest::setParameter(p, pedalTone, 0.0f);
+    };
     return {
         {"Output Level", hostParameter(outputLevel), 0.5f, 1.0f, nothing},
         {"Input Level", inputLevel, 0.3f, 0.7f, nothing},
@@ -174,6 +190,8 @@ std::vector<Control> controls()
         {"Stomps Status", hostParameter(stompsStatus), 0.0f, 1.0f, nothing},
         {"Delay Position", hostParameter(delayPosition), 0.0f, 1.0f, nothing},
         {"Reverb Position", hostParameter(reverbPosition), 0.0f, 1.0f, nothing},
+        {"Amp Status", hostParameter(ampStatus), 0.0f, 1.0f, cleanAmp},
+        {"OD Status", hostParameter(odStatus), 0.0f, 1.0f, cleanPedal},
     };
 }
 
@@ -192,6 +210,30 @@ TEST_F(ClickTest, TheToneAloneHasNothingAbove6kHz)
         peak = std::max(peak, std::fabs(out[i]));
     EXPECT_GT(peak, 0.05f);
     EXPECT_LT(loudestAbove6kHz(out, from), -80.0);
+}
+
+// Each control's settings, at either of its two values and held there,
+// keep the band above 6 kHz at least 10 dB below the limit the tests below
+// set for a moving control, so what they measure there is the movement
+// (the loudest held setting is the cabinets switched off, with nothing to
+// low-pass the chain's own residue).
+TEST_F(ClickTest, EachControlHeldAtEitherValueHasNothingAbove6kHz)
+{
+    for (const Control& control : controls())
+        for (const float value : {control.low, control.high})
+        {
+            SCOPED_TRACE(std::string(control.name) + " at " + std::to_string(value));
+            auto processor = makeChain();
+            control.prepare(*processor);
+            control.set(*processor, value);
+            const std::vector<float> out = play(*processor, settle + 0.6, [](double) {});
+            const int from = static_cast<int>(settle * rate);
+            float peak = 0.0f;
+            for (size_t i = static_cast<size_t>(from); i < out.size(); ++i)
+                peak = std::max(peak, std::fabs(out[i]));
+            EXPECT_GT(peak, 0.02f);
+            EXPECT_LT(loudestAbove6kHz(out, from), -70.0);
+        }
 }
 
 TEST_F(ClickTest, LevelsAndSwitchesMovedByJumpsDoNotClick)
