@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -531,6 +532,133 @@ TEST(AmpSimulator, StompBoxSwitch)
     sim.setOverdriveSlotEnabled(true);
     processSilentBlock(sim);
     EXPECT_EQ(od.monoFunction, &AudioProcessorLite<double>::renderMono);
+}
+
+// "Amp Status", "OD Status" and the stomp-box switch fade the model and the
+// pedal in and out instead of cutting between them and their input: a tone
+// through the clean Super Reverb and the pedal at its lowest drive, each
+// switch moved once. Checked: any block split gives the same samples; the
+// output moves no faster across the switch than it does steadily on either
+// side (a cut between two paths of other level or phase jumps); its level
+// stays near the two sides' (two paths out of time would comb, here a
+// dip); a switch off leaves the input itself after the fade, which takes a
+// few milliseconds.
+namespace
+{
+struct SwitchMove
+{
+    const char* name;
+    std::function<void(AmpSimulator&)> from;
+    std::function<void(AmpSimulator&)> to;
+    bool endsAsCopy;
+};
+
+std::vector<SwitchMove> switchMoves()
+{
+    auto set = [](std::initializer_list<std::pair<int, float>> values, int slot = -1) {
+        std::vector<std::pair<int, float>> list(values);
+        return [list, slot](AmpSimulator& sim) {
+            for (const auto& [index, value] : list)
+                sim.setParameter(index, value);
+            if (slot >= 0)
+                sim.setOverdriveSlotEnabled(slot != 0);
+        };
+    };
+    constexpr int amp = AmpSimulator::ampStatus;
+    constexpr int od = AmpSimulator::odStatus;
+    return {
+        {"Amp Status on", set({{amp, 0.0f}, {od, 0.0f}}), set({{amp, 1.0f}}), false},
+        {"Amp Status off", set({{amp, 1.0f}, {od, 0.0f}}), set({{amp, 0.0f}}), true},
+        {"OD Status on", set({{amp, 0.0f}, {od, 0.0f}}), set({{od, 1.0f}}), false},
+        {"OD Status off", set({{amp, 0.0f}, {od, 1.0f}}), set({{od, 0.0f}}), true},
+        {"stomp switch on", set({{amp, 0.0f}, {od, 1.0f}}, 0), set({}, 1), false},
+        {"stomp switch off", set({{amp, 0.0f}, {od, 1.0f}}, 1), set({}, 0), true},
+    };
+}
+
+// The tone through the clean simulator at the application's rate, the move's
+// second setting taken at sample `at` (a block start for every block size).
+std::vector<double> playSwitch(const SwitchMove& move, const std::vector<double>& in, size_t at, int block)
+{
+    AmpSimulator sim(kConstructionRate);
+    sim.setSampleRate(kRunRate);
+    sim.setParameter(AmpSimulator::ampModel, modelValue(3));
+    sim.setParameter(29, 0.0f); // Super Reverb "Gain"
+    sim.setParameter(AmpSimulator::od1Drive, 0.0f);
+    sim.setParameter(AmpSimulator::od1Tone, 0.0f);
+    move.from(sim);
+    std::vector<double> out(in.size());
+    for (size_t pos = 0; pos < in.size(); pos += static_cast<size_t>(block))
+    {
+        if (pos == at)
+            move.to(sim);
+        const int n = static_cast<int>(std::min(in.size() - pos, static_cast<size_t>(block)));
+        sim.runMono(in.data() + pos, out.data() + pos, n);
+    }
+    return out;
+}
+
+double largestStep(const std::vector<double>& y, size_t from, size_t to)
+{
+    double step = 0.0;
+    for (size_t i = from + 1; i < to; ++i)
+        step = std::max(step, std::fabs(y[i] - y[i - 1]));
+    return step;
+}
+
+double rms(const std::vector<double>& y, size_t from, size_t count)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < from + count; ++i)
+        sum += y[i] * y[i];
+    return std::sqrt(sum / static_cast<double>(count));
+}
+} // namespace
+
+TEST(AmpSimulator, SwitchesFadeInsteadOfCutting)
+{
+    constexpr size_t at = 64 * 441; // 160 ms
+    const size_t fade = static_cast<size_t>(std::lround(0.005 * kRunRate));
+    const size_t halfPeriod = 401; // of 220 Hz at the run rate, nearly
+    std::vector<double> in(2 * at);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.25 * std::sin(2.0 * 3.14159265358979323846 * 220.0 * static_cast<double>(i) / kRunRate);
+
+    for (const SwitchMove& move : switchMoves())
+    {
+        SCOPED_TRACE(move.name);
+        const std::vector<double> out = playSwitch(move, in, at, 64);
+        for (int block : {96, 441})
+            EXPECT_TRUE(bitIdentical(playSwitch(move, in, at, block), out)) << "blocks of " << block;
+
+        const double steady = std::max(largestStep(out, at - 8000, at), largestStep(out, at + 4000, at + 12000));
+        const double across = largestStep(out, at - 1, at + fade + 100);
+        EXPECT_LT(across, 1.2 * steady);
+
+        const double before = rms(out, at - 8 * halfPeriod, 8 * halfPeriod);
+        const double after = rms(out, at + 4000, 8 * halfPeriod);
+        double lowest = 1e9, highest = 0.0;
+        for (size_t from = at - halfPeriod; from < at + fade + halfPeriod; from += 20)
+        {
+            const double level = rms(out, from, halfPeriod);
+            lowest = std::min(lowest, level);
+            highest = std::max(highest, level);
+        }
+        // The pedal's own phase at 220 Hz dips the mix by about 1.3 dB below
+        // its level; a path out of time or inverted would dip far more.
+        EXPECT_GT(lowest, 0.8 * std::min(before, after));
+        EXPECT_LT(highest, 1.1 * std::max(before, after));
+
+        if (move.endsAsCopy)
+        {
+            // The first sample from which the output is the input to the end.
+            size_t copied = out.size();
+            while (copied > 0 && out[copied - 1] == in[copied - 1])
+                --copied;
+            EXPECT_GE(copied, at + fade / 2);
+            EXPECT_LE(copied, at + fade);
+        }
+    }
 }
 
 TEST(AmpSimulator, SampleRateChanges)
