@@ -86,10 +86,10 @@ void paintChickenHead(Graphics& g, const KnobLook& look, float size, float angle
     Materials::softShadow(g, shape, size * 0.035f, size * 0.05f, 0.8f);
     ColourGradient grad(look.body.brighter(0.25f), c.x - r, c.y - r, look.body.darker(0.45f), c.x + r, c.y + r,
                         false);
+    g.setColour(Colours::black.withAlpha(0.5f));
+    g.fillPath(shape, AffineTransform::scale(1.04f, 1.04f, c.x, c.y));
     g.setGradientFill(grad);
     g.fillPath(shape);
-    g.setColour(Colours::black.withAlpha(0.45f));
-    g.strokePath(shape, PathStrokeType(size * 0.012f));
     // A ridge along the nose and a dark inlaid pointer line.
     const auto tip = polar(c, r * 1.32f, angle);
     const auto base = polar(c, r * 0.15f, angle);
@@ -677,7 +677,9 @@ void paintMicrophone(Graphics& g, float s, float angle)
     const auto t = AffineTransform::rotation(angle).translated(c);
     Path all(body);
     all.addPath(head);
-    Materials::softShadow(g, all.createPathWithRoundedCorners(1.0f), s * 0.04f, s * 0.04f, 0.8f);
+    Path shadowShape(all);
+    shadowShape.applyTransform(t);
+    Materials::softShadow(g, shadowShape, s * 0.04f, s * 0.04f, 0.8f);
     g.setGradientFill(ColourGradient(Colour(70, 72, 78), c.x - s * 0.1f, c.y, Colour(20, 20, 22), c.x + s * 0.1f,
                                      c.y, false));
     g.fillPath(body, t);

@@ -202,21 +202,13 @@ void lightFromTopLeft(juce::Image& image, juce::Rectangle<int> area, float stren
 
 void clipToPath(juce::Image& image, const juce::Path& keep)
 {
-    juce::Image mask(juce::Image::SingleChannel, image.getWidth(), image.getHeight(), true);
+    juce::Image clipped(juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
     {
-        juce::Graphics g(mask);
-        g.setColour(juce::Colours::white);
-        g.fillPath(keep);
+        juce::Graphics g(clipped);
+        g.reduceClipRegion(keep);
+        g.drawImageAt(image, 0, 0);
     }
-    juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
-    juce::Image::BitmapData m(mask, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const float a = m.getPixelColour(x, y).getFloatAlpha();
-            if (a < 1.0f)
-                data.setPixelColour(x, y, data.getPixelColour(x, y).withMultipliedAlpha(a));
-        }
+    image = clipped;
 }
 
 void softShadow(juce::Graphics& g, const juce::Path& path, float offset, float radius, float opacity)

@@ -304,7 +304,7 @@ void paintAmpBody(Image& image, int amp)
     }
     // Screws holding the faceplate.
     const auto face = look.face.toFloat();
-    for (float x : {face.getX() + 16.0f, face.getRight() - 16.0f})
+    for (float x : {face.getX() + 52.0f, face.getRight() - 52.0f})
         for (float y : {face.getY() + 16.0f, face.getBottom() - 16.0f})
             Materials::screw(g, {x, y}, 5.5f, x * 0.01f + y * 0.02f);
 
@@ -488,6 +488,7 @@ Image paintPedal(const String& style)
     Materials::clipToPath(body, shape);
     Graphics g(image);
     Materials::softShadow(g, shape, 10.0f, 18.0f, 0.9f);
+    g.setOpacity(1.0f);
     g.drawImageAt(body, 0, 0);
     Materials::bevel(g, box.toFloat(), 30.0f, 5.0f);
     g.setColour(Colours::black.withAlpha(0.5f));
@@ -549,6 +550,7 @@ Image paintCabinet(bool left)
 
     Graphics g(image);
     Materials::softShadow(g, shape, 10.0f, 22.0f, 0.9f);
+    g.setOpacity(1.0f);
     g.drawImageAt(body, 0, 0);
     // The speaker behind the cloth: basket, surround, cone and dust cap,
     // seen through the weave.
