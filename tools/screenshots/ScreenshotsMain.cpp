@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     setenv("PYRIX_RESOURCES_DIR", resources.getFullPathName().toRawUTF8(), 1);
 
     int failures = 0;
+    std::map<std::string, juce::int64> decoded;
     for (const auto& entry : Artwork::entries())
     {
         const auto image = PluginResourceLoader::loadImage(juce::String(entry.archive), juce::String(entry.name));
@@ -117,6 +119,8 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
+        const int bytesPerPixel = image.getFormat() == juce::Image::RGB ? 3 : 4;
+        decoded[entry.archive] += juce::int64(image.getWidth()) * image.getHeight() * bytesPerPixel;
         const auto shown = entry.frames > 1 ? contactSheet(image, entry.frames) : image;
         const auto file = output.getChildFile(juce::String(entry.archive).replaceCharacter(' ', '_'))
                               .getChildFile(juce::String(entry.name));
@@ -167,6 +171,21 @@ int main(int argc, char** argv)
         g.drawImageAt(frameOf(mic, 45, 30), 582 - 64 + 40, 506 - 64 - 30);
         g.drawImageAt(frameOf(mic, 45, 14), 1018 - 64 - 40, 506 - 64 - 30);
         failures += writePng(view, output.getChildFile("Preview_Cabinets.png")) ? 0 : 1;
+    }
+    // Decoded sizes: what each archive's images take in memory once
+    // decoded (the editor builds all views at once, so all of them).
+    {
+        juce::String report;
+        juce::int64 total = 0;
+        for (const auto& archive : Artwork::archiveNames())
+        {
+            report << juce::String(archive).paddedRight(' ', 10) << juce::String(double(decoded[archive]) / 1048576.0, 1)
+                   << " MB\n";
+            total += decoded[archive];
+        }
+        report << "all       " << juce::String(double(total) / 1048576.0, 1) << " MB\n";
+        output.getChildFile("decoded-sizes.txt").replaceWithText(report);
+        std::cout << report;
     }
     if (failures > 0)
     {
