@@ -237,7 +237,8 @@ void paintAmpBody(Image& image, int amp)
     if (look.tweed)
         Materials::tweed(image, look.head, 7u);
     else
-        Materials::tolex(image, look.head, look.tolex, 11u + static_cast<uint32_t>(amp));
+        Materials::tolex(image, look.head, look.tolex, 11u + static_cast<uint32_t>(amp),
+                         look.tolex.getBrightness() > 0.5f ? 0.3f : 1.0f);
     Materials::grilleCloth(image, look.grille, look.grilleBase, look.grilleThread, 21u + static_cast<uint32_t>(amp));
     if (look.faceKind == AmpLook::Brushed)
         Materials::brushedMetal(image, look.face, look.faceColour, 31u + static_cast<uint32_t>(amp));
@@ -624,11 +625,6 @@ Image paintTunerPanel()
         g.fillRect(x - 1.0f, meter.getY() - 10.0f - len, 2.0f, len);
         g.fillRect(x - 1.0f, meter.getBottom() + 10.0f, 2.0f, len * 0.6f);
     }
-    // The flat and sharp marks.
-    g.setFont(Materials::font(true, 22.0f));
-    g.setColour(Colour(150, 152, 158));
-    g.drawText(String::fromUTF8("\u266D"), Rectangle<float>(60.0f, 60.0f, 40.0f, 30.0f), Justification::centred, false);
-    g.drawText(String::fromUTF8("\u266F"), Rectangle<float>(900.0f, 60.0f, 40.0f, 30.0f), Justification::centred, false);
     // Recessed windows of the note display, the reference field and the
     // mute button.
     for (const auto& r : {Rectangle<float>(180.0f, 112.0f).withCentre({500.0f, 248.0f}),

@@ -15,6 +15,11 @@ struct AlertCase
     int buttons;
 };
 
+void PrintTo(const AlertCase& c, std::ostream* os)
+{
+    *os << c.reference;
+}
+
 class AlertWindowLookTest : public ::testing::TestWithParam<AlertCase>
 {
 protected:
@@ -43,4 +48,5 @@ TEST_P(AlertWindowLookTest, AlertWindowsUseTheLookAndFeelAndMatchTheirReference)
 INSTANTIATE_TEST_SUITE_P(Icons, AlertWindowLookTest,
                          ::testing::Values(AlertCase{"alert_window_warning", juce::MessageBoxIconType::WarningIcon, 1},
                                            AlertCase{"alert_window_question", juce::MessageBoxIconType::QuestionIcon, 2},
-                                           AlertCase{"alert_window_plain", juce::MessageBoxIconType::NoIcon, 3}));
+                                           AlertCase{"alert_window_plain", juce::MessageBoxIconType::NoIcon, 3}),
+                         [](const ::testing::TestParamInfo<AlertCase>& info) { return std::string(info.param.reference); });
