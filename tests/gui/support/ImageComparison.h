@@ -20,7 +20,7 @@ struct ImageComparison
 };
 
 ImageComparison compareWithReference(const juce::Image& rendered, const std::string& referenceName,
-                                     int tolerance = 24);
+                                     int tolerance = 6);
 
 // The folder of the committed reference images.
 juce::File referenceFolder();
