@@ -44,7 +44,7 @@ KnobLook lookOf(const String& style)
     if (style == "amp6")
         return {Colour(200, 202, 206), Colour(26, 26, 28), Colour(240, 240, 240), 0.66f, true, true, false, false};
     // The shared knob of the footer, popups and cabinet.
-    return {Colour(26, 27, 29), Colour(150, 154, 160), Colour(245, 245, 245), 0.62f, true, false, false, true};
+    return {Colour(26, 27, 29), Colour(92, 96, 102), Colour(245, 245, 245), 0.62f, true, false, false, true};
 }
 
 Point<float> polar(Point<float> centre, float radius, float angle)

@@ -172,6 +172,35 @@ int main(int argc, char** argv)
         g.drawImageAt(frameOf(mic, 45, 14), 1018 - 64 - 40, 506 - 64 - 30);
         failures += writePng(view, output.getChildFile("Preview_Cabinets.png")) ? 0 : 1;
     }
+    // The small controls of every archive, every frame, on the editor's
+    // background colour.
+    {
+        juce::Image sheet(juce::Image::ARGB, 1600, 900, true);
+        juce::Graphics g(sheet);
+        g.fillAll(juce::Colour(21, 21, 21));
+        int x = 10, y = 10, rowHeight = 0;
+        for (const auto& entry : Artwork::entries())
+        {
+            if (entry.frames > 3 || entry.frameWidth > 300 || entry.kind == Artwork::Kind::Guide)
+                continue;
+            const auto strip = PluginResourceLoader::loadImage(juce::String(entry.archive), juce::String(entry.name));
+            for (int f = 0; f < entry.frames; ++f)
+            {
+                if (x + entry.frameWidth > 1590)
+                {
+                    x = 10;
+                    y += rowHeight + 10;
+                    rowHeight = 0;
+                }
+                g.drawImageAt(frameOf(strip, entry.frames, f), x, y);
+                x += entry.frameWidth + 6;
+                rowHeight = std::max(rowHeight, entry.frameHeight);
+            }
+            x += 14;
+        }
+        failures += writePng(sheet, output.getChildFile("Preview_Controls.png")) ? 0 : 1;
+    }
+
     // Decoded sizes: what each archive's images take in memory once
     // decoded (the editor builds all views at once, so all of them).
     {
