@@ -84,14 +84,18 @@ PluginResourceLoader::Archive::~Archive()
 
 PluginResourceLoader::PluginResourceLoader() = default;
 
+PluginResourceLoader::PluginResourceLoader(ProcessWide) : processWide(true) {}
+
 PluginResourceLoader::~PluginResourceLoader()
 {
     openedArchives.deleteObjects();
+    if (!processWide)
+        juce::ImageCache::releaseUnusedImages();
 }
 
 PluginResourceLoader& PluginResourceLoader::getInstance()
 {
-    static PluginResourceLoader instance;
+    static PluginResourceLoader instance{ProcessWide{}};
     return instance;
 }
 

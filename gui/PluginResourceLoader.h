@@ -54,6 +54,9 @@ public:
     // A loader of its own (the program uses getInstance; tests make their
     // own so each starts with nothing opened).
     PluginResourceLoader();
+    // A loader of its own releases the decoded images nobody holds any
+    // more: JUCE's image cache knows an image by the address of its bytes,
+    // which a later allocation may reuse.
     ~PluginResourceLoader();
 
     PluginResourceLoader(const PluginResourceLoader&) = delete;
@@ -79,6 +82,13 @@ public:
     static juce::File findArchiveFile(const juce::String& archiveName);
 
 private:
+    struct ProcessWide
+    {
+    };
+    explicit PluginResourceLoader(ProcessWide);
+
+    // The process-wide loader lives until exit, after JUCE's image cache.
+    bool processWide = false;
     Pyrix::HashMap<Pyrix::String, Archive*> archivesByName{16, 0.75f};
     Pyrix::OwnedPointersArray<Archive> openedArchives{16};
     juce::CriticalSection archiveLock;

@@ -206,6 +206,34 @@ TEST_F(PluginResourceLoaderTest, TwoThreadsAskingFirstOpenTheArchiveOnce)
     EXPECT_EQ(loader.getOpenedArchiveCount(), 1);
 }
 
+TEST_F(PluginResourceLoaderTest, ALaterLoaderNeverServesTheImagesOfAnEarlierOne)
+{
+    // Large blocks (above the allocator's mapping threshold) freed by one
+    // loader come back at the same address for the next; JUCE's image cache
+    // must not hand out the earlier picture for them.
+    auto noisyPng = [](juce::Colour corner) {
+        juce::Image image(juce::Image::RGB, 400, 400, true);
+        juce::Random random(7);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(random.nextInt()) | 0xff000000u));
+        image.setPixelAt(0, 0, corner);
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream out(bytes, false);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return bytes;
+    };
+    for (int round = 0; round < 4; ++round)
+    {
+        const auto colour = round % 2 == 0 ? juce::Colours::red : juce::Colours::blue;
+        writeArchive("Cycle", {{"Skin.png", noisyPng(colour), 0}});
+        PluginResourceLoader own;
+        const auto image = own.getImage("Cycle", "Skin.png");
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getPixelAt(0, 0), colour) << "round " << round;
+    }
+}
+
 TEST_F(PluginResourceLoaderTest, TheEnvironmentFolderIsSearchedFirstAndTheInstalledFolderLast)
 {
     const auto folders = PluginResourceLoader::getResourceFolders();
