@@ -3,6 +3,7 @@
 #include "app/GlobalConstants.h"
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
+#include "app/RigdeckLookAndFeel.h"
 #include "app/SharvoPluginImpl.h"
 #include "app/presets/BankFiles.h"
 #include "app/presets/FactoryBanks.h"
@@ -164,6 +165,13 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     cabInternalCabinet2Key();
     cabIrPathKey();
     cabIrPath2Key();
+
+    // The product's one look-and-feel exists from here on. It becomes JUCE's
+    // default when the editor is created: making it the default here would
+    // create JUCE's desktop, which reads the desktop settings (and writes
+    // under the home folder), and constructing a processor must need neither
+    // a display nor a writable home.
+    RigdeckLookAndFeel::getInstance();
 
     // The standalone program's play head: one per process, its tempo set by
     // each applied program's "Preset BPM". A host supplies its own.

@@ -14,6 +14,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   xvfb xauth locales
+  fonts-inter fonts-dseg
   liblilv-dev lv2-dev lilv-utils libsndfile1-dev
 )
 
