@@ -28,6 +28,10 @@ namespace
 {
 constexpr float sampleRateAtConstruction = 44100.0f;
 constexpr int maxOversamplingFactor = 8;
+// The longest piece the chain runs at once: the processors are prepared for
+// at most this many samples whatever maximum the host announces (some
+// announce a million), and longer host blocks run in pieces.
+constexpr int maxInternalBlockSize = 2048;
 
 bool onMessageThread()
 {
@@ -192,6 +196,13 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
 
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
+    // A host may free the processor on its own thread while the message
+    // thread runs handed-over work on it: that work ends first, and none
+    // starts afterwards.
+    {
+        const std::lock_guard<std::mutex> hold(handOverRunLock);
+        handOverClosed = true;
+    }
     handOver.cancelPendingUpdate();
     stateRestoreHandOver.cancelPendingUpdate();
     if (serviceConnection.joinable())
@@ -342,6 +353,14 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
         pendingState.assign(bytes, bytes + sizeInBytes);
     }
     stateRestoreHandOver.triggerAsyncUpdate();
+}
+
+void VDKSonavelXQAudioApplication::restoreHandedOverState()
+{
+    const std::lock_guard<std::mutex> hold(handOverRunLock);
+    if (handOverClosed || deferToOfflineBlock())
+        return;
+    restorePendingState();
 }
 
 void VDKSonavelXQAudioApplication::restorePendingState()
@@ -608,18 +627,17 @@ void VDKSonavelXQAudioApplication::selectCabinetsForAmpModel(float value)
 
 void VDKSonavelXQAudioApplication::selectLockedCabinets(int modelIndex)
 {
+    // The cabinet simulator renders the new responses into its idle cores
+    // and fades them in at a block start: the audio goes on meanwhile, so
+    // nothing here suspends the processor (a suspended processor lets the
+    // host pass the dry input, and waiting for the callback lock here, under
+    // a parameter's listener lock, deadlocks with a MIDI-bound parameter
+    // changing on the audio thread).
     const Pyrix::String& name = cabinetName(modelIndex);
-    setCabinetSuspended(cabInternalCabinetKey(), name);
-    setCabinetSuspended(cabInternalCabinet2Key(), name);
+    cabSimulator.setMetadata(cabInternalCabinetKey(), Pyrix::Variant(name));
+    cabSimulator.setMetadata(cabInternalCabinet2Key(), Pyrix::Variant(name));
     cabSimulator.setParameter(cabModelTarget, 0.0f);
     cabSimulator.setParameter(cab2ModelTarget, 0.0f);
-}
-
-void VDKSonavelXQAudioApplication::setCabinetSuspended(const Pyrix::String& key, const Pyrix::String& name)
-{
-    suspendProcessing(true);
-    cabSimulator.setMetadata(key, Pyrix::Variant(name));
-    suspendProcessing(false);
 }
 
 // ---- Program metadata -----------------------------------------------------------------------
@@ -677,18 +695,15 @@ void VDKSonavelXQAudioApplication::applyProgramMetadata(const Pyrix::String& key
         cabSimulator.setMetadata(cabIrPath2Key(), value);
         return;
     }
+    // A cabinet fades in at a block start (see selectLockedCabinets).
     if (key == internalCabinet)
     {
-        suspendProcessing(true);
         cabSimulator.setMetadata(cabInternalCabinetKey(), value);
-        suspendProcessing(false);
         return;
     }
     if (key == internalCabinet2)
     {
-        suspendProcessing(true);
         cabSimulator.setMetadata(cabInternalCabinet2Key(), value);
-        suspendProcessing(false);
         return;
     }
     if (key == ampCabinetLocked)
@@ -827,6 +842,9 @@ bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
 
 void VDKSonavelXQAudioApplication::runHandedOverWork()
 {
+    const std::lock_guard<std::mutex> hold(handOverRunLock);
+    if (handOverClosed)
+        return;
     if (!deferToOfflineBlock())
     {
         const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
@@ -907,6 +925,7 @@ void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)
 {
     if (blockSize <= 0)
         return;
+    blockSize = std::min(blockSize, maxInternalBlockSize);
     tuner.setBlockSize(blockSize);
     noiseGateL.setBlockSize(blockSize);
     noiseGateR.setBlockSize(blockSize);

@@ -218,11 +218,7 @@ private:
     {
     public:
         explicit StateRestoreHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override
-        {
-            if (!owner.deferToOfflineBlock())
-                owner.restorePendingState();
-        }
+        void handleAsyncUpdate() override { owner.restoreHandedOverState(); }
 
     private:
         VDKSonavelXQAudioApplication& owner;
@@ -230,6 +226,8 @@ private:
 
     static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
     void restorePendingState();
+    // The message thread's side of StateRestoreHandOver.
+    void restoreHandedOverState();
 
     // Construction steps.
     void installFactoryBanks();
@@ -245,7 +243,6 @@ private:
     void applyStompsStatus(float value);
     void selectCabinetsForAmpModel(float value);
     void selectLockedCabinets(int modelIndex);
-    void setCabinetSuspended(const Pyrix::String& key, const Pyrix::String& name);
 
     // Block pieces.
     void applyPendingAudioThreadWork();
@@ -317,6 +314,10 @@ private:
     std::thread serviceConnection;
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};
+    // Held by the message thread while it runs handed-over work, and by the
+    // destructor, which closes the hand-over before the members go.
+    std::mutex handOverRunLock;
+    bool handOverClosed = false;
     MessageThreadHandOver handOver{*this};
     std::vector<SkippedBankFile> skippedBankFiles;
     std::mutex pendingStateLock;
