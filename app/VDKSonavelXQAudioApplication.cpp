@@ -200,13 +200,38 @@ VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
     // thread runs handed-over work on it: that work ends first, and none
     // starts afterwards.
     {
-        const std::lock_guard<std::mutex> hold(handOverRunLock);
+        const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
         handOverClosed = true;
     }
     handOver.cancelPendingUpdate();
     stateRestoreHandOver.cancelPendingUpdate();
+    // An update the message thread is delivering at this moment (this
+    // class's or the base's) is past its cancellation check: it finishes
+    // before the members go.
+    waitForMessageThreadDispatch();
     if (serviceConnection.joinable())
         serviceConnection.join();
+}
+
+void VDKSonavelXQAudioApplication::waitForMessageThreadDispatch()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+    // The message thread delivers one message at a time in the order
+    // posted: once a marker posted now has run, whatever it was delivering
+    // has returned. A message thread that does not dispatch (none running)
+    // is waited for a bounded time only.
+    struct Marker : juce::CallbackMessage
+    {
+        explicit Marker(std::shared_ptr<juce::WaitableEvent> event_) : event(std::move(event_)) {}
+        void messageCallback() override { event->signal(); }
+        std::shared_ptr<juce::WaitableEvent> event;
+    };
+    auto passed = std::make_shared<juce::WaitableEvent>();
+    if ((new Marker(passed))->post())
+        passed->wait(2000);
 }
 
 void VDKSonavelXQAudioApplication::installFactoryBanks()
@@ -337,6 +362,7 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
     // first sample whatever the message thread's timing.
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread() || isNonRealtime())
     {
+        const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
         {
             // A state handed over earlier is older than this one.
             const std::lock_guard<std::mutex> hold(pendingStateLock);
@@ -357,7 +383,7 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
 
 void VDKSonavelXQAudioApplication::restoreHandedOverState()
 {
-    const std::lock_guard<std::mutex> hold(handOverRunLock);
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     if (handOverClosed || deferToOfflineBlock())
         return;
     restorePendingState();
@@ -456,6 +482,7 @@ void VDKSonavelXQAudioApplication::setCurrentBank(int index)
 
 void VDKSonavelXQAudioApplication::applyCurrentProgram()
 {
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     if (const Pyrix::Program* program = getCurrentProgramPointer())
     {
         const Pyrix::Variant& locked = program->getMetadata(MetadataKeys::ampCabinetLocked);
@@ -734,6 +761,7 @@ void VDKSonavelXQAudioApplication::applyProgramMetadata(const Pyrix::String& key
 
 Pyrix::Result VDKSonavelXQAudioApplication::setProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value)
 {
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     Pyrix::Result result = validateProgramMetadata(key, value);
     if (!result.ok)
         return result;
@@ -842,7 +870,7 @@ bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
 
 void VDKSonavelXQAudioApplication::runHandedOverWork()
 {
-    const std::lock_guard<std::mutex> hold(handOverRunLock);
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     if (handOverClosed)
         return;
     if (!deferToOfflineBlock())
@@ -906,6 +934,8 @@ void VDKSonavelXQAudioApplication::prepareSampleRate(float sampleRate)
 
 void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
+    // The processors are prepared while no handed-over work moves them.
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     Pyrix::juce_ext::AudioApplication::prepareToPlay(sampleRate, samplesPerBlock);
     // Not the audio callback: a restored state's cabinets are rendered before
     // the first block, whatever the worker's timing.

@@ -199,6 +199,9 @@ private:
     // prepareToPlay, and the audio callback of an offline render, which
     // must give the same output whatever the threads' timing.
     void completeHandedOverAudioWork();
+    // Off the message thread: returns once the message thread has finished
+    // the message it may be delivering to this processor.
+    static void waitForMessageThreadDispatch();
 
     // Work that other threads hand to the message thread: a locked amp model's
     // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
@@ -314,9 +317,13 @@ private:
     std::thread serviceConnection;
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};
-    // Held by the message thread while it runs handed-over work, and by the
-    // destructor, which closes the hand-over before the members go.
-    std::mutex handOverRunLock;
+    // Serialises the program-side work of the threads that may do it: the
+    // message thread's handed-over work (which sets the cabinet simulator's
+    // cabinets) and a host's thread applying a program, its metadata or a
+    // state. Never taken by the audio thread in real time. The destructor
+    // takes it to close the hand-over: work that runs ends first, and none
+    // starts afterwards.
+    std::recursive_mutex programWorkLock;
     bool handOverClosed = false;
     MessageThreadHandOver handOver{*this};
     std::vector<SkippedBankFile> skippedBankFiles;
