@@ -50,7 +50,8 @@ public:
 //   bindings). Their dispatch only writes processor settings that the
 //   processors take over lock-free; the one change that swaps cabinet
 //   responses (a locked "Amp Model") runs on the message thread, to which
-//   other threads hand it.
+//   other threads hand it. No cabinet change suspends processing: the new
+//   responses are rendered into idle cores and faded in at a block start.
 // - Programs, banks and metadata belong to the message thread (the host's
 //   thread while it restores a state).
 // - The block routine takes no lock, allocates nothing, opens no file and
