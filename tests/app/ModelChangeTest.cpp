@@ -9,6 +9,7 @@
 #include "app/MetadataKeys.h"
 #include "core/JSON.h"
 #include "support/AppTestSupport.h"
+#include "support/HighBandPeak.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -56,43 +57,6 @@ void bindAmpModel(Processor& processor)
     ASSERT_NE(processor.getMidiLearnHandler(), nullptr);
     ASSERT_TRUE(processor.getMidiLearnHandler()->readBindings(bindings, false).ok);
 }
-
-// Four high-pass biquads at 6 kHz (48 dB per octave): what is left of a
-// 220 Hz sine after them is far below -60 dBFS, what is left of a click or
-// a cut is not.
-class HighPass6k
-{
-public:
-    HighPass6k()
-    {
-        const double w = 2.0 * pi * 6000.0 / rate;
-        const double alpha = std::sin(w) / (2.0 * 0.70710678);
-        const double a0 = 1.0 + alpha;
-        b0 = (1.0 + std::cos(w)) / 2.0 / a0;
-        b1 = -(1.0 + std::cos(w)) / a0;
-        b2 = b0;
-        a1 = -2.0 * std::cos(w) / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
-
-    double process(double x)
-    {
-        for (auto& s : stages)
-        {
-            const double y = b0 * x + b1 * s[0] + b2 * s[1] - a1 * s[2] - a2 * s[3];
-            s[1] = s[0];
-            s[0] = x;
-            s[3] = s[2];
-            s[2] = y;
-            x = y;
-        }
-        return x;
-    }
-
-private:
-    double b0, b1, b2, a1, a2;
-    double stages[4][4] = {};
-};
 
 enum class Change
 {
@@ -176,20 +140,20 @@ PacedRender renderWithChanges(Processor& processor, Change change, double second
     }
     audio.join();
 
-    HighPass6k highPass;
+    PyrixTest::HighBandPeak highBand(rate);
     double energy = 0.0;
     int counted = 0;
     for (int i = 0; i < result.blocks * blockSize; ++i)
     {
         const float y = output[static_cast<size_t>(i)];
         result.finite = result.finite && std::isfinite(y);
-        const double high = highPass.process(y);
+        highBand.process(y, i >= warmUp);
         if (i < warmUp)
             continue;
-        result.highFrequencyPeak = std::max(result.highFrequencyPeak, std::fabs(high));
         energy += static_cast<double>(y) * y;
         ++counted;
     }
+    result.highFrequencyPeak = highBand.getPeak();
     result.rms = counted > 0 ? std::sqrt(energy / counted) : 0.0;
     return result;
 }
