@@ -29,6 +29,10 @@ namespace
 {
 constexpr float sampleRateAtConstruction = 44100.0f;
 constexpr int maxOversamplingFactor = 8;
+// The longest piece the chain runs at once: the processors are prepared for
+// at most this many samples whatever maximum the host announces (some
+// announce a million), and longer host blocks run in pieces.
+constexpr int maxInternalBlockSize = 2048;
 
 bool onMessageThread()
 {
@@ -200,10 +204,42 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
 
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
+    // A host may free the processor on its own thread while the message
+    // thread runs handed-over work on it: that work ends first, and none
+    // starts afterwards.
+    {
+        const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
+        handOverClosed = true;
+    }
     handOver.cancelPendingUpdate();
     stateRestoreHandOver.cancelPendingUpdate();
+    // An update the message thread is delivering at this moment (this
+    // class's or the base's) is past its cancellation check: it finishes
+    // before the members go.
+    waitForMessageThreadDispatch();
     if (serviceConnection.joinable())
         serviceConnection.join();
+}
+
+void VDKSonavelXQAudioApplication::waitForMessageThreadDispatch()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+    // The message thread delivers one message at a time in the order
+    // posted: once a marker posted now has run, whatever it was delivering
+    // has returned. A message thread that does not dispatch (none running)
+    // is waited for a bounded time only.
+    struct Marker : juce::CallbackMessage
+    {
+        explicit Marker(std::shared_ptr<juce::WaitableEvent> event_) : event(std::move(event_)) {}
+        void messageCallback() override { event->signal(); }
+        std::shared_ptr<juce::WaitableEvent> event;
+    };
+    auto passed = std::make_shared<juce::WaitableEvent>();
+    if ((new Marker(passed))->post())
+        passed->wait(2000);
 }
 
 void VDKSonavelXQAudioApplication::installFactoryBanks()
@@ -334,6 +370,7 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
     // first sample whatever the message thread's timing.
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread() || isNonRealtime())
     {
+        const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
         {
             // A state handed over earlier is older than this one.
             const std::lock_guard<std::mutex> hold(pendingStateLock);
@@ -350,6 +387,14 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
         pendingState.assign(bytes, bytes + sizeInBytes);
     }
     stateRestoreHandOver.triggerAsyncUpdate();
+}
+
+void VDKSonavelXQAudioApplication::restoreHandedOverState()
+{
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
+    if (handOverClosed || deferToOfflineBlock())
+        return;
+    restorePendingState();
 }
 
 void VDKSonavelXQAudioApplication::restorePendingState()
@@ -445,6 +490,7 @@ void VDKSonavelXQAudioApplication::setCurrentBank(int index)
 
 void VDKSonavelXQAudioApplication::applyCurrentProgram()
 {
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     if (const Pyrix::Program* program = getCurrentProgramPointer())
     {
         const Pyrix::Variant& locked = program->getMetadata(MetadataKeys::ampCabinetLocked);
@@ -616,18 +662,17 @@ void VDKSonavelXQAudioApplication::selectCabinetsForAmpModel(float value)
 
 void VDKSonavelXQAudioApplication::selectLockedCabinets(int modelIndex)
 {
+    // The cabinet simulator renders the new responses into its idle cores
+    // and fades them in at a block start: the audio goes on meanwhile, so
+    // nothing here suspends the processor (a suspended processor lets the
+    // host pass the dry input, and waiting for the callback lock here, under
+    // a parameter's listener lock, deadlocks with a MIDI-bound parameter
+    // changing on the audio thread).
     const Pyrix::String& name = cabinetName(modelIndex);
-    setCabinetSuspended(cabInternalCabinetKey(), name);
-    setCabinetSuspended(cabInternalCabinet2Key(), name);
+    cabSimulator.setMetadata(cabInternalCabinetKey(), Pyrix::Variant(name));
+    cabSimulator.setMetadata(cabInternalCabinet2Key(), Pyrix::Variant(name));
     cabSimulator.setParameter(cabModelTarget, 0.0f);
     cabSimulator.setParameter(cab2ModelTarget, 0.0f);
-}
-
-void VDKSonavelXQAudioApplication::setCabinetSuspended(const Pyrix::String& key, const Pyrix::String& name)
-{
-    suspendProcessing(true);
-    cabSimulator.setMetadata(key, Pyrix::Variant(name));
-    suspendProcessing(false);
 }
 
 // ---- Program metadata -----------------------------------------------------------------------
@@ -685,18 +730,15 @@ void VDKSonavelXQAudioApplication::applyProgramMetadata(const Pyrix::String& key
         cabSimulator.setMetadata(cabIrPath2Key(), value);
         return;
     }
+    // A cabinet fades in at a block start (see selectLockedCabinets).
     if (key == internalCabinet)
     {
-        suspendProcessing(true);
         cabSimulator.setMetadata(cabInternalCabinetKey(), value);
-        suspendProcessing(false);
         return;
     }
     if (key == internalCabinet2)
     {
-        suspendProcessing(true);
         cabSimulator.setMetadata(cabInternalCabinet2Key(), value);
-        suspendProcessing(false);
         return;
     }
     if (key == ampCabinetLocked)
@@ -727,6 +769,7 @@ void VDKSonavelXQAudioApplication::applyProgramMetadata(const Pyrix::String& key
 
 Pyrix::Result VDKSonavelXQAudioApplication::setProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value)
 {
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     Pyrix::Result result = validateProgramMetadata(key, value);
     if (!result.ok)
         return result;
@@ -835,6 +878,9 @@ bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
 
 void VDKSonavelXQAudioApplication::runHandedOverWork()
 {
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
+    if (handOverClosed)
+        return;
     if (!deferToOfflineBlock())
     {
         const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
@@ -915,6 +961,8 @@ void VDKSonavelXQAudioApplication::prepareFades()
 
 void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
+    // The processors are prepared while no handed-over work moves them.
+    const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     Pyrix::juce_ext::AudioApplication::prepareToPlay(sampleRate, samplesPerBlock);
     // Not the audio callback: a restored state's cabinets are rendered before
     // the first block, whatever the worker's timing.
@@ -934,6 +982,7 @@ void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)
 {
     if (blockSize <= 0)
         return;
+    blockSize = std::min(blockSize, maxInternalBlockSize);
     tuner.setBlockSize(blockSize);
     noiseGateL.setBlockSize(blockSize);
     noiseGateR.setBlockSize(blockSize);

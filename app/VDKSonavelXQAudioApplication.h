@@ -52,7 +52,8 @@ public:
 //   bindings). Their dispatch only writes processor settings that the
 //   processors take over lock-free; the one change that swaps cabinet
 //   responses (a locked "Amp Model") runs on the message thread, to which
-//   other threads hand it.
+//   other threads hand it. No cabinet change suspends processing: the new
+//   responses are rendered into idle cores and faded in at a block start.
 // - Programs, banks and metadata belong to the message thread (the host's
 //   thread while it restores a state).
 // - The block routine takes no lock, allocates nothing, opens no file and
@@ -201,6 +202,9 @@ private:
     // prepareToPlay, and the audio callback of an offline render, which
     // must give the same output whatever the threads' timing.
     void completeHandedOverAudioWork();
+    // Off the message thread: returns once the message thread has finished
+    // the message it may be delivering to this processor.
+    static void waitForMessageThreadDispatch();
 
     // Work that other threads hand to the message thread: a locked amp model's
     // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
@@ -220,11 +224,7 @@ private:
     {
     public:
         explicit StateRestoreHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override
-        {
-            if (!owner.deferToOfflineBlock())
-                owner.restorePendingState();
-        }
+        void handleAsyncUpdate() override { owner.restoreHandedOverState(); }
 
     private:
         VDKSonavelXQAudioApplication& owner;
@@ -232,6 +232,8 @@ private:
 
     static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
     void restorePendingState();
+    // The message thread's side of StateRestoreHandOver.
+    void restoreHandedOverState();
 
     // Construction steps.
     void installFactoryBanks();
@@ -247,7 +249,6 @@ private:
     void applyStompsStatus(float value);
     void selectCabinetsForAmpModel(float value);
     void selectLockedCabinets(int modelIndex);
-    void setCabinetSuspended(const Pyrix::String& key, const Pyrix::String& name);
 
     // Block pieces.
     void applyPendingAudioThreadWork();
@@ -333,6 +334,14 @@ private:
     std::thread serviceConnection;
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};
+    // Serialises the program-side work of the threads that may do it: the
+    // message thread's handed-over work (which sets the cabinet simulator's
+    // cabinets) and a host's thread applying a program, its metadata or a
+    // state. Never taken by the audio thread in real time. The destructor
+    // takes it to close the hand-over: work that runs ends first, and none
+    // starts afterwards.
+    std::recursive_mutex programWorkLock;
+    bool handOverClosed = false;
     MessageThreadHandOver handOver{*this};
     std::vector<SkippedBankFile> skippedBankFiles;
     std::mutex pendingStateLock;

@@ -117,6 +117,16 @@ public:
         return true;
     }
 
+    // Audio thread, or while no block runs: for owners that prepare the
+    // standby themselves, makes it the active processor at once (ending a
+    // running fade), where there is nothing to fade from (after a reset).
+    void switchNow()
+    {
+        swapProcessors();
+        fading = false;
+        fadePosition = 0;
+    }
+
     // Ends a fade whose position has reached the fade length.
     void completeCrossfade()
     {

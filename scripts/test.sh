@@ -22,9 +22,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # an audio thread while other threads move parameters, cabinets and programs.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRIX_SANITIZE_THREAD=ON \
       -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build build-tsan -j "$JOBS" --target app_ChainTest app_RealTimeTest app_ProcessorTest
+cmake --build build-tsan -j "$JOBS" --target app_ChainTest app_RealTimeTest app_ProcessorTest app_ModelChangeTest
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/app/tsan.supp" \
-  ctest --test-dir build-tsan --output-on-failure -R '^app\.(ChainTest|RealTimeTest|ProcessorTest)\.'
+  ctest --test-dir build-tsan --output-on-failure -R '^app\.(ChainTest|RealTimeTest|ProcessorTest|ModelChangeTest)\.'
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then

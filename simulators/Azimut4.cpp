@@ -4,6 +4,7 @@
 #include "framework/ParameterRange.h"
 #include "framework/ProcessingState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,12 @@ void Azimut4::Core::setPosition (const float (&normalised)[4])
 }
 
 Azimut4::Core::~Core() = default;
+
+void Azimut4::Core::setCabinetFilter (const float* filter, int32_t length, uint64_t version)
+{
+    radialProcessor.setCabinetFilter (filter, length);
+    filterVersion.store (version, std::memory_order_release);
+}
 
 void Azimut4::Core::render()
 {
@@ -278,18 +285,25 @@ void Azimut4::serviceRenders()
         return;
 
     Core& standby = getStandbyCore();
-    bool changed = state == standbyStale;
+    const bool stale = state == standbyStale;
+    bool moved = false;
     float wanted[4];
     for (int k = 0; k < 4; ++k)
     {
         wanted[k] = requestedPosition[k].load (std::memory_order_relaxed);
-        changed = changed || !(standby.getPosition (k) == wanted[k]);
+        moved = moved || !(standby.getPosition (k) == wanted[k]);
     }
-    if (changed)
+    const bool refilter = standby.getCabinetFilterVersion() != requestedFilterVersion;
+    if (moved)
         standby.setPosition (wanted);
     try
     {
-        if (changed)
+        // A new filter renders at the core's last position; a new position
+        // (or a core left stale) renders once more.
+        if (refilter)
+            standby.setCabinetFilter (requestedFilter.empty() ? nullptr : requestedFilter.data(),
+                                      static_cast<int32_t> (requestedFilter.size()), requestedFilterVersion);
+        if (moved || (stale && !refilter))
             standby.render();
     }
     catch (...)
@@ -323,13 +337,20 @@ bool Azimut4::standbyMatchesActive()
     for (int k = 0; k < 4; ++k)
         if (!(active.getPosition (k) == standby.getPosition (k)))
             return false;
-    return true;
+    return active.getCabinetFilterVersion() == standby.getCabinetFilterVersion();
 }
 
-void Azimut4::beginFadeIfReady()
+void Azimut4::beginFadeIfReady (bool immediately)
 {
     if (crossfader.isFading())
+    {
+        if (immediately)
+        {
+            crossfader.switchNow();
+            fadeEnded();
+        }
         return;
+    }
     int state = standbyState.load (std::memory_order_acquire);
     if (state != standbyReady)
         return;
@@ -343,6 +364,12 @@ void Azimut4::beginFadeIfReady()
     }
     if (!standbyState.compare_exchange_strong (state, standbyFading, std::memory_order_acq_rel))
         return;
+    if (immediately)
+    {
+        crossfader.switchNow();
+        fadeEnded();
+        return;
+    }
     crossfader.startFade();
     if (!crossfader.isFading())
         fadeEnded();   // no fade buffers yet: swapped at once
@@ -375,9 +402,19 @@ void Azimut4::renderMonoToStereo (const float* in, float* outL, float* outR, int
 
 void Azimut4::setCabinetFilter (const float* filter, int32_t length)
 {
-    const std::lock_guard<std::mutex> guard (worker.renderLock());
-    getActiveCore().getRadialProcessor().setCabinetFilter (filter, length);
-    getStandbyCore().getRadialProcessor().setCabinetFilter (filter, length);
+    {
+        const std::lock_guard<std::mutex> guard (worker.renderLock());
+        const size_t count = filter != nullptr && length > 0 ? static_cast<size_t> (length) : 0;
+        if (requestedFilter.size() == count && std::equal (requestedFilter.begin(), requestedFilter.end(), filter))
+            return;
+        requestedFilter.assign (filter, filter + count);
+        ++requestedFilterVersion;
+        requestedGeneration.fetch_add (1, std::memory_order_acq_rel);
+        // The idle core now, unless it is being faded in: then the worker
+        // renders the other one when the fade has ended.
+        serviceRenders();
+    }
+    worker.wake();
 }
 
 void Azimut4::computeCabinetFilter (float* out, const float* ir, int32_t irLength, float x, float y, float z, float w)
@@ -404,5 +441,6 @@ void Azimut4::prepareBlockSize (int32_t n)
 void Azimut4::resetState()
 {
     crossfader.reset();
+    beginFadeIfReady (true);
 }
 } // namespace Pyrix

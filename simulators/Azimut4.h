@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace Pyrix
 {
@@ -24,7 +25,10 @@ namespace Pyrix
     response keeps playing; a newer position replaces a pending older one,
     and positions posted during a fade wait for its end (only the latest
     counts). When a fade ends the core that was faded out is rendered again
-    at the new position, so that both cores hold it.
+    at the new position, so that both cores hold it. A new cabinet filter
+    takes the same way: rendered into the idle core, faded in at a block
+    start, so a cabinet change never cuts the sound or swaps a response
+    under a playing core.
 
     Parameters (normalised 0..1): 0 "Status", 1 "X" and 2 "Y" (-1..1),
     3 "Z", 4 "W", 5 "Resonance", 6 "HPF" (10..400 Hz), 7-15 the three peaks'
@@ -79,6 +83,11 @@ public:
             to the parameter thread). */
         void setPosition (const float (&normalised)[4]);
         float getPosition (int axis) const { return position[axis].load (std::memory_order_acquire); }
+        /** Render side: takes the cabinet filter (null: none) of a version
+            and renders. */
+        void setCabinetFilter (const float* filter, int32_t length, uint64_t version);
+        /** The version of the cabinet filter the core holds (0: none). */
+        uint64_t getCabinetFilterVersion() const { return filterVersion.load (std::memory_order_acquire); }
 
         RadialIR4DCabinetProcessor& getRadialProcessor() { return radialProcessor; }
         const VicanekFilter<float>& getPeakFilter (int index) const { return peakFilters[index]; }
@@ -117,6 +126,7 @@ public:
         std::atomic<float> pan { 0.5f };
         std::atomic<bool> lateReflections { false };
         std::atomic<float> position[4];   // normalised X, Y, Z, W
+        std::atomic<uint64_t> filterVersion { 0 };
     };
 
     using Crossfader = SpecializedAudioProcessorCrossfader<float>;
@@ -124,9 +134,11 @@ public:
     Azimut4 (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate);
     ~Azimut4() override;
 
-    /** Not the audio thread: both cores take the cabinet filter (at most the
-        grid's length of it) and render again at their own positions, on the
-        calling thread; the new responses are heard from the next block. */
+    /** Not the audio thread: the cabinet filter (copied; at most the grid's
+        length of it is used) is rendered into the idle core on the calling
+        thread - or, while a fade runs, on the worker after it - and faded in
+        at the next block start like a new position. The playing core is not
+        touched. The same filter again changes nothing. */
     void setCabinetFilter (const float* filter, int32_t length);
 
     /** Not the audio thread: out (the grid's length) receives the cabinet
@@ -149,6 +161,8 @@ public:
 
     void prepareSampleRate (float rate) override;
     void prepareBlockSize (int32_t n) override;
+    /** Clears the signal state; a response that is ready (or fading in) is
+        taken at once, as the cleared state leaves nothing to fade from. */
     void resetState() override;
 
     using ProgrammableSpecializedAudioProcessor<float>::renderMono;
@@ -171,7 +185,7 @@ private:
     };
 
     void serviceRenders() override;
-    void beginFadeIfReady();
+    void beginFadeIfReady (bool immediately = false);
     void fadeEnded();
     bool standbyMatchesActive();
 
@@ -180,6 +194,10 @@ private:
     std::atomic<uint64_t> requestedGeneration { 0 };
     std::atomic<uint64_t> renderedGeneration { 0 };
     std::atomic<int> standbyState { standbySettled };
+    // The cabinet filter asked for and its version (0: none asked yet);
+    // under the worker's render lock.
+    std::vector<float> requestedFilter;
+    uint64_t requestedFilterVersion = 0;
     CabinetRenderWorker& worker;
 };
 } // namespace Pyrix

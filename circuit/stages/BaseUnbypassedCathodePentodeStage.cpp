@@ -44,13 +44,7 @@ BaseUnbypassedCathodePentodeStage::BaseUnbypassedCathodePentodeStage(const Pento
     }
 }
 
-BaseUnbypassedCathodePentodeStage::~BaseUnbypassedCathodePentodeStage()
-{
-    delete outputCurve;
-    delete screenCurrentCurve;
-    if (hasGridCurrentCurve)
-        delete gridCurrentCurve;
-}
+BaseUnbypassedCathodePentodeStage::~BaseUnbypassedCathodePentodeStage() = default;
 
 double BaseUnbypassedCathodePentodeStage::findSweepLimit(double start, PentodeOperatingPoint& record,
                                                           double step) const
@@ -128,28 +122,37 @@ void BaseUnbypassedCathodePentodeStage::buildCurves(double lo, double hi, double
 
 void BaseUnbypassedCathodePentodeStage::setOutputCurve(TransferCurve* curve)
 {
-    if (curve == outputCurve)
-        return;
-    delete outputCurve;
-    outputCurve = curve;
+    if (curve != outputCurve.get())
+        outputCurve.reset(curve);
 }
 
 void BaseUnbypassedCathodePentodeStage::setScreenCurrentCurve(TransferCurve* curve)
 {
-    if (curve == screenCurrentCurve)
-        return;
-    delete screenCurrentCurve;
-    screenCurrentCurve = curve;
+    if (curve != screenCurrentCurve.get())
+        screenCurrentCurve.reset(curve);
 }
 
 void BaseUnbypassedCathodePentodeStage::setGridCurrentCurve(TransferCurve* curve)
 {
-    if (hasGridCurrentCurve && curve == gridCurrentCurve)
-        return;
-    if (hasGridCurrentCurve)
-        delete gridCurrentCurve;
-    gridCurrentCurve = curve;
+    if (curve != gridCurrentCurve.get())
+        gridCurrentCurve.reset(curve);
     hasGridCurrentCurve = curve != nullptr;
+}
+
+void BaseUnbypassedCathodePentodeStage::shareOutputCurve(std::shared_ptr<const TransferCurve> curve)
+{
+    outputCurve = std::move(curve);
+}
+
+void BaseUnbypassedCathodePentodeStage::shareScreenCurrentCurve(std::shared_ptr<const TransferCurve> curve)
+{
+    screenCurrentCurve = std::move(curve);
+}
+
+void BaseUnbypassedCathodePentodeStage::shareGridCurrentCurve(std::shared_ptr<const TransferCurve> curve)
+{
+    hasGridCurrentCurve = curve != nullptr;
+    gridCurrentCurve = std::move(curve);
 }
 
 } // namespace PyrixLib

@@ -3,13 +3,15 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/stages/BasePentodeStage.h"
 
+#include <memory>
+
 namespace PyrixLib
 {
 
 // Power pentode without a cathode capacitor, played back from curves over the
 // stage input: the output voltage (plate or cathode), the screen current and
 // the grid current. The curves are built here or installed from precomputed
-// tables; the stage owns them.
+// tables; the stage owns them, or shares read-only ones with other stages.
 class BaseUnbypassedCathodePentodeStage : public BasePentodeStage
 {
 public:
@@ -37,10 +39,15 @@ public:
     void setOutputCurve(TransferCurve* curve);
     void setScreenCurrentCurve(TransferCurve* curve);
     void setGridCurrentCurve(TransferCurve* curve);
+    // Install a curve that other stages share (curves are never changed once
+    // built, so stages of any thread may evaluate one at the same time).
+    void shareOutputCurve(std::shared_ptr<const TransferCurve> curve);
+    void shareScreenCurrentCurve(std::shared_ptr<const TransferCurve> curve);
+    void shareGridCurrentCurve(std::shared_ptr<const TransferCurve> curve);
 
-    const TransferCurve* getOutputCurve() const { return outputCurve; }
-    const TransferCurve* getScreenCurrentCurve() const { return screenCurrentCurve; }
-    const TransferCurve* getGridCurrentCurve() const { return hasGridCurrentCurve ? gridCurrentCurve : nullptr; }
+    const TransferCurve* getOutputCurve() const { return outputCurve.get(); }
+    const TransferCurve* getScreenCurrentCurve() const { return screenCurrentCurve.get(); }
+    const TransferCurve* getGridCurrentCurve() const { return hasGridCurrentCurve ? gridCurrentCurve.get() : nullptr; }
     bool hasGridCurrent() const { return hasGridCurrentCurve; }
     int getOutputSelector() const { return outputSelector; }
     double getOutputImpedancePlate() const { return outputImpedancePlate; }
@@ -54,9 +61,9 @@ protected:
         return outputSelector == 1 ? r.cathodeVoltage : r.plateVoltage;
     }
 
-    TransferCurve* outputCurve = nullptr;
-    TransferCurve* gridCurrentCurve = nullptr;
-    TransferCurve* screenCurrentCurve = nullptr;
+    std::shared_ptr<const TransferCurve> outputCurve;
+    std::shared_ptr<const TransferCurve> gridCurrentCurve;
+    std::shared_ptr<const TransferCurve> screenCurrentCurve;
     bool hasGridCurrentCurve = false;
     int outputSelector;
     double outputImpedancePlate = 0.0;

@@ -1,8 +1,13 @@
 #include "circuit/stages/PentodeTables.h"
 
-#include "circuit/stages/PentodeTableLoaders.h"
 #include "circuit/stages/PentodeTubeModels.h"
 #include "circuit/stages/PushPullPentodeStage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace PyrixLib
 {
@@ -36,6 +41,36 @@ void copyCurve(const TransferCurve* curve, std::vector<double>& x, std::vector<d
         return;
     x.assign(curve->getX(), curve->getX() + curve->getCount());
     y.assign(curve->getY(), curve->getY() + curve->getCount());
+}
+
+// The curve through a table's points; null for an empty table.
+std::shared_ptr<const TransferCurve> curveOf(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const size_t n = std::min(x.size(), y.size());
+    if (n == 0)
+        return nullptr;
+    const size_t bytes = n * sizeof(double);
+    double* xs = static_cast<double*>(std::malloc(bytes));
+    double* ys = static_cast<double*>(std::malloc(bytes));
+    if (xs == nullptr || ys == nullptr)
+    {
+        std::free(xs);
+        std::free(ys);
+        throw std::bad_alloc();
+    }
+    std::memcpy(xs, x.data(), bytes);
+    std::memcpy(ys, y.data(), bytes);
+    try
+    {
+        return std::make_shared<const TransferCurve>(xs, ys, static_cast<int>(n));
+    }
+    catch (...)
+    {
+        // The curve never took the arrays over.
+        std::free(xs);
+        std::free(ys);
+        throw;
+    }
 }
 } // namespace
 
@@ -74,6 +109,8 @@ PentodeTables::PentodeTables(const PentodeStageComponents& components)
             copyCurve(stage.getGridCurrentCurve(), set[gridCurrent].x, set[gridCurrent].y);
             copyCurve(stage.getScreenCurrentCurve(), set[screenCurrent].x, set[screenCurrent].y);
             copyCurve(stage.getOutputCurve(), set[transfer].x, set[transfer].y);
+            for (int kind = gridCurrent; kind <= transfer; ++kind)
+                curves[type][tube][kind] = curveOf(set[kind].x, set[kind].y);
         }
     }
 }
@@ -135,18 +172,14 @@ bool PentodeTables::install(ParametricPushPullPentodeCoupledStages& stage) const
         BaseUnbypassedCathodePentodeStage* tubes[kTubeCount] = {&pair->getTubeA(), &pair->getTubeB()};
         for (int tube = 0; tube < kTubeCount; ++tube)
         {
-            const PentodeTableView v = get(type, tube, gridCurrent);
-            all = loadPentodeTable(tubes[tube], v.x, v.y, v.count) && all;
-        }
-        for (int tube = 0; tube < kTubeCount; ++tube)
-        {
-            const PentodeTableView v = get(type, tube, screenCurrent);
-            all = loadPentodeCurrentCurve(tubes[tube], v.x, v.y, v.count) && all;
-        }
-        for (int tube = 0; tube < kTubeCount; ++tube)
-        {
-            const PentodeTableView v = get(type, tube, transfer);
-            all = loadPentodeTransferCurve(tubes[tube], v.x, v.y, v.count) && all;
+            const auto& set = curves[type][tube];
+            if (set[gridCurrent] != nullptr)
+                tubes[tube]->shareGridCurrentCurve(set[gridCurrent]);
+            if (set[screenCurrent] != nullptr)
+                tubes[tube]->shareScreenCurrentCurve(set[screenCurrent]);
+            if (set[transfer] != nullptr)
+                tubes[tube]->shareOutputCurve(set[transfer]);
+            all = all && set[gridCurrent] != nullptr && set[screenCurrent] != nullptr && set[transfer] != nullptr;
         }
     }
     return all;

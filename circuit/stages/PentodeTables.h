@@ -3,6 +3,7 @@
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 #include "circuit/stages/PentodeStageComponents.h"
 
+#include <memory>
 #include <vector>
 
 namespace PyrixLib
@@ -60,9 +61,11 @@ public:
     // type 0 to 2, tube 0 (A) or 1 (B); an empty view outside those ranges.
     PentodeTableView get(int type, int tube, Kind kind) const;
 
-    // Loads all eighteen tables into the pairs of types 0, 1 and 2, in the
-    // order grid current A, B, screen current A, B, transfer A, B per type.
-    // Returns false when a table was refused.
+    // Gives the pairs of types 0, 1 and 2 the eighteen curves of the tables.
+    // The curves are built once with the tables and shared by every stage
+    // they are installed in (they are read-only), so further stages and
+    // processors cost no copy. Returns false when a table is empty (that
+    // curve of the stage is left as it was).
     bool install(ParametricPushPullPentodeCoupledStages& stage) const;
 
 private:
@@ -73,6 +76,7 @@ private:
     };
 
     Table tables[kTypeCount][kTubeCount][3];
+    std::shared_ptr<const TransferCurve> curves[kTypeCount][kTubeCount][3];
 };
 
 } // namespace PyrixLib

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 using namespace PyrixLib;
@@ -171,6 +172,42 @@ TEST(PentodeTables, PlexiCurveValues)
             EXPECT_GT(topScreen, 0.09);
             EXPECT_LT(topScreen, 0.13);
         }
+    }
+}
+
+// Every power stage of every processor plays the same read-only curves: a
+// second stage costs no copy, and the shared curves keep their values after
+// the first stage is gone.
+TEST(PentodeTables, InstalledStagesShareOneCopyOfEachCurve)
+{
+    const PentodeTables& tables = PentodeTables::forAmp(PentodeTableAmp::jcm800);
+    const auto components = PentodeTables::componentsFor(PentodeTableAmp::jcm800);
+    auto first = std::make_unique<ParametricPushPullPentodeCoupledStages>(components, 0, -45.0, -1.06, 48000.0, false);
+    ParametricPushPullPentodeCoupledStages second(components, 0, -45.0, -1.06, 96000.0, false);
+    ASSERT_TRUE(tables.install(*first));
+    ASSERT_TRUE(tables.install(second));
+    double before[3][2] = {};
+    for (int type = 0; type < 3; ++type)
+    {
+        const PushPullPentodeCoupledStages& a = *first->getStages(type);
+        const PushPullPentodeCoupledStages& b = *second.getStages(type);
+        const PushPullPentodeStage* tubesA[2] = {&a.getTubeA(), &a.getTubeB()};
+        const PushPullPentodeStage* tubesB[2] = {&b.getTubeA(), &b.getTubeB()};
+        for (int tube = 0; tube < 2; ++tube)
+        {
+            ASSERT_NE(tubesA[tube]->getOutputCurve(), nullptr);
+            EXPECT_EQ(tubesA[tube]->getOutputCurve(), tubesB[tube]->getOutputCurve());
+            EXPECT_EQ(tubesA[tube]->getScreenCurrentCurve(), tubesB[tube]->getScreenCurrentCurve());
+            EXPECT_EQ(tubesA[tube]->getGridCurrentCurve(), tubesB[tube]->getGridCurrentCurve());
+            before[type][tube] = tubesB[tube]->getOutputCurve()->evaluate(-30.0);
+        }
+    }
+    first.reset();
+    for (int type = 0; type < 3; ++type)
+    {
+        const PushPullPentodeCoupledStages& b = *second.getStages(type);
+        EXPECT_EQ(b.getTubeA().getOutputCurve()->evaluate(-30.0), before[type][0]);
+        EXPECT_EQ(b.getTubeB().getOutputCurve()->evaluate(-30.0), before[type][1]);
     }
 }
 

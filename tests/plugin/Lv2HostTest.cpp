@@ -5,6 +5,7 @@
 #include "app/HostParameters.h"
 #include "framework/juce_ext/HostParameterBuilder.h"
 #include "support/PluckedStrings.h"
+#include "support/HighBandPeak.h"
 #include "support/PluginFiles.h"
 
 #include <lilv/lilv.h>
@@ -522,4 +523,50 @@ TEST(Lv2Host, EverythingThePlugInWritesIsInTheTemporaryHome)
     }
     EXPECT_EQ(bundle.changes(), "") << "the bundle changed";
     PluginTest::expectFactoryBanksInTemporaryHome();
+}
+
+// A host that renders as fast as it can without setting freewheel (an
+// offline render such as the README's): "Amp Model" changes every 100 ms of
+// audio and the cabinets follow it (locked, the default). No block may pass
+// the dry input or click: with the amplifier off, a 220 Hz sine leaves
+// nothing above 6 kHz. Each instance is freed right after its last block,
+// while the plug-in's message thread may still be selecting its cabinets.
+TEST(Lv2Host, AmpModelChangesFasterThanRealTimeNeitherPassTheDryInputNorClick)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const int block = 512;
+    const int warmUpBlocks = static_cast<int>(0.5 * rate) / block;
+    const int blocksPerChange = static_cast<int>(0.1 * rate) / block;
+    const int blocks = static_cast<int>(3.0 * rate) / block;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        Instance instance(rate, block);
+        ASSERT_TRUE(instance.valid());
+        instance.setParameters({{parameterUri("Amp Status"), 0.0f}, {parameterUri("OD Status"), 0.0f}});
+        PyrixTest::HighBandPeak highBand(rate);
+        std::vector<float> sine(static_cast<std::size_t>(block));
+        double energy = 0.0;
+        int changes = 0;
+        for (int k = 0; k < blocks; ++k)
+        {
+            for (int i = 0; i < block; ++i)
+                sine[static_cast<std::size_t>(i)] =
+                    0.25f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * (k * block + i) / rate));
+            if (k >= warmUpBlocks && k % blocksPerChange == 0)
+                instance.setParameters({{parameterUri("Amp Model"), static_cast<float>(++changes % 6) / 5.0f}});
+            const auto out = instance.render(sine, block);
+            for (float y : out[0])
+            {
+                highBand.process(y, k >= warmUpBlocks);
+                if (k >= warmUpBlocks)
+                    energy += static_cast<double>(y) * y;
+            }
+        }
+        const double level = 10.0 * std::log10(energy / ((blocks - warmUpBlocks) * block) + 1e-30);
+        EXPECT_GT(changes, 20);
+        EXPECT_GT(level, -40.0) << "the cabinets are heard";
+        EXPECT_LT(highBand.getPeakDb(), -60.0) << changes << " changes";
+    }
 }

@@ -130,6 +130,65 @@ TEST (Azimut4Test, PositionsPostedDuringAFadeGiveOneFurtherFadeToTheLast)
     EXPECT_FALSE (p.renderer.getCrossfader().isFading());
 }
 
+TEST (Azimut4Test, ANewCabinetFilterFadesInFromTheNextBlockAndTheSameOneAgainChangesNothing)
+{
+    const auto& handler = CabSimulator::CabinetHandler::getInstance();
+    ASSERT_TRUE (handler.getStatus().ok);
+    const float* filter = handler.cabinetFilters.entryAt (20)->value;
+    const int32_t length = handler.packHandler.grid->length;
+
+    // Three renderers hear the same noise: one keeps no filter, one has the
+    // filter from the start, one is given it while playing.
+    Prepared before, after, changed;
+    after.renderer.setCabinetFilter (filter, length);
+    after.renderer.reset();
+    ASSERT_FALSE (after.renderer.getCrossfader().isFading());
+    const std::vector<float> warm = noise (4096, 11);
+    before.run (warm);
+    after.run (warm);
+    changed.run (warm);
+
+    changed.renderer.setCabinetFilter (filter, length);
+    EXPECT_FALSE (changed.renderer.getCrossfader().isFading()) << "nothing changes before a block starts";
+    const std::vector<float> x = noise (256, 12);
+    const std::vector<float> old = before.run (x), target = after.run (x), start = changed.run (x);
+    ASSERT_TRUE (changed.renderer.getCrossfader().isFading());
+    double fromOld = 0.0, oldToNew = 0.0;
+    for (size_t i = 0; i < 32; ++i)
+    {
+        fromOld = std::max (fromOld, std::fabs (static_cast<double> (start[i]) - old[i]));
+        oldToNew = std::max (oldToNew, std::fabs (static_cast<double> (target[i]) - old[i]));
+    }
+    ASSERT_GT (oldToNew, 1e-3) << "the filter changes the sound";
+    EXPECT_LT (fromOld, 0.02 * oldToNew) << "the fade starts from the playing response";
+
+    // After the 200 ms fade the new response plays.
+    const std::vector<float> rest = noise (8820, 13);
+    before.run (rest);
+    after.run (rest);
+    changed.run (rest);
+    EXPECT_FALSE (changed.renderer.getCrossfader().isFading());
+    const std::vector<float> y = noise (1024, 14);
+    const std::vector<float> want = after.run (y), got = changed.run (y);
+    double worst = 0.0, peak = 0.0;
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        worst = std::max (worst, std::fabs (static_cast<double> (got[i]) - want[i]));
+        peak = std::max (peak, std::fabs (static_cast<double> (want[i])));
+    }
+    EXPECT_LT (worst, 1e-4 * peak);
+
+    // Both cores end on the filter; the same filter again starts no fade.
+    waitForRender (changed.renderer, [&] {
+        changed.run (noise (256));
+        return !changed.renderer.isPositionPending();
+    });
+    changed.renderer.setCabinetFilter (filter, length);
+    changed.run (noise (256));
+    EXPECT_FALSE (changed.renderer.getCrossfader().isFading());
+    EXPECT_FALSE (changed.renderer.isPositionPending());
+}
+
 TEST (Azimut4Test, TheSamePositionAgainStartsNoFade)
 {
     Prepared p;
