@@ -319,7 +319,7 @@ TEST_F(AudioApplicationStateTest, StatesAboveTheBankFileCapAreRefused)
         fresh.clearLog();
         restore(fresh, above);
         EXPECT_TRUE(fresh.log.empty());
-        EXPECT_EQ(saved(fresh), before);
+        EXPECT_TRUE(saved(fresh) == before) << "the state above the cap was taken";
     }
 
     if (PyrixTest::addressSanitizerBuild)
