@@ -220,6 +220,8 @@ TEST(HashMap, ReplacingAValueKeepsTheEntry)
 // target's chains, which grow while the target keeps its bucket count).
 TEST(HashMap, AssigningALargeMapTakesLinearTime)
 {
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the processor-time bound is set for an optimised build";
     HashMap<String, int> source;
     for (int i = 0; i < 400000; ++i)
         source.set(String(("key " + std::to_string(i)).c_str()), i);
