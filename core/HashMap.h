@@ -77,7 +77,14 @@ public:
         }
         loadFactor = other.loadFactor;
         threshold = other.threshold;
-        putAll(other);
+        // putAll's result, built without its search for each key: the table
+        // is empty and the other's keys are distinct, so every one is new.
+        // (The search would walk chains that grow with the entries: the table
+        // keeps its bucket count while the other's threshold holds.)
+        PointersArray<Entry> entries(other.entryCount);
+        other.collectEntries(entries);
+        for (int32_t i = 0; i < entries.size(); ++i)
+            insertNew(entries.get(i)->key, entries.get(i)->value);
         return *this;
     }
 
@@ -246,6 +253,13 @@ protected:
             entryUpdated(e);
             return;
         }
+        insertNew(std::forward<KeyArgument>(key), std::forward<ValueArgument>(value));
+    }
+
+    // put's insertion of a key known to be absent.
+    template <typename KeyArgument, typename ValueArgument>
+    void insertNew(KeyArgument&& key, ValueArgument&& value)
+    {
         Entry*& head = buckets.get(indexFor(HashGenerator::generate(key), buckets.size()));
         auto* fresh = new Entry{std::forward<KeyArgument>(key), std::forward<ValueArgument>(value), head};
         head = fresh;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/NamedVariant.h"
 #include "core/NumberText.h"
@@ -51,6 +53,45 @@ bool matchesWord(const char* p, const char* word)
     }
     return true;
 }
+
+// The member names of one object being read, as views into the text, and
+// where each one sits: a repeated name is found in constant time, so an
+// object of n members is read in time linear in n. Small objects (the most
+// common kind) are searched directly and never allocate a table.
+class MemberNames
+{
+public:
+    // The index of an earlier member of that name, or -1 after noting the
+    // name as the member at index.
+    int32_t findOrAdd(std::string_view name, int32_t index)
+    {
+        if (table.empty())
+        {
+            for (int32_t i = 0; i < count; ++i)
+                if (first[i] == name)
+                    return positions[i];
+            if (count < directLimit)
+            {
+                first[count] = name;
+                positions[count] = index;
+                ++count;
+                return -1;
+            }
+            table.reserve(2 * directLimit);
+            for (int32_t i = 0; i < count; ++i)
+                table.emplace(first[i], positions[i]);
+        }
+        const auto [entry, added] = table.emplace(name, index);
+        return added ? -1 : entry->second;
+    }
+
+private:
+    static constexpr int32_t directLimit = 16;
+    std::string_view first[directLimit];
+    int32_t positions[directLimit] = {};
+    int32_t count = 0;
+    std::unordered_map<std::string_view, int32_t> table;
+};
 
 const char* const tooDeep = "Nesting too deep: more than 512 levels of arrays and objects.";
 
@@ -200,7 +241,10 @@ Result JSON::parseArray(const char*& p, Variant& out, int depth)
         out = Variant();
         return failure(tooDeep);
     }
-    out = Variant(Variant::Type::Array);
+    // No storage reserved up front (an array value of the type reserves room
+    // for 16): a document of many small or empty arrays costs no more than
+    // its elements.
+    out = Variant(Array<Variant>());
     Array<Variant>& elements = out.getArray();
     for (;;)
     {
@@ -249,6 +293,7 @@ Result JSON::parseObject(const char*& p, Variant& out, int depth)
     }
     out = Variant(Variant::Type::Object);
     Array<NamedVariant>& members = out.getObject();
+    MemberNames names;
     for (;;)
     {
         skipBlanks(p);
@@ -296,12 +341,8 @@ Result JSON::parseObject(const char*& p, Variant& out, int depth)
         ++p;
 
         // A repeated name keeps its first place and takes the last value.
-        int32_t existing = -1;
-        for (int32_t i = 0; i < members.size() && existing < 0; ++i)
-        {
-            if (members.get(i).name == name)
-                existing = i;
-        }
+        const std::string_view nameText(nameStart, static_cast<size_t>(nameEnd - nameStart));
+        const int32_t existing = names.findOrAdd(nameText, members.size());
         if (existing >= 0)
         {
             Variant value;

@@ -23,11 +23,12 @@ public:
     // Each object is deleted through this set's removeAt.
     ~OwnedPointersSet() override { clearAndFree(); }
 
-    // Deletes every object (through removeAt); the storage stays.
+    // Deletes every object, first to last; the storage stays. (One pass: a
+    // removal from the front per object would move the rest each time.)
     void clearAndFree() override
     {
-        while (this->count > 0)
-            this->removeAt(0);
+        this->deleteSlots(0, this->count);
+        this->count = 0;
     }
 };
 }

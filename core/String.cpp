@@ -18,6 +18,64 @@ const char* bytesOf(const String& text) noexcept
     return bytes != nullptr ? bytes : "";
 }
 
+// The next code point of toLowerCase's result, read straight from the text
+// at p, which moves past it; 0 where that result ends. Decoded, ended and
+// replaced exactly as toLowerCase does (a lead byte 0xF8-0xFF or a decoded 0
+// ends the text; above U+10FFFF is U+FFFD), so that comparing these
+// sequences compares the lower-case texts without building them.
+uint32_t nextLowerCaseCodePoint(const char*& p) noexcept
+{
+    // ASCII (most names) through a copy of the table's first 128 entries.
+    struct AsciiLowerCase
+    {
+        uint32_t map[128];
+        AsciiLowerCase() noexcept
+        {
+            for (uint32_t c = 0; c < 128; ++c)
+            {
+                const uint32_t lower = toLowerCaseCodePoint(c);
+                map[c] = lower != 0 ? lower : c;
+            }
+        }
+    };
+    static const AsciiLowerCase ascii;
+    const auto lead = static_cast<unsigned char>(*p);
+    if (lead < 0x80)
+    {
+        if (lead == 0)
+            return 0;
+        ++p;
+        const uint32_t c = ascii.map[lead];
+        return c > 0x10FFFF ? 0xFFFD : c;
+    }
+    if (utf8TrailingBytes[lead] > 3)
+        return 0;
+    uint32_t c = decodeCodePoint(p);
+    p = nextCodePoint(p);
+    if (c == 0)
+        return 0;
+    const uint32_t lower = toLowerCaseCodePoint(c);
+    if (lower != 0)
+        c = lower;
+    return c > 0x10FFFF ? 0xFFFD : c;
+}
+
+// The sign of comparing the lower-case forms of two texts byte by byte (the
+// order of UTF-8 bytes is the order of the code points), stopping at the
+// first difference: no copy of either text is made.
+int compareLowerCase(const char* a, const char* b) noexcept
+{
+    for (;;)
+    {
+        const uint32_t x = nextLowerCaseCodePoint(a);
+        const uint32_t y = nextLowerCaseCodePoint(b);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
 char* copyRange(const char* start, size_t size)
 {
     auto* bytes = static_cast<char*>(std::malloc(size + 1));
@@ -199,7 +257,7 @@ bool String::equalsCaseInsensitive(const String& other) const
 {
     if (buffer == nullptr || other.buffer == nullptr)
         return false;
-    return toLowerCase() == other.toLowerCase();
+    return compareLowerCase(bytesOf(*this), bytesOf(other)) == 0;
 }
 
 int String::compare(const String& other, int64_t fromIndex) const noexcept
@@ -216,7 +274,7 @@ int String::compare(const String& other, int64_t fromIndex) const noexcept
 
 int String::compareCaseInsensitive(const String& other) const
 {
-    return toLowerCase().compare(other.toLowerCase(), 0);
+    return compareLowerCase(bytesOf(*this), bytesOf(other));
 }
 
 int64_t String::indexOf(const String& other, int64_t fromIndex) const noexcept

@@ -1,5 +1,7 @@
 #include "framework/Program.h"
 
+#include <atomic>
+
 #include "core/NamedVariant.h"
 #include "framework/ParameterSpec.h"
 #include "framework/ProgramReadListener.h"
@@ -98,6 +100,17 @@ void Program::setValue(int index, float value)
     {
         parameter->value = value;
         modified = true;
+    }
+}
+
+void Program::setValueConcurrently(int index, float value)
+{
+    Parameter* parameter = parameters.get(index);
+    std::atomic_ref<float> stored(parameter->value);
+    if (!(stored.load() == value))
+    {
+        stored.store(value);
+        std::atomic_ref<bool>(modified).store(true);
     }
 }
 

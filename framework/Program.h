@@ -72,6 +72,11 @@ public:
     // counts as different) and marks the program modified.
     void setValue(const String& parameterName, float value) override;
     void setValue(int index, float value) override;
+    // setValue(index, value) for a program that several threads write at
+    // once (a processor whose setters may be called from any thread): the
+    // value and the modified mark are stored with atomic accesses, so two
+    // writers do not race; the last store wins.
+    void setValueConcurrently(int index, float value);
     // Ignored while read-only.
     void setDefaultValue(const String& parameterName, float value) override;
     void setDefaultValue(int index, float value) override;

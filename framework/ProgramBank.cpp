@@ -91,6 +91,24 @@ ProgramBank::ProgramBank(ProgramBank&& other)
     programs.swapContents(other.programs);
 }
 
+ProgramBank& ProgramBank::operator=(ProgramBank&& other)
+{
+    if (this == &other)
+        return *this;
+    metadata = other.metadata;
+    name = other.name;
+    version = other.version;
+    prototype = other.prototype;
+    prototype.setModified(false);
+    currentProgramIndex = other.currentProgramIndex;
+    descriptor = other.descriptor;
+    readOnly = other.readOnly;
+    // The programs already carry the other's name and version, now this
+    // bank's; the other is left with this bank's former programs.
+    programs.swapContents(other.programs);
+    return *this;
+}
+
 ProgramBank& ProgramBank::operator=(const ProgramBank& other)
 {
     if (this == &other)
@@ -111,18 +129,21 @@ ProgramBank& ProgramBank::operator=(const ProgramBank& other)
 void ProgramBank::copyProgramsFrom(const ProgramBank& other)
 {
     for (int i = 0; i < other.programs.size(); ++i)
-    {
-        auto* copy = new Program(*other.programs.get(i));
-        copy->setBank(name, version);
-        programs.add(copy);
-    }
+        appendStampedCopy(*other.programs.get(i));
+}
+
+void ProgramBank::appendOwned(Program* copy)
+{
+    // A program just made cannot be held already: it is appended without the
+    // set's search for it, which would make filling a bank quadratic.
+    programs.Array<Program*>::insert(programs.size(), copy);
 }
 
 void ProgramBank::appendStampedCopy(const Program& program)
 {
     auto* copy = new Program(program);
     copy->setBank(name, version);
-    programs.add(copy);
+    appendOwned(copy);
 }
 
 void ProgramBank::stampPrograms()
@@ -155,7 +176,7 @@ void ProgramBank::putProgram(const Program& program, bool select)
             currentProgramIndex = match;
         return;
     }
-    programs.add(copy);
+    appendOwned(copy);
     if (select)
         currentProgramIndex = programs.size() - 1;
 }
@@ -294,6 +315,14 @@ Result ProgramBank::fromJson(const Variant& json, ProgramReadListener* listener)
     const Variant& list = member(json, "Programs");
     if (!list.isNull() && !list.isArray())
         return failure("Error parsing programs array.");
+    if (list.isArray() && list.getArray().size() > maximumPrograms)
+        return Result(false,
+                      String("Too many programs: ")
+                          .concat(String(static_cast<int>(list.getArray().size()), "%i"))
+                          .concat(" listed, a bank holds at most ")
+                          .concat(String(maximumPrograms, "%i"))
+                          .concat("."),
+                      0);
 
     name = bankName.getString();
     version = versionToUse;

@@ -45,6 +45,10 @@ public:
         ProgramComparator() = default;
     };
 
+    // The most programs a bank holds when it is read: programs are
+    // addressed by the numbers 1 to 999 within their bank.
+    static constexpr int maximumPrograms = 999;
+
     // The names that stand for a bank or a program named "Default" when it
     // is stored, chosen by a MIDI command or laid out as folders.
     static const String& userBankName();    // "User Presets 1"
@@ -64,6 +68,9 @@ public:
     // Takes the other's programs; the other is left without programs.
     ProgramBank(ProgramBank&& other);
     ProgramBank& operator=(const ProgramBank& other);
+    // Every field copied; takes the other's programs (no copy made), the
+    // other keeps this bank's former ones.
+    ProgramBank& operator=(ProgramBank&& other);
     virtual ~ProgramBank() = default;
 
     const String& getName() const { return name; }
@@ -111,11 +118,14 @@ public:
     // Bank JSON: adds the bank's members to an object variant, and reads
     // them back into this bank (programs are read into copies of the
     // prototype). A read that fails leaves the partial changes of the steps
-    // before the failure; read into a copy for all-or-nothing.
+    // before the failure; read into a copy for all-or-nothing. A document
+    // listing more than maximumPrograms programs is refused before any
+    // program is read.
     void toJson(Variant& object) const;
     Result fromJson(const Variant& json, ProgramReadListener* listener);
 
 private:
+    void appendOwned(Program* copy);
     void appendStampedCopy(const Program& program);
     void stampPrograms();
     void copyProgramsFrom(const ProgramBank& other);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace Pyrix
 {
@@ -168,7 +169,7 @@ Result ProgramBankFiles::readBankFile(const File& file, ProgramBank& bank, Progr
     ProgramBank read(bank);
     const Result result = read.fromJson(document, listener);
     if (result.ok)
-        bank = read;
+        bank = std::move(read);
     return result;
 }
 

@@ -333,9 +333,23 @@ void AmpSimulator::parameterChanged(int index, float value)
     if (index < 0 || index >= kNumParameters)
         return;
     LatestValue& record = latest[static_cast<size_t>(index)];
-    record.value.store(normalised(value), std::memory_order_relaxed);
+    float stored = normalised(value);
+    record.value.store(stored);
     record.changed.store(true, std::memory_order_release);
     anyPending.store(true, std::memory_order_release);
+
+    // The live program follows, so that what the framework reads from it
+    // (applyAllParameters, a saved program) is what was set. With writers on
+    // several threads the one that stores last into the program finds the
+    // record's latest value afterwards, so both end up the same.
+    for (;;)
+    {
+        liveProgram.setValueConcurrently(index, stored);
+        const float now = record.value.load();
+        if (now == stored)
+            break;
+        stored = now;
+    }
 }
 
 void AmpSimulator::setOverdriveSlotEnabled(bool enabled)

@@ -72,7 +72,8 @@ public:
     /** The latest value stored for index; 0 for an index outside 0..50. */
     float getValue(int index) const override;
     /** Stores the value as the latest one of index (the framework's hook, also
-        reached by applyAllParameters and loadProgram). */
+        reached by applyAllParameters and loadProgram), and into the live
+        program, which so always holds what was set. */
     void parameterChanged(int index, float value) override;
 
     /** The stomp-box master switch: while disabled the overdrive copies its

@@ -16,6 +16,11 @@ namespace
 {
 constexpr float butterworthQ = 0.70710677f;
 
+// The positioning square of every grid processor made here.
+constexpr float padSize = 400.0f;
+constexpr float padLeft = 0.0f;
+constexpr float padTop = 0.0f;
+
 ParameterRange linearRange (float start, float end)
 {
     return ParameterRange (start, end, ParameterRange::Linear, true, true);
@@ -76,7 +81,7 @@ float plainThrough (const ParameterRange& range, float normalised)
 
 Azimut4::Core::Core (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<float> ("Azimut4 Core", numParameters, 1, 2, sampleRate),
-      radialProcessor (grid, sampleRate, 400.0f, 0.0f, 0.0f)
+      radialProcessor (grid, sampleRate, padSize, padLeft, padTop)
 {
     for (VicanekFilter<float>& filter : peakFilters)
         filter = VicanekFilter<float> (VicanekFilter<float>::peakConstantQ, 1000.0f, butterworthQ, 1.0f, sampleRate);
@@ -238,7 +243,7 @@ void Azimut4::Core::parameterChanged (int index, float value)
 Azimut4::Azimut4 (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<float> ("Azimut4", numParameters, 1, 2, sampleRate),
       crossfader (std::make_unique<Core> (grid, sampleRate), std::make_unique<Core> (grid, sampleRate), fadeMs, 0),
-      worker (CabinetRenderWorker::getInstance())
+      worker (CabinetRenderWorker::getInstance()), grid (grid)
 {
     defineRendererParameters (*this);
     for (int k = 0; k < 4; ++k)
@@ -253,8 +258,27 @@ Azimut4::~Azimut4()
     worker.remove (this);
 }
 
+float Azimut4::limitedValue (int index, float value) const
+{
+    if (std::isnan (value))
+        return getDefaultValue (index);
+    return std::clamp (value, 0.0f, 1.0f);
+}
+
+bool Azimut4::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters)
+        return false;
+    return ProgrammableSpecializedAudioProcessor<float>::setParameter (index, limitedValue (index, value));
+}
+
 void Azimut4::parameterChanged (int index, float value)
 {
+    if (index < 0 || index >= numParameters)
+        return;
+    // Also reached with values stored unchecked (a program loaded without
+    // the setters).
+    value = limitedValue (index, value);
     if (isPositionParameter (index))
     {
         requestedPosition[index - xParameter].store (value, std::memory_order_relaxed);
@@ -419,11 +443,15 @@ void Azimut4::setCabinetFilter (const float* filter, int32_t length)
 
 void Azimut4::computeCabinetFilter (float* out, const float* ir, int32_t irLength, float x, float y, float z, float w)
 {
-    const std::lock_guard<std::mutex> guard (worker.renderLock());
-    Core& core = getActiveCore();
+    // On a grid processor of its own, at the grid's rate (the filter is
+    // computed from the blend before any resampling): neither core - the one
+    // playing, nor the idle one that the worker may be rendering into or the
+    // audio thread fading in - changes its response or its cabinet filter.
+    const Core& core = getActiveCore();
     const float plainX = plainThrough (core.getParameterRange (xParameter), x);
     const float plainY = plainThrough (core.getParameterRange (yParameter), y);
-    core.getRadialProcessor().computeCabinetFilter (out, ir, irLength, plainX, plainY, z, w);
+    RadialIR4DCabinetProcessor scratch (grid, grid->sampleRate, padSize, padLeft, padTop);
+    scratch.computeCabinetFilter (out, ir, irLength, plainX, plainY, z, w);
 }
 
 void Azimut4::prepareSampleRate (float rate)

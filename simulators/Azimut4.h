@@ -143,8 +143,8 @@ public:
 
     /** Not the audio thread: out (the grid's length) receives the cabinet
         filter that gives ir's magnitude response at the normalised position
-        x, y (through the "X" and "Y" ranges), z, w, computed on the active
-        core, whose position is restored afterwards. */
+        x, y (through the "X" and "Y" ranges), z, w. It is computed on a
+        grid processor of its own: what the cores play does not change. */
     void computeCabinetFilter (float* out, const float* ir, int32_t irLength, float x, float y, float z, float w);
 
     /** Not the audio thread: renders a pending position now, on the calling
@@ -170,10 +170,15 @@ public:
     void renderMono (const float* in, float* out, int32_t n) override;
     void renderMonoToStereo (const float* in, float* outL, float* outR, int32_t n) override;
 
+    /** Values are normalised: a NaN counts as the parameter's default and
+        anything else is clamped into 0..1 before it is stored; an index
+        outside 0..21 is refused (false). */
+    bool setParameter (int index, float value) override;
     void setParameterRange (int index, const ParameterRange& range) override;
     void parameterChanged (int index, float value) override;
 
 private:
+    float limitedValue (int index, float value) const;
     // What the idle core holds.
     enum StandbyState : int
     {
@@ -199,5 +204,6 @@ private:
     std::vector<float> requestedFilter;
     uint64_t requestedFilterVersion = 0;
     CabinetRenderWorker& worker;
+    RadialIR4DCabinetProcessor::IRHandler* grid;
 };
 } // namespace Pyrix

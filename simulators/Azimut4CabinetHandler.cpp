@@ -6,6 +6,7 @@
 #include "core/NamedVariant.h"
 #include "core/Variant.h"
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -172,6 +173,11 @@ Result Azimut4CabinetHandler::readResponse (ZipFile& pack, const ZipFile::Entry&
     if (radial >= grid->radialCount || side >= grid->azimuthCount || distance >= grid->distanceCount
         || angle >= grid->angleCount)
         return fail (String ("IR position beyond the Cabinet grid: ") + entry.name);
+    // One response per position ("C" and "R" name the same side, and the
+    // centre fills every azimuth): a second one is refused before it is
+    // extracted, so repeated large members cannot pile up in memory.
+    if (grid->responses[grid->indexOf (radial, radial != 0 ? side : 0, distance, angle)] != nullptr)
+        return fail (String ("Duplicate IR position in Cabinet pack: ") + entry.name);
 
     HeapBlock<uint8> bytes;
     {
@@ -182,11 +188,17 @@ Result Azimut4CabinetHandler::readResponse (ZipFile& pack, const ZipFile::Entry&
 
     auto* file = new AudioFile();
     audioFiles.add (file);
-    if (file->loadFromMemory (bytes.getData(), static_cast<unsigned> (bytes.getSize()), 0, 0, false) != 0)
+    // Only the response length is decoded and kept: the grid uses no more.
+    if (file->loadFromMemory (bytes.getData(), static_cast<unsigned> (bytes.getSize()), 0, grid->length, false) != 0)
         return fail ("Error loading IR, data may be corrupted");
     const float* samples = file->getSamples (0, false);
     if (samples == nullptr || file->getNumSamples() < grid->length)
         return fail (String ("IR shorter than the Cabinet response length: ") + entry.name);
+    if (static_cast<float> (file->getSampleRate()) != grid->sampleRate)
+        return fail (String ("IR sample rate does not match the Cabinet config file: ") + entry.name);
+    for (int32_t i = 0; i < grid->length; ++i)
+        if (!std::isfinite (samples[i]))
+            return fail (String ("IR holds a sample that is not a finite number: ") + entry.name);
 
     if (radial != 0)
         grid->responses[grid->indexOf (radial, side, distance, angle)] = samples;

@@ -26,8 +26,11 @@ int parseDecimalField (const char* text, int length);
     response fills every azimuth of radial index 0.
 
     A pack that cannot be read whole leaves no grid: grid is null and status
-    holds the failure. After a successful load the grid is complete (every
-    entry set, every response at least "ns" samples long).
+    holds the failure. Refused as well: two responses for one position, a
+    response at another sample rate than the config's "sr" and a response
+    whose first "ns" samples are not all finite. After a successful load the
+    grid is complete (every entry set, every response at least "ns" samples
+    long; only those are decoded and kept).
 */
 class Azimut4CabinetHandler
 {

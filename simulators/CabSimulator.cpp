@@ -4,6 +4,9 @@
 #include "framework/ProcessingState.h"
 #include "simulators/CabSimulatorCabinetHandler.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const char* const irPathKey = "IRPath";
@@ -167,6 +170,22 @@ void CabSimulator::completePendingRenders()
 
 // -------------------------------------------------------------- parameters
 
+float CabSimulator::limitedValue (int index, float value) const
+{
+    // A NaN (or an infinity, which is no position either) counts as the
+    // parameter's default; everything else is clamped into 0..1.
+    if (std::isnan (value))
+        return getDefaultValue (index);
+    return std::clamp (value, 0.0f, 1.0f);
+}
+
+bool CabSimulator::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters)
+        return false;
+    return Pyrix::ProgrammableSpecializedAudioProcessor<float>::setParameter (index, limitedValue (index, value));
+}
+
 void CabSimulator::setModel (int cabinet, float value)
 {
     // Every processor is prepared alike, so the merger's catch-up of rate,
@@ -190,6 +209,11 @@ void CabSimulator::setOnConvolvers (int cabinet, int index, float value)
 
 void CabSimulator::parameterChanged (int index, float value)
 {
+    if (index < 0 || index >= numParameters)
+        return;
+    // Also reached with values stored unchecked (a program loaded without
+    // the setters), so the limit is applied here as well.
+    value = limitedValue (index, value);
     if (index == cabStatusParameter)
     {
         setProcessingState (value >= 0.5f ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed);

@@ -80,6 +80,10 @@ public:
     Pyrix::Result setMetadata (const Pyrix::String& key, const Pyrix::Variant& value) override;
     Pyrix::Result validateMetadata (const Pyrix::String& key, const Pyrix::Variant& value) override;
     void metadataChanged (const Pyrix::String& key, const Pyrix::Variant& value) override;
+    /** Values are normalised: a NaN counts as the parameter's default and
+        anything else is clamped into 0..1 before it is stored; an index
+        outside 0..21 is refused (false). */
+    bool setParameter (int index, float value) override;
     void parameterChanged (int index, float value) override;
 
     /** The outcome of the last load of a cabinet's user file (0 or 1),
@@ -112,6 +116,7 @@ private:
     /** The processor of a position for a model value (below 0.5 the
         renderer, or the pass-through without one; else the convolver). */
     Pyrix::SpecializedAudioProcessor<float>* processorFor (int position, float modelValue);
+    float limitedValue (int index, float value) const;
     void setModel (int cabinet, float value);
     void setOnRenderers (int cabinet, int index, float value);
     void setOnConvolvers (int cabinet, int index, float value);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace BankFolderLoader
 {
@@ -194,6 +195,9 @@ Result checkBankDocument(const Variant& document, const Pyrix::Program& prototyp
     if (!programs.isNull() && !programs.isArray())
         return failure("Error parsing programs array.");
     const int count = programs.isArray() ? programs.getArray().size() : 0;
+    if (count > Pyrix::ProgramBank::maximumPrograms)
+        return failure("the bank lists " + std::to_string(count) + " programs; a bank holds at most "
+                       + std::to_string(Pyrix::ProgramBank::maximumPrograms) + ".");
     for (int i = 0; i < count; ++i)
     {
         const Result program = checkProgram(programs.getArray().get(i), i, prototype);
@@ -218,7 +222,7 @@ Result readBankFile(const Pyrix::File& file, Pyrix::ProgramBank& bank)
     Pyrix::ProgramBank read(bank);
     result = read.fromJson(document, nullptr);
     if (result.ok)
-        bank = read;
+        bank = std::move(read);
     return result;
 }
 

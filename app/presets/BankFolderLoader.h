@@ -30,8 +30,9 @@ struct SkippedBankFile
 // name that gives a file name, programs that are objects with a name, the
 // prototype's parameters only, each a finite number from 0 to 1, the
 // prototype's metadata keys only, each of the type of its default (keys
-// whose default is null take any value), and a "Default Program" that is
-// one of the bank's program indexes.
+// whose default is null take any value), at most ProgramBank::maximumPrograms
+// (999) programs, and a "Default Program" that is one of the bank's program
+// indexes.
 namespace BankFolderLoader
 {
 // The bank that is current after the scan when it is there.

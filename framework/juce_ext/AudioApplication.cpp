@@ -502,6 +502,11 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 2)
         return;
+    // A state (the text and its terminating NUL) is refused above the size
+    // of the largest bank file, as a bank file would be: a hostile or broken
+    // host state cannot hold the message thread for long or exhaust memory.
+    if (static_cast<int64_t>(sizeInBytes) > ProgramBankFiles::maximumFileSize + 1)
+        return;
     const auto* bytes = static_cast<const char*>(data);
     if (bytes[0] != '{' || bytes[sizeInBytes - 1] != 0 || bytes[sizeInBytes - 2] != '}')
         return;

@@ -111,7 +111,8 @@ public:
     // The current program as program JSON with a "Session Metadata" member,
     // one line of UTF-8 followed by one 0 byte.
     void getStateInformation(juce::MemoryBlock& destination) override;
-    // Reads such a block; anything else leaves the application as it was.
+    // Reads such a block of at most ProgramBankFiles::maximumFileSize bytes
+    // of text; anything else leaves the application as it was.
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     // ---- Application operations -----------------------------------------

@@ -6,6 +6,7 @@
 
 #include "core/HashMap.h"
 #include "core/String.h"
+#include "support/BoundedChild.h"
 
 using Pyrix::HashMap;
 using Pyrix::String;
@@ -212,4 +213,28 @@ TEST(HashMap, ReplacingAValueKeepsTheEntry)
     EXPECT_EQ(map.findEntry("a"), entry);
     EXPECT_EQ(map.get("a").toStdString(), "2");
 }
+}
+
+// Assigning a large map takes time linear in its size (a bank's metadata
+// table of 80,000 entries once took 12 s to copy: each entry searched the
+// target's chains, which grow while the target keeps its bucket count).
+TEST(HashMap, AssigningALargeMapTakesLinearTime)
+{
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the processor-time bound is set for an optimised build";
+    HashMap<String, int> source;
+    for (int i = 0; i < 400000; ++i)
+        source.set(String(("key " + std::to_string(i)).c_str()), i);
+    const std::string failure = PyrixTest::failureWithinBounds(uint64_t(1) << 30, 20, [&source] {
+        HashMap<String, int> target;
+        target.set(String("old"), -1);
+        target = source;
+        if (target.size() != source.size() || target.containsKey(String("old")))
+            return false;
+        for (int i = 0; i < 400000; i += 997)
+            if (target.get(String(("key " + std::to_string(i)).c_str())) != i)
+                return false;
+        return true;
+    });
+    EXPECT_EQ(failure, "");
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/JSON.h"
 #include "core/NamedVariant.h"
 #include "core/Variant.h"
+#include "support/BoundedChild.h"
 
 using namespace Pyrix;
 
@@ -283,3 +286,136 @@ TEST(JSONWriter, RoundTripReadsBackAnEqualTree)
     EXPECT_EQ(back, doc);
     EXPECT_EQ(written(back), written(doc));
 }
+
+// Objects of any size keep the first place and the last value of a repeated
+// name, whether their names are searched directly or through the table that
+// larger objects use.
+TEST(JSONReader, DuplicateNamesInObjectsOfEverySize)
+{
+    for (const int distinct : {1, 15, 16, 17, 40, 1000})
+    {
+        SCOPED_TRACE(distinct);
+        // Every name once in order, then every third name again (later
+        // values), then the first and the last name once more.
+        std::string text = "{";
+        std::vector<int> expected(static_cast<size_t>(distinct));
+        auto member = [&text](int name, int value) {
+            text += "\"n" + std::to_string(name) + "\" : " + std::to_string(value) + ", ";
+        };
+        for (int i = 0; i < distinct; ++i)
+        {
+            member(i, i);
+            expected[static_cast<size_t>(i)] = i;
+        }
+        for (int i = 0; i < distinct; i += 3)
+        {
+            member(i, 100000 + i);
+            expected[static_cast<size_t>(i)] = 100000 + i;
+        }
+        member(distinct - 1, -1);
+        member(0, -2);
+        expected[static_cast<size_t>(distinct - 1)] = -1;
+        expected[0] = -2;
+        text += "}";
+
+        Variant out;
+        ASSERT_TRUE(parse(text, out).ok);
+        const Array<NamedVariant>& members = out.getObject();
+        ASSERT_EQ(members.size(), distinct);
+        for (int i = 0; i < distinct; ++i)
+        {
+            EXPECT_EQ(members.get(i).name.toStdString(), "n" + std::to_string(i));
+            EXPECT_EQ(members.get(i).value.getInt(), expected[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+namespace
+{
+// The largest document the system reads (bank files, host state).
+constexpr size_t sizeCap = size_t(16) << 20;
+
+// Repeats the unit between the opening and the closing text until the
+// document is about the size cap; count is the number of units.
+std::string filledDocument(const std::string& open, const std::function<std::string(size_t)>& unit,
+                           const std::string& close, size_t& count)
+{
+    std::string text = open;
+    text.reserve(sizeCap + 64);
+    count = 0;
+    for (;;)
+    {
+        const std::string next = unit(count);
+        if (text.size() + next.size() + close.size() > sizeCap)
+            break;
+        text += next;
+        ++count;
+    }
+    return text + close;
+}
+
+
+struct SizeCapCase
+{
+    const char* what;
+    std::string open;
+    std::function<std::string(size_t)> unit;
+    std::string close;
+    std::function<bool(const Variant&, size_t)> check;
+};
+
+std::string memberName(size_t i)
+{
+    return "\"m" + std::to_string(i) + "\":";
+}
+
+bool arrayOf(const Variant& v, size_t n)
+{
+    return v.isArray() && static_cast<size_t>(v.getArray().size()) == n;
+}
+
+const std::vector<SizeCapCase>& sizeCapCases()
+{
+    static const std::vector<SizeCapCase> cases = {
+        {"one object of distinct members", "{", [](size_t i) { return memberName(i) + "0,"; }, "}",
+         [](const Variant& v, size_t n) { return v.isObject() && static_cast<size_t>(v.getObject().size()) == n; }},
+        {"one object whose names repeat", "{", [](size_t i) { return memberName(i % 50000) + "1,"; }, "}",
+         [](const Variant& v, size_t) { return v.isObject() && v.getObject().size() == 50000; }},
+        {"an array of empty arrays", "[", [](size_t) { return std::string("[],"); }, "]", arrayOf},
+        {"an array of empty objects", "[", [](size_t) { return std::string("{},"); }, "]", arrayOf},
+        {"an array of small objects", "[", [](size_t) { return std::string("{\"a\":[0]},"); }, "]", arrayOf},
+        {"an array of empty texts", "[", [](size_t) { return std::string("\"\","); }, "]", arrayOf},
+    };
+    return cases;
+}
+}
+
+class JSONReaderAtTheSizeCap : public ::testing::TestWithParam<size_t>
+{
+};
+
+// Documents at the size cap are read in time linear in their size and in
+// memory bounded by a small multiple of it: each is read in a child process
+// whose processor time and address space are limited (an object of 100,000
+// members once took a minute, one of a million would take hours; a document
+// of empty arrays once took 100 times its size).
+TEST_P(JSONReaderAtTheSizeCap, ReadsInBoundedTimeAndMemory)
+{
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the sanitizer's shadow memory makes an address-space limit meaningless";
+    const SizeCapCase& c = sizeCapCases()[GetParam()];
+    SCOPED_TRACE(c.what);
+    size_t count = 0;
+    const std::string document = filledDocument(c.open, c.unit, c.close, count);
+    const String text(document.c_str());
+    // At most 48 bytes per byte of text (an empty text or array in an array
+    // costs its slot and its own allocation, about 40), and a minute of
+    // processor time where a few seconds suffice.
+    const std::string failure = PyrixTest::failureWithinBounds(48 * uint64_t(sizeCap), 60, [&text, &c, count] {
+        Variant out;
+        return JSON::parseJsonText(text, out).ok && c.check(out, count);
+    });
+    EXPECT_EQ(failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, JSONReaderAtTheSizeCap, ::testing::Range(size_t(0), sizeCapCases().size()));

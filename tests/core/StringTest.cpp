@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "support/BoundedChild.h"
 
 using Pyrix::String;
 
@@ -408,4 +409,58 @@ TEST_F(CommaLocale, ZeroIsAlwaysWrittenAsZero)
     EXPECT_EQ(bytesOf(String(0.0, "%f")), "0");
     EXPECT_EQ(bytesOf(String(-0.0f, "%e")), "0");
     EXPECT_NE(bytesOf(String(1e-9, "%f")), "0");
+}
+
+// The case-insensitive comparisons answer exactly what comparing the
+// lower-case forms answers, for valid and broken UTF-8 alike.
+TEST(String, CaseInsensitiveComparisonsAgreeWithTheLowerCaseForms)
+{
+    const std::vector<std::string> texts = {
+        "", "a", "A", "ab", "AB", "abc", "ABD", "\xC3\x80" "B", "\xC3\xA0" "b", "\xE2\x84\xAA", "k", "K",
+        "\xCE\xA3\xCE\xB1", "\xCF\x83\xCE\xB1", "Z", "z\xC3\x80",
+        // Broken: a stray continuation byte, a cut sequence, lead bytes 0xF8
+        // and 0xFF (which end the lower-case text), an overlong NUL, a value
+        // above U+10FFFF (U+FFFD in the lower-case text) and U+FFFD itself.
+        "a\x80" "b", "A\x80" "B", "a\xC3", "ab\xF8" "cd", "AB\xFF" "xy", "ab", "\xC0\x80" "x", "\xF7\xBF\xBF\xBF",
+        "\xEF\xBF\xBD", "\xF4\x90\x80\x80" "A", "\xEF\xBF\xBD" "a",
+    };
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    std::vector<std::string> all = texts;
+    for (int c = 1; c < 128; ++c)
+        all.push_back(std::string(1, static_cast<char>(c)) + "x");
+    for (const std::string& x : all)
+        for (const std::string& y : all)
+        {
+            const String a(x.c_str()), b(y.c_str());
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(x) << " vs " << testing::PrintToString(y));
+            EXPECT_EQ(a.equalsCaseInsensitive(b), a.toLowerCase() == b.toLowerCase());
+            EXPECT_EQ(sign(a.compareCaseInsensitive(b)), sign(a.toLowerCase().compare(b.toLowerCase(), 0)));
+        }
+    const String null;
+    EXPECT_EQ(null.compareCaseInsensitive(String("")), 0);
+    EXPECT_EQ(null.compareCaseInsensitive(String("a")), -1);
+    EXPECT_EQ(String("a").compareCaseInsensitive(null), 1);
+}
+
+// Comparing a long text ignoring case makes no copy of it and stops at the
+// first difference: a 16 MB name against many other names runs in a child
+// whose address space may grow by far less than the text's lower-case copy
+// and whose processor time is bounded (a program name once cost 2 s per MB
+// when a bank was searched for it).
+TEST(String, CaseInsensitiveComparisonsOfLongTextsCopyNothing)
+{
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the sanitizer's shadow memory makes an address-space limit meaningless";
+    const String longName(std::string(size_t(16) << 20, 'N').c_str());
+    const String sameIgnoringCase(std::string(size_t(16) << 20, 'n').c_str());
+    std::vector<String> others;
+    for (int i = 0; i < 1000; ++i)
+        others.emplace_back(("Program " + std::to_string(i)).c_str());
+    const std::string failure = PyrixTest::failureWithinBounds(uint64_t(8) << 20, 20, [&] {
+        for (const String& other : others)
+            if (longName.equalsCaseInsensitive(other) || longName.compareCaseInsensitive(other) != -1)
+                return false;
+        return longName.equalsCaseInsensitive(sameIgnoringCase) && longName.compareCaseInsensitive(sameIgnoringCase) == 0;
+    });
+    EXPECT_EQ(failure, "");
 }

@@ -2,6 +2,7 @@
 #include "core/JSON.h"
 #include "framework/ProgramBankFiles.h"
 #include "support/BankFixtures.h"
+#include "support/BoundedChild.h"
 #include "support/FileSizeLimit.h"
 #include "support/FuzzCorpus.h"
 #include "support/TestEnvironment.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -536,4 +538,127 @@ TEST(ProgramBankFileNamesTest, ExtensionMatchIsExact)
     for (const Case& c : cases)
         EXPECT_EQ(ProgramBankFiles::matchesExtension(File(c.path), String(c.extension)), c.matches)
             << c.path << " " << c.extension;
+}
+
+// A bank holds at most 999 programs (they are addressed by number): a bank
+// document listing more is refused before any program is read, with the
+// reason, and the bank stays as it was; 999 programs all load.
+TEST_F(ProgramBankFilesTest, BanksOfAtMost999ProgramsLoad)
+{
+    struct Case
+    {
+        int programs;
+        const char* message; // null: loads
+    };
+    const Case cases[] = {{1, nullptr},
+                          {999, nullptr},
+                          {1000, "Too many programs: 1000 listed, a bank holds at most 999."},
+                          {25000, "Too many programs: 25000 listed, a bank holds at most 999."}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.programs);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.programs; ++i)
+            names.push_back("P" + std::to_string(i));
+        writeText(folder / "many.bank", bankDocument("Many", names));
+        ProgramBank bank(String("Rock"), prototype, &descriptor);
+        const Result r = ProgramBankFiles::readBankFile(at(folder / "many.bank"), bank, nullptr);
+        if (c.message == nullptr)
+        {
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+            EXPECT_EQ(bank.getName().toStdString(), "Many");
+            EXPECT_EQ(programNames(bank), names);
+            for (int i = 0; i < bank.getNumPrograms(); ++i)
+                EXPECT_EQ(bank.getProgram(i)->getBankName().toStdString(), "Many");
+        }
+        else
+        {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message.toStdString(), c.message);
+            EXPECT_EQ(bank.getName().toStdString(), "Rock");
+            EXPECT_EQ(programNames(bank), (std::vector<std::string>{"Default"}));
+        }
+    }
+}
+
+namespace
+{
+constexpr size_t bankSizeCap = static_cast<size_t>(ProgramBankFiles::maximumFileSize);
+
+// A bank document of about the size cap: the head, then units until the cap,
+// then the tail.
+std::string bankAtTheSizeCap(const std::string& head, const std::function<std::string(size_t)>& unit,
+                             const std::string& tail)
+{
+    std::string text = head;
+    text.reserve(bankSizeCap);
+    for (size_t i = 0;; ++i)
+    {
+        const std::string next = unit(i);
+        if (text.size() + next.size() + tail.size() > bankSizeCap)
+            break;
+        text += next;
+    }
+    return text + tail;
+}
+
+const char* const bankHead = "{ \"Name\" : \"Big\", \"Application\" : { \"Name\" : \"Corvane\" }, ";
+}
+
+// Bank files at the size cap are read, or refused, in bounded time and in
+// memory bounded by a small multiple of their size: each is read in a child
+// process whose processor time and address space are limited. (100,000
+// minimal programs once took 25 s and 3.7 GB.)
+TEST_F(ProgramBankFilesTest, BankFilesAtTheSizeCapReadInBoundedTimeAndMemory)
+{
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the sanitizer's shadow memory makes an address-space limit meaningless";
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        bool loads;
+        int programs;
+    };
+    const std::string parameterRun = [] {
+        std::string run;
+        for (int i = 0; i < 700; ++i)
+            run += "{ \"Gain\" : 0.5 }, ";
+        return run;
+    }();
+    const Case cases[] = {
+        {"minimal programs",
+         bankAtTheSizeCap(std::string(bankHead) + "\"Programs\" : [ ",
+                          [](size_t i) { return "{ \"Name\" : \"P" + std::to_string(i) + "\" }, "; }, "] }"),
+         false, 0},
+        {"999 programs of many parameter entries",
+         bankAtTheSizeCap(std::string(bankHead) + "\"Programs\" : [ ",
+                          [&parameterRun](size_t i) {
+                              return i >= 999 ? std::string(bankSizeCap, ' ')
+                                              : "{ \"Name\" : \"P" + std::to_string(i) + "\", \"Parameters\" : [ " +
+                                                    parameterRun + "{} ] }, ";
+                          },
+                          "] }"),
+         true, 999},
+        {"one bank metadata table",
+         bankAtTheSizeCap(std::string(bankHead) + "\"Metadata\" : { ",
+                          [](size_t i) { return "\"K" + std::to_string(i) + "\" : 1, "; },
+                          "\"Last\" : 2 }, \"Programs\" : [ { \"Name\" : \"P\" } ] }"),
+         true, 1},
+    };
+    const File file = at(folder / "big.bank");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeText(folder / "big.bank", c.document);
+        const std::string failure =
+            PyrixTest::failureWithinBounds(48 * uint64_t(bankSizeCap), 60, [&] {
+                ProgramBank bank(String("Rock"), prototype, &descriptor);
+                const Result r = ProgramBankFiles::readBankFile(file, bank, nullptr);
+                if (!c.loads)
+                    return !r.ok && bank.getNumPrograms() == 1;
+                return r.ok && bank.getNumPrograms() == c.programs;
+            });
+        EXPECT_EQ(failure, "");
+    }
 }

@@ -697,3 +697,48 @@ TEST(AmpSimulator, BassFiltersFollowTheConstructionRate)
     EXPECT_EQ(pre48[0].a1, expected.a1);
 }
 } // namespace
+
+// The live program follows what was set, so that the framework's reading of
+// it (applyAllParameters, a saved program) gives the set values back and
+// never the defaults.
+TEST(AmpSimulator, TheLiveProgramFollowsWhatWasSet)
+{
+    struct Case
+    {
+        int index;
+        float value;
+        float stored;
+    };
+    const Case cases[] = {
+        {AmpSimulator::ampModel, 0.7f, 0.7f},
+        {AmpSimulator::odStatus, 0.0f, 0.0f},
+        {AmpSimulator::od1Drive, 0.25f, 0.25f},
+        {22, 0.9f, 0.9f},
+        {50, kNaN, 0.0f},
+        {AmpSimulator::ampStatus, -2.0f, 0.0f},
+        {AmpSimulator::od1Tone, 7.0f, 1.0f},
+    };
+    AmpSimulator sim(kConstructionRate);
+    for (const Case& c : cases)
+        ASSERT_TRUE(sim.setParameter(c.index, c.value));
+    for (const Case& c : cases)
+        EXPECT_EQ(sim.getLiveProgram().getParameterValue(c.index), c.stored) << "parameter " << c.index;
+    EXPECT_TRUE(sim.getLiveProgram().isModified());
+
+    sim.applyAllParameters();
+    processSilentBlock(sim);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(sim.getValue(c.index), c.stored) << "parameter " << c.index;
+        EXPECT_EQ(sim.getLiveProgram().getParameterValue(c.index), c.stored) << "parameter " << c.index;
+    }
+    EXPECT_EQ(sim.getActiveModelIndex(), 4);   // 0.7 of six models
+    expectModelHolds(sim, 2, 2, 0.9f, "Amp3 Gain");
+
+    // A program taken from the live one and loaded into another simulator
+    // brings the same settings.
+    AmpSimulator other(kConstructionRate);
+    other.loadProgram(sim.getLiveProgram(), false);
+    for (const Case& c : cases)
+        EXPECT_EQ(other.getValue(c.index), c.stored) << "parameter " << c.index;
+}

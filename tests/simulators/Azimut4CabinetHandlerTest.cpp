@@ -1,11 +1,14 @@
 #include "simulators/Azimut4CabinetHandler.h"
 #include "simulators/CabinetResources.h"
+#include "support/BoundedChild.h"
 #include "support/CabinetPackFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,4 +211,153 @@ TEST (Azimut4CabinetHandler, ParsesDecimalFields)
     } cases[] = { { "07", 2, 7 }, { "42_X", 2, 42 }, { " 5", 2, 5 }, { "1x", 2, 1 }, { "x1", 2, 0 }, { "", 0, 0 }, { "123", 2, 12 } };
     for (const auto& c : cases)
         EXPECT_EQ (Pyrix::parseDecimalField (c.text, c.length), c.value) << c.text;
+}
+
+namespace
+{
+void put16 (std::string& s, uint32_t v)
+{
+    s += static_cast<char> (v & 0xFF);
+    s += static_cast<char> ((v >> 8) & 0xFF);
+}
+
+void put32 (std::string& s, uint32_t v)
+{
+    put16 (s, v & 0xFFFF);
+    put16 (s, v >> 16);
+}
+
+/** A mono 32-bit float WAV of the samples at the rate. */
+std::string wavFloat (const std::vector<float>& samples, uint32_t rate = 44100)
+{
+    std::string data (samples.size() * 4, '\0');
+    std::memcpy (data.data(), samples.data(), data.size());
+    std::string s = "RIFF";
+    put32 (s, static_cast<uint32_t> (4 + 8 + 16 + 8 + data.size()));
+    s += "WAVEfmt ";
+    put32 (s, 16);
+    put16 (s, 3);
+    put16 (s, 1);
+    put32 (s, rate);
+    put32 (s, rate * 4);
+    put16 (s, 4);
+    put16 (s, 32);
+    s += "data";
+    put32 (s, static_cast<uint32_t> (data.size()));
+    return s + data;
+}
+
+std::vector<float> responseOf (const std::string& name)
+{
+    Members members = CabinetPackFixture::builtInMembers();
+    return CabinetPackFixture::decodeResponse (find (members, name)->second);
+}
+
+std::string firstResponseName()
+{
+    for (const Member& m : CabinetPackFixture::builtInMembers())
+        if (m.first.rfind ("P_", 0) == 0)
+            return m.first;
+    return std::string();
+}
+} // namespace
+
+// A response that is no finite signal, a second response for a position and
+// a response at another rate than the pack's are refused with the reason,
+// and no grid is left.
+TEST (Azimut4CabinetHandler, ResponsesThatCannotPlayAsConfiguredAreRefused)
+{
+    const auto edited = [] (const std::function<void (Members&)>& edit)
+    {
+        Members members = CabinetPackFixture::builtInMembers();
+        edit (members);
+        return CabinetPackFixture::buildZip (members);
+    };
+    const auto withSample = [] (const std::string& name, size_t at, float value)
+    {
+        std::vector<float> samples = responseOf (name);
+        samples[at] = value;
+        return wavFloat (samples);
+    };
+    const std::string first = firstResponseName();
+    ASSERT_FALSE (first.empty());
+
+    const struct
+    {
+        const char* what;
+        std::string pack;
+        std::string message;
+    } cases[] = {
+        { "a NaN in the response", edited ([&] (Members& m) {
+              find (m, "P_Z01_XL03_W02.wav")->second =
+                  withSample ("P_Z01_XL03_W02.wav", 100, std::numeric_limits<float>::quiet_NaN());
+          }),
+          "IR holds a sample that is not a finite number: P_Z01_XL03_W02.wav" },
+        { "an infinity as its last used sample", edited ([&] (Members& m) {
+              find (m, "P_Z02_XR06_W02.wav")->second =
+                  withSample ("P_Z02_XR06_W02.wav", 2047, std::numeric_limits<float>::infinity());
+          }),
+          "IR holds a sample that is not a finite number: P_Z02_XR06_W02.wav" },
+        { "a position twice", edited ([] (Members& m) { m.push_back (*find (m, "P_Z01_XL03_W02.wav")); }),
+          "Duplicate IR position in Cabinet pack: P_Z01_XL03_W02.wav" },
+        { "one side as C and as R", edited ([] (Members& m) {
+              m.emplace_back ("P_Z01_XC03_W02.wav", find (m, "P_Z01_XR03_W02.wav")->second);
+          }),
+          "Duplicate IR position in Cabinet pack: P_Z01_XC03_W02.wav" },
+        { "the centre named by a side", edited ([] (Members& m) {
+              m.emplace_back ("P_Z00_XL00_W00.wav", find (m, "P_Z00_XC00_W00.wav")->second);
+          }),
+          "Duplicate IR position in Cabinet pack: P_Z00_XL00_W00.wav" },
+        { "a response at another rate", edited ([] (Members& m) {
+              find (m, "P_Z02_XR06_W02.wav")->second = wavFloat (responseOf ("P_Z02_XR06_W02.wav"), 48000);
+          }),
+          "IR sample rate does not match the Cabinet config file: P_Z02_XR06_W02.wav" },
+        { "a configured rate other than the responses'", edited ([] (Members& m) {
+              find (m, "Config.json")->second = R"({"IRs": {"nc": 7, "na": 2, "nd": 3, "nr": 3, "ns": 2048, "sr": 48000}, "Load": {}, "Render": {}})";
+          }),
+          "IR sample rate does not match the Cabinet config file: " + first },
+    };
+    for (const auto& c : cases)
+    {
+        LoadedPack loaded (c.pack);
+        EXPECT_FALSE (loaded.handler.status.ok) << c.what;
+        EXPECT_EQ (message (loaded.handler), c.message) << c.what;
+        EXPECT_EQ (loaded.handler.grid, nullptr) << c.what;
+    }
+
+    // A response in float samples at the pack's rate reads as before.
+    LoadedPack floats (edited ([] (Members& m) {
+        find (m, "P_Z01_XL03_W02.wav")->second = wavFloat (responseOf ("P_Z01_XL03_W02.wav"));
+    }));
+    EXPECT_TRUE (floats.handler.status.ok) << message (floats.handler);
+}
+
+// Repeated large members are refused before they are extracted, and of a
+// long response only the samples the grid uses are decoded and kept: the
+// reading runs in a child whose address space may grow by little more than
+// one member (repeated 60 MB members once took 1.57 GB).
+TEST (Azimut4CabinetHandler, RepeatedLargeMembersAreRefusedInBoundedMemory)
+{
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the sanitizer's shadow memory makes an address-space limit meaningless";
+    std::vector<float> longResponse = responseOf ("P_Z01_XL03_W02.wav");
+    longResponse.resize (size_t (4) << 20, 0.0f);   // 16 MB of float samples
+    Members members = CabinetPackFixture::builtInMembers();
+    find (members, "P_Z01_XL03_W02.wav")->second = wavFloat (longResponse);
+    const std::string single = CabinetPackFixture::buildZip (members);
+    for (int i = 0; i < 4; ++i)
+        members.push_back (*find (members, "P_Z01_XL03_W02.wav"));
+    const std::string repeated = CabinetPackFixture::buildZip (members);
+
+    // The archives copy their images here, before the child starts.
+    Pyrix::ZipFile singleZip (single.data(), single.size());
+    Pyrix::ZipFile repeatedZip (repeated.data(), repeated.size());
+    const std::string failure = PyrixTest::failureWithinBounds (uint64_t (40) << 20, 60, [&] {
+        const Pyrix::Azimut4CabinetHandler one (&singleZip);
+        if (!one.status.ok || one.audioFiles.size() != 117)
+            return false;
+        const Pyrix::Azimut4CabinetHandler many (&repeatedZip);
+        return message (many) == "Duplicate IR position in Cabinet pack: P_Z01_XL03_W02.wav";
+    });
+    EXPECT_EQ (failure, "");
 }

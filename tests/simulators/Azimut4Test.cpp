@@ -274,3 +274,52 @@ TEST (Azimut4Test, PeakStageRunsOnlyWithAGainOtherThan0Db)
     EXPECT_FALSE (p.renderer.getActiveCore().isPeakStageActive());
 }
 } // namespace
+
+// Computing a cabinet filter is a calculation on the side: both cores keep
+// their response and cabinet filter, so the output is sample for sample the
+// output of a renderer that was never asked.
+TEST (Azimut4Test, ComputingACabinetFilterLeavesWhatPlaysUnchanged)
+{
+    CabSimulator::CabinetHandler& handler = CabSimulator::CabinetHandler::getInstance();
+    const int ns = grid()->length;
+    const float* cabinetFilter = handler.cabinetFilters.entryAt (3)->value;
+    const auto& cabinet = *handler.getBuiltInIRs().entryAt (18)->value;
+
+    Prepared asked (48000.0f), untouched (48000.0f);
+    for (Prepared* p : { &asked, &untouched })
+    {
+        p->renderer.setCabinetFilter (cabinetFilter, ns);
+        p->renderer.setParameter (Azimut4::xParameter, 0.7f);
+        p->renderer.completePendingRenders();
+        p->run (noise (12000));   // the fade to the position, then the idle core follows
+        waitForRender (p->renderer, [&] {
+            p->run (noise (256));
+            return !p->renderer.isPositionPending();
+        });
+        ASSERT_FALSE (p->renderer.isPositionPending());
+        p->renderer.reset();
+    }
+
+    std::vector<float> filter (static_cast<size_t> (ns));
+    asked.renderer.computeCabinetFilter (filter.data(), cabinet.samples, cabinet.length, 0.3f, 0.5f, 0.0f, 0.0f);
+    EXPECT_FALSE (asked.renderer.isPositionPending());
+    EXPECT_FALSE (asked.renderer.getCrossfader().isFading());
+
+    const std::vector<float> x = noise (9000, 4);
+    const std::vector<float> a = asked.run (x), b = untouched.run (x);
+    double worst = 0.0, peak = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        worst = std::max (worst, std::fabs (static_cast<double> (a[i]) - static_cast<double> (b[i])));
+        peak = std::max (peak, std::fabs (static_cast<double> (b[i])));
+    }
+    EXPECT_GT (peak, 0.01);
+    EXPECT_EQ (worst, 0.0);
+
+    // The filter is the grid processor's own computation at that position.
+    Pyrix::RadialIR4DCabinetProcessor reference (grid(), 44100.0f, 400.0f, 0.0f, 0.0f);
+    std::vector<float> expected (static_cast<size_t> (ns));
+    reference.computeCabinetFilter (expected.data(), cabinet.samples, cabinet.length, -0.4f, 0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < ns; ++i)
+        ASSERT_NEAR (filter[static_cast<size_t> (i)], expected[static_cast<size_t> (i)], 1e-6f) << i;
+}

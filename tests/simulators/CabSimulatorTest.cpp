@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -303,3 +304,63 @@ TEST (CabSimulatorTest, EachBuiltInCabinetFollowsItsOwnMagnitudeResponseInOctave
                  worstAbove125);
 }
 } // namespace
+
+// Values from outside the 0..1 range (or NaN) are limited at the simulator's
+// own door: they play exactly as the limited value does and never reach the
+// response grid or the mix as they are.
+TEST (CabSimulatorTest, ParameterValuesOutsideTheRangeAreLimitedBeforeUse)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        int index;
+        float value;
+        float limited;   // what is stored and played instead
+    };
+    const Case cases[] = {
+        { CabSimulator::cabMicZParameter, -1.0f, 0.0f },
+        { CabSimulator::cabMicZParameter, 1e6f, 1.0f },
+        { CabSimulator::cabMicWParameter, 1e6f, 1.0f },
+        { CabSimulator::cabMicWParameter, -inf, 0.0f },
+        { CabSimulator::cabMicXParameter, nan, CabSimulator::CabinetHandler::defaultMicX },
+        { CabSimulator::cabMicZParameter, nan, CabSimulator::CabinetHandler::defaultMicZ },
+        { CabSimulator::cabMicWParameter, nan, CabSimulator::CabinetHandler::defaultMicW },
+        { CabSimulator::cabMicYParameter, inf, 1.0f },
+        { CabSimulator::cabMicZParameter + CabSimulator::cabinet2Offset, -7.0f, 0.0f },
+        { CabSimulator::balanceParameter, nan, 0.0f },
+        { CabSimulator::balanceParameter, 3.0f, 1.0f },
+        { CabSimulator::cabLevelParameter, nan, 0.5f },
+    };
+    const std::vector<float> x = noise (6000, 11);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (c.index) + " value " + std::to_string (c.value));
+        Sim hostile, limited;
+        EXPECT_TRUE (hostile.sim.setParameter (c.index, c.value));
+        EXPECT_EQ (hostile.sim.getValue (c.index), c.limited);
+        limited.sim.setParameter (c.index, c.limited);
+        hostile.sim.completePendingRenders();
+        limited.sim.completePendingRenders();
+        const std::vector<float> a = hostile.mono (x), b = limited.mono (x);
+        EXPECT_TRUE (std::all_of (a.begin(), a.end(), [] (float v) { return std::isfinite (v); }));
+        EXPECT_EQ (maxAbsDifference (a, b), 0.0);
+    }
+    Sim s;
+    EXPECT_FALSE (s.sim.setParameter (-1, 0.5f));
+    EXPECT_FALSE (s.sim.setParameter (CabSimulator::numParameters, 0.5f));
+}
+
+TEST (CabSimulatorTest, AProgramLoadedUncheckedWithNaNValuesPlaysFinite)
+{
+    Sim s;
+    Pyrix::Program program = s.sim.getLiveProgram();
+    for (int i = 0; i < CabSimulator::numParameters; ++i)
+        program.setValue (i, std::numeric_limits<float>::quiet_NaN());
+    program.setValue (CabSimulator::cabMicZParameter, -1.0f);
+    program.setValue (CabSimulator::cabMicWParameter, 1e6f);
+    s.sim.loadProgram (program, false);
+    s.sim.completePendingRenders();
+    const std::vector<float> out = s.mono (noise (6000, 3));
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return std::isfinite (v); }));
+}

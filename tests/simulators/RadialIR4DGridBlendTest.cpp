@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -61,4 +64,54 @@ TEST (RadialIR4DGridBlend, EdgesOfTheAxes)
     EXPECT_EQ (blend.azimuthLow, 1);
     EXPECT_EQ (blend.azimuthHigh, 0);
     EXPECT_GT (blend.weights[2] + blend.weights[3], 0.99f);
+}
+
+// Coordinates outside their ranges or no numbers at all land on the grid's
+// edge cells: every cell index stays inside its axis and the mix reads only
+// table entries.
+TEST (RadialIR4DGridBlend, CoordinatesOutsideTheirRangesStayInsideTheGrid)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    NumberedGrid g;
+    struct Case
+    {
+        float x, y, z, w;
+        float expected;   // the mixed value (entry numbers blended)
+    };
+    const Case cases[] = {
+        // z below 0 and w far above 1: the first distance cell, the last angle cell.
+        { 0.0f, 0.0f, -1.0f, 1e6f, static_cast<float> (g.grid.indexOf (0, 0, 0, 2)) },
+        { 0.0f, 0.0f, 1e6f, -1e6f, static_cast<float> (g.grid.indexOf (0, 0, 2, 0)) },
+        { 0.0f, 0.0f, nan, nan, static_cast<float> (g.grid.indexOf (0, 0, 0, 0)) },
+        { 0.0f, 0.0f, inf, -inf, static_cast<float> (g.grid.indexOf (0, 0, 2, 0)) },
+        // x or y NaN counts as 0.
+        { nan, nan, 0.0f, 0.0f, static_cast<float> (g.grid.indexOf (0, 0, 0, 0)) },
+        { -1.0f, nan, 0.5f, 0.0f, static_cast<float> (g.grid.indexOf (6, 1, 1, 0)) },
+        // Far outside the face: the outer radius.
+        { -1e30f, 0.0f, 0.0f, 0.0f, static_cast<float> (g.grid.indexOf (6, 1, 0, 0)) },
+        { -inf, 0.0f, 0.0f, 0.0f, static_cast<float> (g.grid.indexOf (6, 1, 0, 0)) },
+    };
+    Pyrix::RadialIR4DGridBlend blend;
+    std::vector<float> out (4);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.x << ", " << c.y << ", " << c.z << ", " << c.w);
+        blend.setPosition (g.grid, c.x, c.y, c.z, c.w);
+        for (const auto& [low, high, n] : { std::tuple { blend.radialLow, blend.radialHigh, g.grid.radialCount },
+                                            std::tuple { blend.azimuthLow, blend.azimuthHigh, g.grid.azimuthCount },
+                                            std::tuple { blend.distanceLow, blend.distanceHigh, g.grid.distanceCount },
+                                            std::tuple { blend.angleLow, blend.angleHigh, g.grid.angleCount } })
+        {
+            EXPECT_GE (low, 0);
+            EXPECT_LT (low, n);
+            EXPECT_GE (high, 0);
+            EXPECT_LT (high, n);
+        }
+        for (float weight : blend.weights)
+            ASSERT_TRUE (std::isfinite (weight));
+        EXPECT_NEAR (std::accumulate (blend.weights, blend.weights + 16, 0.0f), 1.0f, 1e-5f);
+        blend.mix (g.grid, out.data());
+        EXPECT_NEAR (out[0], c.expected, 1e-3f);
+    }
 }

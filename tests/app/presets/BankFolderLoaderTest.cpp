@@ -3,10 +3,13 @@
 #include "app/presets/FactoryBanks.h"
 #include "app/presets/LegacyImpulseResponseNames.h"
 #include "app/presets/ProgramUpgrade.h"
+#include "framework/ProgramBankFiles.h"
+#include "support/BoundedChild.h"
 #include "support/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,4 +198,90 @@ TEST(BankFolderLoader, UpgradedBanksChangeInMemoryOnly)
     EXPECT_EQ(kArtistBankJson, readFile(folder.resolveChild("Corvane.bank")));
     EXPECT_EQ(kMakerBankJson, readFile(folder.resolveChild("Vardeck.bank")));
     EXPECT_EQ(kGuestBankOneJson, readFile(folder.resolveChild("Derrowin.bank")));
+}
+
+namespace
+{
+// A program list of count programs "P0", "P1", ..., each with the unit's
+// parameter entries.
+std::string programList(size_t count, const std::string& parameters)
+{
+    std::string list;
+    for (size_t i = 0; i < count; ++i)
+        list += (i > 0 ? ", " : "") + std::string(R"({"Name": "P)") + std::to_string(i) + R"(", "Parameters": [)"
+                + parameters + "]}";
+    return list;
+}
+}
+
+// The product addresses at most 999 programs per bank: a bank file listing
+// more is passed over with that reason, and a bank of 999 loads whole.
+TEST(BankFolderLoader, ABankOfMoreThan999ProgramsIsSkippedWithTheReason)
+{
+    const struct Case
+    {
+        size_t programs;
+        const char* reason; // null: loads
+    } cases[] = {
+        {999, nullptr},
+        {1000, "the bank lists 1000 programs; a bank holds at most 999."},
+        {100000, "the bank lists 100000 programs; a bank holds at most 999."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.programs);
+        const File folder = PresetTest::freshFolder("load-many");
+        writeFile(folder.resolveChild("Many.bank"), bankText("Many", programList(c.programs, "")));
+        const Loaded loaded = load(folder);
+        if (c.reason == nullptr)
+        {
+            EXPECT_TRUE(loaded.skipped.empty());
+            ASSERT_EQ((std::vector<std::string>{"Many", "Default"}), loaded.names());
+            EXPECT_EQ(static_cast<int>(c.programs), loaded.banks.getBank(0).getNumPrograms());
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{"Default"}), loaded.names());
+            ASSERT_EQ(1u, loaded.skipped.size());
+            EXPECT_EQ(c.reason, loaded.skipped[0].reason.toStdString());
+        }
+    }
+}
+
+// Bank files at the size cap are loaded, or passed over, in bounded time and
+// in memory bounded by a small multiple of their size (100,000 minimal
+// programs once took 25 s and 3.7 GB): the scan runs in a child process whose
+// processor time and address space are limited.
+TEST(BankFolderLoader, BankFilesAtTheSizeCapLoadInBoundedTimeAndMemory)
+{
+    if (PyrixTest::addressSanitizerBuild)
+        GTEST_SKIP() << "the sanitizer's shadow memory makes an address-space limit meaningless";
+    const size_t cap = static_cast<size_t>(Pyrix::ProgramBankFiles::maximumFileSize);
+    std::string manyEntries;
+    for (int i = 0; i < 750; ++i)
+        manyEntries += std::string(i > 0 ? ", " : "") + R"({"Amp1 Gain": 0.25})";
+    const struct Case
+    {
+        const char* what;
+        std::string programs;
+        bool loads;
+    } cases[] = {
+        {"minimal programs", programList(cap / 40, ""), false},
+        {"999 programs of many parameter entries", programList(999, manyEntries), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = bankText("Big", c.programs);
+        ASSERT_LE(text.size(), cap);
+        ASSERT_GT(text.size(), cap - cap / 8);
+        const File folder = PresetTest::freshFolder("load-big");
+        writeFile(folder.resolveChild("Big.bank"), text);
+        const std::string failure = PyrixTest::failureWithinBounds(48 * uint64_t(cap), 60, [&] {
+            const Loaded loaded = load(folder);
+            return c.loads ? loaded.skipped.empty() && loaded.banks.getBank(0).getNumPrograms() == 999
+                           : loaded.skipped.size() == 1 && loaded.names() == std::vector<std::string>{"Default"};
+        });
+        EXPECT_EQ(failure, "");
+    }
 }

@@ -1,6 +1,8 @@
 #include "support/TestApplication.h"
 
 #include "core/JSON.h"
+#include "framework/ProgramBankFiles.h"
+#include "support/BoundedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +281,54 @@ TEST_F(AudioApplicationStateTest, WithoutACurrentProgramTheStateHoldsADefaultPro
     restore(*app, state);
     EXPECT_EQ(app->current().getName().toStdString(), "User Preset 1");
     EXPECT_EQ(app->getSessionMetadata(String("View")).getString().toStdString(), "Cab");
+}
+
+namespace
+{
+// The state of the test application's current program with its name padded
+// (by blanks inside the name) to a state of exactly size bytes, NUL included.
+std::string stateOfSize(TestApplication& app, size_t size)
+{
+    const std::string good = saved(app);
+    const std::string name = "\"Name\" : \"" + app.current().getName().toStdString();
+    const size_t at = good.find(name);
+    EXPECT_NE(at, std::string::npos);
+    std::string state = good;
+    if (size > good.size())
+        state.insert(at + name.size(), size - good.size(), ' ');
+    return state;
+}
+}
+
+// A host state is refused above the size of the largest bank file, as a bank
+// file would be; one at that size restores, in bounded time and memory (a
+// state of a long program name once took 2 s per megabyte and 300 MB of name
+// ran out of a minute and 2.5 GB).
+TEST_F(AudioApplicationStateTest, StatesAboveTheBankFileCapAreRefused)
+{
+    const size_t cap = static_cast<size_t>(ProgramBankFiles::maximumFileSize);
+    app->getProgramBankAggregator().getCurrentBank().putProgram(
+        PyrixTest::applicationProgram("Long", 0.2f, 0.2f, 0.2f), true);
+    app->applyCurrentProgram();
+    const std::string good = saved(*app);
+
+    const std::string above = stateOfSize(*app, cap + 2);
+    {
+        TestApplication fresh;
+        const std::string before = saved(fresh);
+        fresh.clearLog();
+        restore(fresh, above);
+        EXPECT_TRUE(fresh.log.empty());
+        EXPECT_TRUE(saved(fresh) == before) << "the state above the cap was taken";
+    }
+
+    if (PyrixTest::addressSanitizerBuild)
+        return;
+    const std::string atTheCap = stateOfSize(*app, cap + 1);
+    TestApplication fresh;
+    const std::string failure = PyrixTest::failureWithinBounds(48 * uint64_t(cap), 60, [&] {
+        restore(fresh, atTheCap);
+        return fresh.current().getName().toStdString().size() == 4 + (cap + 1 - good.size());
+    });
+    EXPECT_EQ(failure, "");
 }
