@@ -212,4 +212,32 @@ SettlingOutcome settleToRest(Step&& step, int64_t maximumIterations, int64_t hol
     }
     return outcome;
 }
+
+// A sample of outside input as the circuits take it: NaN and the infinities
+// play as 0 V (the models are a library of their own, and a single such
+// sample would otherwise stay in every state it reaches).
+inline double finiteInputSample(double x) noexcept
+{
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// The per-sample loop of a model: each input through finiteInputSample, then
+// process(x). An output that is not finite means the circuit's state ran
+// away: recover() (which returns the model to its rest state and counts it)
+// runs and the sample plays 0. Finite input and output pass untouched.
+template <class Process, class Recover>
+void renderRecovering(const double* in, double* out, int n, Process&& process, Recover&& recover)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const double y = process(finiteInputSample(in[i]));
+        if (std::isfinite(y))
+        {
+            out[i] = y;
+            continue;
+        }
+        recover();
+        out[i] = 0.0;
+    }
+}
 } // namespace PyrixLib

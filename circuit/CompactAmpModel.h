@@ -31,6 +31,9 @@ public:
     bool hasSettled() const noexcept { return settled; }
     int64_t getSettlingIterations() const noexcept { return settlingIterations; }
     int getMode() const noexcept { return mode; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state.
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
     // The path "Mode" selects.
     int32_t mode = 0;
@@ -92,7 +95,15 @@ protected:
         }
     }
 
+    // The recovery of renderRecovering: reset() to the rest state, counted.
+    void recoverFromRunaway()
+    {
+        reset();
+        ++recoveries;
+    }
+
     bool settled = false;
     int64_t settlingIterations = 0;
+    int64_t recoveries = 0;
 };
 } // namespace PyrixLib

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
@@ -324,16 +325,14 @@ void Plexi1987::reset()
 
 void Plexi1987::renderMono(const double* in, double* out, int n)
 {
+    const auto recover = [this] {
+        reset();
+        ++recoveries;
+    };
     if (channel == 1)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processBright(in[i]);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processBright(x); }, recover);
     else
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processNormal(in[i]);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processNormal(x); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

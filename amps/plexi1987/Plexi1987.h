@@ -63,6 +63,9 @@ public:
     // bound, and how many sample pairs it ran at the settling rate.
     bool hasSettled() const noexcept { return settled; }
     int64_t getSettlingIterations() const noexcept { return settlingIterations; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
     using BrightInterstage = FilterParameterChangeSmoother<double, Plexi1987Interstage12Bright>;
     using NormalInterstage = FilterParameterChangeSmoother<double, Plexi1987Interstage12Normal>;
@@ -124,5 +127,6 @@ private:
     std::vector<double> settledNormalInterstageState;
     bool settled = false;
     int64_t settlingIterations = 0;
+    int64_t recoveries = 0;
 };
 } // namespace PyrixLib

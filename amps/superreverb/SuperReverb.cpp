@@ -221,8 +221,12 @@ void SuperReverb::renderMono(const double* in, double* out, int n)
 {
     // The model has one path: a "Bright" value that decodes to another mode
     // (2 and above) still renders it rather than leaving the buffer unwritten.
-    for (int i = 0; i < n; ++i)
-        out[i] = processPath(in[i]);
+    renderRecovering(
+        in, out, n, [this](double x) { return processPath(x); },
+        [this] {
+            reset();
+            ++recoveries;
+        });
     scaleVector(outputGain, out, n);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "amps/superreverb/SuperReverbLinearizedPowerAmpWithPresence.h"
 #include "amps/superreverb/SuperReverbTonestackNormal.h"
 #include "circuit/AudioProcessorLite.h"
@@ -45,6 +47,9 @@ public:
     bool hasSettled() const { return settled; }
     // Samples the settling ran (at a quarter of the construction rate).
     long getSettlingSamples() const { return settlingSamples; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
     int getMode() const { return mode; }
     const FilterFactorizerWrapper<double, SuperReverbTonestackNormal, 6>& getTonestack() const { return *tonestack; }
@@ -76,6 +81,7 @@ private:
     double outputGain = kOutputGain;
     bool settled = false;
     long settlingSamples = 0;
+    int64_t recoveries = 0;
 };
 
 } // namespace PyrixLib

@@ -1,5 +1,7 @@
 #include "amps/ts999/TS999OutputBuffer.h"
 
+#include <cmath>
+
 #include "amps/ts999/TS999EmitterNode.h"
 
 namespace PyrixLib
@@ -34,10 +36,20 @@ double TS999OutputBuffer::processSample(double s)
     const double constant = gs * gl * (gc * (st.capacitorNode - st.output) + st.capacitorCurrent);
 
     const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
-    const double u = solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations);
+    const double u =
+        solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations, emitter, newtonFailures);
 
     const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
     const double w = u - y * gl / gs;
+    if (!std::isfinite(y) || !std::isfinite(w))
+    {
+        // A state that is not a number would stay so: back to the quiescent
+        // point instead.
+        ++newtonFailures;
+        reset();
+        emitter = State{}.capacitorNode;
+        return 0.0;
+    }
     st.capacitorCurrent = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
     st.capacitorNode = w;
     st.output = y;

@@ -339,14 +339,18 @@ double Uberschall::leadSample(double x)
 
 void Uberschall::renderClean(const double* in, double* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = cleanSample(in[i]);
+    renderRecovering(in, out, n, [this](double x) { return cleanSample(x); }, [this] { recoverFromRunaway(); });
 }
 
 void Uberschall::renderLead(const double* in, double* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = leadSample(in[i]);
+    renderRecovering(in, out, n, [this](double x) { return leadSample(x); }, [this] { recoverFromRunaway(); });
+}
+
+void Uberschall::recoverFromRunaway()
+{
+    reset();
+    ++recoveries;
 }
 
 // The stages start from operating points solved one by one; chained, their

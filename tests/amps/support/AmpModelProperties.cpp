@@ -330,4 +330,83 @@ void expectSmoothSweeps(const AmpModelUnderTest& m)
                           << " s into the sweep (bound " << text(m.sweepStepBound) << ")";
     }
 }
+
+void expectRecovery(const AmpModelUnderTest& m)
+{
+    constexpr double kPreRoll = 0.25;
+    constexpr double kBurst = 0.05;
+    constexpr double kRecovery = 1.0;
+    constexpr double kWindow = 0.25;
+    constexpr double kBoundDb = -60.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Burst
+    {
+        const char* label;
+        double value; // every burst sample, or 0 for +40 dBFS playing
+        bool everyRate;
+    };
+    const Burst bursts[] = {
+        {"NaN", nan, true},
+        {"+infinity", inf, false},
+        {"-infinity", -inf, false},
+        {"+40 dBFS playing", 0.0, true},
+    };
+
+    for (const float rate : {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f})
+    {
+        const bool everyBurst = rate == 44100.0f || rate == 192000.0f;
+        const int preRoll = samplesOf(kPreRoll, rate);
+        const int burst = samplesOf(kBurst, rate);
+        const int window = samplesOf(kWindow, rate);
+        const int recovered = samplesOf(kRecovery, rate);
+        const std::vector<double> before = pluckedSignal(rate, preRoll, kPlayingPeak);
+        const std::vector<double> after = pluckedSignal(rate, recovered + window, kPlayingPeak);
+        const std::vector<double> hot = pluckedSignal(rate, burst, gainFromDb(40.0));
+
+        auto reference = createWithSetup(m, rate);
+        ASSERT_TRUE(reference) << m.name << ": create returned no model";
+        reference->reset();
+        const std::vector<double> expected = processInBlocks(*reference, after, kBlock);
+        double referenceEnergy = 0.0;
+        for (int i = recovered; i < recovered + window; ++i)
+            referenceEnergy += expected[static_cast<size_t>(i)] * expected[static_cast<size_t>(i)];
+
+        for (const Burst& b : bursts)
+        {
+            if (!everyBurst && !b.everyRate)
+                continue;
+            const std::string when = "at " + text(rate) + " Hz after a burst of " + b.label;
+            std::vector<double> in = before;
+            for (int i = 0; i < burst; ++i)
+                in.push_back(b.value != 0.0 ? b.value : hot[static_cast<size_t>(i)]);
+            in.insert(in.end(), after.begin(), after.end());
+
+            auto model = createWithSetup(m, rate);
+            const std::vector<double> out = processInBlocks(*model, in, kBlock);
+            const int bad = firstOutside(out, inf, true);
+            if (bad >= 0)
+            {
+                ADD_FAILURE() << m.name << ": " << when << ", output sample " << bad << " of " << out.size()
+                              << " is not finite (the burst is samples " << preRoll << " to " << preRoll + burst
+                              << ")";
+                continue;
+            }
+            const size_t offset = static_cast<size_t>(preRoll + burst);
+            double differenceEnergy = 0.0;
+            for (int i = recovered; i < recovered + window; ++i)
+            {
+                const double d = out[offset + static_cast<size_t>(i)] - expected[static_cast<size_t>(i)];
+                differenceEnergy += d * d;
+            }
+            const double differenceDb =
+                10.0 * std::log10(differenceEnergy / std::max(referenceEnergy, std::numeric_limits<double>::min()));
+            if (!(differenceDb <= kBoundDb))
+                ADD_FAILURE() << m.name << ": " << when << " and " << text(kRecovery)
+                              << " s of playing, the output differs from a freshly reset instance's by "
+                              << text(differenceDb) << " dB (bound " << text(kBoundDb) << " dB)";
+        }
+    }
+}
 } // namespace PyrixTest

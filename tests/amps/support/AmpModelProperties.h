@@ -54,6 +54,14 @@ void expectFiniteAndBounded(const AmpModelUnderTest&);
 // linearly over one second (setParameter every 32 samples);
 // |y[n] - y[n-1]| <= sweepStepBound throughout.
 void expectSmoothSweeps(const AmpModelUnderTest&);
+// While the plucked signal plays, a burst of NaN, +infinity, -infinity or
+// +40 dBFS playing arrives; the output stays finite throughout, and after 1 s
+// of playing that follows the burst it is within -60 dB (RMS of the
+// difference over the next 0.25 s) of the output of a freshly reset instance
+// given the same playing. Every burst at the lowest and the highest rate the
+// models run at (44.1 and 192 kHz), the NaN and the hot bursts at the rates
+// between.
+void expectRecovery(const AmpModelUnderTest&);
 
 // The model as a test gets it: created at the rate, the setup applied.
 std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createWithSetup(const AmpModelUnderTest&, float sampleRate);
@@ -63,11 +71,12 @@ std::vector<double> processInBlocks(PyrixLib::AudioProcessorLite<double>&, const
 } // namespace PyrixTest
 
 // Defines TEST(Suite, Silence), TEST(Suite, BlockSplitIdentity), TEST(Suite, RateIndependence),
-// TEST(Suite, FiniteAndBounded), TEST(Suite, SmoothSweeps), each calling the function above with
+// TEST(Suite, FiniteAndBounded), TEST(Suite, SmoothSweeps), TEST(Suite, Recovery), each calling the function above with
 // makeUnderTest().
 #define PYRIX_AMP_MODEL_PROPERTY_TESTS(Suite, makeUnderTest)                                       \
     TEST(Suite, Silence) { ::PyrixTest::expectSilence(makeUnderTest()); }                          \
     TEST(Suite, BlockSplitIdentity) { ::PyrixTest::expectBlockSplitIdentity(makeUnderTest()); }    \
     TEST(Suite, RateIndependence) { ::PyrixTest::expectRateIndependence(makeUnderTest()); }        \
     TEST(Suite, FiniteAndBounded) { ::PyrixTest::expectFiniteAndBounded(makeUnderTest()); }        \
-    TEST(Suite, SmoothSweeps) { ::PyrixTest::expectSmoothSweeps(makeUnderTest()); }
+    TEST(Suite, SmoothSweeps) { ::PyrixTest::expectSmoothSweeps(makeUnderTest()); }                \
+    TEST(Suite, Recovery) { ::PyrixTest::expectRecovery(makeUnderTest()); }
