@@ -253,9 +253,9 @@ void Uberschall::setParameter(int index, float x)
         case 15:
         case 16:
         case 17:
-            // Linear controls: a value that is not a number is the top of
-            // the range, as on the pots, instead of a NaN bias.
-            powerStage->setParameter(index - 15, std::isnan(x) ? 1.0f : x);
+            // The bias controls of every model: a value that is not a finite
+            // number keeps the bias the stage had.
+            applyPowerStageControl(*powerStage, index - 15, x);
             break;
         case 18:
             applyPentodeType(*powerStage, x);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace PyrixLib;
 
@@ -120,6 +121,24 @@ TEST(PentodeStages, PushPullParameters)
         EXPECT_FALSE(stage.getStages(type)->hasOutputCurves());
     // Without installed curves the stage stays silent instead of failing.
     EXPECT_EQ(stage.processSample(0.3), 0.0);
+}
+
+TEST(PentodeStages, NonFiniteBiasIsIgnored)
+{
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0, -1.06,
+                                                 48000.0, false);
+    stage.setParameter(0, 0.25f);
+    stage.setParameter(1, 0.75f);
+    stage.setParameter(2, 0.25f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float x : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+        for (int which = 0; which < 3; ++which)
+        {
+            stage.setParameter(which, x);
+            EXPECT_DOUBLE_EQ(stage.getBiasMain(), -52.5) << which << " at " << x;
+            EXPECT_DOUBLE_EQ(stage.getBiasPush(), 5.0) << which << " at " << x;
+            EXPECT_DOUBLE_EQ(stage.getBiasPull(), -5.0) << which << " at " << x;
+        }
 }
 
 // With installed tables: at rest the output decays to 0 at the 10 Hz rate;

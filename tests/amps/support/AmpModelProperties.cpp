@@ -34,7 +34,11 @@ std::string text(double v)
 
 std::string parameterText(float v)
 {
-    return std::isnan(v) ? std::string("NaN") : text(v);
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v > 0.0f ? "+infinity" : "-infinity";
+    return text(v);
 }
 
 // Runs in through processMono with block sizes taken from pattern in turn.
@@ -262,6 +266,8 @@ void expectFiniteAndBounded(const AmpModelUnderTest& m)
     const std::vector<double> in = pluckedSignal(kCheckRate, samplesOf(0.5, kCheckRate), gainFromDb(12.0));
     const auto run = [&](const std::string& label, const std::vector<std::pair<int, float>>& settings)
     {
+        const bool nonFinite = std::any_of(settings.begin(), settings.end(),
+                                           [](const std::pair<int, float>& s) { return !std::isfinite(s.second); });
         auto model = createWithSetup(m, kCheckRate);
         ASSERT_TRUE(model) << m.name << ": create returned no model";
         for (const auto& [index, value] : settings)
@@ -271,11 +277,19 @@ void expectFiniteAndBounded(const AmpModelUnderTest& m)
         if (bad >= 0)
             ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, output sample " << bad << " is "
                           << text(out[static_cast<size_t>(bad)]) << " (bound " << text(m.outputBound) << ")";
+        // A value that is not a number is ignored or taken as a bound, never
+        // a runaway state: a model that keeps returning to rest plays exact
+        // zeros, so the second half of the output is not silent.
+        if (nonFinite && std::all_of(out.begin() + static_cast<std::ptrdiff_t>(out.size() / 2), out.end(),
+                        [](double y) { return y == 0.0; }))
+            ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, the output is silent (exact zeros) from "
+                          << "sample " << out.size() / 2 << " on";
     };
 
     run("as set up", {});
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const float value : {0.0f, 1.0f, nan})
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {0.0f, 1.0f, nan, inf, -inf})
     {
         std::vector<std::pair<int, float>> all;
         for (int index = 0; index < m.parameterCount; ++index)

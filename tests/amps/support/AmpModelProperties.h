@@ -22,7 +22,7 @@ struct AmpModelUnderTest
     std::function<std::unique_ptr<PyrixLib::AudioProcessorLite<double>>(float sampleRate)> create;
     std::vector<std::pair<int, float>> setup; // parameter (index, value) applied after create (e.g. channel)
     std::vector<int> controls;                // continuous controls swept / pushed to extremes (not Status)
-    int parameterCount = 0;                   // every index 0..parameterCount-1 is tried at 0, 1 and NaN
+    int parameterCount = 0;                   // every index 0..parameterCount-1 is tried at 0, 1, NaN, +-inf
     double silenceDb = -120.0;                // silence bound (dBFS) after construction and after reset
     double outputBound = 4.0;                 // |y| bound for extreme settings and +12 dBFS input
     double sweepStepBound = 0.5;              // |y[n] - y[n-1]| bound while a control sweeps 0->1 in 1 s
@@ -47,8 +47,11 @@ void expectBlockSplitIdentity(const AmpModelUnderTest&);
 // from 40 Hz to 5 kHz (tone bursts after the model has settled), at 44.1,
 // 48, 88.2, 176.4 and 192 kHz, within rateToleranceDb of the gain at 96 kHz.
 void expectRateIndependence(const AmpModelUnderTest&);
-// Each parameter at 0, 1 and NaN alone, and all of them together, with 0.5 s
-// of plucked signal at +12 dBFS (48 kHz): finite output, |y| <= outputBound.
+// Each parameter at 0, 1, NaN, +infinity and -infinity alone, and all of them
+// together at each of these values, with 0.5 s
+// of plucked signal at +12 dBFS (48 kHz): finite output, |y| <= outputBound,
+// and, for the non-finite values, not silent (exact zeros) over the second
+// half.
 void expectFiniteAndBounded(const AmpModelUnderTest&);
 // While the plucked signal plays (48 kHz), each control goes from 0 to 1
 // linearly over one second (setParameter every 32 samples);
