@@ -169,6 +169,11 @@ void runAtSettlingRate(AudioProcessorLite<T>& model, Body&& body)
     model.prepare(rate);
 }
 
+// The rest the models settle to at construction: every output within
+// kModelSettledLevel of 0 for kModelSettlingHoldSeconds in a row.
+inline constexpr double kModelSettledLevel = 1e-9;
+inline constexpr double kModelSettlingHoldSeconds = 0.05;
+
 struct SettlingOutcome
 {
     bool settled = false;   // every output stayed at rest for the hold time

@@ -22,8 +22,8 @@ public:
     static constexpr double kMaximumSettlingSeconds = 60.0;
     // The settled circuit: both paths' outputs within kSettledLevel of 0 for
     // kSettlingHoldSeconds in a row.
-    static constexpr double kSettledLevel = 1e-9;
-    static constexpr double kSettlingHoldSeconds = 0.05;
+    static constexpr double kSettledLevel = kModelSettledLevel;
+    static constexpr double kSettlingHoldSeconds = kModelSettlingHoldSeconds;
 
     // False when the settling loop reached its bound before the output came to
     // rest, or the circuit's state stopped being finite (then every block was

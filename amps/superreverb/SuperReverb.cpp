@@ -109,11 +109,13 @@ void SuperReverb::settle(double maximumSeconds)
 {
     bool finite = true;
     runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
-        // Until the first sample within kSettledLevel of 0.
+        // Until the output has stayed within kSettledLevel of 0 for the hold
+        // time: a transient passing through 0 is not at rest.
         const double limit = std::ceil(maximumSeconds * static_cast<double>(sampleRate));
         const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
+        const auto hold = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(sampleRate)));
         const SettlingOutcome outcome =
-            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, 1, kSettledLevel);
+            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, hold, kSettledLevel);
         settled = outcome.settled;
         finite = outcome.finite;
         settlingSamples = static_cast<long>(outcome.iterations);

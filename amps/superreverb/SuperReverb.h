@@ -4,6 +4,7 @@
 
 #include "amps/superreverb/SuperReverbLinearizedPowerAmpWithPresence.h"
 #include "amps/superreverb/SuperReverbTonestackNormal.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
@@ -24,9 +25,10 @@ class SuperReverb : public AudioProcessorLite<double>
 public:
     static constexpr int kParameterCount = 13;
     static constexpr double kOutputGain = 5e-4;
-    // The settling runs at a quarter of the rate until the output is within
-    // this of 0.
-    static constexpr double kSettledLevel = 1e-9;
+    // The settling runs at a quarter of the rate until the output has stayed
+    // within kSettledLevel of 0 for kSettlingHoldSeconds in a row.
+    static constexpr double kSettledLevel = kModelSettledLevel;
+    static constexpr double kSettlingHoldSeconds = kModelSettlingHoldSeconds;
     // Settling gives up after this many seconds of circuit time (at the
     // quarter rate); a healthy circuit settles in a small fraction of it.
     static constexpr double kMaximumSettlingSeconds = 60.0;
