@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/stages/OnePoleHighPassFilter.h"
 #include "circuit/stages/TriodeComponents.h"
@@ -42,6 +44,10 @@ public:
     // The same with the plate and the cathode driving their output loads
     // through coupling capacitors charged to the operating point.
     void solveLoaded(double x, TriodeOperatingPoint& record) const;
+    // Solves that met a step or voltage that is not finite: each left the
+    // record at the voltages it came with instead of returning the non-finite
+    // ones.
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
     BaseTriodeStage(const BaseTriodeStage&) = delete;
     BaseTriodeStage& operator=(const BaseTriodeStage&) = delete;
@@ -89,6 +95,8 @@ protected:
 
 private:
     void solve(double x, TriodeOperatingPoint& record, bool loaded) const;
+
+    mutable int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib
