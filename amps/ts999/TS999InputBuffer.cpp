@@ -50,7 +50,9 @@ double TS999InputBuffer::processSample(double x)
                          newtonFailures);
 
     const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
-    if (!std::isfinite(t) || !std::isfinite(y))
+    const double ia = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
+    const double ic = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;
+    if (!std::isfinite(t + y + ia + ic + x))
     {
         // A state that is not a number would stay so: back to the quiescent
         // point instead.
@@ -60,8 +62,8 @@ double TS999InputBuffer::processSample(double x)
         return kBiasVoltage;
     }
 
-    s.inputCapacitorCurrent = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
-    s.outputCapacitorCurrent = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;
+    s.inputCapacitorCurrent = ia;
+    s.outputCapacitorCurrent = ic;
     s.seriesNode = t;
     s.emitter = u;
     s.output = y;

@@ -41,7 +41,8 @@ double TS999OutputBuffer::processSample(double s)
 
     const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
     const double w = u - y * gl / gs;
-    if (!std::isfinite(y) || !std::isfinite(w))
+    const double current = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
+    if (!std::isfinite(y + w + current))
     {
         // A state that is not a number would stay so: back to the quiescent
         // point instead.
@@ -50,7 +51,7 @@ double TS999OutputBuffer::processSample(double s)
         emitter = State{}.capacitorNode;
         return 0.0;
     }
-    st.capacitorCurrent = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
+    st.capacitorCurrent = current;
     st.capacitorNode = w;
     st.output = y;
     emitter = u;
