@@ -284,6 +284,9 @@ void expectFiniteAndBounded(const AmpModelUnderTest& m)
                         [](double y) { return y == 0.0; }))
             ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, the output is silent (exact zeros) from "
                           << "sample " << out.size() / 2 << " on";
+        if (m.recoveries && m.recoveries(*model) != 0)
+            ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, the state ran away and was reset "
+                          << m.recoveries(*model) << " times";
     };
 
     run("as set up", {});
@@ -399,6 +402,11 @@ void expectRecovery(const AmpModelUnderTest& m)
 
             auto model = createWithSetup(m, rate);
             const std::vector<double> out = processInBlocks(*model, in, kBlock);
+            // Non-finite input plays as silence; a finite one, however hot,
+            // never makes the circuit's state run away.
+            if (m.recoveries && m.recoveries(*model) != 0)
+                ADD_FAILURE() << m.name << ": " << when << ", the state ran away and was reset "
+                              << m.recoveries(*model) << " times";
             const int bad = firstOutside(out, inf, true);
             if (bad >= 0)
             {

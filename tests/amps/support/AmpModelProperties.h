@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +29,18 @@ struct AmpModelUnderTest
     double sweepStepBound = 0.5;              // |y[n] - y[n-1]| bound while a control sweeps 0->1 in 1 s
     double rateToleranceDb = 0.5;             // small-signal response vs 96 kHz, 40 Hz .. 5 kHz
     double smallSignalDbfs = -40.0;
+    // The model's count of returns to rest from a state that ran away
+    // (recoveriesOf<M>()), when it keeps one: no setting and no +12 dBFS
+    // playing makes it count.
+    std::function<int64_t(const PyrixLib::AudioProcessorLite<double>&)> recoveries;
 };
+
+// The recoveries of a model class with getRecoveries(), for AmpModelUnderTest.
+template <class M>
+std::function<int64_t(const PyrixLib::AudioProcessorLite<double>&)> recoveriesOf()
+{
+    return [](const PyrixLib::AudioProcessorLite<double>& model) { return static_cast<const M&>(model).getRecoveries(); };
+}
 
 // The playing level of the block-split, sweep and reset checks: the plucked
 // signal peaks at -6 dBFS.
@@ -51,7 +63,7 @@ void expectRateIndependence(const AmpModelUnderTest&);
 // together at each of these values, with 0.5 s
 // of plucked signal at +12 dBFS (48 kHz): finite output, |y| <= outputBound,
 // and, for the non-finite values, not silent (exact zeros) over the second
-// half.
+// half; no recovery counted, for a model that counts them.
 void expectFiniteAndBounded(const AmpModelUnderTest&);
 // While the plucked signal plays (48 kHz), each control goes from 0 to 1
 // linearly over one second (setParameter every 32 samples);
@@ -61,7 +73,8 @@ void expectSmoothSweeps(const AmpModelUnderTest&);
 // +40 dBFS playing arrives; the output stays finite throughout, and after 1 s
 // of playing that follows the burst it is within -60 dB (RMS of the
 // difference over the next 0.25 s) of the output of a freshly reset instance
-// given the same playing. Every burst at the lowest and the highest rate the
+// given the same playing; no recovery counted (non-finite input plays as
+// silence, and hot input never makes the state run away). Every burst at the lowest and the highest rate the
 // models run at (44.1 and 192 kHz), the NaN and the hot bursts at the rates
 // between.
 void expectRecovery(const AmpModelUnderTest&);

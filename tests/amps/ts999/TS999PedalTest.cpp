@@ -62,6 +62,7 @@ PyrixTest::AmpModelUnderTest pedalUnderTest()
     PyrixTest::AmpModelUnderTest m;
     m.name = "TS999";
     m.create = [](float rate) { return std::make_unique<TS999>(rate); };
+    m.recoveries = PyrixTest::recoveriesOf<TS999>();
     m.controls = {1, 2, 3};
     m.parameterCount = TS999::kParameterCount;
     // The emitters start at 3.86075 V, a few microvolts from the exact
