@@ -55,6 +55,9 @@ public:
 protected:
     BaseTriodeStage(const TriodeDefinition* definition, const TriodeComponents& components, double sampleRate);
 
+    // For the derived stages' own solves.
+    void countNewtonFailure() const { ++newtonFailures; }
+
     virtual void computeGain() = 0;
     virtual void computeInputCapacitance() = 0;
     virtual void computeOutputImpedance() = 0;

@@ -187,3 +187,25 @@ TEST(PentodeStages, PushPullPlaysItsTables)
     stage.setSampleRate(96000.0);
     EXPECT_NEAR(stage.getStages(2)->getOutputFilter().sampleRate, 96000.0, 0.0);
 }
+
+// The pentode's solve keeps the record it came with on a step that is not
+// finite, and counts it.
+TEST(PentodeStages, SolveKeepsTheLastFiniteRecordOnANonFiniteStep)
+{
+    const PentodeTubeModels models(1, 0.025);
+    PushPullPentodeStage stage(&models.getDefinition(), bassmanTube(), 48000.0, false);
+    const PentodeOperatingPoint q = stage.getQuiescentPoint();
+    const double inf = std::numeric_limits<double>::infinity();
+    const int64_t before = stage.getNewtonFailures(); // the construction's own
+    int64_t expected = 0;
+    for (const double x : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+    {
+        PentodeOperatingPoint r = q;
+        stage.solveOperatingPoint(x, r);
+        EXPECT_EQ(r.gridVoltage, q.gridVoltage) << x;
+        EXPECT_EQ(r.cathodeVoltage, q.cathodeVoltage) << x;
+        EXPECT_EQ(r.screenVoltage, q.screenVoltage) << x;
+        EXPECT_EQ(r.plateVoltage, q.plateVoltage) << x;
+        EXPECT_EQ(stage.getNewtonFailures() - before, ++expected) << x;
+    }
+}
