@@ -128,13 +128,14 @@ inline void applyPentodeType(ParametricPushPullPentodeCoupledStages& stage, floa
 }
 
 // The power-stage controls of a model: which 0, 1, 2 are "Bias Main", "Bias
-// Push", "Bias Pull" (a NaN keeps the bias the stage had, which would
-// otherwise become NaN volts); which 3 is "Pentodes Type" (applyPentodeType).
+// Push", "Bias Pull" (a value that is not a finite number, NaN or an
+// infinity, keeps the bias the stage had, which would otherwise become NaN or
+// infinite volts); which 3 is "Pentodes Type" (applyPentodeType).
 inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage, int which, float x)
 {
     if (which >= 0 && which <= 2)
     {
-        if (x == x)
+        if (std::isfinite(x))
             stage.setParameter(which, x);
         return;
     }
@@ -167,6 +168,11 @@ void runAtSettlingRate(AudioProcessorLite<T>& model, Body&& body)
     model.sampleRate = rate;
     model.prepare(rate);
 }
+
+// The rest the models settle to at construction: every output within
+// kModelSettledLevel of 0 for kModelSettlingHoldSeconds in a row.
+inline constexpr double kModelSettledLevel = 1e-9;
+inline constexpr double kModelSettlingHoldSeconds = 0.05;
 
 struct SettlingOutcome
 {
@@ -211,5 +217,33 @@ SettlingOutcome settleToRest(Step&& step, int64_t maximumIterations, int64_t hol
         }
     }
     return outcome;
+}
+
+// A sample of outside input as the circuits take it: NaN and the infinities
+// play as 0 V (the models are a library of their own, and a single such
+// sample would otherwise stay in every state it reaches).
+inline double finiteInputSample(double x) noexcept
+{
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// The per-sample loop of a model: each input through finiteInputSample, then
+// process(x). An output that is not finite means the circuit's state ran
+// away: recover() (which returns the model to its rest state and counts it)
+// runs and the sample plays 0. Finite input and output pass untouched.
+template <class Process, class Recover>
+void renderRecovering(const double* in, double* out, int n, Process&& process, Recover&& recover)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const double y = process(finiteInputSample(in[i]));
+        if (std::isfinite(y))
+        {
+            out[i] = y;
+            continue;
+        }
+        recover();
+        out[i] = 0.0;
+    }
 }
 } // namespace PyrixLib

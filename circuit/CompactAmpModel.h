@@ -22,8 +22,8 @@ public:
     static constexpr double kMaximumSettlingSeconds = 60.0;
     // The settled circuit: both paths' outputs within kSettledLevel of 0 for
     // kSettlingHoldSeconds in a row.
-    static constexpr double kSettledLevel = 1e-9;
-    static constexpr double kSettlingHoldSeconds = 0.05;
+    static constexpr double kSettledLevel = kModelSettledLevel;
+    static constexpr double kSettlingHoldSeconds = kModelSettlingHoldSeconds;
 
     // False when the settling loop reached its bound before the output came to
     // rest, or the circuit's state stopped being finite (then every block was
@@ -31,6 +31,9 @@ public:
     bool hasSettled() const noexcept { return settled; }
     int64_t getSettlingIterations() const noexcept { return settlingIterations; }
     int getMode() const noexcept { return mode; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state.
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
     // The path "Mode" selects.
     int32_t mode = 0;
@@ -92,7 +95,15 @@ protected:
         }
     }
 
+    // The recovery of renderRecovering: reset() to the rest state, counted.
+    void recoverFromRunaway()
+    {
+        reset();
+        ++recoveries;
+    }
+
     bool settled = false;
     int64_t settlingIterations = 0;
+    int64_t recoveries = 0;
 };
 } // namespace PyrixLib

@@ -40,8 +40,15 @@ if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then
     mkdir -p "build-fuzz/corpus-$name"
     echo "fuzzing $name"
     log="build-fuzz/$name.log"
-    if ! "$f" -seed="${FUZZ_SEED:-1}" -runs="${FUZZ_RUNS:-200000}" -max_len=65536 -rss_limit_mb=2048 \
-         -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus-$name" \
+    # tests/fuzz/<name>.flags: the target's own libFuzzer flags, after the
+    # common ones (the later of two equal flags wins); an explicit FUZZ_RUNS
+    # still sets the number of inputs of every target.
+    flags=""
+    if [ -f "tests/fuzz/$name.flags" ]; then flags="$(cat "tests/fuzz/$name.flags")"; fi
+    if [ -n "${FUZZ_RUNS:-}" ]; then flags="$flags -runs=$FUZZ_RUNS"; fi
+    # shellcheck disable=SC2086
+    if ! "$f" -seed="${FUZZ_SEED:-1}" -runs=200000 -max_len=65536 -rss_limit_mb=2048 \
+         -artifact_prefix="build-fuzz/$name-" $flags "build-fuzz/corpus-$name" \
          $( [ -d "$corpus" ] && echo "$corpus" ) > "$log" 2>&1; then
       tail -n 60 "$log"
       echo "fuzz target $name failed (input saved as build-fuzz/$name-*)"

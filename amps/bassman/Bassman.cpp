@@ -173,16 +173,11 @@ void Bassman::renderMono(const double* in, double* out, int n)
 {
     if (n <= 0)
         return;
+    const auto recover = [this] { recoverFromRunaway(); };
     if (mode == 0)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processPath(in[i], *normalInterstage);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processPath(x, *normalInterstage); }, recover);
     else
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processPath(in[i], *brightInterstage);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processPath(x, *brightInterstage); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

@@ -173,16 +173,11 @@ void Jcm800::renderMono(const double* in, double* out, int n)
 {
     if (n <= 0)
         return;
+    const auto recover = [this] { recoverFromRunaway(); };
     if (mode == 1)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processWithFirstStage(in[i]);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processWithFirstStage(x); }, recover);
     else
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processDirect(in[i]);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processDirect(x); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

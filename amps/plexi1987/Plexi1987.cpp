@@ -1,8 +1,10 @@
 #include "amps/plexi1987/Plexi1987.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
+#include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
@@ -152,9 +154,11 @@ void Plexi1987::createFilterStages(float rate)
         kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
 }
 
-// Runs both paths on silence at a quarter of the rate until either output is
-// within kSettledLevel of 0 V (a NaN also stops it), so that the capacitors
-// have charged to their operating points before the first real sample. The
+// Runs both paths on silence at a quarter of the rate until both outputs have
+// stayed within kSettledLevel of 0 V for kSettlingHoldSeconds in a row (a NaN
+// also stops it), so that the capacitors have charged to their operating
+// points before the first real sample; a transient passing through 0 does
+// not count as rest. The
 // loop is bounded: a circuit that does not get there is reported by
 // hasSettled() and starts from where the settling left it, or, when that is
 // not finite, from the stages' initial state.
@@ -170,25 +174,17 @@ void Plexi1987::settleCircuit(float rate, double maximumSeconds)
         bound = INT64_MAX;
     else if (boundSamples >= 1.0)
         bound = static_cast<int64_t>(boundSamples);
-    settled = false;
-    bool finite = true;
-    settlingIterations = 0;
-    while (settlingIterations < bound)
-    {
-        const double yNormal = processNormal(0.0);
-        const double yBright = processBright(0.0);
-        ++settlingIterations;
-        if (!std::isfinite(yNormal) || !std::isfinite(yBright))
-        {
-            finite = false;
-            break;
-        }
-        if (std::fabs(yNormal) <= kSettledLevel || std::fabs(yBright) <= kSettledLevel)
-        {
-            settled = true;
-            break;
-        }
-    }
+    const SettlingOutcome outcome = settleToRest(
+        [this] {
+            const double yNormal = processNormal(0.0);
+            const double yBright = processBright(0.0);
+            return std::array<double, 2>{yNormal, yBright};
+        },
+        bound, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(settlingRate))),
+        kSettledLevel);
+    settled = outcome.settled;
+    settlingIterations = outcome.iterations;
+    const bool finite = outcome.finite;
 
     normalInputStage->storeOperatingPoint(true);
     brightInputStage->storeOperatingPoint(true);
@@ -324,16 +320,14 @@ void Plexi1987::reset()
 
 void Plexi1987::renderMono(const double* in, double* out, int n)
 {
+    const auto recover = [this] {
+        reset();
+        ++recoveries;
+    };
     if (channel == 1)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processBright(in[i]);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processBright(x); }, recover);
     else
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = processNormal(in[i]);
-    }
+        renderRecovering(in, out, n, [this](double x) { return processNormal(x); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

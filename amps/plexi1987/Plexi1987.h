@@ -8,6 +8,7 @@
 #include "amps/plexi1987/Plexi1987Interstage12Normal.h"
 #include "amps/plexi1987/Plexi1987LinearizedPowerAmp.h"
 #include "amps/plexi1987/Plexi1987Tonestack.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
@@ -45,8 +46,10 @@ public:
     };
 
     static constexpr double kOutputGain = 5e-4;
-    // The settling stops once a path's output is this close to 0 V ...
-    static constexpr double kSettledLevel = 1e-9;
+    // The settling stops once both paths' outputs have stayed this close to
+    // 0 V for kSettlingHoldSeconds in a row ...
+    static constexpr double kSettledLevel = kModelSettledLevel;
+    static constexpr double kSettlingHoldSeconds = kModelSettlingHoldSeconds;
     // ... or, for a circuit that never gets there, after this much time at
     // the settling rate (the model needs about 4 s).
     static constexpr double kMaximumSettlingSeconds = 60.0;
@@ -63,6 +66,9 @@ public:
     // bound, and how many sample pairs it ran at the settling rate.
     bool hasSettled() const noexcept { return settled; }
     int64_t getSettlingIterations() const noexcept { return settlingIterations; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
     using BrightInterstage = FilterParameterChangeSmoother<double, Plexi1987Interstage12Bright>;
     using NormalInterstage = FilterParameterChangeSmoother<double, Plexi1987Interstage12Normal>;
@@ -124,5 +130,6 @@ private:
     std::vector<double> settledNormalInterstageState;
     bool settled = false;
     int64_t settlingIterations = 0;
+    int64_t recoveries = 0;
 };
 } // namespace PyrixLib

@@ -109,11 +109,13 @@ void SuperReverb::settle(double maximumSeconds)
 {
     bool finite = true;
     runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
-        // Until the first sample within kSettledLevel of 0.
+        // Until the output has stayed within kSettledLevel of 0 for the hold
+        // time: a transient passing through 0 is not at rest.
         const double limit = std::ceil(maximumSeconds * static_cast<double>(sampleRate));
         const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
+        const auto hold = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(sampleRate)));
         const SettlingOutcome outcome =
-            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, 1, kSettledLevel);
+            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, hold, kSettledLevel);
         settled = outcome.settled;
         finite = outcome.finite;
         settlingSamples = static_cast<long>(outcome.iterations);
@@ -221,8 +223,12 @@ void SuperReverb::renderMono(const double* in, double* out, int n)
 {
     // The model has one path: a "Bright" value that decodes to another mode
     // (2 and above) still renders it rather than leaving the buffer unwritten.
-    for (int i = 0; i < n; ++i)
-        out[i] = processPath(in[i]);
+    renderRecovering(
+        in, out, n, [this](double x) { return processPath(x); },
+        [this] {
+            reset();
+            ++recoveries;
+        });
     scaleVector(outputGain, out, n);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "amps/superreverb/SuperReverbLinearizedPowerAmpWithPresence.h"
 #include "amps/superreverb/SuperReverbTonestackNormal.h"
+#include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
@@ -22,9 +25,10 @@ class SuperReverb : public AudioProcessorLite<double>
 public:
     static constexpr int kParameterCount = 13;
     static constexpr double kOutputGain = 5e-4;
-    // The settling runs at a quarter of the rate until the output is within
-    // this of 0.
-    static constexpr double kSettledLevel = 1e-9;
+    // The settling runs at a quarter of the rate until the output has stayed
+    // within kSettledLevel of 0 for kSettlingHoldSeconds in a row.
+    static constexpr double kSettledLevel = kModelSettledLevel;
+    static constexpr double kSettlingHoldSeconds = kModelSettlingHoldSeconds;
     // Settling gives up after this many seconds of circuit time (at the
     // quarter rate); a healthy circuit settles in a small fraction of it.
     static constexpr double kMaximumSettlingSeconds = 60.0;
@@ -45,6 +49,9 @@ public:
     bool hasSettled() const { return settled; }
     // Samples the settling ran (at a quarter of the construction rate).
     long getSettlingSamples() const { return settlingSamples; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
     int getMode() const { return mode; }
     const FilterFactorizerWrapper<double, SuperReverbTonestackNormal, 6>& getTonestack() const { return *tonestack; }
@@ -76,6 +83,7 @@ private:
     double outputGain = kOutputGain;
     bool settled = false;
     long settlingSamples = 0;
+    int64_t recoveries = 0;
 };
 
 } // namespace PyrixLib

@@ -333,8 +333,12 @@ void AmpegSVT::renderMono(const double* in, double* out, int n)
         return;
     // Only the first channel is modelled: every "Channel" value renders it,
     // so the output never holds what the buffer held before.
-    for (int i = 0; i < n; ++i)
-        out[i] = processSample(in[i]);
+    renderRecovering(
+        in, out, n, [this](double x) { return processSample(x); },
+        [this] {
+            reset();
+            ++recoveries;
+        });
     if (parameters[modeParameter].value < 0.5f)
         processVicanekCascade(outputEq, out, out, n);
     scaleVector(outputGain, out, n);

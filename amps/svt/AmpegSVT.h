@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "amps/svt/AmpegSVTInputFilter.h"
@@ -78,6 +79,10 @@ public:
     // One sample of the circuit (without the output equaliser and gain).
     double processSample(double x);
 
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
+
     // The soft clipper with its present limit, offset included.
     double saturate(double x) const
     {
@@ -140,6 +145,8 @@ public:
     double outputGain = 0.001;
 
 private:
+    int64_t recoveries = 0;
+
     void createTubeStages();
     void createFilterStages();
     void setSaturationLimit(double c);

@@ -77,11 +77,16 @@ void TS999::reset()
 
 void TS999::renderMono(const double* in, double* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const double buffered = couplingFilter.processSample(inputBuffer.processSample(in[i]));
-        out[i] = outputBuffer.processSample(toneLevel.processSample(clipper.processSample(buffered)));
-    }
+    renderRecovering(
+        in, out, n,
+        [this](double x) {
+            const double buffered = couplingFilter.processSample(inputBuffer.processSample(x));
+            return outputBuffer.processSample(toneLevel.processSample(clipper.processSample(buffered)));
+        },
+        [this] {
+            reset();
+            ++recoveries;
+        });
 }
 
 } // namespace PyrixLib

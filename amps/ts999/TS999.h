@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "amps/ts999/TS999InputBuffer.h"
 #include "amps/ts999/TS999OutputBuffer.h"
 #include "amps/ts999/TS999ToneLevelCircuit.h"
@@ -46,6 +48,9 @@ public:
     const FilterParameterChangeSmoother<double, TS999ToneLevelCircuit>& getToneLevel() const { return toneLevel; }
     double getFeedbackResistance() const { return feedbackResistance; }
     double getGroundLegCapacitance() const { return groundLegCapacitance; }
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
 
 private:
     TS999InputBuffer inputBuffer;
@@ -55,6 +60,7 @@ private:
     OnePoleHighPassFilter couplingFilter;
     double feedbackResistance = kMinimumFeedbackResistance;
     double groundLegCapacitance = kGroundLegCapacitance;
+    int64_t recoveries = 0;
 };
 
 } // namespace PyrixLib

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace PyrixLib
 {
@@ -8,9 +9,13 @@ namespace PyrixLib
 // method: the base-emitter junction current
 // junctionScale * (exp((base - u) * inverseThermalVoltage) - 1) balances
 // emitterConductance * u - constant. Starts from guess and stops once a step
-// is at most 1 uV, or after maxIterations steps.
+// is at most 1 uV, or after maxIterations steps. An iterate that is not a
+// number (exp overflows for a base far above the guess, or the base itself is
+// not finite) ends the solve: it returns fallback (the caller's last finite
+// emitter voltage) and counts the failure in failures.
 inline double solveEmitterNode(double base, double guess, double junctionScale, double emitterConductance,
-                               double constant, double inverseThermalVoltage, int maxIterations)
+                               double constant, double inverseThermalVoltage, int maxIterations, double fallback,
+                               int64_t& failures)
 {
     double u = guess;
     for (int iteration = 0; iteration < maxIterations; ++iteration)
@@ -19,8 +24,14 @@ inline double solveEmitterNode(double base, double guess, double junctionScale, 
         const double f = junctionScale * (v - 1.0) - emitterConductance * u + constant;
         const double df = -junctionScale * inverseThermalVoltage * v - emitterConductance;
         const double delta = f / df;
-        u -= delta;
-        if (!(std::fabs(delta) > 1e-6))
+        const double next = u - delta;
+        if (!std::isfinite(next))
+        {
+            ++failures;
+            return fallback;
+        }
+        u = next;
+        if (std::fabs(delta) <= 1e-6)
             break;
     }
     return u;

@@ -1,5 +1,7 @@
 #include "amps/ts999/TS999InputBuffer.h"
 
+#include <cmath>
+
 #include "amps/ts999/TS999EmitterNode.h"
 
 namespace PyrixLib
@@ -43,12 +45,25 @@ double TS999InputBuffer::processSample(double x)
     // output capacitor's companion and Ro.
     const double constant = -gr * s.outputCapacitorCurrent + gc * gr * (s.emitter - s.output + vref);
     const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
-    const double u = solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations);
+    const double u =
+        solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations, s.emitter,
+                         newtonFailures);
 
     const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
+    const double ia = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
+    const double ic = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;
+    if (!std::isfinite(t + y + ia + ic + x))
+    {
+        // A state that is not a number would stay so: back to the quiescent
+        // point instead.
+        ++newtonFailures;
+        reset();
+        base = kBiasVoltage;
+        return kBiasVoltage;
+    }
 
-    s.inputCapacitorCurrent = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
-    s.outputCapacitorCurrent = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;
+    s.inputCapacitorCurrent = ia;
+    s.outputCapacitorCurrent = ic;
     s.seriesNode = t;
     s.emitter = u;
     s.output = y;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace PyrixLib
 {
 
@@ -45,6 +47,10 @@ public:
     const State& getState() const { return state; }
     // Base voltage of the last sample.
     double getBaseVoltage() const { return base; }
+    // Samples whose emitter solve did not give a number (the emitter kept its
+    // last value) or whose state was not finite (the buffer went back to the
+    // quiescent point).
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
 private:
     double sampleRate = 0.0;
@@ -54,6 +60,7 @@ private:
     double junctionScale = 0.0;        // Is (Gc + Gr)
     State state;
     double base = kBiasVoltage;
+    int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

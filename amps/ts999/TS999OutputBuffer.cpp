@@ -1,5 +1,7 @@
 #include "amps/ts999/TS999OutputBuffer.h"
 
+#include <cmath>
+
 #include "amps/ts999/TS999EmitterNode.h"
 
 namespace PyrixLib
@@ -34,11 +36,22 @@ double TS999OutputBuffer::processSample(double s)
     const double constant = gs * gl * (gc * (st.capacitorNode - st.output) + st.capacitorCurrent);
 
     const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
-    const double u = solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations);
+    const double u =
+        solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations, emitter, newtonFailures);
 
     const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
     const double w = u - y * gl / gs;
-    st.capacitorCurrent = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
+    const double current = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
+    if (!std::isfinite(y + w + current))
+    {
+        // A state that is not a number would stay so: back to the quiescent
+        // point instead.
+        ++newtonFailures;
+        reset();
+        emitter = State{}.capacitorNode;
+        return 0.0;
+    }
+    st.capacitorCurrent = current;
     st.capacitorNode = w;
     st.output = y;
     emitter = u;

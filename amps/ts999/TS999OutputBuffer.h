@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace PyrixLib
 {
 
@@ -39,6 +41,10 @@ public:
     const State& getState() const { return state; }
     // Emitter voltage of the last sample.
     double getEmitterVoltage() const { return emitter; }
+    // Samples whose emitter solve did not give a number (the emitter kept its
+    // last value) or whose state was not finite (the buffer went back to the
+    // quiescent point).
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
 private:
     double sampleRate = 0.0;
@@ -47,6 +53,7 @@ private:
     double emitterConductance = 0.0; // Ge K + Gc Gs Gl
     State state;
     double emitter = 3.86075;
+    int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

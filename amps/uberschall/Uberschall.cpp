@@ -253,9 +253,9 @@ void Uberschall::setParameter(int index, float x)
         case 15:
         case 16:
         case 17:
-            // Linear controls: a value that is not a number is the top of
-            // the range, as on the pots, instead of a NaN bias.
-            powerStage->setParameter(index - 15, std::isnan(x) ? 1.0f : x);
+            // The bias controls of every model: a value that is not a finite
+            // number keeps the bias the stage had.
+            applyPowerStageControl(*powerStage, index - 15, x);
             break;
         case 18:
             applyPentodeType(*powerStage, x);
@@ -339,14 +339,18 @@ double Uberschall::leadSample(double x)
 
 void Uberschall::renderClean(const double* in, double* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = cleanSample(in[i]);
+    renderRecovering(in, out, n, [this](double x) { return cleanSample(x); }, [this] { recoverFromRunaway(); });
 }
 
 void Uberschall::renderLead(const double* in, double* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = leadSample(in[i]);
+    renderRecovering(in, out, n, [this](double x) { return leadSample(x); }, [this] { recoverFromRunaway(); });
+}
+
+void Uberschall::recoverFromRunaway()
+{
+    reset();
+    ++recoveries;
 }
 
 // The stages start from operating points solved one by one; chained, their

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "amps/uberschall/UberschallInputFilter.h"
@@ -56,6 +57,10 @@ public:
     void reset() override;
     void renderMono(const double* in, double* out, int n) override;
 
+    // Times the rendering found the circuit's state no longer finite and
+    // returned the model to its rest state (reset()).
+    int64_t getRecoveries() const noexcept { return recoveries; }
+
     // 0 clean, 1 lead; the decoding of "Channel" keeps it to these two.
     int channel = 0;
 
@@ -78,6 +83,8 @@ public:
     double outputGain = kOutputGain;
 
 private:
+    int64_t recoveries = 0;
+
     void createTubeStages();
     void createFilters();
     void createTonestacks();
@@ -89,5 +96,6 @@ private:
     double leadSample(double x);
     void renderClean(const double* in, double* out, int n);
     void renderLead(const double* in, double* out, int n);
+    void recoverFromRunaway();
 };
 } // namespace PyrixLib

@@ -74,8 +74,11 @@ bool BaseBypassedCathodeTriodeStage::solveAtGridCathodeVoltage(double x, TriodeO
             break;
         }
     }
-    if (!converged || !std::isfinite(record.gridVoltage) || !std::isfinite(record.cathodeVoltage) ||
-        !std::isfinite(record.plateVoltage))
+    const bool finite =
+        std::isfinite(record.gridVoltage) && std::isfinite(record.cathodeVoltage) && std::isfinite(record.plateVoltage);
+    if (!finite)
+        countNewtonFailure();
+    if (!converged || !finite)
     {
         record = entry;
         return false;

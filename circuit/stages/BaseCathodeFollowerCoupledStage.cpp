@@ -50,6 +50,7 @@ bool BaseCathodeFollowerCoupledStage::iterate(double x, CoupledOperatingPoint& r
     TriodeOperatingPoint& t1 = record.gainTriode;
     TriodeOperatingPoint& t2 = record.cathodeFollower;
     bool converged = false;
+    const CoupledOperatingPoint entry = record;
     for (int iteration = 0; iteration < maxIterations; ++iteration)
     {
         const double vg1 = t1.gridVoltage;
@@ -104,8 +105,14 @@ bool BaseCathodeFollowerCoupledStage::iterate(double x, CoupledOperatingPoint& r
         t2.cathodeVoltage -= d[3];
         t2.gridVoltage = t1.plateVoltage;
         t2.plateVoltage = b2;
-        if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(d[2]) || !std::isfinite(d[3]))
+        // A step that is not finite ends it: the record keeps the last finite
+        // voltages it came with, and the failure is counted.
+        if (!std::isfinite(t1.gridVoltage + t1.cathodeVoltage + t1.plateVoltage + t2.cathodeVoltage))
+        {
+            record = entry;
+            ++newtonFailures;
             break;
+        }
         if (std::fabs(d[0]) <= 1e-6 && std::fabs(d[1]) <= 1e-6 && std::fabs(d[2]) <= 1e-6 && std::fabs(d[3]) <= 1e-6)
         {
             converged = true;

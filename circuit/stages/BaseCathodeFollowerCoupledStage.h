@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/stages/BaseCoupledStages.h"
 
 namespace PyrixLib
@@ -14,6 +16,10 @@ public:
     // Vg1, Vk1, Vp1 and Vk2 for the source voltage x at the far end of the gain
     // triode's grid resistance, in place, at most 100 iterations.
     void solveOperatingPoint(double x, CoupledOperatingPoint& record) const;
+    // Solves that met a step or voltage that is not finite: each left the
+    // record at the voltages it came with instead of returning the non-finite
+    // ones.
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
 protected:
     BaseCathodeFollowerCoupledStage(const TriodeDefinition* definition, const CoupledTriodeComponents& components,
@@ -27,6 +33,9 @@ protected:
     void computeInputCapacitance() override;
 
     static constexpr int kSolveIterations = 100;
+
+private:
+    mutable int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

@@ -75,6 +75,7 @@ void BaseCathodyneStage::solve(double x, CathodyneOperatingPoint& record, bool l
     const double plateLoad = loaded ? inversePlateOutputLoad : 0.0;
     const double gl = inverseGridLeakResistance;
     const double gb = inverseBiasResistance;
+    const CathodyneOperatingPoint entry = record;
     for (int iteration = 0; iteration < kSolveIterations; ++iteration)
     {
         const double vg = record.gridVoltage;
@@ -104,8 +105,15 @@ void BaseCathodyneStage::solve(double x, CathodyneOperatingPoint& record, bool l
         record.cathodeVoltage -= d[1];
         record.junctionVoltage -= d[2];
         record.plateVoltage -= d[3];
-        if (!(std::fabs(d[0]) > 1e-6) && !(std::fabs(d[1]) > 1e-6) && !(std::fabs(d[2]) > 1e-6) &&
-            !(std::fabs(d[3]) > 1e-6))
+        // A step that is not finite ends it: the record keeps the last finite
+        // voltages it came with, and the failure is counted.
+        if (!std::isfinite(record.gridVoltage + record.cathodeVoltage + record.junctionVoltage + record.plateVoltage))
+        {
+            record = entry;
+            ++newtonFailures;
+            break;
+        }
+        if (std::fabs(d[0]) <= 1e-6 && std::fabs(d[1]) <= 1e-6 && std::fabs(d[2]) <= 1e-6 && std::fabs(d[3]) <= 1e-6)
             break;
     }
 }

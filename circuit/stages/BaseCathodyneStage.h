@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/stages/CathodyneComponents.h"
 #include "circuit/stages/CathodyneOperatingPoint.h"
@@ -37,6 +39,10 @@ public:
     // The same with each output driving its load through a coupling capacitor
     // charged to the operating point; fills the currents afterwards.
     void solveLoaded(double x, CathodyneOperatingPoint& record) const;
+    // Solves that met a step or voltage that is not finite: each left the
+    // record at the voltages it came with instead of returning the non-finite
+    // ones.
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
     BaseCathodyneStage(const BaseCathodyneStage&) = delete;
     BaseCathodyneStage& operator=(const BaseCathodyneStage&) = delete;
@@ -86,6 +92,8 @@ protected:
 
 private:
     void solve(double x, CathodyneOperatingPoint& record, bool loaded) const;
+
+    mutable int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

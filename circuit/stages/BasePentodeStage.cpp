@@ -66,6 +66,7 @@ double BasePentodeStage::solve(double x, PentodeOperatingPoint& record, bool loa
     const double gS = reciprocals.screenResistance;
     const double gP = reciprocals.plateLoadResistance;
 
+    const PentodeOperatingPoint entry = record;
     for (int iteration = 0; iteration < kSolveIterations; ++iteration)
     {
         const double vg = record.gridVoltage;
@@ -99,9 +100,16 @@ double BasePentodeStage::solve(double x, PentodeOperatingPoint& record, bool loa
         record.cathodeVoltage -= d[1];
         record.screenVoltage -= d[2];
         record.plateVoltage -= d[3];
-        // Stops when no step exceeds 1e-6 V; a NaN step also ends it.
-        if (!(std::fabs(d[0]) > 1e-6) && !(std::fabs(d[1]) > 1e-6) && !(std::fabs(d[2]) > 1e-6) &&
-            !(std::fabs(d[3]) > 1e-6))
+        // A step that is not finite ends it: the record keeps the last finite
+        // voltages it came with, and the failure is counted.
+        if (!std::isfinite(record.gridVoltage + record.cathodeVoltage + record.screenVoltage + record.plateVoltage))
+        {
+            record = entry;
+            ++newtonFailures;
+            break;
+        }
+        // Stops when no step exceeds 1e-6 V.
+        if (std::fabs(d[0]) <= 1e-6 && std::fabs(d[1]) <= 1e-6 && std::fabs(d[2]) <= 1e-6 && std::fabs(d[3]) <= 1e-6)
             break;
     }
 

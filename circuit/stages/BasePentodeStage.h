@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/PentodeDefinition.h"
 #include "circuit/stages/OnePoleHighPassFilter.h"
 #include "circuit/stages/PentodeOperatingPoint.h"
@@ -37,6 +39,10 @@ public:
 
     static constexpr double kQuiescentInput = -45.0;
     static constexpr int kSolveIterations = 100;
+    // Solves that met a step or voltage that is not finite: each left the
+    // record at the voltages it came with instead of returning the non-finite
+    // ones.
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
     BasePentodeStage(const BasePentodeStage&) = delete;
     BasePentodeStage& operator=(const BasePentodeStage&) = delete;
@@ -61,6 +67,8 @@ protected:
 
 private:
     double solve(double x, PentodeOperatingPoint& record, bool loaded) const;
+
+    mutable int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

@@ -92,6 +92,7 @@ void BaseTriodeStage::solve(double x, TriodeOperatingPoint& record, bool loaded)
 {
     const double cathodeLoad = loaded ? inverseCathodeOutputLoad : 0.0;
     const double plateLoad = loaded ? inversePlateOutputLoad : 0.0;
+    const TriodeOperatingPoint entry = record;
     for (int iteration = 0; iteration < kSolveIterations; ++iteration)
     {
         const double vg = record.gridVoltage;
@@ -117,8 +118,15 @@ void BaseTriodeStage::solve(double x, TriodeOperatingPoint& record, bool loaded)
         record.gridVoltage -= d[0];
         record.cathodeVoltage -= d[1];
         record.plateVoltage -= d[2];
-        // A non-finite step cannot recover: stop there as well.
-        if (!(std::fabs(d[0]) > 1e-6) && !(std::fabs(d[1]) > 1e-6) && !(std::fabs(d[2]) > 1e-6))
+        // A non-finite step cannot recover: the record keeps the last finite
+        // voltages it came with, and the failure is counted.
+        if (!std::isfinite(record.gridVoltage + record.cathodeVoltage + record.plateVoltage))
+        {
+            record = entry;
+            ++newtonFailures;
+            break;
+        }
+        if (std::fabs(d[0]) <= 1e-6 && std::fabs(d[1]) <= 1e-6 && std::fabs(d[2]) <= 1e-6)
             break;
     }
 }

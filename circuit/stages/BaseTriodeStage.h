@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/stages/OnePoleHighPassFilter.h"
 #include "circuit/stages/TriodeComponents.h"
@@ -42,12 +44,19 @@ public:
     // The same with the plate and the cathode driving their output loads
     // through coupling capacitors charged to the operating point.
     void solveLoaded(double x, TriodeOperatingPoint& record) const;
+    // Solves that met a step or voltage that is not finite: each left the
+    // record at the voltages it came with instead of returning the non-finite
+    // ones.
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
     BaseTriodeStage(const BaseTriodeStage&) = delete;
     BaseTriodeStage& operator=(const BaseTriodeStage&) = delete;
 
 protected:
     BaseTriodeStage(const TriodeDefinition* definition, const TriodeComponents& components, double sampleRate);
+
+    // For the derived stages' own solves.
+    void countNewtonFailure() const { ++newtonFailures; }
 
     virtual void computeGain() = 0;
     virtual void computeInputCapacitance() = 0;
@@ -89,6 +98,8 @@ protected:
 
 private:
     void solve(double x, TriodeOperatingPoint& record, bool loaded) const;
+
+    mutable int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

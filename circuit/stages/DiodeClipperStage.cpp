@@ -39,7 +39,8 @@ void DiodeClipperStage::solve(const DiodeClipperStage& s, double groundLegNode, 
         const double j = s.feedbackConductance + byVb + s.inverseFeedbackResistance;
         const double delta = f / j;
         out -= delta;
-        if (!(std::fabs(delta) > 1e-6))
+        // A step that is not a number ends the solve; processSample rejects it.
+        if (!std::isfinite(out) || std::fabs(delta) <= 1e-6)
             break;
     }
     *v = out;
@@ -64,6 +65,7 @@ double DiodeClipperStage::processSample(double x)
     solver(*this, groundLegNode, x, &v);
     if (!std::isfinite(v))
     {
+        ++newtonFailures;
         reset();
         return 0.0;
     }

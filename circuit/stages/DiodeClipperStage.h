@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/AntiparallelDiodesCurrentModel.h"
 
 namespace PyrixLib
@@ -20,8 +22,10 @@ public:
 
     void updateNetwork();
     // One sample; returns the op-amp output voltage. A sample whose solution is
-    // not finite clears the state and returns 0.
+    // not finite clears the state, returns 0 and is counted.
     double processSample(double x);
+    // Samples whose Newton solve did not give a number.
+    int64_t getNewtonFailures() const { return newtonFailures; }
     void reset();
     void setSampleRate(double rate);
     // 0 symmetric pair, 1 asymmetric pair; other values keep the selection.
@@ -56,6 +60,7 @@ private:
     double groundLegConductance = 0.0;
     double feedbackConductance = 0.0;
     double inverseGroundLegNodeConductance = 0.0;
+    int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

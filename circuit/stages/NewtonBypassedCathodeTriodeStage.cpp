@@ -96,11 +96,19 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
         p += d[1];
         o += d[2];
         k += d[3];
-        // A non-finite step cannot recover; the iterate is accepted as it is.
+        // A non-finite step cannot recover: stop, and reject the iterate below.
         if (!std::isfinite(d[0] + d[1] + d[2] + d[3]))
             break;
         if (std::fabs(d[0]) <= 1e-6 && std::fabs(d[1]) <= 1e-6 && std::fabs(d[2]) <= 1e-6 && std::fabs(d[3]) <= 1e-6)
             break;
+    }
+    if (!std::isfinite(g + p + o + k))
+    {
+        // A node voltage that is not a number would stay in the state: the
+        // stage returns to its operating point instead.
+        ++newtonFailures;
+        reset();
+        return output * gainCompensation;
     }
 
     gridPlateCurrent = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/stages/TriodeComponents.h"
 
@@ -28,8 +30,12 @@ public:
                                      double sampleRate);
 
     // One sample with input voltage x at the far end of the grid resistor;
-    // returns the output node voltage times the gain compensation.
+    // returns the output node voltage times the gain compensation. A solve
+    // whose step or result is not finite returns the stage to its operating
+    // point (reset()) and is counted.
     double processSample(double x);
+    // Samples whose Newton solve was rejected for a non-finite step or value.
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
     // Node voltages back to the stored operating point, capacitor currents 0.
     void reset();
@@ -67,6 +73,7 @@ private:
     double cathodeCapacitorCurrent = 0.0;
     double couplingCurrent = 0.0;
     NodeVoltages operatingPoint{0.0, 300.0, 2.0, 0.0};
+    int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

@@ -169,6 +169,15 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
             break;
     }
     lastIterationCount = total;
+    if (!std::isfinite(v[0] + v[1] + v[2] + v[3] + v[4] + v[5]))
+    {
+        // The restarts did not bring the iterate back to numbers (a NaN
+        // move never counts as settled): rather than keep it in the state,
+        // the pair returns to its operating point.
+        ++newtonFailures;
+        reset();
+        return output * gainCompensation;
+    }
 
     const double g = v[0], p = v[1], k = v[2], o = v[3], p2 = v[4], o2 = v[5];
     gridPlateCurrent = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/stages/SharedCathodePairComponents.h"
 
@@ -42,6 +44,9 @@ public:
     double getGainCompensation() const { return gainCompensation; }
     // Newton iterations the last sample took (at most 161).
     int getLastIterationCount() const { return lastIterationCount; }
+    // Samples whose solve ended with a node voltage that is not finite; each
+    // returned the pair to its operating point (reset()).
+    int64_t getNewtonFailures() const { return newtonFailures; }
 
     static constexpr int kMaxIterations = 161;
 
@@ -72,6 +77,7 @@ private:
     double secondCouplingCurrent = 0.0;
     NodeVoltages operatingPoint{0.0, 300.0, 2.0, 0.0, 300.0, 0.0};
     int lastIterationCount = 0;
+    int64_t newtonFailures = 0;
 };
 
 } // namespace PyrixLib

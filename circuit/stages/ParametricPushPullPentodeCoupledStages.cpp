@@ -52,6 +52,11 @@ const PushPullPentodeCoupledStages* ParametricPushPullPentodeCoupledStages::getS
 void ParametricPushPullPentodeCoupledStages::setParameter(int which, float x)
 {
     const double value = static_cast<double>(x);
+    // A bias control that is not a finite number (NaN or an infinity) would
+    // reach the tube laws as an infinite or NaN grid voltage: it is ignored
+    // and the bias stays where it was, the one rule for every model.
+    if (which >= 0 && which <= 2 && !std::isfinite(value))
+        return;
     switch (which)
     {
         case 0:

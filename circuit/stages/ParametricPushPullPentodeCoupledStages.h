@@ -31,6 +31,7 @@ public:
 
     // 0 main bias 30x - 60 V, 1 push bias 20x - 10 V, 2 pull bias 20x - 10 V,
     // 3 pentode type trunc(7x) with 7 folded onto 6; other indices do nothing.
+    // A bias value that is not a finite number is ignored.
     void setParameter(int which, float x);
     // Selects the type index (7 selects 6).
     void setPentodeType(int index);

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 using namespace PyrixLib;
 
@@ -191,4 +196,69 @@ TEST(NewtonTriodeStages, SharedCathodePairIterationIsBounded)
     pair.reset();
     pair.processSample(0.0);
     EXPECT_LT(pair.getLastIterationCount(), 161);
+}
+
+namespace
+{
+// Plays x through the stage and returns the outputs.
+template <typename Stage>
+std::vector<double> playStage(Stage& stage, const std::vector<double>& x)
+{
+    std::vector<double> y;
+    y.reserve(x.size());
+    for (const double v : x)
+        y.push_back(stage.processSample(v));
+    return y;
+}
+
+std::vector<double> sineVolts(double amplitude, int n)
+{
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = amplitude * std::sin(2.0 * M_PI * 220.0 * i / 48000.0);
+    return x;
+}
+
+// A sample whose solve is not finite (an input that is not a number) leaves
+// the stage at its operating point: finite output, the failure counted, and
+// afterwards the stage plays exactly as a freshly reset one.
+template <typename Stage>
+void expectRejectsNonFiniteSolves(Stage& stage, const char* name)
+{
+    settle(stage, 48000.0);
+    if constexpr (std::is_same_v<Stage, NewtonBypassedCathodeTriodeStage>)
+        stage.storeOperatingPoint(true);
+    else
+        stage.storeOperatingPoint();
+    stage.reset();
+    const std::vector<double> playing = sineVolts(1.0, 4800);
+    const std::vector<double> fresh = playStage(stage, playing);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    int64_t failures = stage.getNewtonFailures();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+    {
+        SCOPED_TRACE(std::string(name) + " at " + std::to_string(bad));
+        stage.reset();
+        playStage(stage, sineVolts(1.0, 100));
+        const double y = stage.processSample(bad);
+        EXPECT_TRUE(std::isfinite(y));
+        EXPECT_GT(stage.getNewtonFailures(), failures);
+        failures = stage.getNewtonFailures();
+        const auto n = stage.getNodeVoltages();
+        const auto op = stage.getOperatingPoint();
+        EXPECT_EQ(n.grid, op.grid);
+        EXPECT_EQ(n.plate, op.plate);
+        EXPECT_EQ(n.cathode, op.cathode);
+        EXPECT_EQ(playStage(stage, playing), fresh);
+    }
+}
+} // namespace
+
+TEST(NewtonTriodeStages, NonFiniteSolvesReturnToTheOperatingPoint)
+{
+    NewtonBypassedCathodeTriodeStage stage(&kTriodePyrix, CircuitTest::bassmanInputTriode(), 48000.0);
+    expectRejectsNonFiniteSolves(stage, "bypassed-cathode stage");
+    NewtonSharedCathodeTriodePair pair(&kTriodePyrix, CircuitTest::bassmanInputPair(), 48000.0);
+    expectRejectsNonFiniteSolves(pair, "shared-cathode pair");
 }

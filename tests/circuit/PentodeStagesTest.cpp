@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace PyrixLib;
 
@@ -122,6 +123,24 @@ TEST(PentodeStages, PushPullParameters)
     EXPECT_EQ(stage.processSample(0.3), 0.0);
 }
 
+TEST(PentodeStages, NonFiniteBiasIsIgnored)
+{
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0, -1.06,
+                                                 48000.0, false);
+    stage.setParameter(0, 0.25f);
+    stage.setParameter(1, 0.75f);
+    stage.setParameter(2, 0.25f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float x : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+        for (int which = 0; which < 3; ++which)
+        {
+            stage.setParameter(which, x);
+            EXPECT_DOUBLE_EQ(stage.getBiasMain(), -52.5) << which << " at " << x;
+            EXPECT_DOUBLE_EQ(stage.getBiasPush(), 5.0) << which << " at " << x;
+            EXPECT_DOUBLE_EQ(stage.getBiasPull(), -5.0) << which << " at " << x;
+        }
+}
+
 // With installed tables: at rest the output decays to 0 at the 10 Hz rate;
 // reset returns the filter to the primed state.
 TEST(PentodeStages, PushPullPlaysItsTables)
@@ -167,4 +186,26 @@ TEST(PentodeStages, PushPullPlaysItsTables)
     EXPECT_LT(lowest, -50.0);
     stage.setSampleRate(96000.0);
     EXPECT_NEAR(stage.getStages(2)->getOutputFilter().sampleRate, 96000.0, 0.0);
+}
+
+// The pentode's solve keeps the record it came with on a step that is not
+// finite, and counts it.
+TEST(PentodeStages, SolveKeepsTheLastFiniteRecordOnANonFiniteStep)
+{
+    const PentodeTubeModels models(1, 0.025);
+    PushPullPentodeStage stage(&models.getDefinition(), bassmanTube(), 48000.0, false);
+    const PentodeOperatingPoint q = stage.getQuiescentPoint();
+    const double inf = std::numeric_limits<double>::infinity();
+    const int64_t before = stage.getNewtonFailures(); // the construction's own
+    int64_t expected = 0;
+    for (const double x : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+    {
+        PentodeOperatingPoint r = q;
+        stage.solveOperatingPoint(x, r);
+        EXPECT_EQ(r.gridVoltage, q.gridVoltage) << x;
+        EXPECT_EQ(r.cathodeVoltage, q.cathodeVoltage) << x;
+        EXPECT_EQ(r.screenVoltage, q.screenVoltage) << x;
+        EXPECT_EQ(r.plateVoltage, q.plateVoltage) << x;
+        EXPECT_EQ(stage.getNewtonFailures() - before, ++expected) << x;
+    }
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 using namespace PyrixLib;
@@ -345,4 +347,67 @@ TEST(TriodeStages, UnbypassedStageLatchedStateIsRestoredByReset)
         stage.processSample(-0.4);
     stage.reset();
     EXPECT_EQ(stage.processSample(0.3), next);
+}
+
+// A construction-time solve that meets a step that is not finite (here: a
+// source that is not a number) keeps the voltages the record came with and
+// counts the failure, instead of handing NaN to the sweeps that build the
+// transfer curves.
+TEST(TriodeStages, SolvesKeepTheLastFiniteRecordOnANonFiniteStep)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double sources[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf};
+
+    FullyBypassedCathodeTriodeStage triode(&kTriodeKoren, bypassedComponents(2.5e-5), kRate);
+    CathodeFollowerUnbypassedCathodeInputStage follower(&kTriodeKoren, CircuitTest::bassmanCathodeFollower(), kRate,
+                                                        false);
+    CathodyneComponents c;
+    c.supplyVoltage = 330.0;
+    c.gridResistance = 10000.0;
+    c.gridLeakResistance = 1e6;
+    c.plateLoadResistance = 22000.0;
+    c.biasResistance = 470.0;
+    c.cathodeLoadResistance = 22000.0;
+    c.plateOutputLoad = 220000.0;
+    c.cathodeOutputLoad = 220000.0;
+    c.junctionOutputLoad = 100000.0;
+    CathodyneStage cathodyne(&kTriodeKoren, c, 2, kRate);
+
+    // The sweeps of the construction may have met such steps at the ends of
+    // their ranges: count from there.
+    const int64_t triodeBefore = triode.getNewtonFailures();
+    const int64_t followerBefore = follower.getNewtonFailures();
+    const int64_t cathodyneBefore = cathodyne.getNewtonFailures();
+    int64_t expected = 0;
+    for (const double x : sources)
+    {
+        SCOPED_TRACE(x);
+        ++expected;
+        TriodeOperatingPoint t = *triode.getOperatingPoint();
+        triode.solveOperatingPoint(x, t);
+        EXPECT_EQ(t.gridVoltage, triode.getOperatingPoint()->gridVoltage);
+        EXPECT_EQ(t.cathodeVoltage, triode.getOperatingPoint()->cathodeVoltage);
+        EXPECT_EQ(t.plateVoltage, triode.getOperatingPoint()->plateVoltage);
+        EXPECT_EQ(triode.getNewtonFailures() - triodeBefore, expected);
+
+        CoupledOperatingPoint f = *follower.getOperatingPoint();
+        follower.solveOperatingPoint(x, f);
+        EXPECT_EQ(f.gainTriode.gridVoltage, follower.getOperatingPoint()->gainTriode.gridVoltage);
+        EXPECT_EQ(f.gainTriode.plateVoltage, follower.getOperatingPoint()->gainTriode.plateVoltage);
+        EXPECT_EQ(f.cathodeFollower.cathodeVoltage, follower.getOperatingPoint()->cathodeFollower.cathodeVoltage);
+        EXPECT_EQ(follower.getNewtonFailures() - followerBefore, expected);
+
+        CathodyneOperatingPoint k = *cathodyne.getOperatingPoint();
+        cathodyne.solveOperatingPoint(x, k);
+        EXPECT_EQ(k.gridVoltage, cathodyne.getOperatingPoint()->gridVoltage);
+        EXPECT_EQ(k.junctionVoltage, cathodyne.getOperatingPoint()->junctionVoltage);
+        EXPECT_EQ(k.plateVoltage, cathodyne.getOperatingPoint()->plateVoltage);
+        EXPECT_EQ(cathodyne.getNewtonFailures() - cathodyneBefore, expected);
+    }
+    // A finite source solves as before and counts nothing.
+    TriodeOperatingPoint t = *triode.getOperatingPoint();
+    triode.solveOperatingPoint(-1.0, t);
+    EXPECT_TRUE(std::isfinite(t.plateVoltage));
+    EXPECT_GT(t.plateVoltage, triode.getOperatingPoint()->plateVoltage);
+    EXPECT_EQ(triode.getNewtonFailures() - triodeBefore, expected);
 }

@@ -22,6 +22,8 @@ enum class Fault
     ForgetfulReset,   // reset() leaves the filter state as it was
     DividesByGain,    // divides by the gain parameter (infinite at 0)
     SteppedGain,      // switches an offset in at gain 0.5 instead of scaling
+    KeepsNaN,         // takes a non-finite input into its filter state
+    LatchesSilent,    // goes silent for good after an input above 10
 };
 
 // A one-pole high-pass at 80 Hz (bilinear, pre-warped) followed by a gain:
@@ -68,8 +70,11 @@ public:
             x1 = y1 = 0.0;
         for (int i = 0; i < n; ++i)
         {
-            const double y = b0 * (in[i] - x1) + a1 * y1;
-            x1 = in[i];
+            const double x = std::isfinite(in[i]) || fault == Fault::KeepsNaN ? in[i] : 0.0;
+            if (fault == Fault::LatchesSilent && std::abs(x) > 10.0)
+                silent = true;
+            const double y = b0 * (x - x1) + a1 * y1;
+            x1 = x;
             y1 = y;
             switch (fault)
             {
@@ -78,12 +83,15 @@ public:
             case Fault::SteppedGain: out[i] = 0.5 * y + (gain >= 0.25 ? 1.0 : 0.0); break;
             default: out[i] = gain * y; break;
             }
+            if (silent)
+                out[i] = 0.0;
         }
     }
 
 private:
     Fault fault;
     double b0 = 1.0, a1 = 0.0, x1 = 0.0, y1 = 0.0, gain = 0.5;
+    bool silent = false;
 };
 
 AmpModelUnderTest onePole(Fault fault = Fault::None)
@@ -150,6 +158,10 @@ TEST(AmpModelProperties, EachCheckCatchesItsFault)
         {Fault::ForgetfulReset, expectSilence, "OnePole: silence in after loud playing and reset()"},
         {Fault::DividesByGain, expectFiniteAndBounded, "OnePole: parameter 1 at 0 with +12 dBFS input"},
         {Fault::SteppedGain, expectSmoothSweeps, "OnePole: sweeping parameter 1 from 0 to 1"},
+        {Fault::KeepsNaN, expectRecovery, "OnePole: at 44100 Hz after a burst of NaN, output sample 11025"},
+        {Fault::KeepsNaN, expectRecovery, "OnePole: at 192000 Hz after a burst of -infinity, output sample 48000"},
+        {Fault::LatchesSilent, expectRecovery,
+         "OnePole: at 192000 Hz after a burst of +40 dBFS playing and 1 s of playing, the output differs"},
     };
     for (const Case& c : cases)
     {

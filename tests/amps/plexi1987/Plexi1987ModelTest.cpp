@@ -54,6 +54,7 @@ PyrixTest::AmpModelUnderTest underTest(float channel, const char* name)
     PyrixTest::AmpModelUnderTest u;
     u.name = name;
     u.create = [](float rate) { return std::make_unique<Plexi1987>(rate); };
+    u.recoveries = PyrixTest::recoveriesOf<Plexi1987>();
     u.setup = {{Plexi1987::kChannel, channel}};
     u.controls = {Plexi1987::kGain,     Plexi1987::kBass,     Plexi1987::kMids,     Plexi1987::kTreble,
                   Plexi1987::kPresence, Plexi1987::kVolume,   Plexi1987::kBiasMain, Plexi1987::kBiasPush,

@@ -27,6 +27,7 @@ PyrixTest::AmpModelUnderTest superReverbUnderTest()
     PyrixTest::AmpModelUnderTest m;
     m.name = "Super Reverb";
     m.create = [](float rate) { return std::make_unique<SuperReverb>(rate); };
+    m.recoveries = PyrixTest::recoveriesOf<SuperReverb>();
     m.controls = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     m.parameterCount = SuperReverb::kParameterCount;
     return m;

@@ -34,7 +34,11 @@ std::string text(double v)
 
 std::string parameterText(float v)
 {
-    return std::isnan(v) ? std::string("NaN") : text(v);
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v > 0.0f ? "+infinity" : "-infinity";
+    return text(v);
 }
 
 // Runs in through processMono with block sizes taken from pattern in turn.
@@ -262,6 +266,8 @@ void expectFiniteAndBounded(const AmpModelUnderTest& m)
     const std::vector<double> in = pluckedSignal(kCheckRate, samplesOf(0.5, kCheckRate), gainFromDb(12.0));
     const auto run = [&](const std::string& label, const std::vector<std::pair<int, float>>& settings)
     {
+        const bool nonFinite = std::any_of(settings.begin(), settings.end(),
+                                           [](const std::pair<int, float>& s) { return !std::isfinite(s.second); });
         auto model = createWithSetup(m, kCheckRate);
         ASSERT_TRUE(model) << m.name << ": create returned no model";
         for (const auto& [index, value] : settings)
@@ -271,11 +277,22 @@ void expectFiniteAndBounded(const AmpModelUnderTest& m)
         if (bad >= 0)
             ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, output sample " << bad << " is "
                           << text(out[static_cast<size_t>(bad)]) << " (bound " << text(m.outputBound) << ")";
+        // A value that is not a number is ignored or taken as a bound, never
+        // a runaway state: a model that keeps returning to rest plays exact
+        // zeros, so the second half of the output is not silent.
+        if (nonFinite && std::all_of(out.begin() + static_cast<std::ptrdiff_t>(out.size() / 2), out.end(),
+                        [](double y) { return y == 0.0; }))
+            ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, the output is silent (exact zeros) from "
+                          << "sample " << out.size() / 2 << " on";
+        if (m.recoveries && m.recoveries(*model) != 0)
+            ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, the state ran away and was reset "
+                          << m.recoveries(*model) << " times";
     };
 
     run("as set up", {});
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const float value : {0.0f, 1.0f, nan})
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {0.0f, 1.0f, nan, inf, -inf})
     {
         std::vector<std::pair<int, float>> all;
         for (int index = 0; index < m.parameterCount; ++index)
@@ -328,6 +345,90 @@ void expectSmoothSweeps(const AmpModelUnderTest& m)
             ADD_FAILURE() << m.name << ": sweeping parameter " << control << " from 0 to 1, |y[n] - y[n-1]| reaches "
                           << text(largest) << " at " << text(double(where - preRoll) / kCheckRate)
                           << " s into the sweep (bound " << text(m.sweepStepBound) << ")";
+    }
+}
+
+void expectRecovery(const AmpModelUnderTest& m)
+{
+    constexpr double kPreRoll = 0.25;
+    constexpr double kBurst = 0.05;
+    constexpr double kRecovery = 1.0;
+    constexpr double kWindow = 0.25;
+    constexpr double kBoundDb = -60.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Burst
+    {
+        const char* label;
+        double value; // every burst sample, or 0 for +40 dBFS playing
+        bool everyRate;
+    };
+    const Burst bursts[] = {
+        {"NaN", nan, true},
+        {"+infinity", inf, false},
+        {"-infinity", -inf, false},
+        {"+40 dBFS playing", 0.0, true},
+    };
+
+    for (const float rate : {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f})
+    {
+        const bool everyBurst = rate == 44100.0f || rate == 192000.0f;
+        const int preRoll = samplesOf(kPreRoll, rate);
+        const int burst = samplesOf(kBurst, rate);
+        const int window = samplesOf(kWindow, rate);
+        const int recovered = samplesOf(kRecovery, rate);
+        const std::vector<double> before = pluckedSignal(rate, preRoll, kPlayingPeak);
+        const std::vector<double> after = pluckedSignal(rate, recovered + window, kPlayingPeak);
+        const std::vector<double> hot = pluckedSignal(rate, burst, gainFromDb(40.0));
+
+        auto reference = createWithSetup(m, rate);
+        ASSERT_TRUE(reference) << m.name << ": create returned no model";
+        reference->reset();
+        const std::vector<double> expected = processInBlocks(*reference, after, kBlock);
+        double referenceEnergy = 0.0;
+        for (int i = recovered; i < recovered + window; ++i)
+            referenceEnergy += expected[static_cast<size_t>(i)] * expected[static_cast<size_t>(i)];
+
+        for (const Burst& b : bursts)
+        {
+            if (!everyBurst && !b.everyRate)
+                continue;
+            const std::string when = "at " + text(rate) + " Hz after a burst of " + b.label;
+            std::vector<double> in = before;
+            for (int i = 0; i < burst; ++i)
+                in.push_back(b.value != 0.0 ? b.value : hot[static_cast<size_t>(i)]);
+            in.insert(in.end(), after.begin(), after.end());
+
+            auto model = createWithSetup(m, rate);
+            const std::vector<double> out = processInBlocks(*model, in, kBlock);
+            // Non-finite input plays as silence; a finite one, however hot,
+            // never makes the circuit's state run away.
+            if (m.recoveries && m.recoveries(*model) != 0)
+                ADD_FAILURE() << m.name << ": " << when << ", the state ran away and was reset "
+                              << m.recoveries(*model) << " times";
+            const int bad = firstOutside(out, inf, true);
+            if (bad >= 0)
+            {
+                ADD_FAILURE() << m.name << ": " << when << ", output sample " << bad << " of " << out.size()
+                              << " is not finite (the burst is samples " << preRoll << " to " << preRoll + burst
+                              << ")";
+                continue;
+            }
+            const size_t offset = static_cast<size_t>(preRoll + burst);
+            double differenceEnergy = 0.0;
+            for (int i = recovered; i < recovered + window; ++i)
+            {
+                const double d = out[offset + static_cast<size_t>(i)] - expected[static_cast<size_t>(i)];
+                differenceEnergy += d * d;
+            }
+            const double differenceDb =
+                10.0 * std::log10(differenceEnergy / std::max(referenceEnergy, std::numeric_limits<double>::min()));
+            if (!(differenceDb <= kBoundDb))
+                ADD_FAILURE() << m.name << ": " << when << " and " << text(kRecovery)
+                              << " s of playing, the output differs from a freshly reset instance's by "
+                              << text(differenceDb) << " dB (bound " << text(kBoundDb) << " dB)";
+        }
     }
 }
 } // namespace PyrixTest

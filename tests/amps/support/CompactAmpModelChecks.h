@@ -28,6 +28,7 @@ AmpModelUnderTest compactAmpUnderTest(const char* name)
     m.create = [](float rate) { return std::make_unique<M>(rate); };
     m.controls = {2, 3, 4, 5, 6, 7, 8, 9, 10};
     m.parameterCount = M::kParameterCount;
+    m.recoveries = recoveriesOf<M>();
     // Stated bounds: silence below -120 dBFS; at most 4.0 (+12 dBFS) for any
     // extreme setting and a +12 dBFS input; steps of at most 0.5 while a
     // control sweeps; small-signal response within 0.5 dB of 96 kHz.

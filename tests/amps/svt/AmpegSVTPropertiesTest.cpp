@@ -17,6 +17,7 @@ PyrixTest::AmpModelUnderTest bassAmp(float channel)
         return std::make_unique<AmpegSVT>(rate);
     };
     m.setup = {{AmpegSVT::channelParameter, channel}};
+    m.recoveries = PyrixTest::recoveriesOf<AmpegSVT>();
     // The continuous controls; the switches and selectors ("Ch1 Mode", "Ch1
     // Ultra Low", "Ch1 Ultra High", "Ch1 MidRange", "Pentodes Type") step by
     // design and are only pushed to their extremes.

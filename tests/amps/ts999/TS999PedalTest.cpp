@@ -62,6 +62,7 @@ PyrixTest::AmpModelUnderTest pedalUnderTest()
     PyrixTest::AmpModelUnderTest m;
     m.name = "TS999";
     m.create = [](float rate) { return std::make_unique<TS999>(rate); };
+    m.recoveries = PyrixTest::recoveriesOf<TS999>();
     m.controls = {1, 2, 3};
     m.parameterCount = TS999::kParameterCount;
     // The emitters start at 3.86075 V, a few microvolts from the exact
@@ -361,4 +362,40 @@ TEST(TS999Pedal, ParameterSlotsStatusAndBlocks)
     const double one[1] = {0.5};
     pedal.processMono(one, sentinel, 0);
     EXPECT_EQ(sentinel[0], 7.0);
+}
+
+// A hot input drives the emitter solves far from their start (+10.6 dBFS at
+// the simulator's largest input level, x7.96, is about 27 V at the pedal):
+// the exponential overflows, and the step that is not a number is rejected
+// (counted) instead of entering the input buffer's state. The pedal keeps
+// playing: after the burst it sounds like a fresh one.
+TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
+{
+    for (const double volts : {27.0, 100.0, 1e6})
+    {
+        SCOPED_TRACE(volts);
+        TS999 pedal(static_cast<float>(kRate));
+        pedal.setParameter(1, 1.0f);
+        const auto hot = play(pedal, sine(volts, 110.0, kRate, 4800));
+        for (const double y : hot)
+            ASSERT_TRUE(std::isfinite(y));
+        EXPECT_GT(pedal.getInputBuffer().getNewtonFailures(), 0);
+        const auto& s = pedal.getInputBuffer().getState();
+        for (const double v : {s.previousInput, s.seriesNode, s.emitter, s.output, s.inputCapacitorCurrent,
+                               s.outputCapacitorCurrent})
+            EXPECT_TRUE(std::isfinite(v));
+
+        TS999 fresh(static_cast<float>(kRate));
+        fresh.setParameter(1, 1.0f);
+        const auto after = sine(0.5, 220.0, kRate, static_cast<int>(kRate));
+        const auto y = play(pedal, after);
+        const auto expected = play(fresh, after);
+        // Half a second on, the burst has drained from the coupling
+        // capacitors: the last 0.25 s plays as the fresh pedal does.
+        EXPECT_GT(PyrixTest::peakOf(expected, after.size() * 3 / 4), 0.1);
+        double largest = 0.0;
+        for (std::size_t i = after.size() * 3 / 4; i < after.size(); ++i)
+            largest = std::max(largest, std::fabs(y[i] - expected[i]));
+        EXPECT_LT(largest, 1e-3 * PyrixTest::peakOf(expected, after.size() * 3 / 4));
+    }
 }

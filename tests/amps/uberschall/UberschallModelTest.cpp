@@ -226,8 +226,11 @@ TEST(UberschallModel, ParametersReachTheirFilters)
     EXPECT_EQ(m.powerStage->getBiasMain(), -60.0);
     EXPECT_EQ(m.powerStage->getBiasPush(), 10.0);
     EXPECT_EQ(m.powerStage->getBiasPull(), -5.0);
-    m.setParameter(15, kNaN);
-    EXPECT_EQ(m.powerStage->getBiasMain(), -30.0) << "NaN bias is the top of the range";
+    for (const float x : {kNaN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    {
+        m.setParameter(15, x);
+        EXPECT_EQ(m.powerStage->getBiasMain(), -60.0) << "a bias that is not a finite number is ignored: " << x;
+    }
 }
 
 TEST(UberschallModel, OutOfRangeIndexChangesNothing)

@@ -12,6 +12,7 @@ PyrixTest::AmpModelUnderTest uberschallChannel(const char* name, float channel, 
     PyrixTest::AmpModelUnderTest m;
     m.name = name;
     m.create = [](float rate) { return std::make_unique<PyrixLib::Uberschall>(rate); };
+    m.recoveries = PyrixTest::recoveriesOf<PyrixLib::Uberschall>();
     m.setup = {{1, channel}};
     m.controls = std::move(controls);
     m.parameterCount = PyrixLib::Uberschall::kParameterCount;
