@@ -403,10 +403,30 @@ void VDKSonavelXQAudioApplication::defineSessionMetadataDefaults()
 
 // ---- juce::AudioProcessor -----------------------------------------------------------------
 
+namespace
+{
+// Ardour (7 and the programs of its family, the headless ones included)
+// asks a VST3 for a mono input bus when a track has one channel, yet keeps
+// passing the bus with the two channels the plug-in first described. JUCE's
+// VST3 wrapper answers a bus of an unexpected size with silence, so under
+// such a host the VST3 keeps its stereo buses (a mono track then feeds the
+// left input, which the mono road uses).
+bool hostKeepsItsOwnVst3ChannelCounts()
+{
+    static const bool ardour = [] {
+        const juce::String path = juce::PluginHostType::getHostPath();
+        return path.containsIgnoreCase("ardour") || path.containsIgnoreCase("mixbus");
+    }();
+    return ardour;
+}
+}
+
 bool VDKSonavelXQAudioApplication::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
+    if (wrapperType == wrapperType_VST3 && hostKeepsItsOwnVst3ChannelCounts())
+        return in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo();
     if (out == juce::AudioChannelSet::mono())
         return in == juce::AudioChannelSet::mono();
     if (out == juce::AudioChannelSet::stereo())

@@ -226,6 +226,11 @@ TEST(Vst3Host, MonoToMonoMonoToStereoAndStereoToStereoAreTheLayouts)
         layout.outputBuses.add(c.out);
         EXPECT_EQ(instance->checkBusesLayoutSupported(layout), c.supported);
     }
+    // Each accepted layout processes: with the same guitar signal on every
+    // input, every output channel carries the mono chain's sound (the
+    // factory default program runs the mono road).
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    std::vector<float> monoChain;
     for (const Case& c : cases)
     {
         if (!c.supported)
@@ -235,8 +240,17 @@ TEST(Vst3Host, MonoToMonoMonoToStereoAndStereoToStereoAreTheLayouts)
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->getTotalNumInputChannels(), c.in.size());
         EXPECT_EQ(loaded->getTotalNumOutputChannels(), c.out.size());
-        for (const auto& channel : render(*loaded, PluginTest::pluckedStrings(rate, 0.5)))
+        const auto output = render(*loaded, input);
+        ASSERT_EQ(output.size(), static_cast<std::size_t>(c.out.size()));
+        if (monoChain.empty())
+            monoChain = output[0];
+        for (const auto& channel : output)
+        {
             EXPECT_TRUE(finiteAndAudible(channel));
+            // Equal to rounding: instances of the chain differ in the last
+            // bit from run to run.
+            EXPECT_LE(maxDifference(channel, monoChain), 1e-6);
+        }
     }
 }
 
