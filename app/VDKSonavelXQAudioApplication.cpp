@@ -182,6 +182,10 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     HostParameters::defineAll(defaultProgram);
     defineDefaultProgramMetadata();
     loadStartupBanks();
+    factoryPrograms = std::make_unique<FactoryProgramList>(
+        defaultProgram, getProgramBankAggregator().getDescriptor(),
+        [this](Pyrix::ProgramBank& bank) { upgradeBankToV1300(bank); });
+    currentFactoryProgram.store(factoryPrograms->getDefaultIndex());
     buildHostParameters(defaultProgram);
     setMidiLearnHandler(new Pyrix::MidiLearnHandler(
         defaultProgram, PluginProperties::getInstance().getGlobalMidiBindingsFile().getPath(),
@@ -269,6 +273,34 @@ void VDKSonavelXQAudioApplication::loadStartupBanks()
     // In memory only: the files keep what they hold.
     for (int i = 0; i < banks.getNumBanks(); ++i)
         upgradeBankToV1300(banks.getBank(i));
+}
+
+// ---- Host programs -------------------------------------------------------------------------
+
+int VDKSonavelXQAudioApplication::getNumPrograms()
+{
+    return std::max(1, factoryPrograms->size());
+}
+
+int VDKSonavelXQAudioApplication::getCurrentProgram()
+{
+    return currentFactoryProgram.load(std::memory_order_relaxed);
+}
+
+void VDKSonavelXQAudioApplication::setCurrentProgram(int index)
+{
+    if (index < 0 || index >= factoryPrograms->size())
+        return;
+    currentFactoryProgram.store(index, std::memory_order_relaxed);
+    const std::vector<char> state = factoryPrograms->stateOf(index);
+    setStateInformation(state.data(), static_cast<int>(state.size()));
+}
+
+const juce::String VDKSonavelXQAudioApplication::getProgramName(int index)
+{
+    if (index < 0 || index >= factoryPrograms->size())
+        return index == 0 ? juce::String("Default") : juce::String();
+    return juce::String::fromUTF8(factoryPrograms->getDisplayName(index).c_str());
 }
 
 // ---- Programs and banks -------------------------------------------------------------------
