@@ -17,11 +17,13 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -617,4 +619,158 @@ TEST(Lv2Host, EverythingThePlugInWritesIsInTheTemporaryHome)
     }
     EXPECT_EQ(bundle.changes(), "") << "the bundle changed";
     PluginTest::expectFactoryBanksInTemporaryHome();
+}
+
+TEST(Lv2Host, InstantiatesWithWhatEachKindOfHostPassesAndRefusesAHostWithoutTheUridMap)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    Instance full(rate, 512, HostFeatures::full);
+    ASSERT_TRUE(full.valid());
+    const auto expected = full.render(input, 512);
+    ASSERT_GT(rms(expected[0]), 1e-3);
+    struct Case
+    {
+        const char* name;
+        HostFeatures features;
+        int maxBlock;
+        int blockSize;
+    };
+    // Audacity's 8-byte block lengths; a host with only the URID map that
+    // runs blocks longer than the plug-in could assume (lv2apply, ecasound).
+    const std::vector<Case> cases = {{"8-byte options", HostFeatures::wideOptions, 512, 512},
+                                     {"URID map only", HostFeatures::mapOnly, 9000, 9000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Instance instance(rate, c.maxBlock, c.features);
+        ASSERT_TRUE(instance.valid());
+        const auto output = instance.render(input, c.blockSize);
+        ASSERT_EQ(output.size(), expected.size());
+        for (std::size_t ch = 0; ch < output.size(); ++ch)
+            EXPECT_LE(maxDifference(output[ch], expected[ch]), 1e-6) << "channel " << ch;
+    }
+    Instance without(rate, 512, HostFeatures::none);
+    EXPECT_FALSE(without.valid());
+}
+
+TEST(Lv2Host, MonoToMonoMonoToStereoAndStereoToStereoEachGiveTheMonoChainsSound)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    // Stereo to stereo with the same guitar on both inputs: the factory
+    // default program runs the mono road, both outputs carry its sound.
+    Instance stereo(rate, 512);
+    ASSERT_TRUE(stereo.valid());
+    const auto reference = stereo.render(input, 512);
+    ASSERT_EQ(reference.size(), 2u);
+    ASSERT_GT(rms(reference[0]), 1e-3);
+    EXPECT_LE(maxDifference(reference[0], reference[1]), 1e-6);
+    struct Case
+    {
+        const char* name;
+        Connections connections;
+        std::size_t inputs, outputs;
+    };
+    const std::vector<Case> cases = {{"mono to mono", {false, false}, 1, 1}, {"mono to stereo", {false, true}, 1, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Instance instance(rate, 512, HostFeatures::full, c.connections);
+        ASSERT_TRUE(instance.valid());
+        ASSERT_EQ(instance.numInputs(), c.inputs);
+        ASSERT_EQ(instance.numOutputs(), c.outputs);
+        const auto output = instance.render(input, 512);
+        for (const auto& channel : output)
+        {
+            EXPECT_TRUE(std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); }));
+            EXPECT_LE(maxDifference(channel, reference[0]), 1e-6);
+        }
+    }
+}
+
+TEST(Lv2Host, TheFactoryProgramsArePresetsThatLoadTheProgram)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    const std::unique_ptr<VDKSonavelXQAudioApplication> product(
+        static_cast<VDKSonavelXQAudioApplication*>(createPluginFilter()));
+    ASSERT_NE(product, nullptr);
+    const FactoryProgramList& factory = product->getFactoryPrograms();
+
+    // Every factory program is a preset under its host name.
+    std::map<std::string, std::string> presets; // label -> URI
+    LilvNodes* related = lilv_plugin_get_related(w.plugin, w.node(LV2_PRESETS__Preset));
+    LILV_FOREACH (nodes, i, related)
+    {
+        const LilvNode* preset = lilv_nodes_get(related, i);
+        lilv_world_load_resource(w.world, preset);
+        const std::vector<std::string> label = objects(preset, "http://www.w3.org/2000/01/rdf-schema#label");
+        ASSERT_EQ(label.size(), 1u);
+        presets[label[0]] = lilv_node_as_uri(preset);
+    }
+    lilv_nodes_free(related);
+    ASSERT_EQ(presets.size(), static_cast<std::size_t>(factory.size()));
+    for (int i = 0; i < factory.size(); ++i)
+        EXPECT_TRUE(presets.count(factory.getDisplayName(i))) << factory.getDisplayName(i);
+
+    // Applied as hosts apply a preset (its state, then its port values), a
+    // preset loads its program: the port values are the program's, and the
+    // state the instance then saves holds that program.
+    auto& m = UridMap::get();
+    const double rate = 48000.0;
+    const std::vector<float> silence(512, 0.0f);
+    for (const int k : {9, 30})
+    {
+        const std::string name = factory.getDisplayName(k);
+        SCOPED_TRACE(name);
+        LilvNode* uri = lilv_new_uri(w.world, presets.at(name).c_str());
+        LilvState* preset = lilv_state_new_from_world(w.world, &m.mapFeature, uri);
+        lilv_node_free(uri);
+        ASSERT_NE(preset, nullptr);
+        Instance instance(rate, 512);
+        ASSERT_TRUE(instance.valid());
+        ASSERT_TRUE(instance.setFreewheeling(true));
+        instance.render(silence, 512);
+        struct Setter
+        {
+            Instance* instance;
+        } setter{&instance};
+        lilv_state_restore(
+            preset, instance.raw(),
+            [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t type) {
+                if (size == sizeof(float) && type == UridMap::get().map(LV2_ATOM__Float))
+                    *static_cast<Setter*>(data)->instance->controlBuffer(symbol) = *static_cast<const float*>(value);
+            },
+            &setter, 0, instance.featureArray());
+        lilv_state_free(preset);
+        for (int i = 0; i < 10; ++i)
+            instance.render(silence, 512);
+        for (int i = 0; i < HostParameters::count; ++i)
+            EXPECT_EQ(instance.control(symbolOf(HostParameters::table[static_cast<std::size_t>(i)].name)),
+                      factory.get(k).program.getParameterValue(i))
+                << i;
+        const std::string scratch = PluginTest::temporaryFolder("lv2-preset");
+        LilvState* saved = lilv_state_new_from_instance(
+            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
+            scratch.c_str(), [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+                *size = 0;
+                *type = 0;
+                return nullptr;
+            },
+            nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+        ASSERT_NE(saved, nullptr);
+        char* text = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:preset", nullptr);
+        ASSERT_NE(text, nullptr);
+        // The program JSON in the state (a long Turtle string, unescaped).
+        for (const std::string& member :
+             {"\"Name\" : \"" + factory.get(k).program.getName().toStdString() + "\"",
+              "\"Bank\" : \"" + factory.get(k).bankName.toStdString() + "\""})
+            EXPECT_NE(std::string(text).find(member), std::string::npos) << member << " not in\n"
+                                                                         << std::string(text).substr(0, 600);
+        lilv_free(text);
+        lilv_state_free(saved);
+    }
 }
