@@ -166,8 +166,7 @@ std::string Lv2Description::plugin() const
         << "\t] ;\n"
         << "\tlv2:minorVersion " << minor << " ;\n"
         << "\tlv2:microVersion " << micro << " ;\n"
-        << "\tlv2:requiredFeature urid:map ;\n"
-        << "\tlv2:optionalFeature opts:options , bufs:boundedBlockLength ;\n"
+        << "\tlv2:optionalFeature urid:map , opts:options , bufs:boundedBlockLength ;\n"
         << "\topts:supportedOption bufs:maxBlockLength , bufs:nominalBlockLength ;\n"
         << "\tlv2:extensionData state:interface ;\n";
 

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace
@@ -64,6 +66,24 @@ std::string keyUri(const char* name)
 {
     return std::string(PYRIX_PLUGIN_LV2_URI_TEXT) + "#" + name;
 }
+
+// The plug-in's own URID map for hosts that pass none (lv2apply passes no
+// feature at all). Such a host sends no atoms and asks for no state, so the
+// numbers only have to be distinct; used at instantiation only.
+LV2_URID ownMap(LV2_URID_Map_Handle, const char* uri)
+{
+    static std::mutex lock;
+    static std::map<std::string, LV2_URID> ids;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto found = ids.find(uri);
+    if (found != ids.end())
+        return found->second;
+    const auto id = static_cast<LV2_URID>(ids.size() + 1);
+    ids.emplace(uri, id);
+    return id;
+}
+
+const LV2_URID_Map ownMapFeature{nullptr, ownMap};
 }
 
 Lv2Instance* Lv2Instance::create(double sampleRate, const LV2_Feature* const* features)
@@ -77,7 +97,9 @@ Lv2Instance* Lv2Instance::create(double sampleRate, const LV2_Feature* const* fe
         else if (std::strcmp(features[i]->URI, LV2_OPTIONS__options) == 0)
             options = static_cast<const LV2_Options_Option*>(features[i]->data);
     }
-    if (map == nullptr || !(sampleRate > 0.0) || !std::isfinite(sampleRate))
+    if (map == nullptr)
+        map = &ownMapFeature;
+    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
         return nullptr;
 
     std::optional<double> maxLength, nominalLength;
@@ -161,6 +183,16 @@ Lv2Instance::Lv2Instance(double rate, const LV2_URID_Map& uridMap, int maxBlockS
     seenControls.assign(HostParameters::count, std::numeric_limits<float>::quiet_NaN());
     buffer.setSize(2, maxBlock);
     midi.ensureSize(8192);
+    // Prepared at once: some hosts (ecasound) run a plug-in they never
+    // activated.
+    prepare();
+}
+
+void Lv2Instance::prepare()
+{
+    processor->setRateAndBufferSizeDetails(sampleRate, maxBlock);
+    processor->prepareToPlay(sampleRate, maxBlock);
+    prepared = true;
 }
 
 namespace
@@ -190,7 +222,7 @@ Lv2Instance::~Lv2Instance()
     onMessageThread([this] {
         if (processor != nullptr)
         {
-            if (active)
+            if (prepared)
                 processor->releaseResources();
             processor->setPlayHead(nullptr);
         }
@@ -226,15 +258,14 @@ void Lv2Instance::connect(std::uint32_t port, void* data)
 
 void Lv2Instance::activate()
 {
-    processor->setRateAndBufferSizeDetails(sampleRate, maxBlock);
-    processor->prepareToPlay(sampleRate, maxBlock);
-    active = true;
+    if (!prepared)
+        prepare();
 }
 
 void Lv2Instance::deactivate()
 {
     onMessageThread([this] { processor->releaseResources(); });
-    active = false;
+    prepared = false;
 }
 
 void Lv2Instance::applyControls()

@@ -19,7 +19,8 @@ class VDKSonavelXQAudioApplication;
 // One instance of the product's LV2 plug-in: the product's processor behind
 // the ports of Lv2Ports.
 //
-// - Features: only the URID map is required. Block-length options are read
+// - Features: none is required (lv2apply passes none); without the host's
+//   URID map the plug-in uses its own. Block-length options are read
 //   at any integer width (4 or 8 bytes, atom:Int or atom:Long) and as
 //   floats; without them the processor is prepared for 4096 samples, and
 //   longer blocks run in pieces of the prepared size.
@@ -29,6 +30,8 @@ class VDKSonavelXQAudioApplication;
 //   default program, unless it has values of its own), so the host decides
 //   the sound from the start. A restored state takes the values the ports had at the restore as
 //   seen, so only later changes of the host override it.
+// - Preparation: at instantiation (ecasound runs a plug-in it never
+//   activates) and again at an activation after a deactivation.
 // - Audio: the processor runs stereo to stereo; an unconnected right input
 //   gets the left input, an unconnected right output is dropped.
 // - State: the processor's host state under one key (atom:String), and the
@@ -49,6 +52,7 @@ public:
 
 private:
     Lv2Instance(double sampleRate, const LV2_URID_Map& map, int maxBlock);
+    void prepare();
     void readEvents();
     void applyControls();
     void processPiece(std::uint32_t offset, std::uint32_t count);
@@ -87,5 +91,5 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     PlayHead playHead;
-    bool active = false;
+    bool prepared = false;
 };

@@ -121,9 +121,9 @@ enum class HostFeatures
     full,
     // The block-length options as 8-byte integers, as Audacity passes them.
     wideOptions,
-    // Only the URID map: what every host must offer.
+    // Only the URID map.
     mapOnly,
-    // Nothing at all.
+    // Nothing at all, as lv2apply.
     none
 };
 
@@ -621,7 +621,7 @@ TEST(Lv2Host, EverythingThePlugInWritesIsInTheTemporaryHome)
     PluginTest::expectFactoryBanksInTemporaryHome();
 }
 
-TEST(Lv2Host, InstantiatesWithWhatEachKindOfHostPassesAndRefusesAHostWithoutTheUridMap)
+TEST(Lv2Host, InstantiatesAndRendersWithWhatEachKindOfHostPasses)
 {
     ASSERT_NE(world().plugin, nullptr);
     const double rate = 48000.0;
@@ -638,9 +638,11 @@ TEST(Lv2Host, InstantiatesWithWhatEachKindOfHostPassesAndRefusesAHostWithoutTheU
         int blockSize;
     };
     // Audacity's 8-byte block lengths; a host with only the URID map that
-    // runs blocks longer than the plug-in could assume (lv2apply, ecasound).
+    // runs blocks longer than the plug-in could assume; lv2apply, which
+    // passes no feature at all and runs one sample at a time.
     const std::vector<Case> cases = {{"8-byte options", HostFeatures::wideOptions, 512, 512},
-                                     {"URID map only", HostFeatures::mapOnly, 9000, 9000}};
+                                     {"URID map only", HostFeatures::mapOnly, 9000, 9000},
+                                     {"no feature", HostFeatures::none, 1, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -651,8 +653,6 @@ TEST(Lv2Host, InstantiatesWithWhatEachKindOfHostPassesAndRefusesAHostWithoutTheU
         for (std::size_t ch = 0; ch < output.size(); ++ch)
             EXPECT_LE(maxDifference(output[ch], expected[ch]), 1e-6) << "channel " << ch;
     }
-    Instance without(rate, 512, HostFeatures::none);
-    EXPECT_FALSE(without.valid());
 }
 
 TEST(Lv2Host, MonoToMonoMonoToStereoAndStereoToStereoEachGiveTheMonoChainsSound)
