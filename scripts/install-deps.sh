@@ -15,6 +15,9 @@ PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   xvfb xauth locales
   liblilv-dev lv2-dev lilv-utils libsndfile1-dev
+  # The hosts the plug-in is tested in: Ardour (headless, its Lua session
+  # tool), jalv on a JACK server, ecasound, lv2file, sord_validate.
+  ardour jalv jackd2 ecasound lv2file sordi
 )
 
 SUDO=""
