@@ -1,7 +1,8 @@
-// The built LV2 bundle in the hosts people use on Linux, run as a user runs
-// them: Debian's sord_validate on its description, lv2apply, lv2file and
-// ecasound rendering a DI with parameters set, and jalv on a JACK dummy
-// server taking a parameter from its console. A test is skipped only where
+// The built bundles in the hosts people use on Linux, run as a user runs
+// them: Debian's sord_validate on the LV2 description, lv2apply, lv2file and
+// ecasound rendering a DI with parameters set, jalv on a JACK dummy server
+// taking a parameter from its console, and Ardour headless with both
+// formats on mono and stereo tracks through a save and a reopen. A test is skipped only where
 // its program is not installed (scripts/install-deps.sh installs them all).
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -413,4 +416,76 @@ TEST_F(RealHost, JalvOnAJackDummyServerTakesAParameterFromItsConsole)
     jackd.stop();
     // Its console confirmed the value (its output reaches the file when it ends).
     EXPECT_NE(readText(path("jalv.log")).find("Output_Level = 0.2"), std::string::npos) << readText(path("jalv.log"));
+}
+
+TEST_F(RealHost, ArdourHeadlessPlaysBothFormatsOnMonoAndStereoTracksAndKeepsThemThroughSaveAndReopen)
+{
+    REQUIRE_PROGRAM("ardour7-lua");
+    const std::string scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
+    ASSERT_EQ(::access(scanner.c_str(), X_OK), 0) << "Ardour's VST3 scanner is missing";
+    // The bundles where Ardour looks in the (temporary) home; its VST3 index
+    // is made by its own scanner, as Ardour's plug-in scan does. Ardour
+    // takes an index only when it is newer than the module, to the second
+    // it keeps: the module's copy is dated back so that a fresh build's
+    // module never counts as newer than the index made right after it.
+    const fs::path home = std::getenv("HOME");
+    fs::create_directories(home / ".vst3");
+    fs::create_directories(home / ".lv2");
+    const fs::path vst3 = home / ".vst3" / fs::path(PluginTest::vst3Bundle()).filename();
+    const fs::path lv2 = home / ".lv2" / fs::path(PluginTest::lv2Bundle()).filename();
+    fs::copy(PluginTest::vst3Bundle(), vst3, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(vst3))
+        fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::seconds(10));
+    fs::create_directory_symlink(PluginTest::lv2Bundle(), lv2);
+    ::setenv("LD_LIBRARY_PATH", "/usr/lib/ardour7", 1);
+    const int scanned = runProgram({scanner, "-f", vst3.string()}, path("scanner.log"), 120);
+    ::unsetenv("LD_LIBRARY_PATH");
+    ASSERT_EQ(scanned, 0) << readText(path("scanner.log"));
+
+    const int status = runProgram({"ardour7-lua", PYRIX_ARDOUR_SESSION_SCRIPT, path("session"), "corvane"},
+                                  path("ardour.log"), 300);
+    const std::string log = readText(path("ardour.log"));
+    ASSERT_NE(log.find("DONE"), std::string::npos) << "status " << status << "\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+
+    // "LEVEL <pass> <track> <channel> <peak dBFS>"
+    std::map<std::string, std::map<std::string, std::vector<double>>> levels;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string tag, pass, track;
+        int channel = 0;
+        double level = 0.0;
+        if (fields >> tag >> pass >> track >> channel >> level && tag == "LEVEL")
+            levels[pass][track].push_back(level);
+    }
+    ASSERT_EQ(levels.size(), 2u) << log;
+    const std::vector<std::string> plain = {"mono-vst3", "stereo-vst3", "mono-lv2", "stereo-lv2"};
+    const std::vector<std::string> quiet = {"quiet-vst3", "quiet-lv2"};
+    for (const std::string pass : {"created", "reopened"})
+    {
+        SCOPED_TRACE(pass);
+        auto& tracks = levels[pass];
+        ASSERT_EQ(tracks.size(), 6u);
+        const double reference = tracks["mono-vst3"].at(0);
+        for (auto& [track, channels] : tracks)
+        {
+            ASSERT_EQ(channels.size(), 2u) << track;
+            for (const double level : channels)
+                EXPECT_GT(level, -60.0) << track << " is silent";
+        }
+        // Each layout in each format plays the same chain (the sine on both
+        // inputs of a stereo track, the mono road of the default program).
+        for (const std::string& track : plain)
+            for (const double level : tracks[track])
+                EXPECT_NEAR(level, reference, 0.5) << track;
+        // The lowered output level holds, also after the session came back.
+        for (const std::string& track : quiet)
+        {
+            const double drop = tracks[track].at(0) - reference;
+            EXPECT_LT(drop, -3.0) << track;
+            const double createdDrop = levels["created"][track].at(0) - levels["created"]["mono-vst3"].at(0);
+            EXPECT_NEAR(drop, createdDrop, 0.5) << track;
+        }
+    }
 }
