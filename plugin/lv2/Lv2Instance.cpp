@@ -24,6 +24,8 @@ namespace
 {
 constexpr int defaultMaxBlock = 4096;
 constexpr int largestMaxBlock = 1 << 16;
+// 8192 bytes of MIDI buffer hold this many short messages.
+constexpr int maxMidiEvents = 512;
 
 // An option's number whatever its width: atom:Int and atom:Long of 4 or 8
 // bytes (hosts differ), atom:Float and atom:Double.
@@ -165,6 +167,7 @@ Lv2Instance::Lv2Instance(double rate, const LV2_URID_Map& uridMap, int maxBlockS
     urid.timeBeatUnit = m(LV2_TIME__beatUnit);
     urid.stateKey = m(keyUri("state").c_str());
     urid.programKey = m(keyUri("program").c_str());
+    urid.legacyStateKey = m((std::string(PYRIX_PLUGIN_LV2_URI_TEXT) + ":StateString").c_str());
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_LV2;
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_LV2);
@@ -295,7 +298,10 @@ void Lv2Instance::readEvents()
         const auto frame = static_cast<int>(std::max<std::int64_t>(0, event->time.frames));
         if (event->body.type == urid.midiEvent)
         {
-            midi.addEvent(LV2_ATOM_BODY_CONST(&event->body), static_cast<int>(event->body.size), frame);
+            // Short messages only (the product binds no longer ones), and no
+            // more than the buffer holds without growing on this thread.
+            if (event->body.size >= 1 && event->body.size <= 3 && midi.getNumEvents() < maxMidiEvents)
+                midi.addEvent(LV2_ATOM_BODY_CONST(&event->body), static_cast<int>(event->body.size), frame);
         }
         else if (event->body.type == urid.atomObject || event->body.type == urid.atomBlank)
         {
@@ -441,6 +447,22 @@ LV2_State_Status Lv2Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_
         {
             processor->setStateInformation(data, static_cast<int>(size));
             restored = true;
+        }
+    }
+    else if (const void* encoded = retrieve(handle, urid.legacyStateKey, &size, &type, &flags))
+    {
+        // A session saved with the earlier LV2 build (JUCE's wrapper): the
+        // same state, Base64 text under JUCE's key.
+        if (type == urid.atomString && size > 0 && size < (1u << 30))
+        {
+            juce::MemoryBlock state;
+            const auto* text = static_cast<const char*>(encoded);
+            if (state.fromBase64Encoding(juce::String::fromUTF8(text, static_cast<int>(strnlen(text, size))))
+                && state.getSize() > 0)
+            {
+                processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                restored = true;
+            }
         }
     }
     if (!restored)

@@ -35,7 +35,8 @@ class VDKSonavelXQAudioApplication;
 // - Audio: the processor runs stereo to stereo; an unconnected right input
 //   gets the left input, an unconnected right output is dropped.
 // - State: the processor's host state under one key (atom:String), and the
-//   factory program index of a preset under another.
+//   factory program index of a preset under another. A state saved by the
+//   earlier JUCE-based LV2 (Base64 under JUCE's key) is read as well.
 class Lv2Instance
 {
 public:
@@ -78,7 +79,7 @@ private:
         LV2_URID atomString, atomChunk, atomInt, atomLong, atomFloat, atomDouble, atomBlank, atomObject, atomSequence;
         LV2_URID midiEvent, timePosition, timeBpm, timeSpeed, timeFrame, timeBar, timeBarBeat, timeBeatsPerBar,
             timeBeatUnit;
-        LV2_URID stateKey, programKey;
+        LV2_URID stateKey, programKey, legacyStateKey;
     } urid{};
 
     std::array<float*, 4> audio{};

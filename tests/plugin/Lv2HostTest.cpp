@@ -774,3 +774,66 @@ TEST(Lv2Host, TheFactoryProgramsArePresetsThatLoadTheProgram)
         lilv_state_free(saved);
     }
 }
+
+// A session saved with the earlier, JUCE-based LV2 build kept the same
+// processor state Base64-encoded under JUCE's key; it still loads.
+TEST(Lv2Host, AStateSavedByTheEarlierJuceBasedBuildIsRestored)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    auto& m = UridMap::get();
+    const double rate = 48000.0;
+    const std::vector<float> silence(512, 0.0f);
+
+    // The processor state of an instance whose output level was lowered.
+    Instance first(rate, 512);
+    ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(first.setFreewheeling(true));
+    first.render(silence, 512);
+    first.setControls({{symbolOf("Output Level"), 0.125f}});
+    for (int i = 0; i < 10; ++i)
+        first.render(silence, 512);
+    const std::string scratch = PluginTest::temporaryFolder("lv2-legacy");
+    auto saveText = [&](Instance& instance) {
+        LilvState* saved = lilv_state_new_from_instance(
+            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
+            scratch.c_str(), [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+                *size = 0;
+                *type = 0;
+                return nullptr;
+            },
+            nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+        char* text = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:state", nullptr);
+        std::string result = text != nullptr ? text : "";
+        lilv_free(text);
+        lilv_state_free(saved);
+        return result;
+    };
+    const std::string state = saveText(first);
+    const auto begin = state.find("\"\"\"{");
+    const auto end = state.find("}\"\"\"", begin);
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos) << state.substr(0, 400);
+    const std::string json = state.substr(begin + 3, end + 1 - (begin + 3));
+    ASSERT_NE(json.find("\"Output Level\" : 0.125"), std::string::npos) << json.substr(0, 400);
+
+    // As JUCE's wrapper stored it: Base64 of the state with its 0 byte.
+    juce::MemoryBlock block(json.data(), json.size());
+    block.append("", 1);
+    const std::string legacy = "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                               "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                               "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                               "<urn:pyrix:legacy> a pset:Preset ; lv2:appliesTo <"
+                               + std::string(PluginTest::lv2Uri()) + "> ; state:state [ <" + PluginTest::lv2Uri()
+                               + ":StateString> \"" + block.toBase64Encoding().toStdString() + "\" ] .\n";
+    LilvState* restored = lilv_state_new_from_string(w.world, &m.mapFeature, legacy.c_str());
+    ASSERT_NE(restored, nullptr);
+    Instance second(rate, 512);
+    ASSERT_TRUE(second.valid());
+    ASSERT_TRUE(second.setFreewheeling(true));
+    second.render(silence, 512);
+    lilv_state_restore(restored, second.raw(), nullptr, nullptr, 0, second.featureArray());
+    lilv_state_free(restored);
+    for (int i = 0; i < 10; ++i)
+        second.render(silence, 512);
+    EXPECT_NE(saveText(second).find("\"Output Level\" : 0.125"), std::string::npos);
+}
