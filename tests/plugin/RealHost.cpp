@@ -144,14 +144,27 @@ protected:
 TEST_F(RealHost, SordValidateFindsNoErrorInTheDescriptionAgainstDebiansSchemas)
 {
     REQUIRE_PROGRAM("sord_validate");
+    // The schemas: the bundles of the LV2 specifications (lv2-dev), that is
+    // every installed bundle without a plug-in library (other plug-ins'
+    // descriptions are not under test).
     std::vector<std::string> arguments = {"sord_validate"};
     for (const char* root : {"/usr/lib/lv2", "/usr/lib/x86_64-linux-gnu/lv2"})
     {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (it->path().extension() == ".ttl" && it->path().string().find("/VDKSonavel") == std::string::npos)
-                arguments.push_back(it->path().string());
+        for (const auto& bundle : fs::directory_iterator(root, ec))
+        {
+            std::vector<std::string> turtle;
+            bool library = false;
+            std::error_code inner;
+            for (const auto& file : fs::directory_iterator(bundle.path(), inner))
+            {
+                library = library || file.path().extension() == ".so";
+                if (file.path().extension() == ".ttl")
+                    turtle.push_back(file.path().string());
+            }
+            if (!library)
+                arguments.insert(arguments.end(), turtle.begin(), turtle.end());
+        }
     }
     ASSERT_GT(arguments.size(), 10u) << "no LV2 schemas (lv2-dev) found";
     std::string description;
