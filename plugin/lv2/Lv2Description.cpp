@@ -19,6 +19,7 @@ const char* const prefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\
                              "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
                              "@prefix midi:  <http://lv2plug.in/ns/ext/midi#> .\n"
                              "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+                             "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
                              "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
                              "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                              "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -151,6 +152,18 @@ std::string Lv2Description::plugin() const
         << "\trdfs:comment \"The plug-in's settings: the current program and the session's settings.\" ;\n"
         << "\trdfs:range xsd:string .\n\n";
 
+    // The audio ports as one stereo input and one stereo output (hosts such
+    // as GStreamer make one stream of a group).
+    out << "<" << identity.uri << "#in>\n"
+        << "\ta pg:InputGroup , pg:StereoGroup ;\n"
+        << "\tlv2:symbol \"in\" ;\n"
+        << "\trdfs:label \"Input\" .\n\n";
+    out << "<" << identity.uri << "#out>\n"
+        << "\ta pg:OutputGroup , pg:StereoGroup ;\n"
+        << "\tlv2:symbol \"out\" ;\n"
+        << "\trdfs:label \"Output\" ;\n"
+        << "\tpg:source <" << identity.uri << "#in> .\n\n";
+
     out << "<" << identity.uri << ">\n"
         << "\ta lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n"
         << "\tdoap:name " << literal(processor.getName().toStdString()) << " ;\n"
@@ -183,11 +196,12 @@ std::string Lv2Description::plugin() const
         const char* symbol;
         const char* name;
         bool optional;
+        const char* role;
     };
-    const Audio audio[] = {{Lv2Ports::inputLeft, true, "in_l", "Input L", false},
-                           {Lv2Ports::inputRight, true, "in_r", "Input R", true},
-                           {Lv2Ports::outputLeft, false, "out_l", "Output L", false},
-                           {Lv2Ports::outputRight, false, "out_r", "Output R", true}};
+    const Audio audio[] = {{Lv2Ports::inputLeft, true, "in_l", "Input L", false, "left"},
+                           {Lv2Ports::inputRight, true, "in_r", "Input R", true, "right"},
+                           {Lv2Ports::outputLeft, false, "out_l", "Output L", false, "left"},
+                           {Lv2Ports::outputRight, false, "out_r", "Output R", true, "right"}};
     bool first = true;
     for (const Audio& a : audio)
     {
@@ -196,7 +210,9 @@ std::string Lv2Description::plugin() const
         out << "\t\ta lv2:AudioPort , " << (a.input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
             << "\t\tlv2:index " << a.index << " ;\n"
             << "\t\tlv2:symbol \"" << a.symbol << "\" ;\n"
-            << "\t\tlv2:name \"" << a.name << "\"";
+            << "\t\tlv2:name \"" << a.name << "\" ;\n"
+            << "\t\tpg:group <" << identity.uri << (a.input ? "#in" : "#out") << "> ;\n"
+            << "\t\tlv2:designation pg:" << a.role;
         if (a.optional)
             out << " ;\n\t\tlv2:portProperty lv2:connectionOptional";
         out << "\n";

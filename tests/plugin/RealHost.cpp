@@ -1,6 +1,7 @@
 // The built bundles in the hosts people use on Linux, run as a user runs
 // them: Debian's sord_validate on the LV2 description, lv2apply, lv2file and
-// ecasound rendering a DI with parameters set, jalv on a JACK dummy server
+// ecasound and GStreamer rendering a DI with parameters set, jalv on a JACK
+// dummy server
 // taking a parameter from its console, and Ardour headless with both
 // formats on mono and stereo tracks through a save and a reopen. A test is skipped only where
 // its program is not installed (scripts/install-deps.sh installs them all).
@@ -289,6 +290,37 @@ TEST_F(RealHost, EcasoundListsThePlugInAndRendersItWithParameters)
         ASSERT_GE(s->channels, 1);
         ASSERT_TRUE(finite(*s));
         EXPECT_GE(s->data[0].size(), static_cast<std::size_t>(rate) - 1024);
+        EXPECT_GT(rms(s->data[0]), 1e-5);
+    }
+    EXPECT_LT(rms(quiet.data[0], rate / 2), 0.7 * rms(normal.data[0], rate / 2));
+}
+
+TEST_F(RealHost, GStreamerMakesAnElementOfItThatRendersAndTakesAParameter)
+{
+    REQUIRE_PROGRAM("gst-launch-1.0");
+    // The element's name comes from the URI; its properties from the port
+    // symbols (Output_Level -> Output-Level). The audio ports are one stereo
+    // group, so the element is a stereo filter.
+    const std::string element = "vardeck-com-plugins-vdk-sonavel-corvane";
+    auto run = [&](const std::string& out, const std::string& property) {
+        std::vector<std::string> arguments = {"gst-launch-1.0", "-q", "filesrc", "location=" + di, "!", "wavparse", "!",
+                                              "audioconvert", "!", "audio/x-raw,format=F32LE,channels=2", "!", element};
+        if (!property.empty())
+            arguments.push_back(property);
+        for (const char* rest : {"!", "audioconvert", "!", "audio/x-raw,format=F32LE", "!", "wavenc", "!", "filesink"})
+            arguments.push_back(rest);
+        arguments.push_back("location=" + path(out));
+        const int status = runProgram(arguments, path(out + ".log"), 120);
+        EXPECT_EQ(status, 0) << readText(path(out + ".log"));
+        return readSound(path(out));
+    };
+    const Sound normal = run("default.wav", "");
+    const Sound quiet = run("quiet.wav", "Output-Level=0.2");
+    for (const Sound* s : {&normal, &quiet})
+    {
+        ASSERT_EQ(s->channels, 2);
+        ASSERT_TRUE(finite(*s));
+        EXPECT_EQ(s->data[0].size(), static_cast<std::size_t>(rate));
         EXPECT_GT(rms(s->data[0]), 1e-5);
     }
     EXPECT_LT(rms(quiet.data[0], rate / 2), 0.7 * rms(normal.data[0], rate / 2));
