@@ -446,8 +446,13 @@ namespace
 bool hostKeepsItsOwnVst3ChannelCounts()
 {
     static const bool ardour = [] {
-        const juce::String path = juce::PluginHostType::getHostPath();
-        return path.containsIgnoreCase("ardour") || path.containsIgnoreCase("mixbus");
+        // The program (ardour-7.3.0, mixbus) or its folder (/usr/lib/ardour7
+        // of the headless tools), not the rest of the path.
+        const juce::File program(juce::PluginHostType::getHostPath());
+        for (const juce::String& name : {program.getFileName(), program.getParentDirectory().getFileName()})
+            if (name.containsIgnoreCase("ardour") || name.containsIgnoreCase("mixbus"))
+                return true;
+        return false;
     }();
     return ardour;
 }
