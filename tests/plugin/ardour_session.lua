@@ -1,7 +1,7 @@
 -- Ardour headless (ardour7-lua, its dummy back end playing a sine into every
--- track): a session with a mono and a stereo track of the plug-in in each
--- format (VST3 and LV2), and a mono track of each with the plug-in's output
--- lowered; the tracks' output levels are printed, the session is saved,
+-- track): a session with a mono (stereo out), a mono (mono out) and a stereo
+-- track of the plug-in in each format (VST3 and LV2), and a mono track of
+-- each with the plug-in's output lowered; the tracks' output levels are printed, the session is saved,
 -- closed and loaded again, and the levels are printed once more.
 -- usage: ardour7-lua ardour_session.lua <session folder> <session name>
 local folder, name = arg[1], arg[2]
@@ -24,8 +24,8 @@ local function controlInput(plugin, label)
   return -1
 end
 
-local function addTrack(session, trackName, inputs, format, outputLevel)
-  local track = session:new_audio_track(inputs, 2, nil, 1, trackName, ARDOUR.PresentationInfo.max_order,
+local function addTrack(session, trackName, inputs, outputs, format, outputLevel)
+  local track = session:new_audio_track(inputs, outputs, nil, 1, trackName, ARDOUR.PresentationInfo.max_order,
                                         ARDOUR.TrackMode.Normal, true):front()
   assert(track ~= nil, "no track " .. trackName)
   local plugin = ARDOUR.LuaAPI.new_plugin(session, "VDK Sonavel - Corvane", format, "")
@@ -68,12 +68,14 @@ end
 
 local session = create_session(folder, name, 48000)
 assert(session ~= nil, "no session")
-addTrack(session, "mono-vst3", 1, ARDOUR.PluginType.VST3, nil)
-addTrack(session, "stereo-vst3", 2, ARDOUR.PluginType.VST3, nil)
-addTrack(session, "quiet-vst3", 1, ARDOUR.PluginType.VST3, 0.2)
-addTrack(session, "mono-lv2", 1, ARDOUR.PluginType.LV2, nil)
-addTrack(session, "stereo-lv2", 2, ARDOUR.PluginType.LV2, nil)
-addTrack(session, "quiet-lv2", 1, ARDOUR.PluginType.LV2, 0.2)
+addTrack(session, "mono-vst3", 1, 2, ARDOUR.PluginType.VST3, nil)
+addTrack(session, "monoout-vst3", 1, 1, ARDOUR.PluginType.VST3, nil)
+addTrack(session, "stereo-vst3", 2, 2, ARDOUR.PluginType.VST3, nil)
+addTrack(session, "quiet-vst3", 1, 2, ARDOUR.PluginType.VST3, 0.2)
+addTrack(session, "mono-lv2", 1, 2, ARDOUR.PluginType.LV2, nil)
+addTrack(session, "monoout-lv2", 1, 1, ARDOUR.PluginType.LV2, nil)
+addTrack(session, "stereo-lv2", 2, 2, ARDOUR.PluginType.LV2, nil)
+addTrack(session, "quiet-lv2", 1, 2, ARDOUR.PluginType.LV2, 0.2)
 connectAndMonitor(session)
 printLevels(session, "created")
 assert(session:save_state("", false, false, false, false, false) == 0, "cannot save")
