@@ -2,6 +2,8 @@
 
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "core/JSON.h"
+#include "core/Variant.h"
 #include "plugin/lv2/Lv2Ports.h"
 
 #include <lv2/atom/util.h>
@@ -86,6 +88,57 @@ LV2_URID ownMap(LV2_URID_Map_Handle, const char* uri)
 }
 
 const LV2_URID_Map ownMapFeature{nullptr, ownMap};
+
+// A program's members as program JSON writes them, in name order (the
+// metadata's order is the table's, which differs between equal programs):
+// for comparing programs.
+std::string programText(const Pyrix::Program& program)
+{
+    Pyrix::Variant object(Pyrix::Variant::Type::Object);
+    program.toJson(object);
+    std::vector<std::string> parts;
+    for (const auto& member : object.toObject())
+    {
+        const std::string name = member.getName().toStdString();
+        if (name == "Metadata" && member.getValue().isObject() && !member.getValue().isArray())
+        {
+            for (const auto& entry : member.getValue().toObject())
+                parts.push_back(name + "." + entry.getName().toStdString() + "="
+                                + Pyrix::JSON::toJsonText(entry.getValue()).toStdString());
+        }
+        else
+        {
+            parts.push_back(name + "=" + Pyrix::JSON::toJsonText(member.getValue()).toStdString());
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string text;
+    for (const std::string& part : parts)
+        text += part + "\n";
+    return text;
+}
+}
+
+namespace
+{
+// Runs the function on the JUCE message thread and waits for it: work the
+// processor handed to that thread (a locked amp model's cabinets, a state)
+// never runs while the processor releases its resources or is destroyed.
+void onMessageThread(std::function<void()> function)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread())
+    {
+        function();
+        return;
+    }
+    manager->callFunctionOnMessageThread(
+        [](void* f) -> void* {
+            (*static_cast<std::function<void()>*>(f))();
+            return nullptr;
+        },
+        &function);
+}
 }
 
 Lv2Instance* Lv2Instance::create(double sampleRate, const LV2_Feature* const* features)
@@ -182,6 +235,21 @@ Lv2Instance::Lv2Instance(double rate, const LV2_URID_Map& uridMap, int maxBlockS
     processor->setBusesLayout(layout);
     processor->setPlayHead(&playHead);
 
+    // A fresh instance plays the factory default program as built in (what
+    // the description declares as the controls' defaults), whatever the
+    // home's bank files made current.
+    const FactoryProgramList& factory = processor->getFactoryPrograms();
+    if (factory.size() > 0)
+    {
+        auto& banks = processor->getProgramBankAggregator();
+        const Pyrix::Program* current = banks.getCurrentBankIndex() >= 0 && banks.getCurrentBankIndex() < banks.getNumBanks()
+                                            ? banks.getCurrentBank().getCurrentProgram()
+                                            : nullptr;
+        if (current == nullptr
+            || programText(*current) != programText(factory.get(factory.getDefaultIndex()).program))
+            onMessageThread([&] { processor->setCurrentProgram(factory.getDefaultIndex()); });
+    }
+
     controlPorts.assign(HostParameters::count, nullptr);
     seenControls.assign(HostParameters::count, std::numeric_limits<float>::quiet_NaN());
     buffer.setSize(2, maxBlock);
@@ -196,28 +264,6 @@ void Lv2Instance::prepare()
     processor->setRateAndBufferSizeDetails(sampleRate, maxBlock);
     processor->prepareToPlay(sampleRate, maxBlock);
     prepared = true;
-}
-
-namespace
-{
-// Runs the function on the JUCE message thread and waits for it: work the
-// processor handed to that thread (a locked amp model's cabinets, a state)
-// never runs while the processor releases its resources or is destroyed.
-void onMessageThread(std::function<void()> function)
-{
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread())
-    {
-        function();
-        return;
-    }
-    manager->callFunctionOnMessageThread(
-        [](void* f) -> void* {
-            (*static_cast<std::function<void()>*>(f))();
-            return nullptr;
-        },
-        &function);
-}
 }
 
 Lv2Instance::~Lv2Instance()

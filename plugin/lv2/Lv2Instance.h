@@ -30,6 +30,8 @@ class VDKSonavelXQAudioApplication;
 //   default program, unless it has values of its own), so the host decides
 //   the sound from the start. A restored state takes the values the ports had at the restore as
 //   seen, so only later changes of the host override it.
+// - Program: a fresh instance loads the factory default program as built
+//   in when the home's banks made another current.
 // - Preparation: at instantiation (ecasound runs a plug-in it never
 //   activates) and again at an activation after a deactivation.
 // - Audio: the processor runs stereo to stereo; an unconnected right input

@@ -5,6 +5,7 @@
 // restored into a second instance.
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "app/presets/FactoryBanks.h"
 #include "framework/juce_ext/HostParameterBuilder.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
@@ -29,6 +30,8 @@
 #include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -836,4 +839,56 @@ TEST(Lv2Host, AStateSavedByTheEarlierJuceBasedBuildIsRestored)
     for (int i = 0; i < 10; ++i)
         second.render(silence, 512);
     EXPECT_NE(saveText(second).find("\"Output Level\" : 0.125"), std::string::npos);
+}
+
+// A fresh instance plays the factory default program as built in, also
+// where the home's bank file holds an edited one: the controls' declared
+// defaults are that program's values, and its settings beyond them (here
+// the amplifier's cabinet lock) are the built-in program's too.
+TEST(Lv2Host, AFreshInstancePlaysTheBuiltInDefaultProgramWhateverTheHomesBankHolds)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    // The user's artist bank with the first program's cabinet lock off,
+    // written before any processor of this process installs the banks.
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string folder =
+        (documents != nullptr ? std::string(documents) : std::string(std::getenv("HOME")) + "/Documents")
+        + "/VDK/Sonavel/Corvane/Banks";
+    std::filesystem::create_directories(folder);
+    std::string text = *FactoryBanks::installedBanks()[0].text;
+    const std::string locked = "\"AmpCabinetLocked\": true";
+    const auto at = text.find(locked);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, locked.size(), "\"AmpCabinetLocked\": false");
+    {
+        std::ofstream out(folder + "/" + FactoryBanks::installedBanks()[0].fileName, std::ios::binary);
+        out << text;
+        ASSERT_TRUE(out.good());
+    }
+
+    auto& m = UridMap::get();
+    Instance instance(48000.0, 512);
+    ASSERT_TRUE(instance.valid());
+    ASSERT_TRUE(instance.setFreewheeling(true));
+    for (int i = 0; i < 4; ++i)
+        instance.render(std::vector<float>(512, 0.0f), 512);
+    const std::string scratch = PluginTest::temporaryFolder("lv2-fresh");
+    LilvState* saved = lilv_state_new_from_instance(
+        w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(), scratch.c_str(),
+        [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+            *size = 0;
+            *type = 0;
+            return nullptr;
+        },
+        nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+    ASSERT_NE(saved, nullptr);
+    char* state = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:fresh", nullptr);
+    ASSERT_NE(state, nullptr);
+    const std::string saveText(state);
+    lilv_free(state);
+    lilv_state_free(saved);
+    EXPECT_NE(saveText.find("\"Name\" : \"01 XQ Amp 1\""), std::string::npos) << saveText.substr(0, 600);
+    EXPECT_NE(saveText.find("\"AmpCabinetLocked\" : true"), std::string::npos) << saveText.substr(0, 2000);
+    EXPECT_EQ(saveText.find("\"AmpCabinetLocked\" : false"), std::string::npos);
 }
