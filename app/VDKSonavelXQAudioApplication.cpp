@@ -194,6 +194,10 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     HostParameters::defineAll(defaultProgram);
     defineDefaultProgramMetadata();
     loadStartupBanks();
+    factoryPrograms = std::make_unique<FactoryProgramList>(
+        defaultProgram, getProgramBankAggregator().getDescriptor(),
+        [this](Pyrix::ProgramBank& bank) { upgradeBankToV1300(bank); });
+    currentFactoryProgram.store(factoryPrograms->getDefaultIndex());
     buildHostParameters(defaultProgram);
     setMidiLearnHandler(new Pyrix::MidiLearnHandler(
         defaultProgram, PluginProperties::getInstance().getGlobalMidiBindingsFile().getPath(),
@@ -313,6 +317,34 @@ void VDKSonavelXQAudioApplication::loadStartupBanks()
     // In memory only: the files keep what they hold.
     for (int i = 0; i < banks.getNumBanks(); ++i)
         upgradeBankToV1300(banks.getBank(i));
+}
+
+// ---- Host programs -------------------------------------------------------------------------
+
+int VDKSonavelXQAudioApplication::getNumPrograms()
+{
+    return std::max(1, factoryPrograms->size());
+}
+
+int VDKSonavelXQAudioApplication::getCurrentProgram()
+{
+    return currentFactoryProgram.load(std::memory_order_relaxed);
+}
+
+void VDKSonavelXQAudioApplication::setCurrentProgram(int index)
+{
+    if (index < 0 || index >= factoryPrograms->size())
+        return;
+    currentFactoryProgram.store(index, std::memory_order_relaxed);
+    const std::vector<char> state = factoryPrograms->stateOf(index);
+    setStateInformation(state.data(), static_cast<int>(state.size()));
+}
+
+const juce::String VDKSonavelXQAudioApplication::getProgramName(int index)
+{
+    if (index < 0 || index >= factoryPrograms->size())
+        return index == 0 ? juce::String("Default") : juce::String();
+    return juce::String::fromUTF8(factoryPrograms->getDisplayName(index).c_str());
 }
 
 // ---- Programs and banks -------------------------------------------------------------------
@@ -456,10 +488,35 @@ void VDKSonavelXQAudioApplication::defineSessionMetadataDefaults()
 
 // ---- juce::AudioProcessor -----------------------------------------------------------------
 
+namespace
+{
+// Ardour (7 and the programs of its family, the headless ones included)
+// asks a VST3 for a mono input bus when a track has one channel, yet keeps
+// passing the bus with the two channels the plug-in first described. JUCE's
+// VST3 wrapper answers a bus of an unexpected size with silence, so under
+// such a host the VST3 keeps its stereo buses (a mono track then feeds the
+// left input, which the mono road uses).
+bool hostKeepsItsOwnVst3ChannelCounts()
+{
+    static const bool ardour = [] {
+        // The program (ardour-7.3.0, mixbus) or its folder (/usr/lib/ardour7
+        // of the headless tools), not the rest of the path.
+        const juce::File program(juce::PluginHostType::getHostPath());
+        for (const juce::String& name : {program.getFileName(), program.getParentDirectory().getFileName()})
+            if (name.containsIgnoreCase("ardour") || name.containsIgnoreCase("mixbus"))
+                return true;
+        return false;
+    }();
+    return ardour;
+}
+}
+
 bool VDKSonavelXQAudioApplication::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
+    if (wrapperType == wrapperType_VST3 && hostKeepsItsOwnVst3ChannelCounts())
+        return in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo();
     if (out == juce::AudioChannelSet::mono())
         return in == juce::AudioChannelSet::mono();
     if (out == juce::AudioChannelSet::stereo())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FactoryProgramList.h"
 #include "app/ParameterBindings.h"
 #include "app/PluginProcessorReporter.h"
 #include "app/PluginProperties.h"
@@ -144,6 +145,16 @@ public:
     Pyrix::Result createBank(const Pyrix::String& name);
     Pyrix::Result renameCurrentBank(const Pyrix::String& newName);
     Pyrix::Result removeCurrentBank();
+
+    // ---- Host programs: the factory programs (see FactoryProgramList) ----------
+    // Selecting one loads it as a host's state holding that program does
+    // (handed to the message thread when called elsewhere); the current one
+    // is the one selected last, at first the default factory program.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    const FactoryProgramList& getFactoryPrograms() const { return *factoryPrograms; }
 
     // The bank files that the start-up scan passed over, with the reasons.
     const std::vector<SkippedBankFile>& getSkippedBankFiles() const { return skippedBankFiles; }
@@ -344,6 +355,8 @@ private:
     bool handOverClosed = false;
     MessageThreadHandOver handOver{*this};
     std::vector<SkippedBankFile> skippedBankFiles;
+    std::unique_ptr<FactoryProgramList> factoryPrograms;
+    std::atomic<int> currentFactoryProgram{0};
     std::mutex pendingStateLock;
     std::vector<char> pendingState;
     StateRestoreHandOver stateRestoreHandOver{*this};

@@ -16,6 +16,11 @@ PACKAGES=(
   xvfb xauth locales
   fonts-inter fonts-dseg
   liblilv-dev lv2-dev lilv-utils libsndfile1-dev
+  # The hosts the plug-in is tested in: Ardour (headless, its Lua session
+  # tool), jalv on a JACK server, ecasound, lv2file, GStreamer's LV2 element,
+  # sord_validate.
+  ardour jalv jackd2 ecasound lv2file sordi
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 )
 
 SUDO=""

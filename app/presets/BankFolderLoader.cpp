@@ -226,6 +226,21 @@ Result readBankFile(const Pyrix::File& file, Pyrix::ProgramBank& bank)
     return result;
 }
 
+Result readBankText(const String& text, Pyrix::ProgramBank& bank)
+{
+    Variant document;
+    Result result = Pyrix::JSON::parseJsonText(text, document);
+    if (result.ok)
+        result = checkBankDocument(document, bank.getPrototype());
+    if (!result.ok)
+        return result;
+    Pyrix::ProgramBank read(bank);
+    result = read.fromJson(document, nullptr);
+    if (result.ok)
+        bank = read;
+    return result;
+}
+
 void loadBanksFolder(Pyrix::ProgramBankAggregator& banks, const Pyrix::File& folder, const Pyrix::Program& prototype,
                      const String& startingBankName, std::vector<SkippedBankFile>& skipped)
 {

@@ -46,6 +46,9 @@ Pyrix::Result checkBankDocument(const Pyrix::Variant& document, const Pyrix::Pro
 // unchanged and the result says why).
 Pyrix::Result readBankFile(const Pyrix::File& file, Pyrix::ProgramBank& bank);
 
+// The same for a bank document given as text (a built-in bank text).
+Pyrix::Result readBankText(const Pyrix::String& text, Pyrix::ProgramBank& bank);
+
 // Fills the list from the folder as described above and chooses the current
 // bank: the bank named startingBankName (ignoring case); else a loaded bank
 // named "Default" (the user's own bank is kept as it is); else a new bank

@@ -24,7 +24,7 @@ export LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2:/usr/lib/x86_64-linux-gnu/lv2
 gcc -O2 -o "$work/lv2render" "$root/bench/plugin/lv2render.c" $(pkg-config --cflags --libs lilv-0 sndfile)
 "${PYRIX_PYTHON3:-/usr/bin/python3}" "$root/bench/plugin/make_di.py" "$work/di.wav" 60 48000
 
-p="$uri:"
+p=""  # control port symbols
 ours=("$p"OD_Status=1 "$p"Stomps_Status=1 "$p"OD1_Drive=0.6 "$p"Amp_Status=1 "$p"Amp_Model=0.3
       "$p"Cab_Status=1 "$p"Cab_Model=0.2 "$p"Cab2_Model=0.6 "$p"Balance=0.5
       "$p"Reverb_Status=1 "$p"Reverb_Position=1 "$p"Delay_Status=1 "$p"Delay_Position=1)

@@ -1,8 +1,11 @@
 // Loads the built LV2 bundle by its URI through lilv, the way LV2 hosts do,
-// with the URID map, options and state features: ports, parameters, rendering
-// at several rates and block sizes, and a saved state restored into a second
-// instance.
+// with the feature sets hosts pass (Ardour's and jalv's, Audacity's 8-byte
+// options, only the URID map): ports, control ports, presets, rendering at
+// several rates, block sizes and channel connections, and a saved state
+// restored into a second instance.
 #include "app/HostParameters.h"
+#include "app/VDKSonavelXQAudioApplication.h"
+#include "app/presets/FactoryBanks.h"
 #include "framework/juce_ext/HostParameterBuilder.h"
 #include "support/PluckedStrings.h"
 #include "support/HighBandPeak.h"
@@ -16,16 +19,20 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -110,30 +117,60 @@ World& world()
     return instance;
 }
 
+// What a host passes at instantiation.
+enum class HostFeatures
+{
+    // URID map and unmap, options (4-byte integer block lengths), bounded
+    // block length: what Ardour and jalv pass.
+    full,
+    // The block-length options as 8-byte integers, as Audacity passes them.
+    wideOptions,
+    // Only the URID map.
+    mapOnly,
+    // Nothing at all, as lv2apply.
+    none
+};
+
+// Which of the optional audio ports a host connects.
+struct Connections
+{
+    bool rightInput = true;
+    bool rightOutput = true;
+};
+
 // One plug-in instance with its ports connected, fed in fixed blocks.
 class Instance
 {
 public:
-    Instance(double rate, int maxBlock) : sampleRate(static_cast<float>(rate)), maxBlockLength(maxBlock)
+    Instance(double rate, int maxBlock, HostFeatures host = HostFeatures::full, Connections connections = {})
+        : sampleRate(static_cast<float>(rate)), maxBlockLength(maxBlock), wideMaxBlockLength(maxBlock)
     {
         auto& m = UridMap::get();
         const LV2_URID atomInt = m.map(LV2_ATOM__Int);
         const LV2_URID atomFloat = m.map(LV2_ATOM__Float);
-        options = {
-            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt, &minBlockLength},
-            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt, &maxBlockLength},
-            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), atomInt,
-             &maxBlockLength},
-            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__sequenceSize), sizeof(int32_t), atomInt, &sequenceSize},
-            {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_PARAMETERS__sampleRate), sizeof(float), atomFloat, &sampleRate},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        if (host == HostFeatures::wideOptions)
+            options = {
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int64_t), atomInt, &wideMinBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int64_t), atomInt, &wideMaxBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_PARAMETERS__sampleRate), sizeof(float), atomFloat, &sampleRate},
+                {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        else
+            options = {
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt, &minBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt, &maxBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), atomInt,
+                 &maxBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__sequenceSize), sizeof(int32_t), atomInt, &sequenceSize},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_PARAMETERS__sampleRate), sizeof(float), atomFloat, &sampleRate},
+                {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
         features[0] = {LV2_URID__map, &m.mapFeature};
         features[1] = {LV2_URID__unmap, &m.unmapFeature};
         features[2] = {LV2_OPTIONS__options, options.data()};
         features[3] = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
-        for (int i = 0; i < 4; ++i)
+        const int count = host == HostFeatures::none ? 0 : host == HostFeatures::mapOnly ? 1 : 4;
+        for (int i = 0; i < count; ++i)
             featureList[i] = &features[i];
-        featureList[4] = nullptr;
+        featureList[count] = nullptr;
 
         World& w = world();
         instance = lilv_plugin_instantiate(w.plugin, rate, featureList);
@@ -141,12 +178,17 @@ public:
             return;
         const uint32_t n = lilv_plugin_get_num_ports(w.plugin);
         controls.assign(n, 0.0f);
+        inputs.reserve(2);
+        outputs.reserve(2);
         for (uint32_t i = 0; i < n; ++i)
         {
             const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, i);
             const bool isInput = lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__InputPort));
+            const bool optional = lilv_port_has_property(w.plugin, port, w.node(LV2_CORE__connectionOptional));
             if (lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__AudioPort)))
             {
+                if (optional && !(isInput ? connections.rightInput : connections.rightOutput))
+                    continue;
                 auto& list = isInput ? inputs : outputs;
                 list.emplace_back(static_cast<std::size_t>(maxBlock), 0.0f);
                 lilv_instance_connect_port(instance, i, list.back().data());
@@ -164,6 +206,7 @@ public:
                 controls[i] = def != nullptr ? lilv_node_as_float(def) : 0.0f;
                 lilv_node_free(def);
                 lilv_instance_connect_port(instance, i, &controls[i]);
+                symbols[lilv_node_as_string(lilv_port_get_symbol(w.plugin, port))] = i;
             }
         }
         lilv_instance_activate(instance);
@@ -196,8 +239,18 @@ public:
         return true;
     }
 
-    // Sends patch:Set messages (parameter URI, plain value) with the next block.
-    void setParameters(const std::vector<std::pair<std::string, float>>& values) { pendingSets = values; }
+    // Sets control input ports by symbol, as a host does (they take effect
+    // with the next block).
+    void setControls(const std::vector<std::pair<std::string, float>>& values)
+    {
+        for (const auto& [symbol, value] : values)
+        {
+            ASSERT_TRUE(symbols.count(symbol)) << symbol;
+            controls[symbols.at(symbol)] = value;
+        }
+    }
+    float control(const std::string& symbol) const { return controls[symbols.at(symbol)]; }
+    float* controlBuffer(const std::string& symbol) { return &controls[symbols.at(symbol)]; }
 
     // Renders mono input (both inputs get it) in blocks of blockSize; returns
     // the outputs interleaved by channel: result[c][i].
@@ -233,19 +286,7 @@ private:
             lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(atomIn.data()), atomIn.size() * sizeof(uint64_t));
             LV2_Atom_Forge_Frame sequence;
             lv2_atom_forge_sequence_head(&forge, &sequence, 0);
-            for (const auto& [uri, value] : pendingSets)
-            {
-                LV2_Atom_Forge_Frame object;
-                lv2_atom_forge_frame_time(&forge, 0);
-                lv2_atom_forge_object(&forge, &object, 0, m.map(LV2_PATCH__Set));
-                lv2_atom_forge_key(&forge, m.map(LV2_PATCH__property));
-                lv2_atom_forge_urid(&forge, m.map(uri.c_str()));
-                lv2_atom_forge_key(&forge, m.map(LV2_PATCH__value));
-                lv2_atom_forge_float(&forge, value);
-                lv2_atom_forge_pop(&forge, &object);
-            }
             lv2_atom_forge_pop(&forge, &sequence);
-            pendingSets.clear();
         }
         if (!atomOut.empty())
         {
@@ -258,6 +299,8 @@ private:
     float sampleRate;
     int32_t minBlockLength = 1;
     int32_t maxBlockLength;
+    int64_t wideMinBlockLength = 1;
+    int64_t wideMaxBlockLength;
     int32_t sequenceSize = 65536;
     std::vector<LV2_Options_Option> options;
     LV2_Feature features[4];
@@ -266,13 +309,14 @@ private:
     std::vector<std::vector<float>> inputs, outputs;
     std::vector<uint64_t> atomIn, atomOut;
     std::vector<float> controls;
-    std::vector<std::pair<std::string, float>> pendingSets;
+    std::map<std::string, uint32_t> symbols;
 };
 
-std::string parameterUri(const char* id)
+// The control port symbol of a host parameter: the Turtle name of its
+// identifier.
+std::string symbolOf(const char* id)
 {
-    return std::string(PluginTest::lv2Uri()) + ":" +
-           Pyrix::juce_ext::HostParameterBuilder::turtleName(id).toStdString();
+    return Pyrix::juce_ext::HostParameterBuilder::turtleName(id).toStdString();
 }
 
 bool allFinite(const std::vector<std::vector<float>>& out)
@@ -358,41 +402,97 @@ TEST(Lv2Host, PortsAreStereoAudioMidiInAndNoMidiOut)
     EXPECT_TRUE(latency);
 }
 
-TEST(Lv2Host, The92ParametersHaveTurtleNamesOfTheirIdentifiersAndTheirHostNames)
+TEST(Lv2Host, The92ParametersAreControlPortsNamedAsHostsShowThemWithTheFactoryDefaultsProgramsValues)
 {
     World& w = world();
     ASSERT_NE(w.plugin, nullptr);
-    const std::vector<std::string> writable = objects(lilv_plugin_get_uri(w.plugin), LV2_PATCH__writable);
-    ASSERT_EQ(writable.size(), static_cast<std::size_t>(HostParameters::count));
+    // The values a fresh instance starts with: the factory default program.
+    const std::unique_ptr<VDKSonavelXQAudioApplication> product(
+        static_cast<VDKSonavelXQAudioApplication*>(createPluginFilter()));
+    ASSERT_NE(product, nullptr);
+    const FactoryProgramList& factory = product->getFactoryPrograms();
+    const Pyrix::Program& defaults = factory.get(factory.getDefaultIndex()).program;
 
-    const std::string prefix = std::string(PluginTest::lv2Uri()) + ":";
-    const std::regex turtleName("[A-Za-z_][A-Za-z0-9_]*");
-    std::set<std::string> symbols;
-    for (const std::string& uri : writable)
+    std::map<std::string, const LilvPort*> controlInputs;
+    const uint32_t n = lilv_plugin_get_num_ports(w.plugin);
+    for (uint32_t i = 0; i < n; ++i)
     {
-        ASSERT_EQ(uri.rfind(prefix, 0), 0u) << uri;
-        const std::string symbol = uri.substr(prefix.size());
-        EXPECT_TRUE(std::regex_match(symbol, turtleName)) << symbol;
-        EXPECT_TRUE(symbols.insert(symbol).second) << "duplicate " << symbol;
+        const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, i);
+        if (lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__ControlPort))
+            && lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__InputPort))
+            && !lilv_port_has_property(w.plugin, port, w.node(LV2_CORE__toggled)))
+            controlInputs[lilv_node_as_string(lilv_port_get_symbol(w.plugin, port))] = port;
     }
-    // Each host parameter's URI is the plug-in's URI and the Turtle name of
-    // its identifier; its label is the name the host shows.
-    for (const HostParameters::Definition& d : HostParameters::table)
+    ASSERT_EQ(controlInputs.size(), static_cast<std::size_t>(HostParameters::count));
+
+    const std::regex turtleName("[A-Za-z_][A-Za-z0-9_]*");
+    for (int index = 0; index < HostParameters::count; ++index)
     {
+        const HostParameters::Definition& d = HostParameters::table[static_cast<std::size_t>(index)];
         SCOPED_TRACE(d.name);
-        const std::string uri = parameterUri(d.name);
-        EXPECT_TRUE(symbols.count(uri.substr(prefix.size())));
-        LilvNode* subject = lilv_new_uri(w.world, uri.c_str());
-        const std::vector<std::string> label = objects(subject, "http://www.w3.org/2000/01/rdf-schema#label");
-        ASSERT_EQ(label.size(), 1u);
-        EXPECT_EQ(label[0], d.legacyName != nullptr ? d.legacyName : d.name);
-        lilv_node_free(subject);
+        const std::string symbol = symbolOf(d.name);
+        EXPECT_TRUE(std::regex_match(symbol, turtleName)) << symbol;
+        ASSERT_TRUE(controlInputs.count(symbol));
+        const LilvPort* port = controlInputs.at(symbol);
+        // The name hosts show: the legacy name, but never the legacy
+        // "Unused": there the parameter's own name.
+        LilvNode* name = lilv_port_get_name(w.plugin, port);
+        const std::string shown = d.legacyName != nullptr && std::string(d.legacyName) != "Unused" ? d.legacyName : d.name;
+        EXPECT_EQ(lilv_node_as_string(name), shown);
+        EXPECT_NE(lilv_node_as_string(name), std::string("Unused"));
+        lilv_node_free(name);
+        LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+        lilv_port_get_range(w.plugin, port, &def, &min, &max);
+        ASSERT_TRUE(def != nullptr && min != nullptr && max != nullptr);
+        EXPECT_EQ(lilv_node_as_float(min), 0.0f);
+        EXPECT_EQ(lilv_node_as_float(max), 1.0f);
+        // Exactly the program's value, so that a host setting the defaults
+        // changes nothing.
+        EXPECT_EQ(lilv_node_as_float(def), defaults.getParameterValue(index));
+        lilv_node_free(def);
+        lilv_node_free(min);
+        lilv_node_free(max);
     }
     const std::vector<std::pair<const char*, const char*>> examples = {
         {"Input Level", "Input_Level"}, {"OD1 Drive", "OD1_Drive"}, {"Delay BPM Sync", "Delay_BPM_Sync"},
         {"Balance", "Balance"}};
     for (const auto& [id, symbol] : examples)
-        EXPECT_TRUE(symbols.count(symbol)) << id;
+        EXPECT_TRUE(controlInputs.count(symbol)) << id;
+    // The seven legacy "Unused" ones under their own names.
+    for (const char* own : {"Input Level", "Tuner Status", "Noise Gate Status", "OD Model", "Cab Model", "Routing",
+                            "Cab2 Model"})
+    {
+        LilvNode* name = lilv_port_get_name(w.plugin, controlInputs.at(symbolOf(own)));
+        EXPECT_STREQ(lilv_node_as_string(name), own);
+        lilv_node_free(name);
+    }
+}
+
+TEST(Lv2Host, AChangedControlPortMovesItsParameter)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> silence(512, 0.0f);
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.0);
+    Instance reference(rate, 512), changed(rate, 512);
+    ASSERT_TRUE(reference.valid() && changed.valid());
+    reference.render(silence, 512);
+    changed.render(silence, 512);
+    // The output level scales the end of the chain.
+    const float level = changed.control("Output_Level");
+    ASSERT_GT(level, 0.0f);
+    changed.setControls({{"Output_Level", level * 0.5f}});
+    for (int i = 0; i < 40; ++i)
+    {
+        reference.render(silence, 512);
+        changed.render(silence, 512);
+    }
+    const auto a = reference.render(input, 512);
+    const auto b = changed.render(input, 512);
+    ASSERT_GT(rms(a[0]), 1e-3);
+    // Half the output level in the product's level law is a clear drop.
+    EXPECT_LT(rms(b[0]), 0.9 * rms(a[0]));
+    EXPECT_GT(rms(b[0]), 1e-4);
 }
 
 TEST(Lv2Host, RendersFiniteSoundIdenticallyForBlocksOf64And512AtEachRate)
@@ -441,11 +541,11 @@ TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     // restored ones take the state after one block, as the offline flag comes
     // with a block), so all of them run the same time line.
     first.render(silence, 512);
-    first.setParameters({{parameterUri("Amp Model"), 0.9f},
-                         {parameterUri("Amp1 Gain"), 0.8f},
-                         {parameterUri("Delay Status"), 1.0f},
-                         {parameterUri("Delay Mix"), 0.6f},
-                         {parameterUri("Output Level"), 0.3f}});
+    first.setControls({{symbolOf("Amp Model"), 0.9f},
+                       {symbolOf("Amp1 Gain"), 0.8f},
+                       {symbolOf("Delay Status"), 1.0f},
+                       {symbolOf("Delay Mix"), 0.6f},
+                       {symbolOf("Output Level"), 0.3f}});
     for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
         first.render(silence, 512);
 
@@ -544,7 +644,7 @@ TEST(Lv2Host, AmpModelChangesFasterThanRealTimeNeitherPassTheDryInputNorClick)
         SCOPED_TRACE(round);
         Instance instance(rate, block);
         ASSERT_TRUE(instance.valid());
-        instance.setParameters({{parameterUri("Amp Status"), 0.0f}, {parameterUri("OD Status"), 0.0f}});
+        instance.setControls({{symbolOf("Amp Status"), 0.0f}, {symbolOf("OD Status"), 0.0f}});
         PyrixTest::HighBandPeak highBand(rate);
         std::vector<float> sine(static_cast<std::size_t>(block));
         double energy = 0.0;
@@ -555,7 +655,7 @@ TEST(Lv2Host, AmpModelChangesFasterThanRealTimeNeitherPassTheDryInputNorClick)
                 sine[static_cast<std::size_t>(i)] =
                     0.25f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * (k * block + i) / rate));
             if (k >= warmUpBlocks && k % blocksPerChange == 0)
-                instance.setParameters({{parameterUri("Amp Model"), static_cast<float>(++changes % 6) / 5.0f}});
+                instance.setControls({{symbolOf("Amp Model"), static_cast<float>(++changes % 6) / 5.0f}});
             const auto out = instance.render(sine, block);
             for (float y : out[0])
             {
@@ -569,4 +669,273 @@ TEST(Lv2Host, AmpModelChangesFasterThanRealTimeNeitherPassTheDryInputNorClick)
         EXPECT_GT(level, -40.0) << "the cabinets are heard";
         EXPECT_LT(highBand.getPeakDb(), -60.0) << changes << " changes";
     }
+}
+
+TEST(Lv2Host, InstantiatesAndRendersWithWhatEachKindOfHostPasses)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    Instance full(rate, 512, HostFeatures::full);
+    ASSERT_TRUE(full.valid());
+    const auto expected = full.render(input, 512);
+    ASSERT_GT(rms(expected[0]), 1e-3);
+    struct Case
+    {
+        const char* name;
+        HostFeatures features;
+        int maxBlock;
+        int blockSize;
+    };
+    // Audacity's 8-byte block lengths; a host with only the URID map that
+    // runs blocks longer than the plug-in could assume; lv2apply, which
+    // passes no feature at all and runs one sample at a time.
+    const std::vector<Case> cases = {{"8-byte options", HostFeatures::wideOptions, 512, 512},
+                                     {"URID map only", HostFeatures::mapOnly, 9000, 9000},
+                                     {"no feature", HostFeatures::none, 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Instance instance(rate, c.maxBlock, c.features);
+        ASSERT_TRUE(instance.valid());
+        const auto output = instance.render(input, c.blockSize);
+        ASSERT_EQ(output.size(), expected.size());
+        for (std::size_t ch = 0; ch < output.size(); ++ch)
+            EXPECT_LE(maxDifference(output[ch], expected[ch]), 1e-6) << "channel " << ch;
+    }
+}
+
+TEST(Lv2Host, MonoToMonoMonoToStereoAndStereoToStereoEachGiveTheMonoChainsSound)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    // Stereo to stereo with the same guitar on both inputs: the factory
+    // default program runs the mono road, both outputs carry its sound.
+    Instance stereo(rate, 512);
+    ASSERT_TRUE(stereo.valid());
+    const auto reference = stereo.render(input, 512);
+    ASSERT_EQ(reference.size(), 2u);
+    ASSERT_GT(rms(reference[0]), 1e-3);
+    EXPECT_LE(maxDifference(reference[0], reference[1]), 1e-6);
+    struct Case
+    {
+        const char* name;
+        Connections connections;
+        std::size_t inputs, outputs;
+    };
+    const std::vector<Case> cases = {{"mono to mono", {false, false}, 1, 1}, {"mono to stereo", {false, true}, 1, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Instance instance(rate, 512, HostFeatures::full, c.connections);
+        ASSERT_TRUE(instance.valid());
+        ASSERT_EQ(instance.numInputs(), c.inputs);
+        ASSERT_EQ(instance.numOutputs(), c.outputs);
+        const auto output = instance.render(input, 512);
+        for (const auto& channel : output)
+        {
+            EXPECT_TRUE(std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); }));
+            EXPECT_LE(maxDifference(channel, reference[0]), 1e-6);
+        }
+    }
+}
+
+TEST(Lv2Host, TheFactoryProgramsArePresetsThatLoadTheProgram)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    const std::unique_ptr<VDKSonavelXQAudioApplication> product(
+        static_cast<VDKSonavelXQAudioApplication*>(createPluginFilter()));
+    ASSERT_NE(product, nullptr);
+    const FactoryProgramList& factory = product->getFactoryPrograms();
+
+    // Every factory program is a preset under its host name.
+    std::map<std::string, std::string> presets; // label -> URI
+    LilvNodes* related = lilv_plugin_get_related(w.plugin, w.node(LV2_PRESETS__Preset));
+    LILV_FOREACH (nodes, i, related)
+    {
+        const LilvNode* preset = lilv_nodes_get(related, i);
+        lilv_world_load_resource(w.world, preset);
+        const std::vector<std::string> label = objects(preset, "http://www.w3.org/2000/01/rdf-schema#label");
+        ASSERT_EQ(label.size(), 1u);
+        presets[label[0]] = lilv_node_as_uri(preset);
+    }
+    lilv_nodes_free(related);
+    ASSERT_EQ(presets.size(), static_cast<std::size_t>(factory.size()));
+    for (int i = 0; i < factory.size(); ++i)
+        EXPECT_TRUE(presets.count(factory.getDisplayName(i))) << factory.getDisplayName(i);
+
+    // Applied as hosts apply a preset (its state, then its port values), a
+    // preset loads its program: the port values are the program's, and the
+    // state the instance then saves holds that program.
+    auto& m = UridMap::get();
+    const double rate = 48000.0;
+    const std::vector<float> silence(512, 0.0f);
+    for (const int k : {9, 30})
+    {
+        const std::string name = factory.getDisplayName(k);
+        SCOPED_TRACE(name);
+        LilvNode* uri = lilv_new_uri(w.world, presets.at(name).c_str());
+        LilvState* preset = lilv_state_new_from_world(w.world, &m.mapFeature, uri);
+        lilv_node_free(uri);
+        ASSERT_NE(preset, nullptr);
+        Instance instance(rate, 512);
+        ASSERT_TRUE(instance.valid());
+        ASSERT_TRUE(instance.setFreewheeling(true));
+        instance.render(silence, 512);
+        struct Setter
+        {
+            Instance* instance;
+        } setter{&instance};
+        lilv_state_restore(
+            preset, instance.raw(),
+            [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t type) {
+                if (size == sizeof(float) && type == UridMap::get().map(LV2_ATOM__Float))
+                    *static_cast<Setter*>(data)->instance->controlBuffer(symbol) = *static_cast<const float*>(value);
+            },
+            &setter, 0, instance.featureArray());
+        lilv_state_free(preset);
+        for (int i = 0; i < 10; ++i)
+            instance.render(silence, 512);
+        for (int i = 0; i < HostParameters::count; ++i)
+            EXPECT_EQ(instance.control(symbolOf(HostParameters::table[static_cast<std::size_t>(i)].name)),
+                      factory.get(k).program.getParameterValue(i))
+                << i;
+        const std::string scratch = PluginTest::temporaryFolder("lv2-preset");
+        LilvState* saved = lilv_state_new_from_instance(
+            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
+            scratch.c_str(), [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+                *size = 0;
+                *type = 0;
+                return nullptr;
+            },
+            nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+        ASSERT_NE(saved, nullptr);
+        char* text = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:preset", nullptr);
+        ASSERT_NE(text, nullptr);
+        // The program JSON in the state (a long Turtle string, unescaped).
+        for (const std::string& member :
+             {"\"Name\" : \"" + factory.get(k).program.getName().toStdString() + "\"",
+              "\"Bank\" : \"" + factory.get(k).bankName.toStdString() + "\""})
+            EXPECT_NE(std::string(text).find(member), std::string::npos) << member << " not in\n"
+                                                                         << std::string(text).substr(0, 600);
+        lilv_free(text);
+        lilv_state_free(saved);
+    }
+}
+
+// A session saved with the earlier, JUCE-based LV2 build kept the same
+// processor state Base64-encoded under JUCE's key; it still loads.
+TEST(Lv2Host, AStateSavedByTheEarlierJuceBasedBuildIsRestored)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    auto& m = UridMap::get();
+    const double rate = 48000.0;
+    const std::vector<float> silence(512, 0.0f);
+
+    // The processor state of an instance whose output level was lowered.
+    Instance first(rate, 512);
+    ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(first.setFreewheeling(true));
+    first.render(silence, 512);
+    first.setControls({{symbolOf("Output Level"), 0.125f}});
+    for (int i = 0; i < 10; ++i)
+        first.render(silence, 512);
+    const std::string scratch = PluginTest::temporaryFolder("lv2-legacy");
+    auto saveText = [&](Instance& instance) {
+        LilvState* saved = lilv_state_new_from_instance(
+            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
+            scratch.c_str(), [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+                *size = 0;
+                *type = 0;
+                return nullptr;
+            },
+            nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+        char* text = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:state", nullptr);
+        std::string result = text != nullptr ? text : "";
+        lilv_free(text);
+        lilv_state_free(saved);
+        return result;
+    };
+    const std::string state = saveText(first);
+    const auto begin = state.find("\"\"\"{");
+    const auto end = state.find("}\"\"\"", begin);
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos) << state.substr(0, 400);
+    const std::string json = state.substr(begin + 3, end + 1 - (begin + 3));
+    ASSERT_NE(json.find("\"Output Level\" : 0.125"), std::string::npos) << json.substr(0, 400);
+
+    // As JUCE's wrapper stored it: Base64 of the state with its 0 byte.
+    juce::MemoryBlock block(json.data(), json.size());
+    block.append("", 1);
+    const std::string legacy = "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                               "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                               "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                               "<urn:pyrix:legacy> a pset:Preset ; lv2:appliesTo <"
+                               + std::string(PluginTest::lv2Uri()) + "> ; state:state [ <" + PluginTest::lv2Uri()
+                               + ":StateString> \"" + block.toBase64Encoding().toStdString() + "\" ] .\n";
+    LilvState* restored = lilv_state_new_from_string(w.world, &m.mapFeature, legacy.c_str());
+    ASSERT_NE(restored, nullptr);
+    Instance second(rate, 512);
+    ASSERT_TRUE(second.valid());
+    ASSERT_TRUE(second.setFreewheeling(true));
+    second.render(silence, 512);
+    lilv_state_restore(restored, second.raw(), nullptr, nullptr, 0, second.featureArray());
+    lilv_state_free(restored);
+    for (int i = 0; i < 10; ++i)
+        second.render(silence, 512);
+    EXPECT_NE(saveText(second).find("\"Output Level\" : 0.125"), std::string::npos);
+}
+
+// A fresh instance plays the factory default program as built in, also
+// where the home's bank file holds an edited one: the controls' declared
+// defaults are that program's values, and its settings beyond them (here
+// the amplifier's cabinet lock) are the built-in program's too.
+TEST(Lv2Host, AFreshInstancePlaysTheBuiltInDefaultProgramWhateverTheHomesBankHolds)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    // The user's artist bank with the first program's cabinet lock off,
+    // written before any processor of this process installs the banks.
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string folder =
+        (documents != nullptr ? std::string(documents) : std::string(std::getenv("HOME")) + "/Documents")
+        + "/VDK/Sonavel/Corvane/Banks";
+    std::filesystem::create_directories(folder);
+    std::string text = *FactoryBanks::installedBanks()[0].text;
+    const std::string locked = "\"AmpCabinetLocked\": true";
+    const auto at = text.find(locked);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, locked.size(), "\"AmpCabinetLocked\": false");
+    {
+        std::ofstream out(folder + "/" + FactoryBanks::installedBanks()[0].fileName, std::ios::binary);
+        out << text;
+        ASSERT_TRUE(out.good());
+    }
+
+    auto& m = UridMap::get();
+    Instance instance(48000.0, 512);
+    ASSERT_TRUE(instance.valid());
+    ASSERT_TRUE(instance.setFreewheeling(true));
+    for (int i = 0; i < 4; ++i)
+        instance.render(std::vector<float>(512, 0.0f), 512);
+    const std::string scratch = PluginTest::temporaryFolder("lv2-fresh");
+    LilvState* saved = lilv_state_new_from_instance(
+        w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(), scratch.c_str(),
+        [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+            *size = 0;
+            *type = 0;
+            return nullptr;
+        },
+        nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+    ASSERT_NE(saved, nullptr);
+    char* state = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:fresh", nullptr);
+    ASSERT_NE(state, nullptr);
+    const std::string saveText(state);
+    lilv_free(state);
+    lilv_state_free(saved);
+    EXPECT_NE(saveText.find("\"Name\" : \"01 XQ Amp 1\""), std::string::npos) << saveText.substr(0, 600);
+    EXPECT_NE(saveText.find("\"AmpCabinetLocked\" : true"), std::string::npos) << saveText.substr(0, 2000);
+    EXPECT_EQ(saveText.find("\"AmpCabinetLocked\" : false"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 // layouts, the 92 parameters, rendering, automation in the middle of a block
 // and a state round trip into a second instance.
 #include "app/HostParameters.h"
+#include "app/VDKSonavelXQAudioApplication.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -226,6 +228,11 @@ TEST(Vst3Host, MonoToMonoMonoToStereoAndStereoToStereoAreTheLayouts)
         layout.outputBuses.add(c.out);
         EXPECT_EQ(instance->checkBusesLayoutSupported(layout), c.supported);
     }
+    // Each accepted layout processes: with the same guitar signal on every
+    // input, every output channel carries the mono chain's sound (the
+    // factory default program runs the mono road).
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    std::vector<float> monoChain;
     for (const Case& c : cases)
     {
         if (!c.supported)
@@ -235,8 +242,17 @@ TEST(Vst3Host, MonoToMonoMonoToStereoAndStereoToStereoAreTheLayouts)
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->getTotalNumInputChannels(), c.in.size());
         EXPECT_EQ(loaded->getTotalNumOutputChannels(), c.out.size());
-        for (const auto& channel : render(*loaded, PluginTest::pluckedStrings(rate, 0.5)))
+        const auto output = render(*loaded, input);
+        ASSERT_EQ(output.size(), static_cast<std::size_t>(c.out.size()));
+        if (monoChain.empty())
+            monoChain = output[0];
+        for (const auto& channel : output)
+        {
             EXPECT_TRUE(finiteAndAudible(channel));
+            // Equal to rounding: instances of the chain differ in the last
+            // bit from run to run.
+            EXPECT_LE(maxDifference(channel, monoChain), 1e-6);
+        }
     }
 }
 
@@ -245,10 +261,11 @@ TEST(Vst3Host, ListsThe92ParametersUnderTheirHostNames)
     auto instance = load();
     ASSERT_NE(instance, nullptr);
     const auto& parameters = instance->getParameters();
-    // The product's 92, then what JUCE's VST3 wrapper adds: its bypass and,
-    // as VST3 has no MIDI controller events, one stand-in parameter per MIDI
-    // channel and controller (130 each), which the host cannot automate.
-    ASSERT_EQ(parameters.size(), HostParameters::count + 1 + 16 * 130);
+    // The product's 92, then what JUCE's VST3 wrapper adds: its bypass, its
+    // program selector (over the program list) and, as VST3 has no MIDI
+    // controller events, one stand-in parameter per MIDI channel and
+    // controller (130 each), which the host cannot automate.
+    ASSERT_EQ(parameters.size(), HostParameters::count + 2 + 16 * 130);
     for (int i = 0; i < HostParameters::count; ++i)
     {
         const HostParameters::Definition& d = HostParameters::table[static_cast<std::size_t>(i)];
@@ -256,7 +273,8 @@ TEST(Vst3Host, ListsThe92ParametersUnderTheirHostNames)
         EXPECT_TRUE(parameters[i]->isAutomatable()) << i;
     }
     EXPECT_EQ(parameters[HostParameters::count]->getName(100), "Bypass");
-    for (int i = HostParameters::count + 1; i < parameters.size(); ++i)
+    EXPECT_EQ(parameters[HostParameters::count + 1]->getName(100), "Program");
+    for (int i = HostParameters::count + 2; i < parameters.size(); ++i)
     {
         EXPECT_TRUE(parameters[i]->getName(100).startsWith("MIDI CC ")) << i;
         EXPECT_FALSE(parameters[i]->isAutomatable()) << i;
@@ -378,4 +396,27 @@ TEST(Vst3Host, EverythingThePlugInWritesIsInTheTemporaryHome)
     }
     EXPECT_EQ(bundle.changes(), "") << "the bundle changed";
     PluginTest::expectFactoryBanksInTemporaryHome();
+}
+
+TEST(Vst3Host, TheProgramListIsTheFactoryPrograms)
+{
+    // The product's own list, from a processor of this process.
+    const std::unique_ptr<VDKSonavelXQAudioApplication> product(
+        static_cast<VDKSonavelXQAudioApplication*>(createPluginFilter()));
+    ASSERT_NE(product, nullptr);
+    const FactoryProgramList& factory = product->getFactoryPrograms();
+    ASSERT_EQ(factory.size(), 45);
+
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->getNumPrograms(), factory.size());
+    std::set<juce::String> names;
+    for (int i = 0; i < factory.size(); ++i)
+    {
+        EXPECT_EQ(instance->getProgramName(i), juce::String::fromUTF8(factory.getDisplayName(i).c_str())) << i;
+        EXPECT_TRUE(names.insert(instance->getProgramName(i)).second) << "repeated " << instance->getProgramName(i);
+    }
+    EXPECT_EQ(instance->getProgramName(0), "Corvane: 01 XQ Amp 1");
+    EXPECT_EQ(instance->getProgramName(44), "Derrowin: 07 Night Walk");
+    EXPECT_EQ(instance->getCurrentProgram(), factory.getDefaultIndex());
 }

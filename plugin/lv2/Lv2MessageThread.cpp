@@ -1,0 +1,28 @@
+#include "plugin/lv2/Lv2MessageThread.h"
+
+namespace juce
+{
+// JUCE's Linux message queue, one message at a time (juce_events).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+Lv2MessageThread::Lv2MessageThread() : juce::Thread("LV2 plug-in message thread")
+{
+    startThread();
+    started.wait(10000);
+}
+
+Lv2MessageThread::~Lv2MessageThread()
+{
+    signalThreadShouldExit();
+    stopThread(5000);
+}
+
+void Lv2MessageThread::run()
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    started.signal();
+    while (!threadShouldExit())
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
