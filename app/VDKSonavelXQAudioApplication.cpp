@@ -29,11 +29,6 @@ namespace
 constexpr float sampleRateAtConstruction = 44100.0f;
 constexpr int maxOversamplingFactor = 8;
 
-bool onMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-
 float clampUnit(float value)
 {
     return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
@@ -192,8 +187,6 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
 
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
-    handOver.cancelPendingUpdate();
-    stateRestoreHandOver.cancelPendingUpdate();
     if (serviceConnection.joinable())
         serviceConnection.join();
 }
@@ -341,7 +334,7 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
         const auto* bytes = static_cast<const char*>(data);
         pendingState.assign(bytes, bytes + sizeInBytes);
     }
-    stateRestoreHandOver.triggerAsyncUpdate();
+    stateRestoreRequested.store(true, std::memory_order_release);
 }
 
 void VDKSonavelXQAudioApplication::restorePendingState()
@@ -603,7 +596,7 @@ void VDKSonavelXQAudioApplication::selectCabinetsForAmpModel(float value)
     // Swapping responses waits for the audio callback and loads data: the
     // message thread does it, with the latest model asked for.
     pendingLockedModel.store(model, std::memory_order_release);
-    handOver.triggerAsyncUpdate();
+    handOverRequested.store(true, std::memory_order_release);
 }
 
 void VDKSonavelXQAudioApplication::selectLockedCabinets(int modelIndex)
@@ -804,7 +797,7 @@ void VDKSonavelXQAudioApplication::triggerMidiCommand(const Pyrix::MidiBinding& 
     if (binding.target == Pyrix::MidiBinding::tunerShowHide)
     {
         pendingTunerToggles.fetch_add(1, std::memory_order_acq_rel);
-        handOver.triggerAsyncUpdate();
+        handOverRequested.store(true, std::memory_order_release);
         return;
     }
     if (binding.target == Pyrix::MidiBinding::tapTempo)
@@ -813,8 +806,16 @@ void VDKSonavelXQAudioApplication::triggerMidiCommand(const Pyrix::MidiBinding& 
             return;
         // The time of the block that carries the message.
         if (pendingTaps.tryPush(Pyrix::nowInMilliseconds()))
-            handOver.triggerAsyncUpdate();
+            handOverRequested.store(true, std::memory_order_release);
     }
+}
+
+void VDKSonavelXQAudioApplication::handleMessageThreadRequests()
+{
+    if (stateRestoreRequested.exchange(false, std::memory_order_acq_rel) && !deferToOfflineBlock())
+        restorePendingState();
+    if (handOverRequested.exchange(false, std::memory_order_acq_rel))
+        runHandedOverWork();
 }
 
 bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
@@ -1054,8 +1055,8 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
     }
     else if (handOverDeferred.exchange(false, std::memory_order_acq_rel))
     {
-        stateRestoreHandOver.triggerAsyncUpdate();
-        handOver.triggerAsyncUpdate();
+        stateRestoreRequested.store(true, std::memory_order_release);
+        handOverRequested.store(true, std::memory_order_release);
     }
 
     const int outputs = std::min(buffer.getNumChannels(), getTotalNumOutputChannels());

@@ -200,33 +200,8 @@ private:
     // must give the same output whatever the threads' timing.
     void completeHandedOverAudioWork();
 
-    // Work that other threads hand to the message thread: a locked amp model's
-    // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
-    // lock or an allocation; dropped when the processor goes.
-    class MessageThreadHandOver : public juce::AsyncUpdater
-    {
-    public:
-        explicit MessageThreadHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override { owner.runHandedOverWork(); }
-
-    private:
-        VDKSonavelXQAudioApplication& owner;
-    };
-
-    // Applies a host's state that another thread handed over.
-    class StateRestoreHandOver : public juce::AsyncUpdater
-    {
-    public:
-        explicit StateRestoreHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override
-        {
-            if (!owner.deferToOfflineBlock())
-                owner.restorePendingState();
-        }
-
-    private:
-        VDKSonavelXQAudioApplication& owner;
-    };
+    // The message thread's share of the flags below (the base's timer).
+    void handleMessageThreadRequests() override;
 
     static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
     void restorePendingState();
@@ -317,11 +292,16 @@ private:
     std::thread serviceConnection;
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};
-    MessageThreadHandOver handOver{*this};
+    // Work that other threads hand to the message thread: a locked amp
+    // model's cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide"; and a
+    // host's state handed over. Flags, set without a lock or an allocation
+    // and drained by the message thread's timer; dropped when the processor
+    // goes.
+    std::atomic<bool> handOverRequested{false};
+    std::atomic<bool> stateRestoreRequested{false};
     std::vector<SkippedBankFile> skippedBankFiles;
     std::mutex pendingStateLock;
     std::vector<char> pendingState;
-    StateRestoreHandOver stateRestoreHandOver{*this};
 };
 
 // The processor factory of JUCE's plug-in client code; null when the memory

@@ -16,11 +16,6 @@ namespace Pyrix::juce_ext
 {
 namespace
 {
-bool onMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-
 const String& parameterActionName()
 {
     static const String name("Parameter");
@@ -130,18 +125,38 @@ AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
     playPosition.timeSigNumerator = 0;
     playPosition.timeSigDenominator = 0;
     playPosition.frameRate = juce::AudioPlayHead::FrameRate();
+    attachToMessageThread();
 }
 
 AudioApplication::~AudioApplication()
 {
-    // A wake-up already posted finds the update cancelled and does nothing;
-    // commands and taps still queued are dropped with the queue.
-    messageThreadWork.cancelPendingUpdate();
+    // No tick runs after this; commands and taps still queued are dropped
+    // with the queue.
+    messageThreadTimer.stopTimer();
     if (midiLearnHandler != nullptr)
     {
         midiLearnHandler->setPendingWorkCallback(nullptr);
         midiLearnHandler->removeListener(this);
     }
+}
+
+void AudioApplication::attachToMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return;
+    if (messageThreadId.load(std::memory_order_acquire) == nullptr)
+        messageThreadId.store(messageManager->getCurrentMessageThread(), std::memory_order_release);
+    if (!messageThreadTimer.isTimerRunning())
+        messageThreadTimer.startTimer(messageThreadIntervalMs);
+}
+
+bool AudioApplication::onMessageThread() const noexcept
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return false;
+    const auto id = messageThreadId.load(std::memory_order_acquire);
+    return id != nullptr && id == juce::Thread::getCurrentThreadId();
 }
 
 const juce::String AudioApplication::getName() const
@@ -332,8 +347,9 @@ void AudioApplication::setMidiLearnHandler(MidiLearnHandler* handler)
         }
         midiLearnHandler.reset(handler);
     }
-    // Learned messages wait in the handler until the message thread runs.
-    midiLearnHandler->setPendingWorkCallback([this] { messageThreadWork.triggerAsyncUpdate(); });
+    // Learned messages wait in the handler until the message thread's timer
+    // finds them; the audio thread has nobody to wake.
+    midiLearnHandler->setPendingWorkCallback(nullptr);
     midiLearnHandler->addListener(this);
 }
 
@@ -536,6 +552,8 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 
 void AudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
+    // For an application made before the message manager.
+    attachToMessageThread();
     ensureParameterRecords();
     prepareSampleRate(static_cast<float>(sampleRate));
     prepareBlockSize(samplesPerBlock);
@@ -651,8 +669,7 @@ void AudioApplication::storeParameterValue(int index, float value)
     if (!hasRecord)
         return;
     pendingValues[static_cast<size_t>(index)].store(true, std::memory_order_release);
-    if (!pendingValuesPosted.exchange(true, std::memory_order_acq_rel))
-        messageThreadWork.triggerAsyncUpdate();
+    pendingValuesPosted.store(true, std::memory_order_release);
 }
 
 void AudioApplication::flushPendingParameterValues()
@@ -678,10 +695,14 @@ void AudioApplication::discardPendingParameterValues()
 
 void AudioApplication::handleMessageThreadWork()
 {
+    // The timer runs on the message thread, whichever thread that is now.
+    messageThreadId.store(juce::Thread::getCurrentThreadId(), std::memory_order_release);
     if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
         midiLearnHandler->handlePendingWork();
-    flushPendingParameterValues();
+    if (pendingValuesPosted.load(std::memory_order_acquire))
+        flushPendingParameterValues();
     runMidiJobs();
+    handleMessageThreadRequests();
 }
 
 // ---- MIDI -------------------------------------------------------------------------
@@ -808,14 +829,14 @@ void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
 void AudioApplication::postMidiJob(MidiJob&& job)
 {
     // A full queue drops the new job (counted by the queue): waiting or
-    // growing it is not possible on the audio thread.
-    if (midiJobs.tryPush(std::move(job)))
-        messageThreadWork.triggerAsyncUpdate();
+    // growing it is not possible on the audio thread. The message thread's
+    // timer finds it.
+    midiJobs.tryPush(std::move(job));
 }
 
 void AudioApplication::runMidiJobs()
 {
-    // At most one queue's worth per wake-up, so producers that keep posting
+    // At most one queue's worth per tick, so producers that keep posting
     // cannot hold the message thread here; the rest runs at the next one.
     MidiJob job;
     for (int i = 0; i < midiJobCapacity; ++i)
@@ -828,7 +849,6 @@ void AudioApplication::runMidiJobs()
             runMidiCommand(job.command, job.bankName, job.programName);
         job = MidiJob();
     }
-    messageThreadWork.triggerAsyncUpdate();
 }
 
 void AudioApplication::triggerMidiCommand(const MidiBinding& binding)
@@ -1026,6 +1046,10 @@ void AudioApplication::prepareBlockSize(int)
 }
 
 void AudioApplication::releaseProcessors()
+{
+}
+
+void AudioApplication::handleMessageThreadRequests()
 {
 }
 
