@@ -128,6 +128,7 @@ public:
 
     void clearLog() { log.clear(); }
 
+    using AudioApplication::onMessageThread;
     using AudioApplication::postTapAt;
     using AudioApplication::storeParameterValue;
 
