@@ -183,10 +183,13 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
         MetadataKeys::midiBindings));
     defineSessionMetadataDefaults();
     applyCurrentProgram();
+    startMessageThreadWork();
 }
 
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
+    // Before any member goes: the message thread's tick uses them.
+    stopMessageThreadWork();
     if (serviceConnection.joinable())
         serviceConnection.join();
 }

@@ -125,14 +125,15 @@ AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
     playPosition.timeSigNumerator = 0;
     playPosition.timeSigDenominator = 0;
     playPosition.frameRate = juce::AudioPlayHead::FrameRate();
-    attachToMessageThread();
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThreadId.store(messageManager->getCurrentMessageThread(), std::memory_order_release);
 }
 
 AudioApplication::~AudioApplication()
 {
     // No tick runs after this; commands and taps still queued are dropped
     // with the queue.
-    messageThreadTimer.stopTimer();
+    stopMessageThreadWork();
     if (midiLearnHandler != nullptr)
     {
         midiLearnHandler->setPendingWorkCallback(nullptr);
@@ -149,6 +150,22 @@ void AudioApplication::attachToMessageThread()
         messageThreadId.store(messageManager->getCurrentMessageThread(), std::memory_order_release);
     if (!messageThreadTimer.isTimerRunning())
         messageThreadTimer.startTimer(messageThreadIntervalMs);
+}
+
+void AudioApplication::startMessageThreadWork()
+{
+    if (!messageThreadWorkStopped.load())
+        attachToMessageThread();
+}
+
+void AudioApplication::stopMessageThreadWork() noexcept
+{
+    messageThreadWorkStopped.store(true);
+    messageThreadTimer.stopTimer();
+    // A tick that began before the stop finishes first (unless this is that
+    // tick's own thread).
+    while (messageThreadTickRunning.load() && !onMessageThread())
+        juce::Thread::yield();
 }
 
 bool AudioApplication::onMessageThread() const noexcept
@@ -553,7 +570,7 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 void AudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     // For an application made before the message manager.
-    attachToMessageThread();
+    startMessageThreadWork();
     ensureParameterRecords();
     prepareSampleRate(static_cast<float>(sampleRate));
     prepareBlockSize(samplesPerBlock);
@@ -697,12 +714,20 @@ void AudioApplication::handleMessageThreadWork()
 {
     // The timer runs on the message thread, whichever thread that is now.
     messageThreadId.store(juce::Thread::getCurrentThreadId(), std::memory_order_release);
-    if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
-        midiLearnHandler->handlePendingWork();
-    if (pendingValuesPosted.load(std::memory_order_acquire))
-        flushPendingParameterValues();
-    runMidiJobs();
-    handleMessageThreadRequests();
+    // Announced before the stop flag is read, and the stop sets its flag
+    // before it reads this one: either the tick sees the stop, or the stop
+    // sees the tick and waits for it.
+    messageThreadTickRunning.store(true);
+    if (!messageThreadWorkStopped.load())
+    {
+        if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
+            midiLearnHandler->handlePendingWork();
+        if (pendingValuesPosted.load(std::memory_order_acquire))
+            flushPendingParameterValues();
+        runMidiJobs();
+        handleMessageThreadRequests();
+    }
+    messageThreadTickRunning.store(false);
 }
 
 // ---- MIDI -------------------------------------------------------------------------

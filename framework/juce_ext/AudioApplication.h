@@ -251,6 +251,19 @@ protected:
     // a lock (false while no message manager exists).
     bool onMessageThread() const noexcept;
 
+    // Starts the message thread's timer (once a message manager exists). A
+    // product calls it last in its constructor: a tick may come at once, on
+    // the message thread, while the constructor still runs on another
+    // thread. prepareToPlay calls it too.
+    void startMessageThreadWork();
+
+    // Ends the message-thread work for good: no tick starts afterwards, and
+    // one running on the message thread is waited for. A product calls it
+    // first in its destructor, before its own members go (hosts may delete a
+    // plug-in on a thread other than the message thread); the base's
+    // destructor calls it too.
+    void stopMessageThreadWork() noexcept;
+
     // How often the message thread looks for work that other threads left.
     static constexpr int messageThreadIntervalMs = 10;
 
@@ -333,6 +346,10 @@ private:
     // The message manager's thread as recorded on the message thread; null
     // until a message manager exists.
     std::atomic<juce::Thread::ThreadID> messageThreadId{nullptr};
+    // A tick runs only while it has announced itself and no stop was asked;
+    // a stop waits for an announced tick to end.
+    std::atomic<bool> messageThreadWorkStopped{false};
+    std::atomic<bool> messageThreadTickRunning{false};
 
     // Filled by any thread, emptied by the message thread. The timer stops
     // when the application is deleted (it is the last member, so it goes
