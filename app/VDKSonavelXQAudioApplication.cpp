@@ -34,11 +34,6 @@ constexpr int maxOversamplingFactor = 8;
 // announce a million), and longer host blocks run in pieces.
 constexpr int maxInternalBlockSize = 2048;
 
-bool onMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-
 float clampUnit(float value)
 {
     return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
@@ -204,10 +199,13 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
         MetadataKeys::midiBindings));
     defineSessionMetadataDefaults();
     applyCurrentProgram();
+    startMessageThreadWork();
 }
 
 VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 {
+    // Before any member goes: the message thread's tick uses them.
+    stopMessageThreadWork();
     // A host may free the processor on its own thread while the message
     // thread runs handed-over work on it: that work ends first, and none
     // starts afterwards.
@@ -215,11 +213,8 @@ VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
         const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
         handOverClosed = true;
     }
-    handOver.cancelPendingUpdate();
-    stateRestoreHandOver.cancelPendingUpdate();
-    // An update the message thread is delivering at this moment (this
-    // class's or the base's) is past its cancellation check: it finishes
-    // before the members go.
+    // A tick the message thread is delivering at this moment is past its
+    // timer's check: it finishes before the members go.
     waitForMessageThreadDispatch();
     if (serviceConnection.joinable())
         serviceConnection.join();
@@ -418,7 +413,7 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
         const auto* bytes = static_cast<const char*>(data);
         pendingState.assign(bytes, bytes + sizeInBytes);
     }
-    stateRestoreHandOver.triggerAsyncUpdate();
+    stateRestoreRequested.store(true, std::memory_order_release);
 }
 
 void VDKSonavelXQAudioApplication::restoreHandedOverState()
@@ -714,7 +709,7 @@ void VDKSonavelXQAudioApplication::selectCabinetsForAmpModel(float value)
     // Swapping responses waits for the audio callback and loads data: the
     // message thread does it, with the latest model asked for.
     pendingLockedModel.store(model, std::memory_order_release);
-    handOver.triggerAsyncUpdate();
+    handOverRequested.store(true, std::memory_order_release);
 }
 
 void VDKSonavelXQAudioApplication::selectLockedCabinets(int modelIndex)
@@ -912,7 +907,7 @@ void VDKSonavelXQAudioApplication::triggerMidiCommand(const Pyrix::MidiBinding& 
     if (binding.target == Pyrix::MidiBinding::tunerShowHide)
     {
         pendingTunerToggles.fetch_add(1, std::memory_order_acq_rel);
-        handOver.triggerAsyncUpdate();
+        handOverRequested.store(true, std::memory_order_release);
         return;
     }
     if (binding.target == Pyrix::MidiBinding::tapTempo)
@@ -921,8 +916,16 @@ void VDKSonavelXQAudioApplication::triggerMidiCommand(const Pyrix::MidiBinding& 
             return;
         // The time of the block that carries the message.
         if (pendingTaps.tryPush(Pyrix::nowInMilliseconds()))
-            handOver.triggerAsyncUpdate();
+            handOverRequested.store(true, std::memory_order_release);
     }
+}
+
+void VDKSonavelXQAudioApplication::handleMessageThreadRequests()
+{
+    if (stateRestoreRequested.exchange(false, std::memory_order_acq_rel))
+        restoreHandedOverState();
+    if (handOverRequested.exchange(false, std::memory_order_acq_rel))
+        runHandedOverWork();
 }
 
 bool VDKSonavelXQAudioApplication::deferToOfflineBlock()
@@ -1194,8 +1197,8 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
     }
     else if (handOverDeferred.exchange(false, std::memory_order_acq_rel))
     {
-        stateRestoreHandOver.triggerAsyncUpdate();
-        handOver.triggerAsyncUpdate();
+        stateRestoreRequested.store(true, std::memory_order_release);
+        handOverRequested.store(true, std::memory_order_release);
     }
 
     const int outputs = std::min(buffer.getNumChannels(), getTotalNumOutputChannels());

@@ -217,29 +217,8 @@ private:
     // the message it may be delivering to this processor.
     static void waitForMessageThreadDispatch();
 
-    // Work that other threads hand to the message thread: a locked amp model's
-    // cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide". Queued without a
-    // lock or an allocation; dropped when the processor goes.
-    class MessageThreadHandOver : public juce::AsyncUpdater
-    {
-    public:
-        explicit MessageThreadHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override { owner.runHandedOverWork(); }
-
-    private:
-        VDKSonavelXQAudioApplication& owner;
-    };
-
-    // Applies a host's state that another thread handed over.
-    class StateRestoreHandOver : public juce::AsyncUpdater
-    {
-    public:
-        explicit StateRestoreHandOver(VDKSonavelXQAudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override { owner.restoreHandedOverState(); }
-
-    private:
-        VDKSonavelXQAudioApplication& owner;
-    };
+    // The message thread's share of the flags below (the base's timer).
+    void handleMessageThreadRequests() override;
 
     static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
     void restorePendingState();
@@ -353,13 +332,18 @@ private:
     // starts afterwards.
     std::recursive_mutex programWorkLock;
     bool handOverClosed = false;
-    MessageThreadHandOver handOver{*this};
+    // Work that other threads hand to the message thread: a locked amp
+    // model's cabinets, taps of "Tap Tempo" and "Tuner - Show/Hide"; and a
+    // host's state handed over. Flags, set without a lock or an allocation
+    // and drained by the message thread's timer; dropped when the processor
+    // goes.
+    std::atomic<bool> handOverRequested{false};
+    std::atomic<bool> stateRestoreRequested{false};
     std::vector<SkippedBankFile> skippedBankFiles;
     std::unique_ptr<FactoryProgramList> factoryPrograms;
     std::atomic<int> currentFactoryProgram{0};
     std::mutex pendingStateLock;
     std::vector<char> pendingState;
-    StateRestoreHandOver stateRestoreHandOver{*this};
 };
 
 // The processor factory of JUCE's plug-in client code; null when the memory

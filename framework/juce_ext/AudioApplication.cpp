@@ -16,11 +16,6 @@ namespace Pyrix::juce_ext
 {
 namespace
 {
-bool onMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-
 const String& parameterActionName()
 {
     static const String name("Parameter");
@@ -130,18 +125,55 @@ AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
     playPosition.timeSigNumerator = 0;
     playPosition.timeSigDenominator = 0;
     playPosition.frameRate = juce::AudioPlayHead::FrameRate();
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThreadId.store(messageManager->getCurrentMessageThread(), std::memory_order_release);
 }
 
 AudioApplication::~AudioApplication()
 {
-    // A wake-up already posted finds the update cancelled and does nothing;
-    // commands and taps still queued are dropped with the queue.
-    messageThreadWork.cancelPendingUpdate();
+    // No tick runs after this; commands and taps still queued are dropped
+    // with the queue.
+    stopMessageThreadWork();
     if (midiLearnHandler != nullptr)
     {
         midiLearnHandler->setPendingWorkCallback(nullptr);
         midiLearnHandler->removeListener(this);
     }
+}
+
+void AudioApplication::attachToMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return;
+    if (messageThreadId.load(std::memory_order_acquire) == nullptr)
+        messageThreadId.store(messageManager->getCurrentMessageThread(), std::memory_order_release);
+    if (!messageThreadTimer.isTimerRunning())
+        messageThreadTimer.startTimer(messageThreadIntervalMs);
+}
+
+void AudioApplication::startMessageThreadWork()
+{
+    if (!messageThreadWorkStopped.load())
+        attachToMessageThread();
+}
+
+void AudioApplication::stopMessageThreadWork() noexcept
+{
+    messageThreadWorkStopped.store(true);
+    messageThreadTimer.stopTimer();
+    // A tick that began before the stop finishes first (unless this is that
+    // tick's own thread).
+    while (messageThreadTickRunning.load() && !onMessageThread())
+        juce::Thread::yield();
+}
+
+bool AudioApplication::onMessageThread() const noexcept
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return false;
+    const auto id = messageThreadId.load(std::memory_order_acquire);
+    return id != nullptr && id == juce::Thread::getCurrentThreadId();
 }
 
 const juce::String AudioApplication::getName() const
@@ -332,8 +364,9 @@ void AudioApplication::setMidiLearnHandler(MidiLearnHandler* handler)
         }
         midiLearnHandler.reset(handler);
     }
-    // Learned messages wait in the handler until the message thread runs.
-    midiLearnHandler->setPendingWorkCallback([this] { messageThreadWork.triggerAsyncUpdate(); });
+    // Learned messages wait in the handler until the message thread's timer
+    // finds them; the audio thread has nobody to wake.
+    midiLearnHandler->setPendingWorkCallback(nullptr);
     midiLearnHandler->addListener(this);
 }
 
@@ -541,6 +574,8 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 
 void AudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
+    // For an application made before the message manager.
+    startMessageThreadWork();
     ensureParameterRecords();
     prepareSampleRate(static_cast<float>(sampleRate));
     prepareBlockSize(samplesPerBlock);
@@ -656,8 +691,7 @@ void AudioApplication::storeParameterValue(int index, float value)
     if (!hasRecord)
         return;
     pendingValues[static_cast<size_t>(index)].store(true, std::memory_order_release);
-    if (!pendingValuesPosted.exchange(true, std::memory_order_acq_rel))
-        messageThreadWork.triggerAsyncUpdate();
+    pendingValuesPosted.store(true, std::memory_order_release);
 }
 
 void AudioApplication::flushPendingParameterValues()
@@ -683,10 +717,22 @@ void AudioApplication::discardPendingParameterValues()
 
 void AudioApplication::handleMessageThreadWork()
 {
-    if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
-        midiLearnHandler->handlePendingWork();
-    flushPendingParameterValues();
-    runMidiJobs();
+    // The timer runs on the message thread, whichever thread that is now.
+    messageThreadId.store(juce::Thread::getCurrentThreadId(), std::memory_order_release);
+    // Announced before the stop flag is read, and the stop sets its flag
+    // before it reads this one: either the tick sees the stop, or the stop
+    // sees the tick and waits for it.
+    messageThreadTickRunning.store(true);
+    if (!messageThreadWorkStopped.load())
+    {
+        if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
+            midiLearnHandler->handlePendingWork();
+        if (pendingValuesPosted.load(std::memory_order_acquire))
+            flushPendingParameterValues();
+        runMidiJobs();
+        handleMessageThreadRequests();
+    }
+    messageThreadTickRunning.store(false);
 }
 
 // ---- MIDI -------------------------------------------------------------------------
@@ -813,14 +859,14 @@ void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
 void AudioApplication::postMidiJob(MidiJob&& job)
 {
     // A full queue drops the new job (counted by the queue): waiting or
-    // growing it is not possible on the audio thread.
-    if (midiJobs.tryPush(std::move(job)))
-        messageThreadWork.triggerAsyncUpdate();
+    // growing it is not possible on the audio thread. The message thread's
+    // timer finds it.
+    midiJobs.tryPush(std::move(job));
 }
 
 void AudioApplication::runMidiJobs()
 {
-    // At most one queue's worth per wake-up, so producers that keep posting
+    // At most one queue's worth per tick, so producers that keep posting
     // cannot hold the message thread here; the rest runs at the next one.
     MidiJob job;
     for (int i = 0; i < midiJobCapacity; ++i)
@@ -833,7 +879,6 @@ void AudioApplication::runMidiJobs()
             runMidiCommand(job.command, job.bankName, job.programName);
         job = MidiJob();
     }
-    messageThreadWork.triggerAsyncUpdate();
 }
 
 void AudioApplication::triggerMidiCommand(const MidiBinding& binding)
@@ -1031,6 +1076,10 @@ void AudioApplication::prepareBlockSize(int)
 }
 
 void AudioApplication::releaseProcessors()
+{
+}
+
+void AudioApplication::handleMessageThreadRequests()
 {
 }
 

@@ -53,6 +53,12 @@ namespace Pyrix::juce_ext
 // gone. Commands and taps travel as plain records through a fixed-size
 // lock-free queue that the application owns, so posting them from the audio
 // thread allocates nothing.
+//
+// Nothing that the audio thread calls here takes a lock or posts a message:
+// whether a call runs on the message thread is answered from the thread id
+// recorded at construction (JUCE's own check locks a mutex), and the work
+// for the message thread waits in flags, records and the queue until a
+// message-thread timer of the application drains them.
 class AudioApplication : public juce::AudioProcessor,
                          public juce::AudioProcessorParameter::Listener,
                          public MidiLearnListener,
@@ -237,6 +243,30 @@ protected:
     virtual void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
     virtual Result validateProgram(const Program& program);
     virtual Result validateBank(const ProgramBank& bank);
+    // Message thread, on every tick of the application's timer, after the
+    // base's own work: a product drains here the flags its other threads set
+    // for the message thread.
+    virtual void handleMessageThreadRequests();
+
+    // Whether the calling thread is the message thread; any thread, without
+    // a lock (false while no message manager exists).
+    bool onMessageThread() const noexcept;
+
+    // Starts the message thread's timer (once a message manager exists). A
+    // product calls it last in its constructor: a tick may come at once, on
+    // the message thread, while the constructor still runs on another
+    // thread. prepareToPlay calls it too.
+    void startMessageThreadWork();
+
+    // Ends the message-thread work for good: no tick starts afterwards, and
+    // one running on the message thread is waited for. A product calls it
+    // first in its destructor, before its own members go (hosts may delete a
+    // plug-in on a thread other than the message thread); the base's
+    // destructor calls it too.
+    void stopMessageThreadWork() noexcept;
+
+    // How often the message thread looks for work that other threads left.
+    static constexpr int messageThreadIntervalMs = 10;
 
     // Stores a parameter value for the current program from any thread: at
     // once on the message thread, otherwise through the lock-free record
@@ -254,13 +284,14 @@ protected:
     const ApplicationDescriptor* descriptor;
 
 private:
-    // Wakes the message thread from the audio thread without a lock held by
-    // the caller for long and without allocating.
-    class MessageThreadWork : public juce::AsyncUpdater
+    // Runs the work other threads left for the message thread. Other
+    // threads never wake it: posting a message takes a lock and may grow the
+    // message queue, which the audio thread must not do.
+    class MessageThreadTimer : public juce::Timer
     {
     public:
-        explicit MessageThreadWork(AudioApplication& owner_) : owner(owner_) {}
-        void handleAsyncUpdate() override { owner.handleMessageThreadWork(); }
+        explicit MessageThreadTimer(AudioApplication& owner_) : owner(owner_) {}
+        void timerCallback() override { owner.handleMessageThreadWork(); }
 
     private:
         AudioApplication& owner;
@@ -285,6 +316,9 @@ private:
     };
 
     void handleMessageThreadWork();
+    // Records the message manager's thread and starts the timer, once a
+    // message manager exists.
+    void attachToMessageThread();
     void ensureParameterRecords();
     // Writes the values stored from other threads into the current program.
     void flushPendingParameterValues();
@@ -310,10 +344,18 @@ private:
     std::atomic<int> numParameterRecords{0};
     std::atomic<bool> pendingValuesPosted{false};
 
-    // Filled by any thread, emptied by the message thread. The wake-up is
-    // cancelled when the application is deleted, and the queue goes with
-    // it, so a job left in it never runs.
+    // The message manager's thread as recorded on the message thread; null
+    // until a message manager exists.
+    std::atomic<juce::Thread::ThreadID> messageThreadId{nullptr};
+    // A tick runs only while it has announced itself and no stop was asked;
+    // a stop waits for an announced tick to end.
+    std::atomic<bool> messageThreadWorkStopped{false};
+    std::atomic<bool> messageThreadTickRunning{false};
+
+    // Filled by any thread, emptied by the message thread. The timer stops
+    // when the application is deleted (it is the last member, so it goes
+    // first), and the queue goes with it, so a job left in it never runs.
     BoundedMpscQueue<MidiJob> midiJobs{midiJobCapacity};
-    MessageThreadWork messageThreadWork{*this};
+    MessageThreadTimer messageThreadTimer{*this};
 };
 }

@@ -1,33 +1,60 @@
-// The block routine allocates nothing and takes no lock while another thread
-// automates every parameter, switches amp models, cabinets and programs and
-// moves the microphones. Allocations are counted by replacing the global operators
-// new and delete; locks by wrapping pthread_mutex_lock (std::mutex and JUCE's
-// critical sections both end there). Only calls made by the audio thread
-// inside processBlock count.
+// The audio thread allocates nothing, frees nothing, takes no lock and
+// writes to no file or pipe, whatever reaches it: host automation from
+// another thread or on the audio thread itself (as JUCE's VST3 and LV2
+// wrappers deliver it, just before the block), MIDI through the bindings
+// (parameters, commands, tap tempo, program changes), MIDI learn, and the
+// cabinet change of a locked "Amp Model". Allocations and frees are counted
+// by replacing the global operators new and delete; locks by wrapping
+// pthread_mutex_lock, pthread_mutex_trylock and the read-write locks
+// (std::mutex and JUCE's critical sections end there); writes by wrapping
+// write(). Only calls made by the audio thread while it is marked count.
+//
+// ThreadSanitizer intercepts the same functions, so under it only
+// allocations and frees are counted.
 
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "core/JSON.h"
+#include "framework/MidiBinding.h"
+#include "framework/MidiLearnHandler.h"
 #include "support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
 #include <random>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
 thread_local bool insideBlock = false;
 std::atomic<long> allocations{0};
+std::atomic<long> frees{0};
 std::atomic<long> lockCalls{0};
 std::atomic<long> lockWaits{0};
+std::atomic<long> writes{0};
+// JUCE 7 takes a parameter's own listener lock for every notified change of
+// that parameter (setValueNotifyingHost), before any code of the product
+// runs and whatever it does; the wrappers' automation and the MIDI bindings
+// both go through it. Locks on a mutex inside one of these parameter
+// objects are counted here instead of in lockCalls, and a wait on one of
+// them here instead of in lockWaits. Set before counting starts, read-only
+// meanwhile.
+std::atomic<long> parameterListenerLocks{0};
+std::atomic<long> parameterListenerWaits{0};
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> parameterObjects;
 
 void* allocate(std::size_t size)
 {
@@ -47,6 +74,42 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
+
+void release(void* p) noexcept
+{
+    if (insideBlock && p != nullptr)
+        frees.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
+}
+
+[[maybe_unused]] bool isParameterListenerLock(const void* mutex) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(mutex);
+    for (const auto& [begin, end] : parameterObjects)
+        if (address >= begin && address < end)
+            return true;
+    return false;
+}
+
+// The wait counter for a lock of the marked thread, or null.
+[[maybe_unused]] std::atomic<long>* countLock(const void* mutex) noexcept
+{
+    if (!insideBlock)
+        return nullptr;
+    if (isParameterListenerLock(mutex))
+    {
+        parameterListenerLocks.fetch_add(1, std::memory_order_relaxed);
+        return &parameterListenerWaits;
+    }
+    lockCalls.fetch_add(1, std::memory_order_relaxed);
+    return &lockWaits;
+}
+
+template <typename Function>
+Function realFunction(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
 }
 
 void* operator new(std::size_t size) { return allocate(size); }
@@ -61,29 +124,61 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 }
 void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
 #if !defined(__SANITIZE_THREAD__)
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
     using Lock = int (*)(pthread_mutex_t*);
-    static const Lock realLock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-    static const Lock realTryLock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_trylock"));
-    if (insideBlock)
+    static const Lock realLock = realFunction<Lock>("pthread_mutex_lock");
+    static const Lock realTryLock = realFunction<Lock>("pthread_mutex_trylock");
+    if (auto* waits = countLock(mutex))
     {
-        lockCalls.fetch_add(1, std::memory_order_relaxed);
         if (realTryLock(mutex) == 0)
             return 0;
-        lockWaits.fetch_add(1, std::memory_order_relaxed);
+        waits->fetch_add(1, std::memory_order_relaxed);
     }
     return realLock(mutex);
+}
+
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
+{
+    using Lock = int (*)(pthread_mutex_t*);
+    static const Lock realTryLock = realFunction<Lock>("pthread_mutex_trylock");
+    countLock(mutex);
+    return realTryLock(mutex);
+}
+
+extern "C" int pthread_rwlock_rdlock(pthread_rwlock_t* lock)
+{
+    using Lock = int (*)(pthread_rwlock_t*);
+    static const Lock realLock = realFunction<Lock>("pthread_rwlock_rdlock");
+    countLock(lock);
+    return realLock(lock);
+}
+
+extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
+{
+    using Lock = int (*)(pthread_rwlock_t*);
+    static const Lock realLock = realFunction<Lock>("pthread_rwlock_wrlock");
+    countLock(lock);
+    return realLock(lock);
+}
+
+extern "C" ssize_t write(int descriptor, const void* data, size_t size)
+{
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const Write realWrite = realFunction<Write>("write");
+    if (insideBlock)
+        writes.fetch_add(1, std::memory_order_relaxed);
+    return realWrite(descriptor, data, size);
 }
 #endif
 
@@ -96,6 +191,28 @@ class RealTimeTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 };
+
+void resetCounters()
+{
+    allocations = 0;
+    frees = 0;
+    lockCalls = 0;
+    lockWaits = 0;
+    writes = 0;
+    parameterListenerLocks = 0;
+    parameterListenerWaits = 0;
+}
+
+void expectNothingCounted()
+{
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(frees.load(), 0);
+#if !defined(__SANITIZE_THREAD__)
+    EXPECT_EQ(lockCalls.load(), 0);
+    EXPECT_EQ(lockWaits.load(), 0);
+    EXPECT_EQ(writes.load(), 0);
+#endif
+}
 
 // The audio thread as a plug-in wrapper runs it: under the processor's
 // callback lock, silence while suspended, the block otherwise. Only the
@@ -178,9 +295,7 @@ TEST_F(RealTimeTest, TheBlockAllocatesNothingAndTakesNoLockUnderLoad)
         processor->setProgramMetadata(MetadataKeys::routing, Pyrix::Variant(routing));
         AppTest::run(*processor, {AppTest::noise(4096, 0.3f, 1), AppTest::noise(4096, 0.3f, 2)}, {256});
     }
-    allocations = 0;
-    lockCalls = 0;
-    lockWaits = 0;
+    resetCounters();
 
     std::atomic<bool> stop{false};
     std::atomic<long> blocks{0};
@@ -210,25 +325,234 @@ TEST_F(RealTimeTest, TheBlockAllocatesNothingAndTakesNoLockUnderLoad)
     EXPECT_GT(blocks.load(), 100);
     EXPECT_GT(changes.load(), 500);
     EXPECT_GT(round, 3);
-    EXPECT_EQ(allocations.load(), 0);
-#if !defined(__SANITIZE_THREAD__)
-    EXPECT_EQ(lockCalls.load(), 0);
-    EXPECT_EQ(lockWaits.load(), 0);
+    expectNothingCounted();
+}
+
+// ---- Everything on the audio thread --------------------------------------------------
+
+namespace
+{
+Pyrix::Variant parse(const char* json)
+{
+    Pyrix::Variant value;
+    EXPECT_TRUE(Pyrix::JSON::parseJsonText(Pyrix::String(json), value).ok) << json;
+    return value;
+}
+
+// The controllers and program changes the audio thread receives, with the
+// global bindings they have.
+constexpr int ampModelControl = 20;
+constexpr int nextControl = 21;
+constexpr int tapControl = 22;
+constexpr int tunerControl = 23;
+constexpr int gainControl = 24;
+constexpr int learnedControl = 70;
+constexpr int previousProgram = 5;
+constexpr int reverbToggleProgram = 7;
+// The parameters the learns bind the controller to ("Amp1 Bass", "Amp1 Treble").
+constexpr int amp1Bass = 26;
+constexpr int amp1Treble = 28;
+
+const char* const bindings = R"({ "CC" : [
+    { "20" : "Amp Model", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "21" : "Preset - Next", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "22" : "Tap Tempo", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : true },
+    { "23" : "Tuner - Show/Hide", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "24" : "Amp1 Gain", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false } ],
+  "PC" : [
+    { "5" : "Preset - Previous", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "7" : "Reverb Status", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false } ] })";
+
+// The components' settings are written by the audio thread's dispatch and,
+// for a program change or a locked model's cabinets, by the message thread
+// too; ThreadSanitizer reports that apart from what is measured here, so
+// under it the audio thread sends neither.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool messageThreadWritesComponents = false;
+#else
+constexpr bool messageThreadWritesComponents = true;
 #endif
+
+struct Drive
+{
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::atomic<long> automated{0};
+    std::atomic<long> messages{0};
+};
+
+// A host's audio thread: the automation of the block (a few parameters,
+// now and then the amp model), then the block with its MIDI. Program changes
+// by MIDI come every so often, as a player steps through presets; the
+// controller of the learn comes with every block.
+void hostAudioThread(Processor& processor, Drive& drive, unsigned seed)
+{
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    std::uniform_int_distribution<int> size(16, 256);
+    std::uniform_int_distribution<int> parameter(0, HostParameters::count - 1);
+    std::uniform_int_distribution<int> controllerValue(0, 127);
+    long block = 0;
+    while (!drive.stop.load())
+    {
+        const int n = size(generator);
+        buffer.setSize(2, n, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample(c, i, sample(generator));
+        midi.clear();
+        auto add = [&](const juce::MidiMessage& message, int position) {
+            midi.addEvent(message, std::min(position, n - 1));
+            drive.messages.fetch_add(1);
+        };
+        add(juce::MidiMessage::controllerEvent(1, learnedControl, controllerValue(generator)), 0);
+        if (messageThreadWritesComponents && block % 64 == 8)
+            add(juce::MidiMessage::controllerEvent(1, ampModelControl, controllerValue(generator)), 1);
+        add(juce::MidiMessage::controllerEvent(1, gainControl, controllerValue(generator)), 2);
+        if (block % 8 == 0)
+            add(juce::MidiMessage::controllerEvent(1, tapControl, 127), 3);
+        if (block % 16 == 4)
+            add(juce::MidiMessage::programChange(1, reverbToggleProgram), 4);
+        if (block % 64 == 16)
+            add(juce::MidiMessage::controllerEvent(1, tunerControl, 127), 5);
+        if (messageThreadWritesComponents && block % 128 == 32)
+            add(juce::MidiMessage::controllerEvent(1, nextControl, 127), 6);
+        if (messageThreadWritesComponents && block % 128 == 96)
+            add(juce::MidiMessage::programChange(1, previousProgram), 7);
+
+        insideBlock = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            int index = parameter(generator);
+            if (!messageThreadWritesComponents && index == HostParameters::ampModel)
+                ++index;
+            processor.getHostParameter(index)->setValueNotifyingHost(value(generator));
+        }
+        // A new amp model renders the cabinets it is locked to: now and then.
+        if (messageThreadWritesComponents && block % 64 == 40)
+            processor.getHostParameter(HostParameters::ampModel)->setValueNotifyingHost(value(generator));
+        insideBlock = false;
+        drive.automated.fetch_add(messageThreadWritesComponents && block % 64 == 40 ? 4 : 3);
+        {
+            const juce::ScopedLock wrapperLock(processor.getCallbackLock());
+            if (!processor.isSuspended())
+            {
+                insideBlock = true;
+                processor.processBlock(buffer, midi);
+                insideBlock = false;
+                drive.blocks.fetch_add(1);
+            }
+        }
+        ++block;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// The message thread meanwhile: its loop, and a global learn of the
+// controller every few rounds.
+int runMessageThread(Processor& processor, int milliseconds, std::atomic<int>& learns)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    int round = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (round % 3 == 0)
+        {
+            processor.startMidiLearn(Pyrix::MidiBinding::globalScope,
+                                     round % 2 == 0 ? amp1Bass : amp1Treble, 0.0f,
+                                     1.0f, Pyrix::Variant(), false, nullptr);
+            learns.fetch_add(1);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(sweepPauseMs);
+        ++round;
+    }
+    return round;
+}
+}
+
+TEST_F(RealTimeTest, HostAutomationMidiAndLearnOnTheAudioThreadAllocateNothingAndTakeNoLock)
+{
+    // Tap Tempo answers only in the standalone program.
+    AppTest::StandaloneScope standalone;
+    auto processor = AppTest::makeProcessor(2, 2, 48000.0, 256);
+    auto& bank = processor->getProgramBankAggregator().getCurrentBank();
+    for (const char* name : {"Crunch", "Lead"})
+    {
+        Pyrix::Program program(processor->getDefaultProgram());
+        program.setName(name);
+        program.setValue(HostParameters::ampModel, name[0] == 'C' ? 0.1f : 0.9f);
+        bank.putProgram(program, false);
+    }
+    AppTest::switchEverythingOn(*processor);
+    auto* handler = processor->getMidiLearnHandler();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(handler->readBindings(parse(bindings), false).ok);
+    ASSERT_TRUE(processor->getProgramMetadata(MetadataKeys::ampCabinetLocked).getBool());
+
+    parameterObjects.clear();
+    for (int i = 0; i < HostParameters::count; ++i)
+    {
+        const auto* object = static_cast<const juce::AudioProcessorParameter*>(processor->getHostParameter(i));
+        const auto begin = reinterpret_cast<std::uintptr_t>(object);
+        parameterObjects.emplace_back(begin, begin + sizeof(juce::AudioProcessorParameter));
+    }
+
+    // Warm up: what is made on first use (texts, detectors, every road) is
+    // made before counting.
+    std::atomic<int> learns{0};
+    {
+        Drive warmUp;
+        std::thread audio(hostAudioThread, std::ref(*processor), std::ref(warmUp), 11u);
+        runMessageThread(*processor, 300, learns);
+        warmUp.stop = true;
+        audio.join();
+    }
+    resetCounters();
+
+    Drive drive;
+    std::thread audio(hostAudioThread, std::ref(*processor), std::ref(drive), 5u);
+    const int rounds = runMessageThread(*processor, runMs, learns);
+    drive.stop = true;
+    audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+
+    EXPECT_GT(drive.blocks.load(), 100);
+    EXPECT_GT(drive.automated.load(), 400);
+    EXPECT_GT(drive.messages.load(), 300);
+    EXPECT_GT(rounds, 3);
+    expectNothingCounted();
+    // The learns were completed on the message thread.
+    EXPECT_TRUE(handler->hasControlChangeBindings(learnedControl));
+    EXPECT_GT(learns.load(), 1);
+    EXPECT_EQ(processor->getNumDroppedMidiJobs(), 0u);
 }
 
 TEST(RealTimeCounters, CountWhatTheyClaimToCount)
 {
-    allocations = 0;
-    lockCalls = 0;
+    resetCounters();
     std::mutex mutex;
+    std::shared_mutex shared;
+    juce::CriticalSection section;
     insideBlock = true;
     auto* p = new int(3);
-    { const std::lock_guard<std::mutex> guard(mutex); }
-    insideBlock = false;
     delete p;
+    { const std::lock_guard<std::mutex> guard(mutex); }
+    { const juce::ScopedLock guard(section); }
+    if (mutex.try_lock())
+        mutex.unlock();
+    { const std::shared_lock<std::shared_mutex> guard(shared); }
+    { const std::unique_lock<std::shared_mutex> guard(shared); }
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, "", 0);
+    insideBlock = false;
+    delete new int(4); // not on the marked thread
     EXPECT_EQ(allocations.load(), 1);
+    EXPECT_EQ(frees.load(), 1);
 #if !defined(__SANITIZE_THREAD__)
-    EXPECT_EQ(lockCalls.load(), 1);
+    EXPECT_EQ(lockCalls.load(), 5);
+    EXPECT_EQ(writes.load(), 1);
 #endif
 }

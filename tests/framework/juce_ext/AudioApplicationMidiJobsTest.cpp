@@ -7,21 +7,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Counts the allocations made by a watched thread of this test program.
+// Counts the allocations and the mutex locks (std::mutex and JUCE's critical
+// sections end in pthread_mutex_lock) made by a watched thread of this test
+// program.
 namespace
 {
 thread_local bool watchedThread = false;
 std::atomic<long> allocations{0};
+std::atomic<long> locks{0};
 } // namespace
+
+#if !defined(__SANITIZE_THREAD__)
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
+{
+    using Lock = int (*)(pthread_mutex_t*);
+    static const Lock realLock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    if (watchedThread)
+        locks.fetch_add(1);
+    return realLock(mutex);
+}
+#endif
 
 // The replacement pair works on malloc and free, which GCC cannot see
 // through when it inlines the calls.
@@ -132,6 +150,63 @@ TEST_F(AudioApplicationMidiJobsTest, PostingCommandsAndTapsFromTheAudioThreadAll
     EXPECT_EQ(selections(), 4);
     EXPECT_EQ(app->current().getName().toStdString(), "Lead");
     EXPECT_NEAR(app->hostValue(2), 0.5f, 1e-6);
+}
+
+TEST_F(AudioApplicationMidiJobsTest, WhatTheAudioThreadHandsToTheMessageThreadTakesNoLock)
+{
+    const MidiBinding next = command(MidiBinding::presetNext);
+    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 43, 0.0f, 1000.0f, Variant(), true);
+    const auto learned = juce::MidiMessage::controllerEvent(1, 33, 64);
+    // Far ahead of any earlier tap, so that each round starts a sequence.
+    std::int64_t tapTime = juce::Time::currentTimeMillis() + 3'600'000;
+    auto taps = [&] {
+        tapTime += 100'000;
+        for (int i = 0; i < 3; ++i)
+            app->postTapAt(tap, tapTime + 500 * i);
+    };
+    auto learn = [this] { app->startMidiLearn(MidiBinding::globalScope, 1, 0.0f, 1.0f, Variant(), false, nullptr); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> post;
+        std::function<bool()> arrived;
+    };
+    const Case cases[] = {
+        {"a parameter value", [&] { app->storeParameterValue(1, 0.25f); },
+         [&] { return app->current().getParameterValue(1) == 0.25f; }},
+        {"a command", [&] { app->triggerMidiCommand(next); },
+         [&] { return app->current().getName().toStdString() == "Lead"; }},
+        {"taps", taps, [&] { return std::abs(app->hostValue(2) - 0.5f) < 1e-6f; }},
+        {"a message to learn", [&] { app->feedMidiLearn(learned, true); },
+         [&] { return handler->hasControlChangeBindings(33); }},
+    };
+    // Once through every path first, so that what is made on first use is
+    // made outside the count (the command moves on to Crunch).
+    learn();
+    std::thread([&] {
+        for (const Case& c : cases)
+            c.post();
+    }).join();
+    TestApplication::runMessageLoop();
+    ASSERT_EQ(app->current().getName().toStdString(), "Crunch");
+    ASSERT_TRUE(handler->removeGlobalBinding(1, {MidiBinding::controlChange, 33}).target == 1);
+    app->getHostParameter(2)->setValueNotifyingHost(0.0f);
+
+    learn();
+    for (const Case& c : cases)
+    {
+        locks = 0;
+        std::thread([&] {
+            watchedThread = true;
+            c.post();
+            watchedThread = false;
+        }).join();
+#if !defined(__SANITIZE_THREAD__)
+        EXPECT_EQ(locks.load(), 0) << c.what;
+#endif
+        TestApplication::runMessageLoop();
+        EXPECT_TRUE(c.arrived()) << c.what << " did not reach the message thread";
+    }
 }
 
 TEST_F(AudioApplicationMidiJobsTest, AFullQueueDropsTheNewestJobsAndCountsThem)

@@ -354,6 +354,17 @@ TEST_F(AudioApplicationTest, ANonFiniteValueFromTheHostIsNeverStored)
     }
 }
 
+TEST_F(AudioApplicationTest, KnowsTheMessageThreadFromAnyOther)
+{
+    EXPECT_TRUE(app->onMessageThread());
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = app->onMessageThread(); }).join();
+    EXPECT_FALSE(elsewhere);
+    // A value stored on the message thread is in the program at once.
+    app->getHostParameter(0)->setValueNotifyingHost(0.66f);
+    EXPECT_FLOAT_EQ(app->current().getParameterValue(0), 0.66f);
+}
+
 TEST_F(AudioApplicationTest, ValuesFromAnotherThreadReachTheProgramOnTheMessageThread)
 {
     app->applyCurrentProgram();

@@ -102,6 +102,7 @@ public:
                                         applicationProgram("Lead", 0.7f, 0.8f, 0.9f)}),
             true);
         buildHostParameters(applicationPrototype());
+        startMessageThreadWork();
     }
 
     const Pyrix::ApplicationDescriptor& getDescriptor() const override { return applicationDescriptor(); }
@@ -128,6 +129,7 @@ public:
 
     void clearLog() { log.clear(); }
 
+    using AudioApplication::onMessageThread;
     using AudioApplication::postTapAt;
     using AudioApplication::storeParameterValue;
 
