@@ -9,6 +9,7 @@
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "support/AppTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ TEST_F(RealTimeTest, TheBlockAllocatesNothingAndTakesNoLockUnderLoad)
         processor->setProgramMetadata(MetadataKeys::internalCabinet2, Pyrix::Variant(Pyrix::String(64 - round % 64, "Cab %i")));
         if (round % 4 == 3)
             processor->selectProgram(round % 3, true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(sweepPauseMs);
+        PyrixTest::runMessageLoop(sweepPauseMs);
         ++round;
     }
     stop = true;
