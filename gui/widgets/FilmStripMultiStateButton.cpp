@@ -27,11 +27,6 @@ void FilmStripMultiStateButton::mouseUp(const juce::MouseEvent& e)
         showMenu();
         return;
     }
-    if (valueEditPress)
-    {
-        valueEditPress = false;
-        return;
-    }
     const int next = getState() + 1 < numFrames ? getState() + 1 : 0;
     // Inside the gesture that the slider's mouse down began; its mouse up
     // ends it.

@@ -58,9 +58,6 @@ void SliderMidiAware::mouseDown(const juce::MouseEvent& e)
         return;
     if (e.mods.getRawFlags() == kValueEditModifiers.getRawFlags())
     {
-        // The slider never sees this press, so it must not see its drag or
-        // release either (it would move from the previous press's origin).
-        valueEditPress = true;
         if (valueLabel != nullptr)
         {
             valueLabel->setVisible(true);
@@ -68,13 +65,12 @@ void SliderMidiAware::mouseDown(const juce::MouseEvent& e)
         }
         return;
     }
-    valueEditPress = false;
     juce::Slider::mouseDown(e);
 }
 
 void SliderMidiAware::mouseDrag(const juce::MouseEvent& e)
 {
-    if (isMenuTrigger(e.mods) || valueEditPress)
+    if (isMenuTrigger(e.mods))
         return;
     juce::Slider::mouseDrag(e);
 }
@@ -84,11 +80,6 @@ void SliderMidiAware::mouseUp(const juce::MouseEvent& e)
     if (isMenuTrigger(e.mods))
     {
         showMenu();
-        return;
-    }
-    if (valueEditPress)
-    {
-        valueEditPress = false;
         return;
     }
     juce::Slider::mouseUp(e);

@@ -40,6 +40,4 @@ public:
 
 protected:
     KnobListeningValueLabel* valueLabel = nullptr;
-    // The current press opened the value editor instead of moving.
-    bool valueEditPress = false;
 };

@@ -265,7 +265,7 @@ TEST_F(FilmStripKnobTest, TheRightButtonOpensTheMenuOnReleaseOnceItHasItems)
     EXPECT_EQ(knob.menusShown, 1);
 }
 
-TEST_F(FilmStripKnobTest, CtrlRightClickOpensTheValueEditorWithoutMovingAndItsDragIsIgnored)
+TEST_F(FilmStripKnobTest, CtrlRightClickOpensTheValueEditorWithoutMoving)
 {
     FilmStripKnob knob(strip, knobFrames, false, "Gain", false);
     KnobListeningValueLabel label;
