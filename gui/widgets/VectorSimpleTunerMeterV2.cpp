@@ -19,6 +19,7 @@ void VectorSimpleTunerMeterV2::setValue(float value)
     if (q != shownValue)
     {
         shownValue = q;
+        ++repaintRequests;
         repaint();
     }
 }

@@ -15,6 +15,8 @@ public:
     void setValue(float value);
     float getRawValue() const { return rawValue; }
     float getShownValue() const { return shownValue; }
+    // How often setValue asked for a repaint.
+    int getRepaintRequestCount() const { return repaintRequests; }
 
     // Stored only; the next repaint shows them.
     void setBackgroundColour(const juce::Colour& colour) { backgroundColour = colour; }
@@ -36,4 +38,5 @@ private:
     juce::Colour outlineColour{0xFFFFFFFF};
     juce::Colour backgroundColour{0xFF000000};
     juce::NormalisableRange<float> stepRange;
+    int repaintRequests = 0;
 };

@@ -27,7 +27,9 @@ void VectorVerticalMeter::setLevel(float level)
     shownLevel = q;
     const int y0 = juce::roundToInt(top), y1 = juce::roundToInt(top + band);
     const int x1 = juce::roundToInt(W);
-    repaint(0, y0, x1, y1 - y0);
+    lastRepaintArea = {0, y0, x1, y1 - y0};
+    ++repaintRequests;
+    repaint(lastRepaintArea);
 }
 
 void VectorVerticalMeter::paint(juce::Graphics& g)

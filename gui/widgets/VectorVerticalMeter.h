@@ -16,6 +16,9 @@ public:
 
     double getRawLevel() const { return rawLevel; }
     double getShownLevel() const { return shownLevel; }
+    // How often setLevel asked for a repaint, and of which area last.
+    int getRepaintRequestCount() const { return repaintRequests; }
+    juce::Rectangle<int> getLastRepaintArea() const { return lastRepaintArea; }
 
     void paint(juce::Graphics& g) override;
 
@@ -25,4 +28,6 @@ private:
     juce::Colour levelColour;
     juce::Colour emptyColour;
     juce::NormalisableRange<double> stepRange;
+    int repaintRequests = 0;
+    juce::Rectangle<int> lastRepaintArea;
 };
