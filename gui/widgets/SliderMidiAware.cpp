@@ -98,3 +98,13 @@ void SliderMidiAware::mouseWheelMove(const juce::MouseEvent& e, const juce::Mous
     if (valueLabel != nullptr && !valueLabel->isVisible())
         valueLabel->setVisible(true);
 }
+
+bool SliderMidiAware::keyPressed(const juce::KeyPress& key)
+{
+    const bool arrow = key.isKeyCode(juce::KeyPress::upKey) || key.isKeyCode(juce::KeyPress::downKey)
+                       || key.isKeyCode(juce::KeyPress::leftKey) || key.isKeyCode(juce::KeyPress::rightKey);
+    if (!arrow || key.getModifiers().isAnyModifierKeyDown() || !isEnabled())
+        return juce::Slider::keyPressed(key);
+    juce::Slider::ScopedDragNotification gesture(*this);
+    return juce::Slider::keyPressed(key);
+}

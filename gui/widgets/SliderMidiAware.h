@@ -12,9 +12,10 @@ class KnobListeningValueLabel;
 // 250 pixels; a double click or an Alt click returns it to 0.5 (binding it
 // to a host parameter replaces that by the parameter's default); Ctrl with
 // the right button opens the value label's editor. Wheel, fine drag (a drag
-// with Ctrl, Alt or Cmd held moves by mouse speed), keyboard focus and the
-// change gestures that every drag, wheel turn and double click sends are
-// JUCE's own.
+// with Ctrl, Alt or Cmd held moves by mouse speed), keyboard focus and arrow
+// keys are JUCE's own; every drag, wheel turn, double click and arrow key
+// moves it inside one change gesture, so hosts record automation and undo
+// correctly.
 class SliderMidiAware : public juce::Slider, public MidiConfigurableControl
 {
 public:
@@ -37,6 +38,9 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // JUCE's arrow-key steps, inside a change gesture like every other way
+    // of moving the slider (JUCE's own key handling sends none).
+    bool keyPressed(const juce::KeyPress& key) override;
 
 protected:
     KnobListeningValueLabel* valueLabel = nullptr;

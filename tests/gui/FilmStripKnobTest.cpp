@@ -150,6 +150,28 @@ TEST_F(FilmStripKnobTest, TheWheelMovesTheValueInsideAGesture)
     EXPECT_NEAR(app.hostValue(2), knob.getValue(), 1e-6);
 }
 
+TEST_F(FilmStripKnobTest, ArrowKeysStepTheValueInsideAGesture)
+{
+    Editor editor(app);
+    FilmStripKnob knob(strip, knobFrames, false, "Gain", false);
+    editor.addParameterControl(knob, 2, -1);
+    EXPECT_FALSE(knob.getWantsKeyboardFocus()) << "as JUCE's rotary slider";
+    knob.setValue(0.5, juce::dontSendNotification);
+    app.clearLog();
+    EXPECT_TRUE(knob.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_GT(knob.getValue(), 0.5);
+    EXPECT_EQ(logOf(), (std::vector<std::string>{"begin 2", "host 2", "end 2"}));
+    app.clearLog();
+    EXPECT_TRUE(knob.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_TRUE(knob.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_LT(knob.getValue(), 0.5);
+    EXPECT_EQ(logOf("begin"), (std::vector<std::string>{"begin 2", "begin 2"}));
+    app.clearLog();
+    EXPECT_FALSE(knob.keyPressed(juce::KeyPress('a')));
+    EXPECT_FALSE(knob.keyPressed(juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(logOf().empty()) << "keys that move nothing begin no gesture";
+}
+
 TEST_F(FilmStripKnobTest, DoubleClickOrAltClickReturnsToTheParametersDefaultAsAGesture)
 {
     Editor editor(app);
