@@ -1,6 +1,7 @@
 #include "gui/widgets/KnobListeningValueLabel.h"
 
 #include "framework/juce_ext/StringConversions.h"
+#include "gui/widgets/SliderMidiAware.h"
 
 KnobListeningValueLabel::KnobListeningValueLabel(juce::Slider* knobToFollow)
     : juce::Label(juce::String(), juce::String()),
@@ -23,7 +24,15 @@ KnobListeningValueLabel::KnobListeningValueLabel(juce::Slider* knobToFollow)
     };
 }
 
-KnobListeningValueLabel::~KnobListeningValueLabel() = default;
+KnobListeningValueLabel::~KnobListeningValueLabel()
+{
+    if (auto* followed = knob.getComponent())
+    {
+        followed->removeListener(this);
+        if (auto* midiAware = dynamic_cast<SliderMidiAware*>(followed))
+            midiAware->releaseValueLabel(this);
+    }
+}
 
 float KnobListeningValueLabel::getKnobProportion(const juce::Slider& slider)
 {

@@ -11,8 +11,9 @@
 // release, from a wheel turn until the pointer leaves the knob) or while a
 // value is typed, and sets the knob from typed text (a comma serves as the
 // decimal point). A typed value reaches the knob inside a change gesture.
-// The label does not own its knob and does not detach itself from it when
-// destroyed: owners destroy the label first. Message thread only.
+// The label does not own its knob. It lets go of it when destroyed (the
+// knob stops listening and forgets the label), in whichever order the owner
+// destroys the two. Message thread only.
 class KnobListeningValueLabel : public juce::Label, public juce::Slider::Listener
 {
 public:
@@ -22,7 +23,7 @@ public:
     // (value - minimum) / (maximum - minimum) in float, limited to 0..1.
     static float getKnobProportion(const juce::Slider& slider);
 
-    juce::Slider* getKnob() const { return knob; }
+    juce::Slider* getKnob() const { return knob.getComponent(); }
     // Called by SliderMidiAware::setValueLabel; registers nothing itself.
     void followKnob(juce::Slider* newKnob) { knob = newKnob; }
     void setMapper(const Pyrix::ParameterTextToValueMapper& newMapper) { mapper = newMapper; }
@@ -55,7 +56,7 @@ private:
     juce::String displayText(float proportion) const;
     void closeEditorAndHide();
 
-    juce::Slider* knob = nullptr;
+    juce::Component::SafePointer<juce::Slider> knob;
     Pyrix::ParameterTextToValueMapper mapper;
     bool keepVisible = false;
 };

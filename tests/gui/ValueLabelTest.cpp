@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,4 +258,33 @@ TEST(TextButtonMidiAwareTest, TheMenuTriggerNeverClicksItOnceTheMenuHasItems)
     click(tap, at, rightButton.withFlags(juce::ModifierKeys::altModifier));
     EXPECT_EQ(clicks, 3);
     EXPECT_EQ(tap.menusShown, 1);
+}
+
+TEST(ValueLabelLifetimeTest, LabelAndKnobMayGoInEitherOrder)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto strip = commonsImage("KnobDefault.png");
+    {
+        FilmStripKnob knob(strip, 111, false, "Gain", false);
+        auto label = std::make_unique<KnobListeningValueLabel>();
+        knob.setValueLabel(label.get(), mapper(0.0f, 1.0f, 2, ""));
+        label.reset();
+        EXPECT_EQ(knob.getValueLabel(), nullptr);
+        // Neither a value change nor a wheel turn reaches the label that went.
+        knob.setValue(0.7, juce::sendNotificationSync);
+        wheel(knob, 0.1f);
+        knob.mouseExit(mouseEvent(knob, {-5.0f, -5.0f}, {}));
+    }
+    {
+        auto knob = std::make_unique<FilmStripKnob>(strip, 111, false, "Gain", false);
+        KnobListeningValueLabel label;
+        knob->setValueLabel(&label, mapper(0.0f, 1.0f, 2, ""));
+        knob.reset();
+        EXPECT_EQ(label.getKnob(), nullptr);
+        label.showEditor();
+        ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText("0.5", false);
+        label.textEditorReturnKeyPressed(*label.getCurrentTextEditor());
+        EXPECT_FALSE(label.isBeingEdited());
+    }
 }
