@@ -7,6 +7,7 @@
 #include "core/File.h"
 #include "core/JSON.h"
 #include "support/AppTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ class FactoryBankStartupTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(50); }
+    void pumpMessages() { PyrixTest::runMessageLoop(50); }
 };
 }
 

@@ -4,6 +4,7 @@
 #include "framework/ProcessingState.h"
 #include "framework/juce_ext/StandaloneBasicAudioPlayHead.h"
 #include "support/AppTestSupport.h"
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
     void set(int index, float value) { AppTest::setParameter(*processor, index, value); }
     std::string programText(const char* key) { return processor->getProgramMetadata(key).getString().toStdString(); }
     std::string cabText(const char* key) { return processor->getCabSimulator().getMetadata(key).getString().toStdString(); }
-    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(50); }
+    void pumpMessages() { PyrixTest::runMessageLoop(50); }
 };
 
 float value(const Pyrix::ProgrammableComponent& component, int index)

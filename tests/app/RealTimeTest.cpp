@@ -19,6 +19,7 @@
 #include "framework/MidiBinding.h"
 #include "framework/MidiLearnHandler.h"
 #include "support/AppTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -316,7 +317,7 @@ TEST_F(RealTimeTest, TheBlockAllocatesNothingAndTakesNoLockUnderLoad)
         processor->setProgramMetadata(MetadataKeys::internalCabinet2, Pyrix::Variant(Pyrix::String(64 - round % 64, "Cab %i")));
         if (round % 4 == 3)
             processor->selectProgram(round % 3, true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(sweepPauseMs);
+        PyrixTest::runMessageLoop(sweepPauseMs);
         ++round;
     }
     stop = true;

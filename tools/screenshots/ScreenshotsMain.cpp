@@ -5,6 +5,7 @@
 //
 // Usage: pyrix_screenshots RESOURCES_FOLDER OUTPUT_FOLDER
 #include "ArtworkTable.h"
+#include "WidgetScreenshots.h"
 #include "gui/PluginResourceLoader.h"
 
 #include <juce_events/juce_events.h>
@@ -200,6 +201,8 @@ int main(int argc, char** argv)
         }
         failures += writePng(sheet, output.getChildFile("Preview_Controls.png")) ? 0 : 1;
     }
+
+    failures += writeWidgetScreenshots(output);
 
     // Decoded sizes: what each archive's images take in memory once
     // decoded (the editor builds all views at once, so all of them).

@@ -12,6 +12,7 @@
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/juce_ext/AudioApplication.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -124,7 +125,7 @@ public:
     // thread runs; tests call this to run it.
     static void runMessageLoop(int milliseconds = 30)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+        PyrixTest::runMessageLoop(milliseconds);
     }
 
     void clearLog() { log.clear(); }
