@@ -10,6 +10,7 @@
 #include "core/JSON.h"
 #include "support/AppTestSupport.h"
 #include "support/HighBandPeak.h"
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ PacedRender renderWithChanges(Processor& processor, Change change, double second
             ++result.changes;
             next = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        PyrixTest::runMessageLoop(2);
     }
     audio.join();
 
@@ -168,7 +169,7 @@ class ModelChangeTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 
-    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
+    void pumpMessages() { PyrixTest::runMessageLoop(20); }
 };
 
 // A change every 100 ms in a render at the pace of real time: no block is
@@ -267,7 +268,7 @@ TEST_F(ModelChangeTest, MessageThreadChangesWhileAMidiBoundAmpModelArrivesDoNotD
             else
                 AppTest::setParameter(*processor, HostParameters::ampModel, static_cast<float>(changes % 6) / 5.0f);
             ++changes;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+            PyrixTest::runMessageLoop(1);
         }
         stop.store(true);
         audio.join();
@@ -308,7 +309,7 @@ TEST_F(ModelChangeTest, FreeingAProcessorWhileCabinetWorkIsUnderWayIsSafe)
         done.store(true);
     });
     while (!done.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        PyrixTest::runMessageLoop(1);
     host.join();
     pumpMessages();
     SUCCEED();

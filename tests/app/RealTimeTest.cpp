@@ -468,7 +468,7 @@ int runMessageThread(Processor& processor, int milliseconds, std::atomic<int>& l
                                      1.0f, Pyrix::Variant(), false, nullptr);
             learns.fetch_add(1);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(sweepPauseMs);
+        PyrixTest::runMessageLoop(sweepPauseMs);
         ++round;
     }
     return round;
@@ -519,7 +519,7 @@ TEST_F(RealTimeTest, HostAutomationMidiAndLearnOnTheAudioThreadAllocateNothingAn
     const int rounds = runMessageThread(*processor, runMs, learns);
     drive.stop = true;
     audio.join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    PyrixTest::runMessageLoop(100);
 
     EXPECT_GT(drive.blocks.load(), 100);
     EXPECT_GT(drive.automated.load(), 400);
