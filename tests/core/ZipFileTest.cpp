@@ -17,6 +17,7 @@
 #include "core/MemoryOutputStream.h"
 #include "core/OutputStream.h"
 #include "core/ZipFile.h"
+#include "support/BoundedChild.h"
 #include "support/FileBytes.h"
 #include "support/FuzzCorpus.h"
 
@@ -512,38 +513,16 @@ Member zeros(uint64_t size)
     return m;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
+constexpr bool addressSanitizer = PyrixTest::addressSanitizerBuild;
 
 // Runs work in a child process whose address space may grow by at most
 // headroom bytes beyond what it starts with; true when work answered true.
 bool withinAddressSpace(uint64_t headroom, const std::function<bool()>& work)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        std::ifstream statm("/proc/self/statm");
-        uint64_t pages = 0;
-        statm >> pages;
-        const uint64_t limit = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom;
-        const rlimit bound{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &bound) != 0)
-            ::_exit(2);
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string failure = PyrixTest::failureWithinBounds(headroom, 600, work);
+    if (!failure.empty())
+        ADD_FAILURE() << failure;
+    return failure.empty();
 }
 }
 
