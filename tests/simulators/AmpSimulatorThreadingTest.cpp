@@ -118,6 +118,10 @@ TEST(AmpSimulatorThreads, LastValuesWinAfterConcurrentChanges)
                 std::this_thread::yield();
         }
     };
+    // The writers start once the audio thread runs, so that they always race
+    // with it (on a loaded machine they could otherwise finish first).
+    while (blocks.load(std::memory_order_relaxed) == 0)
+        std::this_thread::yield();
     std::thread first(writer, 0), second(writer, 1);
     first.join();
     second.join();
