@@ -210,7 +210,8 @@ public:
     void startMidiLearn(int scope, int target, float minimum, float maximum, const Variant& data, bool tap,
                         const MidiLearnHandler::MessageKey* replace);
     void stopMidiLearn();
-    // Audio thread: dispatches a bound control or program change.
+    // Audio thread: dispatches a bound control or program change; a bound
+    // parameter takes its value through setParameterFromMidi.
     virtual void handleMidiMessage(const juce::MidiMessage& message);
     // Posts the command job of the binding to the message thread.
     virtual void triggerMidiCommand(const MidiBinding& binding);
