@@ -347,7 +347,7 @@ bool AudioApplication::convertBankFilesToProgramFiles(const File& sourceFolder, 
 
 void AudioApplication::buildHostParameters(const Program& prototype)
 {
-    HostParameterBuilder::build(*this, this, prototype, getCurrentProgramPointer());
+    HostParameterBuilder::build(*this, &hostParameterListener, prototype, getCurrentProgramPointer());
     ensureParameterRecords();
 }
 
@@ -404,7 +404,9 @@ void AudioApplication::applyCurrentProgram()
 
     // 1. Parameters, each to its host parameter and then to the hook. The
     // program is about to be heard as it is stored: values still waiting to
-    // reach the previous program are dropped.
+    // reach the previous program are dropped. Listeners still to hear of a
+    // value MIDI gave hear of it first, as they would have before.
+    notifyPendingMidiValues();
     discardPendingParameterValues();
     const int count = program->getNumParameters();
     const int records = numParameterRecords.load(std::memory_order_acquire);
@@ -648,6 +650,8 @@ void AudioApplication::ensureParameterRecords()
     // before any other thread stores values.
     auto values = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(count));
     auto pending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
+    auto midi = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(count));
+    auto midiPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
     const Program* program = getCurrentProgramPointer();
     for (int i = 0; i < count; ++i)
     {
@@ -658,9 +662,13 @@ void AudioApplication::ensureParameterRecords()
             value = parameter->getValue();
         values[static_cast<size_t>(i)].store(value, std::memory_order_relaxed);
         pending[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
+        midi[static_cast<size_t>(i)].store(value, std::memory_order_relaxed);
+        midiPending[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
     }
     storedValues = std::move(values);
     pendingValues = std::move(pending);
+    midiValues = std::move(midi);
+    pendingMidiNotifications = std::move(midiPending);
     numParameterRecords.store(count, std::memory_order_release);
 }
 
@@ -708,6 +716,64 @@ void AudioApplication::flushPendingParameterValues()
     }
 }
 
+void AudioApplication::setParameterFromMidi(int index, float value)
+{
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr || !std::isfinite(value))
+        return;
+    if (onMessageThread() || index >= numParameterRecords.load(std::memory_order_acquire))
+    {
+        parameter->setValueNotifyingHost(value);
+        return;
+    }
+    // What setValueNotifyingHost does, minus the listener lock: the value,
+    // then the application's listener (the processing hears it now).
+    parameter->setValue(value);
+    static_cast<juce::AudioProcessorParameter::Listener&>(*this).parameterValueChanged(index, value);
+    // The rest of the listeners hear of it on the message thread.
+    midiValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
+    pendingMidiNotifications[static_cast<size_t>(index)].store(true, std::memory_order_release);
+    midiNotificationsPosted.store(true, std::memory_order_release);
+}
+
+void AudioApplication::notifyPendingMidiValues()
+{
+    if (!midiNotificationsPosted.exchange(false, std::memory_order_acq_rel))
+        return;
+    const int records = numParameterRecords.load(std::memory_order_acquire);
+    notifyingMidiThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    for (int i = 0; i < records; ++i)
+    {
+        if (!pendingMidiNotifications[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
+            continue;
+        auto* parameter = getHostParameter(i);
+        if (parameter == nullptr)
+            continue;
+        // The value is the parameter's already; a newer one stored meanwhile
+        // is sent now and once more at the next round.
+        const float value = midiValues[static_cast<size_t>(i)].load(std::memory_order_relaxed);
+        notifyingMidiIndex.store(i, std::memory_order_release);
+        parameter->sendValueChangedMessageToListeners(value);
+        notifyingMidiIndex.store(-1, std::memory_order_release);
+    }
+    notifyingMidiThread.store(nullptr, std::memory_order_relaxed);
+}
+
+void AudioApplication::HostParameterListener::parameterValueChanged(int parameterIndex, float newValue)
+{
+    // The notification of a MIDI value the application's listener has had.
+    if (owner.notifyingMidiIndex.load(std::memory_order_acquire) == parameterIndex
+        && owner.notifyingMidiThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+        return;
+    static_cast<juce::AudioProcessorParameter::Listener&>(owner).parameterValueChanged(parameterIndex, newValue);
+}
+
+void AudioApplication::HostParameterListener::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
+{
+    static_cast<juce::AudioProcessorParameter::Listener&>(owner).parameterGestureChanged(parameterIndex,
+                                                                                         gestureIsStarting);
+}
+
 void AudioApplication::discardPendingParameterValues()
 {
     const int records = numParameterRecords.load(std::memory_order_acquire);
@@ -729,6 +795,7 @@ void AudioApplication::handleMessageThreadWork()
             midiLearnHandler->handlePendingWork();
         if (pendingValuesPosted.load(std::memory_order_acquire))
             flushPendingParameterValues();
+        notifyPendingMidiValues();
         runMidiJobs();
         handleMessageThreadRequests();
     }
@@ -819,8 +886,8 @@ void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
                 triggerMidiCommand(binding);
             else if (binding.tap)
                 postTap(binding);
-            else if (auto* parameter = getHostParameter(binding.target))
-                parameter->setValueNotifyingHost(binding.minimum + (binding.maximum - binding.minimum) * d);
+            else if (getHostParameter(binding.target) != nullptr)
+                setParameterFromMidi(binding.target, binding.minimum + (binding.maximum - binding.minimum) * d);
         }
         return;
     }
@@ -843,14 +910,14 @@ void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
             {
                 postTap(binding);
             }
-            else if (auto* parameter = getHostParameter(binding.target))
+            else if (getHostParameter(binding.target) != nullptr)
             {
                 const float lo = std::min(binding.minimum, binding.maximum);
                 const float hi = std::max(binding.minimum, binding.maximum);
                 // The lock-free record, not the program: the message thread
                 // may be replacing or deleting programs meanwhile.
                 const float current = getStoredParameterValue(binding.target);
-                parameter->setValueNotifyingHost(current >= hi ? lo : hi);
+                setParameterFromMidi(binding.target, current >= hi ? lo : hi);
             }
         }
     }

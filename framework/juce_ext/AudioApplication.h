@@ -54,6 +54,14 @@ namespace Pyrix::juce_ext
 // lock-free queue that the application owns, so posting them from the audio
 // thread allocates nothing.
 //
+// A parameter moved by MIDI on another thread (a bound controller or program
+// change) reaches the processing at once: its host parameter takes the value
+// and the application's parameter listener runs, as for any change. JUCE's
+// notification of the parameter's listeners (the host's wrapper, an editor)
+// locks the parameter's listener lock, so it waits, latest value per
+// parameter, for the message thread, which sends it without running the
+// application's listener again.
+//
 // Nothing that the audio thread calls here takes a lock or posts a message:
 // whether a call runs on the message thread is answered from the thread id
 // recorded at construction (JUCE's own check locks a mutex), and the work
@@ -202,7 +210,8 @@ public:
     void startMidiLearn(int scope, int target, float minimum, float maximum, const Variant& data, bool tap,
                         const MidiLearnHandler::MessageKey* replace);
     void stopMidiLearn();
-    // Audio thread: dispatches a bound control or program change.
+    // Audio thread: dispatches a bound control or program change; a bound
+    // parameter takes its value through setParameterFromMidi.
     virtual void handleMidiMessage(const juce::MidiMessage& message);
     // Posts the command job of the binding to the message thread.
     virtual void triggerMidiCommand(const MidiBinding& binding);
@@ -268,6 +277,13 @@ protected:
     // How often the message thread looks for work that other threads left.
     static constexpr int messageThreadIntervalMs = 10;
 
+    // A MIDI-driven parameter value from any thread. On the message thread
+    // the host parameter is set and notified as usual. Elsewhere it takes
+    // the value and the application's parameter listener runs at once; the
+    // parameter's listeners are notified by the message thread shortly after
+    // (latest value per parameter), without a lock or an allocation here.
+    void setParameterFromMidi(int index, float value);
+
     // Stores a parameter value for the current program from any thread: at
     // once on the message thread, otherwise through the lock-free record
     // that the message thread writes into the program shortly after. The
@@ -315,7 +331,24 @@ private:
         String programName;
     };
 
+    // The listener registered with every host parameter: forwards to the
+    // application's listener, except for the notification of a value that
+    // already went through it (see setParameterFromMidi).
+    class HostParameterListener : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit HostParameterListener(AudioApplication& owner_) : owner(owner_) {}
+        void parameterValueChanged(int parameterIndex, float newValue) override;
+        void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+
+    private:
+        AudioApplication& owner;
+    };
+
     void handleMessageThreadWork();
+    // Sends the parameter notifications that MIDI left for the message
+    // thread, in index order.
+    void notifyPendingMidiValues();
     // Records the message manager's thread and starts the timer, once a
     // message manager exists.
     void attachToMessageThread();
@@ -343,6 +376,17 @@ private:
     std::unique_ptr<std::atomic<bool>[]> pendingValues;
     std::atomic<int> numParameterRecords{0};
     std::atomic<bool> pendingValuesPosted{false};
+    // Per host parameter: the latest value MIDI gave it away from the message
+    // thread and whether its listeners still have to hear of it.
+    std::unique_ptr<std::atomic<float>[]> midiValues;
+    std::unique_ptr<std::atomic<bool>[]> pendingMidiNotifications;
+    std::atomic<bool> midiNotificationsPosted{false};
+    // The parameter whose listeners are being told of a MIDI value, and the
+    // thread telling them (-1 and null otherwise): that notification does
+    // not reach the application's listener.
+    std::atomic<int> notifyingMidiIndex{-1};
+    std::atomic<juce::Thread::ThreadID> notifyingMidiThread{nullptr};
+    HostParameterListener hostParameterListener{*this};
 
     // The message manager's thread as recorded on the message thread; null
     // until a message manager exists.

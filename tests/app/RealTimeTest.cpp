@@ -8,6 +8,9 @@
 // pthread_mutex_lock, pthread_mutex_trylock and the read-write locks
 // (std::mutex and JUCE's critical sections end there); writes by wrapping
 // write(). Only calls made by the audio thread while it is marked count.
+// The one lock allowed is the host parameter's own listener lock while a
+// wrapper delivers host automation (JUCE takes it before any code of the
+// product runs); it is counted apart.
 //
 // ThreadSanitizer intercepts the same functions, so under it only
 // allocations and frees are counted.
@@ -47,12 +50,14 @@ std::atomic<long> lockCalls{0};
 std::atomic<long> lockWaits{0};
 std::atomic<long> writes{0};
 // JUCE 7 takes a parameter's own listener lock for every notified change of
-// that parameter (setValueNotifyingHost), before any code of the product
-// runs and whatever it does; the wrappers' automation and the MIDI bindings
-// both go through it. Locks on a mutex inside one of these parameter
-// objects are counted here instead of in lockCalls, and a wait on one of
-// them here instead of in lockWaits. Set before counting starts, read-only
-// meanwhile.
+// that parameter (setValueNotifyingHost). A wrapper's host automation goes
+// through it before any code of the product runs: while the marked thread
+// plays the wrapper (insideWrapperAutomation), locks on a mutex inside one
+// of the parameter objects are counted here instead of in lockCalls, and a
+// wait on one of them here instead of in lockWaits. Anywhere else (the
+// block, with its MIDI) such a lock counts as any other. The objects are
+// set before counting starts, read-only meanwhile.
+thread_local bool insideWrapperAutomation = false;
 std::atomic<long> parameterListenerLocks{0};
 std::atomic<long> parameterListenerWaits{0};
 std::vector<std::pair<std::uintptr_t, std::uintptr_t>> parameterObjects;
@@ -97,7 +102,7 @@ void release(void* p) noexcept
 {
     if (!insideBlock)
         return nullptr;
-    if (isParameterListenerLock(mutex))
+    if (insideWrapperAutomation && isParameterListenerLock(mutex))
     {
         parameterListenerLocks.fetch_add(1, std::memory_order_relaxed);
         return &parameterListenerWaits;
@@ -426,6 +431,7 @@ void hostAudioThread(Processor& processor, Drive& drive, unsigned seed)
             add(juce::MidiMessage::programChange(1, previousProgram), 7);
 
         insideBlock = true;
+        insideWrapperAutomation = true;
         for (int k = 0; k < 3; ++k)
         {
             int index = parameter(generator);
@@ -436,6 +442,7 @@ void hostAudioThread(Processor& processor, Drive& drive, unsigned seed)
         // A new amp model renders the cabinets it is locked to: now and then.
         if (messageThreadWritesComponents && block % 64 == 40)
             processor.getHostParameter(HostParameters::ampModel)->setValueNotifyingHost(value(generator));
+        insideWrapperAutomation = false;
         insideBlock = false;
         drive.automated.fetch_add(messageThreadWritesComponents && block % 64 == 40 ? 4 : 3);
         {
@@ -525,16 +532,106 @@ TEST_F(RealTimeTest, HostAutomationMidiAndLearnOnTheAudioThreadAllocateNothingAn
     EXPECT_GT(drive.automated.load(), 400);
     EXPECT_GT(drive.messages.load(), 300);
     EXPECT_GT(rounds, 3);
+    // The block with its MIDI (bound controllers, toggles, commands) takes no
+    // lock at all; only the wrapper's own delivery of automation does.
     expectNothingCounted();
+#if !defined(__SANITIZE_THREAD__)
+    EXPECT_GT(parameterListenerLocks.load(), 0);
+#endif
     // The learns were completed on the message thread.
     EXPECT_TRUE(handler->hasControlChangeBindings(learnedControl));
     EXPECT_GT(learns.load(), 1);
     EXPECT_EQ(processor->getNumDroppedMidiJobs(), 0u);
 }
 
+namespace
+{
+// A listener of one host parameter, as an editor or the host's wrapper is.
+class HeardValues : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged(int, float value) override
+    {
+        values.push_back(value);
+        onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    }
+    void parameterGestureChanged(int, bool) override {}
+
+    std::vector<float> values;
+    std::vector<bool> onMessageThread;
+};
+}
+
+TEST_F(RealTimeTest, AControllerBoundToAParameterTakesNoLockAndTheHostHearsItOnTheMessageThread)
+{
+    auto processor = AppTest::makeProcessor(2, 2, 48000.0, 256);
+    auto* handler = processor->getMidiLearnHandler();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(handler->readBindings(parse(bindings), false).ok);
+    constexpr int amp1Gain = 25; // bound to gainControl
+    auto* gain = processor->getHostParameter(amp1Gain);
+    ASSERT_NE(gain, nullptr);
+    parameterObjects.clear();
+    for (int i = 0; i < HostParameters::count; ++i)
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(processor->getHostParameter(i));
+        parameterObjects.emplace_back(begin, begin + sizeof(juce::AudioProcessorParameter));
+    }
+
+    // One block on the audio thread with the controller at value.
+    auto block = [&](int value) {
+        std::thread audio([&] {
+            juce::AudioBuffer<float> buffer(2, 256);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, gainControl, value), 0);
+            insideBlock = true;
+            processor->processBlock(buffer, midi);
+            insideBlock = false;
+        });
+        audio.join();
+    };
+    block(10); // first use
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+
+    HeardValues heard;
+    gain->addListener(&heard);
+    resetCounters();
+    block(127);
+#if !defined(__SANITIZE_THREAD__)
+    EXPECT_EQ(lockCalls.load(), 0);
+    EXPECT_EQ(parameterListenerLocks.load(), 0);
+#endif
+    EXPECT_EQ(allocations.load(), 0);
+    // Heard by the processing at once, by the other listeners not yet.
+    EXPECT_FLOAT_EQ(processor->getStoredParameterValue(amp1Gain), 1.0f);
+    EXPECT_TRUE(heard.values.empty());
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ASSERT_EQ(heard.values.size(), 1u);
+    EXPECT_FLOAT_EQ(heard.values[0], 1.0f);
+    EXPECT_TRUE(heard.onMessageThread[0]);
+    EXPECT_FLOAT_EQ(gain->getValue(), 1.0f);
+    // A state saved now holds the value.
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    auto restored = AppTest::makeProcessor(2, 2, 48000.0, 256);
+    restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_FLOAT_EQ(restored->getHostParameter(amp1Gain)->getValue(), 1.0f);
+    gain->removeListener(&heard);
+}
+
 TEST(RealTimeCounters, CountWhatTheyClaimToCount)
 {
     resetCounters();
+    // A lock inside a parameter object is the wrapper's own only while it
+    // plays the wrapper.
+    struct
+    {
+        std::mutex lock;
+    } parameterLike;
+    const auto begin = reinterpret_cast<std::uintptr_t>(&parameterLike);
+    parameterObjects = {{begin, begin + sizeof(parameterLike)}};
     std::mutex mutex;
     std::shared_mutex shared;
     juce::CriticalSection section;
@@ -548,12 +645,18 @@ TEST(RealTimeCounters, CountWhatTheyClaimToCount)
     { const std::shared_lock<std::shared_mutex> guard(shared); }
     { const std::unique_lock<std::shared_mutex> guard(shared); }
     [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, "", 0);
+    { const std::lock_guard<std::mutex> guard(parameterLike.lock); }
+    insideWrapperAutomation = true;
+    { const std::lock_guard<std::mutex> guard(parameterLike.lock); }
+    insideWrapperAutomation = false;
     insideBlock = false;
+    parameterObjects.clear();
     delete new int(4); // not on the marked thread
     EXPECT_EQ(allocations.load(), 1);
     EXPECT_EQ(frees.load(), 1);
 #if !defined(__SANITIZE_THREAD__)
-    EXPECT_EQ(lockCalls.load(), 5);
+    EXPECT_EQ(lockCalls.load(), 6);
+    EXPECT_EQ(parameterListenerLocks.load(), 1);
     EXPECT_EQ(writes.load(), 1);
 #endif
 }

@@ -170,6 +170,101 @@ TEST_F(AudioApplicationMidiTest, ControlChangesScaleIntoTheBindingRange)
     EXPECT_EQ(app->getUndoRedoHandler().getNumActions(), 0);
 }
 
+namespace
+{
+// A listener of one host parameter, as an editor or a host's wrapper is:
+// records what it hears and on which thread.
+class RecordingParameterListener : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged(int index, float value) override
+    {
+        heard.push_back({index, value, juce::MessageManager::getInstance()->isThisTheMessageThread()});
+    }
+    void parameterGestureChanged(int, bool) override {}
+
+    struct Heard
+    {
+        int index;
+        float value;
+        bool onMessageThread;
+    };
+    std::vector<Heard> heard;
+};
+}
+
+TEST_F(AudioApplicationMidiTest, BoundValuesAreHeardAtOnceAndReachOtherListenersOnTheMessageThread)
+{
+    // A controller and a program change, each bound to a parameter.
+    globalBindings(element(7, "Gain", 0.0f, 1.0f), element(3, "Level", 0.0f, 1.0f));
+    app->baseListener = true;
+    RecordingParameterListener gain;
+    RecordingParameterListener level;
+    app->getHostParameter(0)->addListener(&gain);
+    app->getHostParameter(2)->addListener(&level);
+    app->clearLog();
+
+    // The latest of several values in one block is what the listeners hear;
+    // the program change toggles Level (0.3 in Clean) to the top of its range.
+    runBlock({cc(7, 10), cc(7, 127), pc(3)});
+    // The processing and the host parameters have the values at once...
+    EXPECT_EQ(app->log, (std::vector<std::string>{"host 0", "apply 0", "host 0", "apply 0", "host 2", "apply 2"}));
+    EXPECT_NEAR(app->hostValue(0), 1.0f, 1e-6);
+    EXPECT_NEAR(app->hostValue(2), 1.0f, 1e-6);
+    // ...and a state saved now holds them.
+    juce::MemoryBlock state;
+    app->getStateInformation(state);
+    {
+        TestApplication restored;
+        restored.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_NEAR(restored.hostValue(0), 1.0f, 1e-6);
+        EXPECT_NEAR(restored.hostValue(2), 1.0f, 1e-6);
+    }
+    // The other listeners hear nothing on the audio thread.
+    EXPECT_TRUE(gain.heard.empty());
+    EXPECT_TRUE(level.heard.empty());
+
+    TestApplication::runMessageLoop();
+    ASSERT_EQ(gain.heard.size(), 1u);
+    EXPECT_NEAR(gain.heard[0].value, 1.0f, 1e-6);
+    EXPECT_TRUE(gain.heard[0].onMessageThread);
+    ASSERT_EQ(level.heard.size(), 1u);
+    EXPECT_NEAR(level.heard[0].value, 1.0f, 1e-6);
+    EXPECT_TRUE(level.heard[0].onMessageThread);
+    // The application's own listener is not run a second time for them.
+    EXPECT_EQ(app->log.size(), 6u);
+    EXPECT_NEAR(app->current().getParameterValue(0), 1.0f, 1e-6);
+    EXPECT_NEAR(app->current().getParameterValue(2), 1.0f, 1e-6);
+
+    // Nothing more is sent later, and changes from the message thread still
+    // reach every listener at once.
+    TestApplication::runMessageLoop();
+    EXPECT_EQ(gain.heard.size(), 1u);
+    app->getHostParameter(0)->setValueNotifyingHost(0.25f);
+    ASSERT_EQ(gain.heard.size(), 2u);
+    EXPECT_NEAR(gain.heard[1].value, 0.25f, 1e-6);
+    EXPECT_EQ(app->log.back(), "apply 0");
+    app->getHostParameter(0)->removeListener(&gain);
+    app->getHostParameter(2)->removeListener(&level);
+}
+
+TEST_F(AudioApplicationMidiTest, AProgramAppliedBeforeTheMessageThreadRanIsWhatListenersHearLast)
+{
+    globalBindings(element(7, "Gain", 0.0f, 1.0f));
+    RecordingParameterListener gain;
+    app->getHostParameter(0)->addListener(&gain);
+    runBlock({cc(7, 127)});
+    app->selectProgram(1, true); // "Crunch", gain 0.4
+    ASSERT_FALSE(gain.heard.empty());
+    EXPECT_NEAR(gain.heard.front().value, 1.0f, 1e-6);
+    EXPECT_NEAR(gain.heard.back().value, 0.4f, 1e-6);
+    const size_t heard = gain.heard.size();
+    TestApplication::runMessageLoop();
+    EXPECT_EQ(gain.heard.size(), heard);
+    EXPECT_NEAR(app->hostValue(0), 0.4f, 1e-6);
+    app->getHostParameter(0)->removeListener(&gain);
+}
+
 TEST_F(AudioApplicationMidiTest, PresetBindingsHideGlobalOnes)
 {
     globalBindings(element(7, "Gain", 0.0f, 1.0f));
