@@ -592,7 +592,7 @@ TEST_F(RealTimeTest, AControllerBoundToAParameterTakesNoLockAndTheHostHearsItOnT
         audio.join();
     };
     block(10); // first use
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    PyrixTest::runMessageLoop(50);
 
     HeardValues heard;
     gain->addListener(&heard);
@@ -607,7 +607,7 @@ TEST_F(RealTimeTest, AControllerBoundToAParameterTakesNoLockAndTheHostHearsItOnT
     EXPECT_FLOAT_EQ(processor->getStoredParameterValue(amp1Gain), 1.0f);
     EXPECT_TRUE(heard.values.empty());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    PyrixTest::runMessageLoop(50);
     ASSERT_EQ(heard.values.size(), 1u);
     EXPECT_FLOAT_EQ(heard.values[0], 1.0f);
     EXPECT_TRUE(heard.onMessageThread[0]);
