@@ -77,6 +77,7 @@ void TS999::reset()
 
 void TS999::renderMono(const double* in, double* out, int n)
 {
+    clipper.adoptTables();
     for (int i = 0; i < n; ++i)
     {
         const double buffered = couplingFilter.processSample(inputBuffer.processSample(in[i]));

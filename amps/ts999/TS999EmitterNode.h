@@ -8,7 +8,8 @@ namespace PyrixLib
 // method: the base-emitter junction current
 // junctionScale * (exp((base - u) * inverseThermalVoltage) - 1) balances
 // emitterConductance * u - constant. Starts from guess and stops once a step
-// is at most 1 uV, or after maxIterations steps.
+// is at most 1 uV, or after maxIterations steps; a step that is not finite is
+// not taken.
 inline double solveEmitterNode(double base, double guess, double junctionScale, double emitterConductance,
                                double constant, double inverseThermalVoltage, int maxIterations)
 {
@@ -19,6 +20,8 @@ inline double solveEmitterNode(double base, double guess, double junctionScale, 
         const double f = junctionScale * (v - 1.0) - emitterConductance * u + constant;
         const double df = -junctionScale * inverseThermalVoltage * v - emitterConductance;
         const double delta = f / df;
+        if (!std::isfinite(delta))
+            break;
         u -= delta;
         if (!(std::fabs(delta) > 1e-6))
             break;

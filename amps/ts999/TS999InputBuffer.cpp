@@ -1,6 +1,7 @@
 #include "amps/ts999/TS999InputBuffer.h"
 
 #include "amps/ts999/TS999EmitterNode.h"
+#include "amps/ts999/TS999JunctionLaw.h"
 
 namespace PyrixLib
 {
@@ -26,6 +27,8 @@ void TS999InputBuffer::setSampleRate(double rate)
     baseDenominator = gb * g1 + ga * gb + ga * g1;
     emitterConductance = ge * gr + gc * ge + gc * gr;
     junctionScale = kSaturationCurrent * (gc + gr);
+    const TS999JunctionLaw law{junctionScale, emitterConductance, kInverseThermalVoltage};
+    junction.build(law, [&](double q) { return law.bracket(q); });
 }
 
 double TS999InputBuffer::processSample(double x)
@@ -42,8 +45,17 @@ double TS999InputBuffer::processSample(double x)
     // Emitter: the junction current into the emitter node balances Re, the
     // output capacitor's companion and Ro.
     const double constant = -gr * s.outputCapacitorCurrent + gc * gr * (s.emitter - s.output + vref);
-    const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
-    const double u = solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations);
+    // In the base-emitter voltage z = r - u the balance is
+    // junctionScale (exp(k z) - 1) + emitterConductance z = emitterConductance r - constant.
+    double z = 0.0;
+    double u;
+    if (junction.lookup(emitterConductance * r - constant, z))
+        u = r - z;
+    else
+    {
+        const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
+        u = solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations);
+    }
 
     const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amps/ts999/TS999InverseTable.h"
+
 namespace PyrixLib
 {
 
@@ -7,7 +9,8 @@ namespace PyrixLib
 // through Ca (node t) and Ra; Rb biases the base to Vref; the emitter u has Re
 // to ground and drives the output y through Cc, with Ro from y to Vref. The
 // base current is neglected, so the base node is solved linearly first and
-// the emitter by Newton-Raphson on the transistor's junction law; both
+// the emitter from the transistor's junction law, by a table of its inverse
+// built for the rate (Newton-Raphson where the table does not reach); both
 // capacitors are trapezoidal companion models.
 class TS999InputBuffer
 {
@@ -35,6 +38,7 @@ public:
 
     explicit TS999InputBuffer(double sampleRate);
 
+    // Not the audio thread: builds the junction table for the rate.
     void setSampleRate(double rate);
     // The quiescent point: emitter at 3.86075 V, base, series node and output
     // at the bias, no capacitor current.
@@ -54,6 +58,7 @@ private:
     double junctionScale = 0.0;        // Is (Gc + Gr)
     State state;
     double base = kBiasVoltage;
+    TS999InverseTable junction;
 };
 
 } // namespace PyrixLib

@@ -1,6 +1,7 @@
 #include "amps/ts999/TS999OutputBuffer.h"
 
 #include "amps/ts999/TS999EmitterNode.h"
+#include "amps/ts999/TS999JunctionLaw.h"
 
 namespace PyrixLib
 {
@@ -23,6 +24,8 @@ void TS999OutputBuffer::setSampleRate(double rate)
     gc = 2.0 * rate * kCapacitance;
     nodeConductance = gs * gl + gc * gl + gc * gs;
     emitterConductance = ge * nodeConductance + gc * gs * gl;
+    const TS999JunctionLaw law{kSaturationCurrent * nodeConductance, emitterConductance, kInverseThermalVoltage};
+    junction.build(law, [&](double q) { return law.bracket(q); });
 }
 
 double TS999OutputBuffer::processSample(double s)
@@ -33,8 +36,17 @@ double TS999OutputBuffer::processSample(double s)
     const double scale = kSaturationCurrent * nodeConductance;
     const double constant = gs * gl * (gc * (st.capacitorNode - st.output) + st.capacitorCurrent);
 
-    const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
-    const double u = solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations);
+    // In the base-emitter voltage z = b - u the balance is
+    // scale (exp(k z) - 1) + emitterConductance z = emitterConductance b - constant.
+    double z = 0.0;
+    double u;
+    if (junction.lookup(emitterConductance * b - constant, z))
+        u = b - z;
+    else
+    {
+        const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
+        u = solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations);
+    }
 
     const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
     const double w = u - y * gl / gs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amps/ts999/TS999InverseTable.h"
+
 namespace PyrixLib
 {
 
@@ -7,7 +9,8 @@ namespace PyrixLib
 // level output plus the 4.5 V bias; the emitter u has Re to ground and drives
 // the load RL through C in series with Rs. w is the emitter voltage less the
 // drop across Rs, so w - y is the capacitor voltage (a trapezoidal companion).
-// The emitter is solved by Newton-Raphson on the junction law.
+// The emitter comes from the junction law, by a table of its inverse built
+// for the rate (Newton-Raphson where the table does not reach).
 class TS999OutputBuffer
 {
 public:
@@ -29,6 +32,7 @@ public:
 
     explicit TS999OutputBuffer(double sampleRate);
 
+    // Not the audio thread: builds the junction table for the rate.
     void setSampleRate(double rate);
     // The quiescent point: emitter at 3.86075 V, no output, no current.
     void reset() { state = State{}; }
@@ -47,6 +51,7 @@ private:
     double emitterConductance = 0.0; // Ge K + Gc Gs Gl
     State state;
     double emitter = 3.86075;
+    TS999InverseTable junction;
 };
 
 } // namespace PyrixLib

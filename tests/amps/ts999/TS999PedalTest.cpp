@@ -149,6 +149,7 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         pedal.setParameter(1, d.drive);
         pedal.setParameter(4, d.mode == 1 ? 1.0f : 0.0f);
         pedal.setParameter(5, d.doubled ? 1.0f : 0.0f);
+        pedal.completeTables();
 
         const double r1 = pedal.getFeedbackResistance();
         const double c1 = pedal.getGroundLegCapacitance();
@@ -156,7 +157,7 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         TS999InputBuffer input(d.rate);
         OnePoleHighPassFilter coupling(TS999::kCouplingCutoff, d.rate);
         coupling.setState(4.5, 0.0, true);
-        DiodeClipperStage clipper(&diodes, r1, r2, c1, TS999::kFeedbackCapacitance, d.rate);
+        TS999DiodeClipper clipper(&diodes, r1, r2, c1, TS999::kFeedbackCapacitance, d.rate);
         clipper.setDiodeMode(d.mode);
         FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> tone(
             std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(d.rate)), 0.001f, 0.01f);

@@ -1,0 +1,182 @@
+#include "amps/ts999/TS999DiodeClipper.h"
+
+#include <cmath>
+#include <utility>
+
+namespace PyrixLib
+{
+
+namespace
+{
+// I(d) + a d and its slope for the pair selected.
+struct ClipperLaw
+{
+    const AntiparallelDiodesCurrentModel* diodes;
+    bool asymmetric;
+    double conductance; // a = Gf + 1/R1
+
+    std::pair<double, double> operator()(double d) const
+    {
+        double current = 0.0, byVa = 0.0, byVb = 0.0;
+        if (asymmetric)
+            diodes->evaluateAsymmetric(0.0, d, &current, &byVa, &byVb);
+        else
+            diodes->evaluateSymmetric(0.0, d, &current, &byVa, &byVb);
+        return {current + conductance * d, byVb + conductance};
+    }
+
+    // The diode current has the sign of d, so a d lies between 0 and c.
+    std::pair<double, double> bracket(double c) const
+    {
+        const double bound = c / conductance;
+        return bound < 0.0 ? std::pair{bound, 0.0} : std::pair{0.0, bound};
+    }
+};
+} // namespace
+
+TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair, double r1, double r2, double c1,
+                                     double c2, double rate)
+    : diodes(pair), feedbackResistance(r1), inverseFeedbackResistance(1.0 / r1), groundLegResistance(r2),
+      inverseGroundLegResistance(1.0 / r2), groundLegCapacitance(c1), feedbackCapacitance(c2), sampleRate(rate),
+      first(std::make_unique<Tables>()), second(std::make_unique<Tables>()), active(first.get()),
+      spare(second.get())
+{
+    updateNetwork();
+    build(*active, feedbackResistance, sampleRate);
+    TS999TableWorker::getInstance().add(this);
+}
+
+TS999DiodeClipper::~TS999DiodeClipper()
+{
+    TS999TableWorker::getInstance().remove(this);
+}
+
+void TS999DiodeClipper::updateNetwork()
+{
+    groundLegConductance = 2.0 * groundLegCapacitance * sampleRate;
+    feedbackConductance = 2.0 * feedbackCapacitance * sampleRate;
+    inverseGroundLegNodeConductance = 1.0 / (groundLegConductance + inverseGroundLegResistance);
+}
+
+void TS999DiodeClipper::build(Tables& tables, double r1, double rate) const
+{
+    const double conductance = 2.0 * feedbackCapacitance * rate + 1.0 / r1;
+    const ClipperLaw symmetric{diodes, false, conductance};
+    const ClipperLaw asymmetricLaw{diodes, true, conductance};
+    tables.symmetric.build(symmetric, [&](double c) { return symmetric.bracket(c); });
+    tables.asymmetric.build(asymmetricLaw, [&](double c) { return asymmetricLaw.bracket(c); });
+    tables.feedbackResistance = r1;
+    tables.sampleRate = rate;
+}
+
+double TS999DiodeClipper::solveByNewton(double c, double guess) const
+{
+    const ClipperLaw law{diodes, asymmetric, feedbackConductance + inverseFeedbackResistance};
+    const auto [lo, hi] = law.bracket(c);
+    return TS999InverseTable::solve(law, c, lo, hi, guess, 1e-12);
+}
+
+double TS999DiodeClipper::processSample(double x)
+{
+    const double groundLegNode =
+        (groundLegConductance * groundLegVoltage + x * inverseGroundLegResistance + groundLegCapacitorCurrent) *
+        inverseGroundLegNodeConductance;
+    // Everything of the node equation but the diode voltage's own terms.
+    const double c = feedbackConductance * (outputVoltage - previousInput) + feedbackCapacitorCurrent +
+                     (x - groundLegNode) * inverseGroundLegResistance;
+    const TS999InverseTable& table = asymmetric ? active->asymmetric : active->symmetric;
+    double d = outputVoltage - previousInput;
+    const bool found = table.lookup(c, d);
+    if (!found || !hasCurrentTables())
+        d = solveByNewton(c, d);
+    const double v = x + d;
+    if (!std::isfinite(v))
+    {
+        reset();
+        return 0.0;
+    }
+    feedbackCapacitorCurrent =
+        feedbackConductance * ((v - x) - (outputVoltage - previousInput)) - feedbackCapacitorCurrent;
+    outputVoltage = v;
+    previousInput = x;
+    groundLegCapacitorCurrent = groundLegConductance * (groundLegNode - groundLegVoltage) - groundLegCapacitorCurrent;
+    groundLegVoltage = groundLegNode;
+    return v;
+}
+
+void TS999DiodeClipper::reset()
+{
+    groundLegVoltage = 0.0;
+    previousInput = 0.0;
+    outputVoltage = 0.0;
+    feedbackCapacitorCurrent = 0.0;
+    groundLegCapacitorCurrent = 0.0;
+}
+
+void TS999DiodeClipper::setSampleRate(double rate)
+{
+    sampleRate = rate;
+    updateNetwork();
+    build(*active, feedbackResistance, sampleRate);
+}
+
+void TS999DiodeClipper::setDiodeMode(int mode)
+{
+    if (mode == 0)
+        asymmetric = false;
+    else if (mode == 1)
+        asymmetric = true;
+}
+
+void TS999DiodeClipper::setFeedbackResistance(double r1)
+{
+    feedbackResistance = r1;
+    inverseFeedbackResistance = 1.0 / r1;
+    updateNetwork();
+    if (!hasCurrentTables())
+        requestTables();
+}
+
+void TS999DiodeClipper::setGroundLegCapacitance(double c1)
+{
+    groundLegCapacitance = c1;
+    updateNetwork();
+}
+
+void TS999DiodeClipper::requestTables()
+{
+    if (spareState.load(std::memory_order_acquire) != spareIdle)
+        return; // the worker is busy with the spare; asked again on adoption
+    spare->feedbackResistance = feedbackResistance;
+    spare->sampleRate = sampleRate;
+    spareState.store(spareRequested, std::memory_order_release);
+    TS999TableWorker::getInstance().wake();
+}
+
+void TS999DiodeClipper::adoptTables()
+{
+    if (spareState.load(std::memory_order_acquire) == spareReady)
+    {
+        if (spare->feedbackResistance == feedbackResistance && spare->sampleRate == sampleRate)
+            std::swap(active, spare);
+        spareState.store(spareIdle, std::memory_order_release);
+    }
+    if (!hasCurrentTables() || active->sampleRate != sampleRate)
+        requestTables();
+}
+
+void TS999DiodeClipper::completeTables()
+{
+    if (!hasCurrentTables() || active->sampleRate != sampleRate)
+        build(*active, feedbackResistance, sampleRate);
+}
+
+void TS999DiodeClipper::serviceTables()
+{
+    if (spareState.load(std::memory_order_acquire) != spareRequested)
+        return;
+    build(*spare, spare->feedbackResistance, spare->sampleRate);
+    spareState.store(spareReady, std::memory_order_release);
+}
+
+} // namespace PyrixLib

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "amps/ts999/TS999InverseTable.h"
+#include "amps/ts999/TS999TableWorker.h"
+#include "circuit/devices/AntiparallelDiodesCurrentModel.h"
+
+#include <atomic>
+#include <memory>
+
+namespace PyrixLib
+{
+
+// The pedal's non-inverting op-amp clipper with the antiparallel diode pair
+// in its feedback loop (the circuit of DiodeClipperStage: the inverting input
+// follows x; R1 parallel C2 and the diodes from the output to it, R2 in
+// series with C1 to ground; trapezoidal companion capacitors).
+//
+// With the companions the node equation is one of the diode voltage
+// d = v - x alone: I(d) + (Gf + 1/R1) d = c, where c gathers the capacitor
+// histories and the ground-leg current. Its increasing left side is
+// tabulated for both diode modes (TS999InverseTable), so a sample costs one
+// table lookup. The tables depend on R1 and the rate: a drive change asks the
+// table worker for new ones and, until they are adopted at a block boundary,
+// the samples are solved by a bracketed Newton iteration started from the old
+// table's answer. Nothing on the audio thread builds a table or allocates.
+class TS999DiodeClipper : private TS999TableWorker::Client
+{
+public:
+    TS999DiodeClipper(const AntiparallelDiodesCurrentModel* diodes, double feedbackResistance,
+                      double groundLegResistance, double groundLegCapacitance, double feedbackCapacitance,
+                      double sampleRate);
+    ~TS999DiodeClipper() override;
+
+    TS999DiodeClipper(const TS999DiodeClipper&) = delete;
+    TS999DiodeClipper& operator=(const TS999DiodeClipper&) = delete;
+
+    // One sample; returns the op-amp output voltage. A sample whose solution
+    // is not finite clears the state and returns 0.
+    double processSample(double x);
+    void reset();
+    // Not the audio thread: builds the tables for the rate at once.
+    void setSampleRate(double rate);
+    // 0 symmetric pair, 1 asymmetric pair; other values keep the selection.
+    void setDiodeMode(int mode);
+    // Audio thread allowed: asks for new tables if R1 changed.
+    void setFeedbackResistance(double r1);
+    void setGroundLegCapacitance(double c1);
+
+    // Audio thread, at a block boundary: adopts finished tables, asks again
+    // for ones that are still missing.
+    void adoptTables();
+    // Not the audio thread (and not while processing): brings the tables up
+    // to the current settings at once, for offline rendering and tests.
+    void completeTables();
+    // Whether the samples are taken from tables of the current settings.
+    bool hasCurrentTables() const { return active->feedbackResistance == feedbackResistance; }
+
+    bool isAsymmetric() const { return asymmetric; }
+    double getFeedbackResistance() const { return feedbackResistance; }
+
+    static constexpr int kMaxIterations = 100;
+
+private:
+    struct Tables
+    {
+        double feedbackResistance = 0.0;
+        double sampleRate = 0.0;
+        TS999InverseTable symmetric, asymmetric;
+    };
+
+    enum SpareState : int
+    {
+        spareIdle,      // the audio side owns the spare tables
+        spareRequested, // the worker owns them and builds for their key
+        spareReady      // built, handed back to the audio side
+    };
+
+    void serviceTables() override;
+    void build(Tables& tables, double r1, double rate) const;
+    void requestTables();
+    double solveByNewton(double c, double guess) const;
+    void updateNetwork();
+
+    const AntiparallelDiodesCurrentModel* diodes;
+    bool asymmetric = false;
+    double feedbackResistance, inverseFeedbackResistance;
+    double groundLegResistance, inverseGroundLegResistance;
+    double groundLegCapacitance, feedbackCapacitance;
+    double sampleRate;
+    double groundLegVoltage = 0.0;
+    double previousInput = 0.0;
+    double outputVoltage = 0.0;
+    double feedbackCapacitorCurrent = 0.0;
+    double groundLegCapacitorCurrent = 0.0;
+    double groundLegConductance = 0.0;
+    double feedbackConductance = 0.0;
+    double inverseGroundLegNodeConductance = 0.0;
+
+    std::unique_ptr<Tables> first, second;
+    Tables* active;
+    Tables* spare;
+    std::atomic<int> spareState{spareIdle};
+};
+
+} // namespace PyrixLib
