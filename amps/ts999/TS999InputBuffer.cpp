@@ -25,6 +25,8 @@ void TS999InputBuffer::setSampleRate(double rate)
     ga = 2.0 * rate * kInputCapacitance;
     gc = 2.0 * rate * kOutputCapacitance;
     baseDenominator = gb * g1 + ga * gb + ga * g1;
+    inverseBaseDenominator = 1.0 / baseDenominator;
+    inverseOutputConductance = 1.0 / (gc + gr);
     emitterConductance = ge * gr + gc * ge + gc * gr;
     junctionScale = kSaturationCurrent * (gc + gr);
     const TS999JunctionLaw law{junctionScale, emitterConductance, kInverseThermalVoltage};
@@ -38,9 +40,10 @@ double TS999InputBuffer::processSample(double x)
     constexpr double k = kInverseThermalVoltage;
 
     const double r =
-        (ga * g1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + (ga + g1) * gb * vref) /
-        baseDenominator;
-    const double t = (r * (gb + g1) - gb * vref) / g1;
+        (ga * g1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + (ga + g1) * gb * vref) *
+        inverseBaseDenominator;
+    constexpr double seriesGain = (gb + g1) / g1, seriesOffset = gb * vref / g1;
+    const double t = r * seriesGain - seriesOffset;
 
     // Emitter: the junction current into the emitter node balances Re, the
     // output capacitor's companion and Ro.
@@ -57,7 +60,7 @@ double TS999InputBuffer::processSample(double x)
         u = solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations);
     }
 
-    const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
+    const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) * inverseOutputConductance;
 
     s.inputCapacitorCurrent = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
     s.outputCapacitorCurrent = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;

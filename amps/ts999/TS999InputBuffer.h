@@ -54,6 +54,8 @@ private:
     double sampleRate = 0.0;
     double ga = 0.0, gc = 0.0;         // companion conductances 2 fs C
     double baseDenominator = 0.0;      // gb g1 + Ga gb + Ga g1
+    double inverseBaseDenominator = 0.0;
+    double inverseOutputConductance = 0.0; // 1 / (Gc + Gr)
     double emitterConductance = 0.0;   // Ge Gr + Gc Ge + Gc Gr
     double junctionScale = 0.0;        // Is (Gc + Gr)
     State state;

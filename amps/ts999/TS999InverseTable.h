@@ -82,7 +82,9 @@ public:
             return false;
         const double t = static_cast<double>(bits & kFractionMask) * kFractionScale;
         const Cell& c = cells[index + (y < 0.0 ? kCellsPerSide : 0)];
-        x = c.c0 + t * (c.c1 + t * (c.c2 + t * c.c3));
+        // Two halves in parallel (the sample's dependency chain is short).
+        const double low = c.c0 + t * c.c1, high = c.c2 + t * c.c3;
+        x = low + (t * t) * high;
         return true;
     }
 

@@ -24,6 +24,7 @@ void TS999OutputBuffer::setSampleRate(double rate)
     gc = 2.0 * rate * kCapacitance;
     nodeConductance = gs * gl + gc * gl + gc * gs;
     emitterConductance = ge * nodeConductance + gc * gs * gl;
+    outputGain = gs / nodeConductance;
     const TS999JunctionLaw law{kSaturationCurrent * nodeConductance, emitterConductance, kInverseThermalVoltage};
     junction.build(law, [&](double q) { return law.bracket(q); });
 }
@@ -48,8 +49,9 @@ double TS999OutputBuffer::processSample(double s)
         u = solveEmitterNode(b, guess, scale, emitterConductance, constant, k, kMaxIterations);
     }
 
-    const double y = gs * (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) / nodeConductance;
-    const double w = u - y * gl / gs;
+    const double y = (gc * (st.output + u - st.capacitorNode) - st.capacitorCurrent) * outputGain;
+    constexpr double seriesDrop = gl / gs;
+    const double w = u - y * seriesDrop;
     st.capacitorCurrent = gc * ((w - y) - (st.capacitorNode - st.output)) - st.capacitorCurrent;
     st.capacitorNode = w;
     st.output = y;

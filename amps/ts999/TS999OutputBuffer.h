@@ -49,6 +49,7 @@ private:
     double gc = 0.0;                // 2 fs C
     double nodeConductance = 0.0;   // K = Gs Gl + Gc Gl + Gc Gs
     double emitterConductance = 0.0; // Ge K + Gc Gs Gl
+    double outputGain = 0.0;         // Gs / K
     State state;
     double emitter = 3.86075;
     TS999InverseTable junction;

@@ -20,6 +20,22 @@ static void BM_Ts999PlayingDriven(benchmark::State& state)
 }
 BENCHMARK(BM_Ts999PlayingDriven)->Arg(64)->Arg(512);
 
+// As the amp simulator runs it: at four times 48 kHz.
+static void BM_Ts999At4x(benchmark::State& state)
+{
+    runAmpModelBenchmark(state, createAmpModel<TS999>, {{1, 0.6f}}, static_cast<int>(state.range(0)), 48000.0, 4);
+}
+BENCHMARK(BM_Ts999At4x)->Arg(64)->Arg(128)->Arg(512);
+
+// The worst case: white noise at 0 dBFS with drive, tone and level at their
+// maximum, at four times 44.1 and 96 kHz.
+static void BM_Ts999At4xWorstCase(benchmark::State& state)
+{
+    runAmpModelBenchmark(state, createAmpModel<TS999>, {{1, 1.0f}, {2, 1.0f}, {3, 1.0f}}, 128,
+                         static_cast<double>(state.range(0)), 4, true);
+}
+BENCHMARK(BM_Ts999At4xWorstCase)->Arg(44100)->Arg(96000);
+
 static void BM_Ts999Construction(benchmark::State& state)
 {
     runAmpConstructionBenchmark(state, createAmpModel<TS999>, 48000.0f);
