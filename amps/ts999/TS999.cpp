@@ -78,11 +78,34 @@ void TS999::reset()
 void TS999::renderMono(const double* in, double* out, int n)
 {
     clipper.adoptTables();
-    for (int i = 0; i < n; ++i)
+    if (n <= 0)
+        return;
+    // Input buffer and coupling, clipper, tone, level and output buffer: each
+    // part's sample depends on its own previous one through its state, not on
+    // the other parts' current work. Running them one sample apart (the
+    // output stage on sample i - 2 while the clipper is on i - 1 and the input
+    // on i) lets the processor overlap their dependency chains; every part
+    // still sees its samples in order, so the output is that of running them
+    // one after another.
+    auto input = [this](double x) { return couplingFilter.processSample(inputBuffer.processSample(x)); };
+    auto output = [this](double v) { return outputBuffer.processSample(toneLevel.processSample(v)); };
+    double buffered = input(in[0]);
+    if (n == 1)
     {
-        const double buffered = couplingFilter.processSample(inputBuffer.processSample(in[i]));
-        out[i] = outputBuffer.processSample(toneLevel.processSample(clipper.processSample(buffered)));
+        out[0] = output(clipper.processSample(buffered));
+        return;
     }
+    double clipped = clipper.processSample(buffered);
+    buffered = input(in[1]);
+    for (int i = 2; i < n; ++i)
+    {
+        const double shaped = output(clipped);
+        clipped = clipper.processSample(buffered);
+        buffered = input(in[i]);
+        out[i - 2] = shaped;
+    }
+    out[n - 2] = output(clipped);
+    out[n - 1] = output(clipper.processSample(buffered));
 }
 
 } // namespace PyrixLib

@@ -76,47 +76,27 @@ double TS999DiodeClipper::solveByNewton(double c, double guess) const
     return TS999InverseTable::solve(law, c, lo, hi, guess, 1e-12);
 }
 
-double TS999DiodeClipper::processSample(double x)
+double TS999DiodeClipper::clearAfterNonFinite()
 {
-    const double groundLegNode =
-        (groundLegConductance * groundLegVoltage + x * inverseGroundLegResistance + groundLegCapacitorCurrent) *
-        inverseGroundLegNodeConductance;
-    // Everything of the node equation but the diode voltage's own terms.
-    const double c = feedbackConductance * (outputVoltage - previousInput) + feedbackCapacitorCurrent +
-                     (x - groundLegNode) * inverseGroundLegResistance;
-    const TS999InverseTable& table = asymmetric ? active->asymmetric : active->symmetric;
-    double d = outputVoltage - previousInput;
-    const bool found = table.lookup(c, d);
-    if (!found || !hasCurrentTables())
-        d = solveByNewton(c, d);
-    const double v = x + d;
-    if (!std::isfinite(v))
-    {
-        reset();
-        return 0.0;
-    }
-    feedbackCapacitorCurrent =
-        feedbackConductance * ((v - x) - (outputVoltage - previousInput)) - feedbackCapacitorCurrent;
-    outputVoltage = v;
-    previousInput = x;
-    groundLegCapacitorCurrent = groundLegConductance * (groundLegNode - groundLegVoltage) - groundLegCapacitorCurrent;
-    groundLegVoltage = groundLegNode;
-    return v;
+    reset();
+    return 0.0;
 }
 
 void TS999DiodeClipper::reset()
 {
     groundLegVoltage = 0.0;
-    previousInput = 0.0;
-    outputVoltage = 0.0;
-    feedbackCapacitorCurrent = 0.0;
+    diodeVoltage = 0.0;
+    history = 0.0;
     groundLegCapacitorCurrent = 0.0;
 }
 
 void TS999DiodeClipper::setSampleRate(double rate)
 {
+    // The capacitor's current stays; its companion conductance follows the rate.
+    const double current = history - feedbackConductance * diodeVoltage;
     sampleRate = rate;
     updateNetwork();
+    history = feedbackConductance * diodeVoltage + current;
     build(*active, feedbackResistance, sampleRate);
 }
 

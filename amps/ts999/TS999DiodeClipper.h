@@ -5,6 +5,7 @@
 #include "circuit/devices/AntiparallelDiodesCurrentModel.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace PyrixLib
@@ -36,7 +37,29 @@ public:
 
     // One sample; returns the op-amp output voltage. A sample whose solution
     // is not finite clears the state and returns 0.
-    double processSample(double x);
+    [[gnu::always_inline]] double processSample(double x)
+    {
+        const double groundLegNode =
+            (groundLegConductance * groundLegVoltage + x * inverseGroundLegResistance + groundLegCapacitorCurrent) *
+            inverseGroundLegNodeConductance;
+        // The node equation I(d) + (Gf + 1/R1) d = c, with c the feedback
+        // history plus the ground-leg current.
+        const double c = history + (x - groundLegNode) * inverseGroundLegResistance;
+        const TS999InverseTable& table = asymmetric ? active->asymmetric : active->symmetric;
+        double d = diodeVoltage;
+        if (!table.lookup(c, d) || !hasCurrentTables())
+            d = solveByNewton(c, d);
+        const double v = x + d;
+        if (!std::isfinite(v)) [[unlikely]]
+            return clearAfterNonFinite();
+        // The feedback capacitor's companion: h' = 2 Gf d - h.
+        history = 2.0 * feedbackConductance * d - history;
+        diodeVoltage = d;
+        groundLegCapacitorCurrent =
+            groundLegConductance * (groundLegNode - groundLegVoltage) - groundLegCapacitorCurrent;
+        groundLegVoltage = groundLegNode;
+        return v;
+    }
     void reset();
     // Not the audio thread: builds the tables for the rate at once.
     void setSampleRate(double rate);
@@ -76,6 +99,7 @@ private:
     };
 
     void serviceTables() override;
+    double clearAfterNonFinite();
     void build(Tables& tables, double r1, double rate) const;
     void requestTables();
     double solveByNewton(double c, double guess) const;
@@ -88,9 +112,8 @@ private:
     double groundLegCapacitance, feedbackCapacitance;
     double sampleRate;
     double groundLegVoltage = 0.0;
-    double previousInput = 0.0;
-    double outputVoltage = 0.0;
-    double feedbackCapacitorCurrent = 0.0;
+    double diodeVoltage = 0.0;                   // d' = v' - x'
+    double history = 0.0;                        // Gf d' + the feedback capacitor's current
     double groundLegCapacitorCurrent = 0.0;
     double groundLegConductance = 0.0;
     double feedbackConductance = 0.0;

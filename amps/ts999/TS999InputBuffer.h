@@ -12,6 +12,10 @@ namespace PyrixLib
 // the emitter from the transistor's junction law, by a table of its inverse
 // built for the rate (Newton-Raphson where the table does not reach); both
 // capacitors are trapezoidal companion models.
+//
+// The emitter side carries one history value, h = Gc (u - y) - ic, updated
+// straight from the junction's solution, so the per-sample dependency chain
+// is the table lookup and two multiply-adds.
 class TS999InputBuffer
 {
 public:
@@ -42,23 +46,72 @@ public:
     void setSampleRate(double rate);
     // The quiescent point: emitter at 3.86075 V, base, series node and output
     // at the bias, no capacitor current.
-    void reset() { state = State{}; }
+    void reset()
+    {
+        state = State{};
+        updateHistory();
+    }
     // One sample; returns the output voltage (around the 4.5 V bias).
-    double processSample(double x);
+    double processSample(double x)
+    {
+        State& s = state;
+        constexpr double vref = kBiasVoltage;
+        const double r =
+            (gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + baseBias) *
+            inverseBaseDenominator;
+        const double t = r * seriesGain - seriesOffset;
+
+        // Emitter: in the base-emitter voltage z = r - u the junction law is
+        // junctionScale (exp(k z) - 1) + emitterConductance z = q.
+        const double q = emitterConductance * r - (gr * history + outputBias);
+        double z = 0.0;
+        if (!junction.lookup(q, z))
+            z = r - solveByNewton(r);
+        const double u = r - z;
+        const double y = (gc * u - history + grVref) * inverseOutputConductance;
+        const double next = historyFromEmitter * u + historyDecay * history - historyOffset;
+
+        s.inputCapacitorCurrent = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
+        s.outputCapacitorCurrent = gc * (u - y) - next;
+        s.seriesNode = t;
+        s.emitter = u;
+        s.output = y;
+        s.previousInput = x;
+        history = next;
+        base = r;
+        return y;
+    }
 
     const State& getState() const { return state; }
     // Base voltage of the last sample.
     double getBaseVoltage() const { return base; }
 
 private:
+    static constexpr double g1 = 1.0 / kSeriesResistance;
+    static constexpr double gb = 1.0 / kBiasResistance;
+    static constexpr double ge = 1.0 / kEmitterResistance;
+    static constexpr double gr = 1.0 / kOutputResistance;
+    static constexpr double grVref = gr * kBiasVoltage;
+    static constexpr double seriesGain = (gb + g1) / g1, seriesOffset = gb * kBiasVoltage / g1;
+
+    double solveByNewton(double r) const;
+    void updateHistory() { history = gc * (state.emitter - state.output) - state.outputCapacitorCurrent; }
+
     double sampleRate = 0.0;
     double ga = 0.0, gc = 0.0;         // companion conductances 2 fs C
+    double gag1 = 0.0;                 // Ga g1
+    double baseBias = 0.0;             // (Ga + g1) gb Vref
     double baseDenominator = 0.0;      // gb g1 + Ga gb + Ga g1
     double inverseBaseDenominator = 0.0;
     double inverseOutputConductance = 0.0; // 1 / (Gc + Gr)
     double emitterConductance = 0.0;   // Ge Gr + Gc Ge + Gc Gr
     double junctionScale = 0.0;        // Is (Gc + Gr)
+    double outputBias = 0.0;           // Gc Gr Vref
+    double historyFromEmitter = 0.0;   // 2 Gc Gr / (Gc + Gr)
+    double historyDecay = 0.0;         // (Gc - Gr) / (Gc + Gr)
+    double historyOffset = 0.0;        // 2 Gc Gr Vref / (Gc + Gr)
     State state;
+    double history = 0.0;
     double base = kBiasVoltage;
     TS999InverseTable junction;
 };

@@ -11,6 +11,10 @@ namespace PyrixLib
 // drop across Rs, so w - y is the capacitor voltage (a trapezoidal companion).
 // The emitter comes from the junction law, by a table of its inverse built
 // for the rate (Newton-Raphson where the table does not reach).
+//
+// The capacitor carries one history value, h = Gc (w - y) + i, updated
+// straight from the junction's solution, so the per-sample dependency chain
+// is the table lookup and two multiply-adds.
 class TS999OutputBuffer
 {
 public:
@@ -35,22 +39,58 @@ public:
     // Not the audio thread: builds the junction table for the rate.
     void setSampleRate(double rate);
     // The quiescent point: emitter at 3.86075 V, no output, no current.
-    void reset() { state = State{}; }
+    void reset()
+    {
+        state = State{};
+        updateHistory();
+    }
     // One sample for the tone and level output s; returns the voltage across
     // the load.
-    double processSample(double s);
+    double processSample(double s)
+    {
+        const double b = s + kBiasVoltage;
+        // In the base-emitter voltage z = b - u the junction law is
+        // scale (exp(k z) - 1) + emitterConductance z = q.
+        const double q = emitterConductance * b - gsgl * history;
+        double z = 0.0;
+        if (!junction.lookup(q, z))
+            z = b - solveByNewton(b);
+        const double u = b - z;
+        const double y = (gc * u - history) * outputGain;
+        const double next = historyFromEmitter * u + historyDecay * history;
+
+        const double w = u - y * seriesDrop;
+        state.capacitorNode = w;
+        state.output = y;
+        state.capacitorCurrent = next - gc * (w - y);
+        history = next;
+        emitter = u;
+        return y;
+    }
 
     const State& getState() const { return state; }
     // Emitter voltage of the last sample.
     double getEmitterVoltage() const { return emitter; }
 
 private:
+    static constexpr double ge = 1.0 / kEmitterResistance;
+    static constexpr double gs = 1.0 / kSeriesResistance;
+    static constexpr double gl = 1.0 / kLoadResistance;
+    static constexpr double gsgl = gs * gl;
+    static constexpr double seriesDrop = gl / gs;
+
+    double solveByNewton(double b) const;
+    void updateHistory() { history = gc * (state.capacitorNode - state.output) + state.capacitorCurrent; }
+
     double sampleRate = 0.0;
-    double gc = 0.0;                // 2 fs C
-    double nodeConductance = 0.0;   // K = Gs Gl + Gc Gl + Gc Gs
+    double gc = 0.0;                 // 2 fs C
+    double nodeConductance = 0.0;    // K = Gs Gl + Gc Gl + Gc Gs
     double emitterConductance = 0.0; // Ge K + Gc Gs Gl
     double outputGain = 0.0;         // Gs / K
+    double historyFromEmitter = 0.0; // 2 Gc Gs Gl / K
+    double historyDecay = 0.0;       // (Gc Gs + Gc Gl - Gs Gl) / K
     State state;
+    double history = 0.0;
     double emitter = 3.86075;
     TS999InverseTable junction;
 };
