@@ -76,6 +76,37 @@ double TS999DiodeClipper::solveByNewton(double c, double guess) const
     return TS999InverseTable::solve(law, c, lo, hi, guess, 1e-12);
 }
 
+double TS999DiodeClipper::solveWhileTablesAreMissing(double c, double guess)
+{
+    // The delay counts the samples solved without the new tables; the first
+    // sample after it takes them, if they are ready (adoptTables at a block
+    // boundary does the same, so the split into blocks does not matter).
+    if (!tablesCurrent)
+    {
+        if (samplesUntilAdoption > 0)
+            --samplesUntilAdoption;
+        else if (tryAdoption())
+        {
+            double d = guess;
+            if ((asymmetric ? active->asymmetric : active->symmetric).lookup(c, d))
+                return d;
+        }
+    }
+    return solveByNewton(c, guess);
+}
+
+bool TS999DiodeClipper::tryAdoption()
+{
+    if (spareState.load(std::memory_order_acquire) != spareReady)
+        return false;
+    if (spare->feedbackResistance != feedbackResistance || spare->sampleRate != sampleRate)
+        return false; // outdated: handed back at the block boundary
+    std::swap(active, spare);
+    spareState.store(spareIdle, std::memory_order_release);
+    noteTables();
+    return true;
+}
+
 double TS999DiodeClipper::clearAfterNonFinite()
 {
     reset();
@@ -98,6 +129,7 @@ void TS999DiodeClipper::setSampleRate(double rate)
     updateNetwork();
     history = feedbackConductance * diodeVoltage + current;
     build(*active, feedbackResistance, sampleRate);
+    noteTables();
 }
 
 void TS999DiodeClipper::setDiodeMode(int mode)
@@ -113,8 +145,12 @@ void TS999DiodeClipper::setFeedbackResistance(double r1)
     feedbackResistance = r1;
     inverseFeedbackResistance = 1.0 / r1;
     updateNetwork();
-    if (!hasCurrentTables())
+    noteTables();
+    if (!tablesCurrent)
+    {
+        samplesUntilAdoption = static_cast<long long>(kAdoptionDelaySeconds * sampleRate);
         requestTables();
+    }
 }
 
 void TS999DiodeClipper::setGroundLegCapacitance(double c1)
@@ -135,20 +171,23 @@ void TS999DiodeClipper::requestTables()
 
 void TS999DiodeClipper::adoptTables()
 {
-    if (spareState.load(std::memory_order_acquire) == spareReady)
-    {
-        if (spare->feedbackResistance == feedbackResistance && spare->sampleRate == sampleRate)
-            std::swap(active, spare);
+    if (tablesCurrent)
+        return;
+    if (samplesUntilAdoption == 0 && tryAdoption())
+        return;
+    if (spareState.load(std::memory_order_acquire) == spareReady &&
+        (spare->feedbackResistance != feedbackResistance || spare->sampleRate != sampleRate))
         spareState.store(spareIdle, std::memory_order_release);
-    }
-    if (!hasCurrentTables() || active->sampleRate != sampleRate)
-        requestTables();
+    requestTables();
 }
 
 void TS999DiodeClipper::completeTables()
 {
-    if (!hasCurrentTables() || active->sampleRate != sampleRate)
+    if (!tablesCurrent)
+    {
         build(*active, feedbackResistance, sampleRate);
+        noteTables();
+    }
 }
 
 void TS999DiodeClipper::serviceTables()

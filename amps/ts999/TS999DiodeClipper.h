@@ -24,6 +24,13 @@ namespace PyrixLib
 // table worker for new ones and, until they are adopted at a block boundary,
 // the samples are solved by a bracketed Newton iteration started from the old
 // table's answer. Nothing on the audio thread builds a table or allocates.
+//
+// The new tables take over kAdoptionDelaySeconds after the last drive change,
+// counted in samples (or at the first sample after that at which they are
+// ready, should the worker be later), so that the output does not depend on
+// how the samples were split into blocks nor, rendering offline, on how fast
+// they were rendered: a second of audio takes far longer to render than the
+// worker takes to build.
 class TS999DiodeClipper : private TS999TableWorker::Client
 {
 public:
@@ -47,8 +54,8 @@ public:
         const double c = history + (x - groundLegNode) * inverseGroundLegResistance;
         const TS999InverseTable& table = asymmetric ? active->asymmetric : active->symmetric;
         double d = diodeVoltage;
-        if (!table.lookup(c, d) || !hasCurrentTables())
-            d = solveByNewton(c, d);
+        if (!table.lookup(c, d) || !tablesCurrent) [[unlikely]]
+            d = solveWhileTablesAreMissing(c, d);
         const double v = x + d;
         if (!std::isfinite(v)) [[unlikely]]
             return clearAfterNonFinite();
@@ -69,14 +76,19 @@ public:
     void setFeedbackResistance(double r1);
     void setGroundLegCapacitance(double c1);
 
-    // Audio thread, at a block boundary: adopts finished tables, asks again
-    // for ones that are still missing.
+    // Audio thread, at a block boundary: hands back tables built for an
+    // outdated drive and asks again for ones that are still missing; adopts
+    // finished ones if their delay has passed.
     void adoptTables();
     // Not the audio thread (and not while processing): brings the tables up
     // to the current settings at once, for offline rendering and tests.
     void completeTables();
     // Whether the samples are taken from tables of the current settings.
-    bool hasCurrentTables() const { return active->feedbackResistance == feedbackResistance; }
+    bool hasCurrentTables() const { return tablesCurrent; }
+    // Whether the worker has finished tables that wait for adoption.
+    bool hasFinishedTables() const { return spareState.load(std::memory_order_acquire) == spareReady; }
+
+    static constexpr double kAdoptionDelaySeconds = 1.0;
 
     bool isAsymmetric() const { return asymmetric; }
     double getFeedbackResistance() const { return feedbackResistance; }
@@ -103,6 +115,9 @@ private:
     void build(Tables& tables, double r1, double rate) const;
     void requestTables();
     double solveByNewton(double c, double guess) const;
+    double solveWhileTablesAreMissing(double c, double guess);
+    bool tryAdoption();
+    void noteTables() { tablesCurrent = active->feedbackResistance == feedbackResistance && active->sampleRate == sampleRate; }
     void updateNetwork();
 
     const AntiparallelDiodesCurrentModel* diodes;
@@ -123,6 +138,8 @@ private:
     Tables* active;
     Tables* spare;
     std::atomic<int> spareState{spareIdle};
+    bool tablesCurrent = true;
+    long long samplesUntilAdoption = 0;
 };
 
 } // namespace PyrixLib

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -154,46 +155,65 @@ std::vector<double> loudSine(int n)
         x[static_cast<std::size_t>(i)] = 2.0 * std::sin(2.0 * M_PI * 330.0 * i / kRate);
     return x;
 }
+
+
+// Renders in with a drive change to r1 before the first sample, in blocks of
+// blockSize, giving the worker time to finish after the first block; notes
+// the first sample rendered from the new tables.
+std::vector<double> renderChanged(TS999DiodeClipper& clipper, double r1, const std::vector<double>& in,
+                                  std::size_t blockSize, std::size_t& firstFromTables)
+{
+    clipper.setFeedbackResistance(r1);
+    EXPECT_FALSE(clipper.hasCurrentTables());
+    std::vector<double> out(in.size());
+    firstFromTables = in.size();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (std::size_t start = 0; start < in.size(); start += blockSize)
+    {
+        clipper.adoptTables();
+        for (std::size_t i = start; i < std::min(in.size(), start + blockSize); ++i)
+        {
+            out[i] = clipper.processSample(in[i]);
+            if (clipper.hasCurrentTables() && firstFromTables == in.size())
+                firstFromTables = i + 1;
+        }
+        while (start == 0 && !clipper.hasFinishedTables() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return out;
+}
 } // namespace
 
-TEST(TS999DiodeClipper, DriveChangeIsTakenAtOnceAndItsTablesAdoptedFromTheWorker)
+TEST(TS999DiodeClipper, DriveChangeActsAtOnceAndItsTablesTakeOverAfterAFixedDelay)
 {
     const double low = TS999::feedbackResistanceFor(0.1f), high = TS999::feedbackResistanceFor(0.9f);
-    const auto in = loudSine(9600);
+    const auto in = loudSine(static_cast<int>((TS999DiodeClipper::kAdoptionDelaySeconds + 0.05) * kRate));
 
-    // What the clipper gives with tables built for the high drive from the start.
+    // The clipper with tables built for the high drive from the start.
     TS999DiodeClipper settled = makeClipper(high);
     ASSERT_TRUE(settled.hasCurrentTables());
     std::vector<double> expected(in.size());
     for (std::size_t i = 0; i < in.size(); ++i)
         expected[i] = settled.processSample(in[i]);
 
-    // A clipper changed from the low drive: the change acts on the next
-    // sample (solved by Newton until the worker's tables arrive).
-    TS999DiodeClipper changed = makeClipper(low);
-    changed.setFeedbackResistance(high);
-    EXPECT_FALSE(changed.hasCurrentTables());
-    std::vector<double> actual(in.size());
-    bool adopted = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (std::size_t start = 0; start < in.size(); start += 64)
+    // Changed from the low drive: the change acts on the next sample (by
+    // Newton until the tables take over), the same for any block split.
+    const auto delay = static_cast<std::size_t>(TS999DiodeClipper::kAdoptionDelaySeconds * kRate);
+    std::vector<std::vector<double>> outputs;
+    for (std::size_t blockSize : {64u, 7u, 1000u})
     {
-        // Block boundary; the test gives the worker time to finish.
-        changed.adoptTables();
-        adopted = adopted || changed.hasCurrentTables();
-        for (std::size_t i = start; i < start + 64; ++i)
-            actual[i] = changed.processSample(in[i]);
-        while (!adopted && start == 4800 && std::chrono::steady_clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            changed.adoptTables();
-            adopted = changed.hasCurrentTables();
-        }
+        SCOPED_TRACE(testing::Message() << "blocks of " << blockSize);
+        TS999DiodeClipper changed = makeClipper(low);
+        std::size_t firstFromTables = 0;
+        outputs.push_back(renderChanged(changed, high, in, blockSize, firstFromTables));
+        EXPECT_TRUE(changed.hasCurrentTables());
+        EXPECT_EQ(firstFromTables, delay + 1);
+        EXPECT_LE(PyrixTest::largestDifference(outputs.back(), expected), 1e-8 * PyrixTest::peakOf(expected));
     }
-    EXPECT_TRUE(adopted);
-    EXPECT_LE(PyrixTest::largestDifference(actual, expected), 1e-8 * PyrixTest::peakOf(expected));
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
 
-    // Synchronous completion, for offline use.
+    // Synchronous completion, for offline use, gives the settled clipper.
     TS999DiodeClipper offline = makeClipper(low);
     offline.setFeedbackResistance(high);
     offline.completeTables();
