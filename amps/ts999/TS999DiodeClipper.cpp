@@ -123,6 +123,8 @@ void TS999DiodeClipper::reset()
 
 void TS999DiodeClipper::setSampleRate(double rate)
 {
+    if (rate == sampleRate)
+        return; // the tables are built for it
     // The capacitor's current stays; its companion conductance follows the rate.
     const double current = history - feedbackConductance * diodeVoltage;
     sampleRate = rate;

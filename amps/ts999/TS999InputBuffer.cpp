@@ -13,6 +13,8 @@ TS999InputBuffer::TS999InputBuffer(double rate)
 
 void TS999InputBuffer::setSampleRate(double rate)
 {
+    if (rate == sampleRate)
+        return; // the table is built for it
     sampleRate = rate;
     ga = 2.0 * rate * kInputCapacitance;
     gc = 2.0 * rate * kOutputCapacitance;

@@ -13,6 +13,8 @@ TS999OutputBuffer::TS999OutputBuffer(double rate)
 
 void TS999OutputBuffer::setSampleRate(double rate)
 {
+    if (rate == sampleRate)
+        return; // the table is built for it
     sampleRate = rate;
     gc = 2.0 * rate * kCapacitance;
     nodeConductance = gs * gl + gc * gl + gc * gs;

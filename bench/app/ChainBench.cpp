@@ -118,7 +118,8 @@ std::vector<float> chainInput(double sampleRate, int samples, bool noise)
 struct ChainRun
 {
     double cpuSecondsPerAudioSecond = 0.0;
-    double largestBlockSeconds = 0.0;
+    double largestBlockSeconds = 0.0;    // wall clock (with any preemption)
+    double largestBlockCpuSeconds = 0.0; // the thread's own CPU time
 };
 
 // Plays seconds of audio through the processor in blocks, after 0.5 s of
@@ -150,9 +151,12 @@ ChainRun playChain(VDKSonavelXQAudioApplication& processor, const std::vector<fl
     {
         next();
         const auto before = std::chrono::steady_clock::now();
+        const double cpuBefore = threadCpuSeconds();
         processor.processBlock(buffer, midi);
+        const double cpu = threadCpuSeconds() - cpuBefore;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - before;
         run.largestBlockSeconds = std::max(run.largestBlockSeconds, took.count());
+        run.largestBlockCpuSeconds = std::max(run.largestBlockCpuSeconds, cpu);
     }
     run.cpuSecondsPerAudioSecond = (threadCpuSeconds() - start) / (static_cast<double>(blocks) * block / sampleRate);
     return run;
@@ -205,6 +209,8 @@ void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
         state.counters["longest_block_ms"] = 1000.0 * run.largestBlockSeconds;
         state.counters["budget_ms"] = 1000.0 * budget;
         state.counters["longest_vs_budget"] = run.largestBlockSeconds / budget;
+        state.counters["longest_block_cpu_ms"] = 1000.0 * run.largestBlockCpuSeconds;
+        state.counters["longest_cpu_vs_budget"] = run.largestBlockCpuSeconds / budget;
     }
 }
 

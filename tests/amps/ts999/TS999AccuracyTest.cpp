@@ -1,8 +1,10 @@
 // The pedal against a reference of the same circuit whose three nonlinear
 // node equations (the two emitter followers and the diode clipper) are
-// solved to full double precision at every sample: the pedal's output stays
-// within 1e-6 of the reference's peak, and its aliasing (power outside the
-// harmonic bins of a sine) is no larger than the reference's.
+// solved to full double precision at every sample: each nonlinear stage fed
+// the reference's own input stays within 1e-8 of its peak, the whole pedal
+// within 1e-6 of the reference's peak above the rounding floor of the tone
+// and level network, and the pedal's aliasing (power outside the harmonic
+// bins of a sine) is no larger than the reference's.
 
 #include "amps/ts999/TS999.h"
 #include "circuit/AmpModelSupport.h"
