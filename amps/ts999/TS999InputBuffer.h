@@ -55,7 +55,6 @@ public:
     double processSample(double x)
     {
         State& s = state;
-        constexpr double vref = kBiasVoltage;
         const double r =
             (gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + baseBias) *
             inverseBaseDenominator;

@@ -379,9 +379,10 @@ TEST(TS999Accuracy, AliasingIsNoLargerThanTheConvergedCircuits)
         const auto length = static_cast<std::size_t>(rate);
         const double referenceShare = inharmonicShare(expected, settle, length, c.hz, rate);
         const double share = inharmonicShare(actual, settle, length, c.hz, rate);
-        RecordProperty(testing::Message() << "inharmonic_dB_" << c.hz << "Hz_mode" << c.mode,
-                       testing::Message() << 10.0 * std::log10(share) << " (converged "
-                                          << 10.0 * std::log10(referenceShare) << ")");
+        RecordProperty((testing::Message() << "inharmonic_dB_" << c.hz << "Hz_mode" << c.mode).GetString(),
+                       (testing::Message() << 10.0 * std::log10(share) << " (converged "
+                                           << 10.0 * std::log10(referenceShare) << ")")
+                           .GetString());
         // The folded harmonics are well above the rounding floor.
         EXPECT_GT(referenceShare, 1e-12);
         EXPECT_LE(10.0 * std::log10(share / referenceShare), 0.05)
