@@ -24,7 +24,7 @@
 #include "core/VicanekFilter.h"
 #include "dsp/ConcurrentObject.h"
 #include "dsp/DelayMixer.h"
-#include "dsp/NonUniformConvolver.h"
+#include "dsp/FFTConvolver.h"
 #include "dsp/ProcessorCrossfader.h"
 #include "dsp/SpeakerResonanceFilter.h"
 #include "framework/SpecializedAudioProcessor.h"
@@ -40,7 +40,7 @@ template <typename T, int C>
 class IRCabinetProcessor : public SpecializedAudioProcessor<T>
 {
 public:
-    using Convolver = NonUniformConvolver<T, C>;
+    using Convolver = FFTConvolver<T, C>;
     using DelayCrossfader = ProcessorCrossfader<DelayMixer<T>, T>;
 
     // Trailing response samples quieter than this are dropped when loading.
