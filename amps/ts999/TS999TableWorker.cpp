@@ -8,8 +8,12 @@ namespace PyrixLib
 
 TS999TableWorker& TS999TableWorker::getInstance()
 {
-    static TS999TableWorker instance;
-    return instance;
+    // Never destroyed: a pedal owned by a static object is destroyed at exit,
+    // possibly after a function-local static first used later would be, and
+    // it still takes itself off the list then. The thread waits on its
+    // semaphore until the process ends.
+    static TS999TableWorker* const instance = new TS999TableWorker;
+    return *instance;
 }
 
 TS999TableWorker::TS999TableWorker()

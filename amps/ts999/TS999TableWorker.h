@@ -29,7 +29,8 @@ public:
         virtual void serviceTables() = 0;
     };
 
-    // The process's worker, started on first use.
+    // The process's worker, started on first use and kept until the process
+    // ends (pedals held by static objects outlive any static's destruction).
     static TS999TableWorker& getInstance();
 
     TS999TableWorker();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -255,4 +256,26 @@ TEST(TS999DiodeClipper, NonFiniteInputClearsTheStateAndHugeInputStaysFinite)
     // Far outside the table (kilovolts) the Newton fallback still converges.
     for (double x : {3000.0, -3000.0, 1e6})
         EXPECT_TRUE(std::isfinite(clipper.processSample(x))) << x;
+}
+
+// A pedal held by a static object constructed before the table worker's
+// first use is destroyed at exit after every static constructed later: it
+// still takes itself off the worker's list then, so the worker must outlive
+// it (a use after free at exit otherwise, as a sanitizer build reports).
+TEST(TS999TableWorker, APedalHeldByAStaticObjectIsDestroyedCleanlyAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct Holder
+            {
+                Holder() {}
+                std::unique_ptr<TS999> pedal;
+            };
+            static Holder holder;
+            holder.pedal = std::make_unique<TS999>(48000.0f);
+            holder.pedal->setParameter(1, 0.7f);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
