@@ -24,7 +24,7 @@
 #include "core/VicanekFilter.h"
 #include "dsp/ConcurrentObject.h"
 #include "dsp/DelayMixer.h"
-#include "dsp/FFTConvolver.h"
+#include "dsp/NonUniformConvolver.h"
 #include "dsp/ProcessorCrossfader.h"
 #include "dsp/SmoothedGain.h"
 #include "dsp/SpeakerResonanceFilter.h"
@@ -41,7 +41,7 @@ template <typename T, int C>
 class IRCabinetProcessor : public SpecializedAudioProcessor<T>
 {
 public:
-    using Convolver = FFTConvolver<T, C>;
+    using Convolver = NonUniformConvolver<T, C>;
     using DelayCrossfader = ProcessorCrossfader<DelayMixer<T>, T>;
 
     // Trailing response samples quieter than this are dropped when loading.

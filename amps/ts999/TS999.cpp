@@ -3,6 +3,7 @@
 #include "circuit/AmpModelSupport.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
+#include <cmath>
 #include <memory>
 
 namespace PyrixLib
@@ -45,6 +46,10 @@ void TS999::setParameter(int index, float x)
         applyStatusParameter(x);
         break;
     case 1:
+        // A drive that is not a number keeps the one the clipper has (its
+        // tables could never be built for a resistance that is not a number).
+        if (!std::isfinite(x))
+            break;
         feedbackResistance = feedbackResistanceFor(x);
         clipper.setFeedbackResistance(feedbackResistance);
         break;
@@ -77,16 +82,58 @@ void TS999::reset()
 
 void TS999::renderMono(const double* in, double* out, int n)
 {
-    renderRecovering(
-        in, out, n,
-        [this](double x) {
-            const double buffered = couplingFilter.processSample(inputBuffer.processSample(x));
-            return outputBuffer.processSample(toneLevel.processSample(clipper.processSample(buffered)));
-        },
-        [this] {
-            reset();
-            ++recoveries;
-        });
+    clipper.adoptTables();
+    if (n <= 0)
+        return;
+    auto input = [this](double x) {
+        return couplingFilter.processSample(inputBuffer.processSample(finiteInputSample(x)));
+    };
+    auto output = [this](double v) { return outputBuffer.processSample(toneLevel.processSample(v)); };
+    auto serial = [&](double x) { return output(clipper.processSample(input(x))); };
+    auto recover = [this] {
+        reset();
+        ++recoveries;
+    };
+    // An output that is not finite at sample j: the model goes back to its
+    // rest state (which also drops the later samples the other parts have
+    // already taken in), sample j plays 0 and the rest of the block plays
+    // one sample at a time from there, as if the parts had run in turn.
+    auto recoverFrom = [&](int j) {
+        recover();
+        out[j] = 0.0;
+        renderRecovering(in + j + 1, out + j + 1, n - j - 1, serial, recover);
+    };
+    if (n == 1)
+    {
+        renderRecovering(in, out, n, serial, recover);
+        return;
+    }
+    // Input buffer and coupling, clipper, tone, level and output buffer: each
+    // part's sample depends on its own previous one through its state, not on
+    // the other parts' current work. Running them one sample apart (the
+    // output stage on sample i - 2 while the clipper is on i - 1 and the input
+    // on i) lets the processor overlap their dependency chains; every part
+    // still sees its samples in order, so the output is that of running them
+    // one after another.
+    double clipped = clipper.processSample(input(in[0]));
+    double buffered = input(in[1]);
+    for (int i = 2; i < n; ++i)
+    {
+        const double shaped = output(clipped);
+        if (!std::isfinite(shaped)) [[unlikely]]
+            return recoverFrom(i - 2);
+        clipped = clipper.processSample(buffered);
+        buffered = input(in[i]);
+        out[i - 2] = shaped;
+    }
+    const double beforeLast = output(clipped);
+    if (!std::isfinite(beforeLast)) [[unlikely]]
+        return recoverFrom(n - 2);
+    out[n - 2] = beforeLast;
+    const double last = output(clipper.processSample(buffered));
+    if (!std::isfinite(last)) [[unlikely]]
+        return recoverFrom(n - 1);
+    out[n - 1] = last;
 }
 
 } // namespace PyrixLib

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "amps/ts999/TS999DiodeClipper.h"
 #include "amps/ts999/TS999InputBuffer.h"
 #include "amps/ts999/TS999OutputBuffer.h"
 #include "amps/ts999/TS999ToneLevelCircuit.h"
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
-#include "circuit/stages/DiodeClipperStage.h"
 #include "circuit/stages/OnePoleHighPassFilter.h"
 
 namespace PyrixLib
@@ -17,6 +17,10 @@ namespace PyrixLib
 // buffer, coupling high-pass removing the 4.5 V bias, the diode clipping
 // amplifier, the tone and level network behind a parameter smoother and an
 // emitter-follower output buffer. Volts in, volts across the output load out.
+// The three nonlinear node equations (the two followers' emitters and the
+// clipper's diode voltage) are each a monotone map of one variable, taken
+// from tables of their inverses; a drive change rebuilds the clipper's tables
+// on the table worker, and the pedal adopts them at a block boundary.
 //
 // Parameter slots (records stay unnamed): 0 on/bypass, 1 drive, 2 tone,
 // 3 level, 4 diode mode, 5 ground-leg capacitor switch.
@@ -37,14 +41,21 @@ public:
     void prepare(float sampleRate) override;
     void setParameter(int index, float value) override;
     void reset() override;
+    // Adopts the clipper's rebuilt tables (after a drive change) at the
+    // block's start, then renders.
     void renderMono(const double* in, double* out, int n) override;
+
+    // Not the audio thread (and not while rendering): brings the clipper's
+    // tables up to the current drive at once, where a drive change left them
+    // to the table worker. For offline rendering and tests.
+    void completeTables() { clipper.completeTables(); }
 
     // Drive control to the clipper's feedback resistance R1 (not clamped).
     static double feedbackResistanceFor(float drive);
 
     const TS999InputBuffer& getInputBuffer() const { return inputBuffer; }
     const TS999OutputBuffer& getOutputBuffer() const { return outputBuffer; }
-    const DiodeClipperStage& getClipper() const { return clipper; }
+    const TS999DiodeClipper& getClipper() const { return clipper; }
     const FilterParameterChangeSmoother<double, TS999ToneLevelCircuit>& getToneLevel() const { return toneLevel; }
     double getFeedbackResistance() const { return feedbackResistance; }
     double getGroundLegCapacitance() const { return groundLegCapacitance; }
@@ -54,7 +65,7 @@ public:
 
 private:
     TS999InputBuffer inputBuffer;
-    DiodeClipperStage clipper;
+    TS999DiodeClipper clipper;
     FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> toneLevel;
     TS999OutputBuffer outputBuffer;
     OnePoleHighPassFilter couplingFilter;

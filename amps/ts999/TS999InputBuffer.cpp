@@ -1,19 +1,10 @@
 #include "amps/ts999/TS999InputBuffer.h"
 
-#include <cmath>
-
 #include "amps/ts999/TS999EmitterNode.h"
+#include "amps/ts999/TS999JunctionLaw.h"
 
 namespace PyrixLib
 {
-
-namespace
-{
-constexpr double g1 = 1.0 / TS999InputBuffer::kSeriesResistance;
-constexpr double gb = 1.0 / TS999InputBuffer::kBiasResistance;
-constexpr double ge = 1.0 / TS999InputBuffer::kEmitterResistance;
-constexpr double gr = 1.0 / TS999InputBuffer::kOutputResistance;
-} // namespace
 
 TS999InputBuffer::TS999InputBuffer(double rate)
 {
@@ -22,54 +13,44 @@ TS999InputBuffer::TS999InputBuffer(double rate)
 
 void TS999InputBuffer::setSampleRate(double rate)
 {
+    if (rate == sampleRate)
+        return; // the table is built for it
     sampleRate = rate;
     ga = 2.0 * rate * kInputCapacitance;
     gc = 2.0 * rate * kOutputCapacitance;
+    gag1 = ga * g1;
+    baseBias = (ga + g1) * gb * kBiasVoltage;
     baseDenominator = gb * g1 + ga * gb + ga * g1;
+    inverseBaseDenominator = 1.0 / baseDenominator;
+    inverseOutputConductance = 1.0 / (gc + gr);
     emitterConductance = ge * gr + gc * ge + gc * gr;
     junctionScale = kSaturationCurrent * (gc + gr);
+    outputBias = gc * gr * kBiasVoltage;
+    // The history after a sample, from h = Gc (u - y) - ic and the output
+    // capacitor's companion: h' = 2 Gc (u - y) - h with
+    // y = (Gc u - h + Gr Vref) / (Gc + Gr).
+    historyFromEmitter = 2.0 * gc * gr / (gc + gr);
+    historyDecay = (gc - gr) / (gc + gr);
+    historyOffset = historyFromEmitter * kBiasVoltage;
+    updateHistory();
+    const TS999JunctionLaw law{junctionScale, emitterConductance, kInverseThermalVoltage};
+    junction.build(law, [&](double q) { return law.bracket(q); });
 }
 
-double TS999InputBuffer::processSample(double x)
+double TS999InputBuffer::solveByNewton(double r)
 {
-    State& s = state;
-    constexpr double vref = kBiasVoltage;
-    constexpr double k = kInverseThermalVoltage;
-
-    const double r =
-        (ga * g1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + (ga + g1) * gb * vref) /
-        baseDenominator;
-    const double t = (r * (gb + g1) - gb * vref) / g1;
-
-    // Emitter: the junction current into the emitter node balances Re, the
-    // output capacitor's companion and Ro.
-    const double constant = -gr * s.outputCapacitorCurrent + gc * gr * (s.emitter - s.output + vref);
+    const double constant = gr * history + outputBias;
     const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
-    const double u =
-        solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, k, kMaxIterations, s.emitter,
-                         newtonFailures);
+    return solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, kInverseThermalVoltage,
+                            kMaxIterations, state.emitter, newtonFailures);
+}
 
-    const double y = (gc * (s.output - s.emitter + u) + s.outputCapacitorCurrent + gr * vref) / (gc + gr);
-    const double ia = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
-    const double ic = gc * ((y - u) - (s.output - s.emitter)) - s.outputCapacitorCurrent;
-    if (!std::isfinite(t + y + ia + ic + x))
-    {
-        // A state that is not a number would stay so: back to the quiescent
-        // point instead.
-        ++newtonFailures;
-        reset();
-        base = kBiasVoltage;
-        return kBiasVoltage;
-    }
-
-    s.inputCapacitorCurrent = ia;
-    s.outputCapacitorCurrent = ic;
-    s.seriesNode = t;
-    s.emitter = u;
-    s.output = y;
-    s.previousInput = x;
-    base = r;
-    return y;
+double TS999InputBuffer::returnToQuiescentPoint()
+{
+    ++newtonFailures;
+    reset();
+    base = kBiasVoltage;
+    return kBiasVoltage;
 }
 
 } // namespace PyrixLib

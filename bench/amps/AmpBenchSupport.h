@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,16 +41,25 @@ std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createAmpModel(float rate)
 // Runs a model the way the product does: constructed at hostRate * oversampling, fed one host block of
 // hostBlock * oversampling samples per iteration of a plucked-guitar signal (peaking at -6 dBFS, two
 // seconds, looped); reports the counter "core%" (percent of one core for real time at the host rate).
+// With whiteNoise, the signal is two seconds of uniform white noise at 0 dBFS
+// instead (the hardest case for a model's iterative solves).
 inline void runAmpModelBenchmark(benchmark::State& state, const AmpModelFactory& create,
                                  const std::vector<std::pair<int, float>>& setup, int hostBlock,
-                                 double hostRate = 48000.0, int oversampling = 4)
+                                 double hostRate = 48000.0, int oversampling = 4, bool whiteNoise = false)
 {
     const double rate = hostRate * oversampling;
     const int block = hostBlock * oversampling;
     auto model = create(static_cast<float>(rate));
     for (const auto& [index, value] : setup)
         model->setParameter(index, value);
-    const std::vector<double> signal = PyrixTest::pluckedSignal(rate, static_cast<int>(2.0 * rate), 0.5);
+    std::vector<double> signal = PyrixTest::pluckedSignal(rate, static_cast<int>(2.0 * rate), 0.5);
+    if (whiteNoise)
+    {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+        for (double& v : signal)
+            v = uniform(random);
+    }
     const int length = static_cast<int>(signal.size()) / block * block;
     std::vector<double> out(static_cast<size_t>(block), 0.0);
     int pos = 0;

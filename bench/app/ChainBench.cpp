@@ -2,18 +2,28 @@
 // of 64, 128 and 512 samples, with the default program and with every stage
 // switched on (gate, stomps, delay and reverb after the amplifier, overdrive,
 // amplifier, cabinets), on the stereo road. "core%" is the share of one core
-// that real-time playing takes. And the construction of a processor: the
-// first of the process (one-time set-up included) and a further one.
+// that real-time playing takes. The ratios of the cost goals, measured in
+// one run: 64- against 512-sample blocks, and the worst case (white noise at
+// 0 dBFS, every amplifier-stage control at its maximum) against the plucked
+// DI at 44.1 and 96 kHz; the longest single block of the worst case over ten
+// minutes at 96 kHz against the block's time budget. And the construction of
+// a processor: the first of the process (one-time set-up included) and a
+// further one.
 
+#include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "support/AppTestSupport.h"
+#include "tests/amps/support/PluckedSignal.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -62,6 +72,148 @@ void BM_Chain(benchmark::State& state)
         benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// A processor on the stereo road with every stage on; with hottest, every
+// control of the amplifier stage (the overdrive's and the models' drives,
+// gains, tone controls and levels, not the model selectors) at its maximum.
+std::unique_ptr<VDKSonavelXQAudioApplication> chainProcessor(double sampleRate, int block, bool hottest)
+{
+    auto processor = std::make_unique<VDKSonavelXQAudioApplication>();
+    processor->setRateAndBufferSizeDetails(sampleRate, block);
+    processor->prepareToPlay(sampleRate, block);
+    processor->setProgramMetadata(MetadataKeys::routing, Pyrix::Variant(MetadataKeys::routingStereo));
+    AppTest::switchEverythingOn(*processor);
+    if (hottest)
+        for (int i = HostParameters::firstAmpSimulatorParameter; i <= HostParameters::lastAmpSimulatorParameter; ++i)
+            if (i != HostParameters::odModel && i != HostParameters::ampModel)
+                AppTest::setParameter(*processor, i, 1.0f);
+    return processor;
+}
+
+// Stereo input: the plucked DI at -6 dBFS, or white noise at 0 dBFS.
+std::vector<float> chainInput(double sampleRate, int samples, bool noise)
+{
+    std::vector<float> x(static_cast<size_t>(samples));
+    if (noise)
+    {
+        std::mt19937 generator(7);
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        for (float& v : x)
+            v = sample(generator);
+    }
+    else
+    {
+        const auto di = PyrixTest::pluckedSignal(sampleRate, samples, 0.5);
+        std::transform(di.begin(), di.end(), x.begin(), [](double v) { return static_cast<float>(v); });
+    }
+    return x;
+}
+
+struct ChainRun
+{
+    double cpuSecondsPerAudioSecond = 0.0;
+    double largestBlockSeconds = 0.0;    // wall clock (with any preemption)
+    double largestBlockCpuSeconds = 0.0; // the thread's own CPU time
+};
+
+// Plays seconds of audio through the processor in blocks, after 0.5 s of
+// settling; the thread's CPU time per second of audio, and the longest block.
+ChainRun playChain(VDKSonavelXQAudioApplication& processor, const std::vector<float>& x, double sampleRate, int block,
+                   double seconds)
+{
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    const int length = static_cast<int>(x.size()) / block * block;
+    int position = 0;
+    auto next = [&] {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, x.data() + position, block);
+        position += block;
+        if (position + block > length)
+            position = 0;
+    };
+    const auto settle = static_cast<long>(0.5 * sampleRate / block);
+    for (long i = 0; i < settle; ++i)
+    {
+        next();
+        processor.processBlock(buffer, midi);
+    }
+    ChainRun run;
+    const auto blocks = static_cast<long>(seconds * sampleRate / block);
+    const double start = threadCpuSeconds();
+    for (long i = 0; i < blocks; ++i)
+    {
+        next();
+        const auto before = std::chrono::steady_clock::now();
+        const double cpuBefore = threadCpuSeconds();
+        processor.processBlock(buffer, midi);
+        const double cpu = threadCpuSeconds() - cpuBefore;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - before;
+        run.largestBlockSeconds = std::max(run.largestBlockSeconds, took.count());
+        run.largestBlockCpuSeconds = std::max(run.largestBlockCpuSeconds, cpu);
+    }
+    run.cpuSecondsPerAudioSecond = (threadCpuSeconds() - start) / (static_cast<double>(blocks) * block / sampleRate);
+    return run;
+}
+
+// In one run: the 64-sample block's cost against the 512-sample block's
+// (the DI, 48 kHz), and the worst case (white noise at 0 dBFS, every control
+// of the amplifier stage at its maximum) against the DI at 44.1 and 96 kHz,
+// all with every stage on. Counters: "core%" of each case and the ratios.
+void BM_ChainRatios(benchmark::State& state)
+{
+    juceRuntime();
+    constexpr double seconds = 4.0;
+    for (auto _ : state)
+    {
+        auto cost = [&](double sampleRate, int block, bool worst) {
+            auto processor = chainProcessor(sampleRate, block, worst);
+            const auto x = chainInput(sampleRate, static_cast<int>(2.0 * sampleRate), worst);
+            return playChain(*processor, x, sampleRate, block, seconds).cpuSecondsPerAudioSecond;
+        };
+        const double at64 = cost(48000.0, 64, false), at512 = cost(48000.0, 512, false);
+        state.counters["di64_core%"] = 100.0 * at64;
+        state.counters["di512_core%"] = 100.0 * at512;
+        state.counters["block64_vs_512"] = at64 / at512;
+        for (const double sampleRate : {44100.0, 96000.0})
+        {
+            const double di = cost(sampleRate, 128, false), worst = cost(sampleRate, 128, true);
+            const std::string tag = std::to_string(static_cast<int>(sampleRate / 100.0) / 10.0).substr(0, 4);
+            state.counters["di_core%@" + tag] = 100.0 * di;
+            state.counters["worst_core%@" + tag] = 100.0 * worst;
+            state.counters["worst_vs_di@" + tag] = worst / di;
+        }
+    }
+}
+
+// The longest single block of the worst case over state.range(0) minutes of
+// audio at 96 kHz (blocks of 128), against the block's time budget.
+void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
+{
+    juceRuntime();
+    constexpr double sampleRate = 96000.0;
+    constexpr int block = 128;
+    for (auto _ : state)
+    {
+        auto processor = chainProcessor(sampleRate, block, true);
+        const auto x = chainInput(sampleRate, static_cast<int>(2.0 * sampleRate), true);
+        const ChainRun run = playChain(*processor, x, sampleRate, block, 60.0 * static_cast<double>(state.range(0)));
+        const double budget = block / sampleRate;
+        state.counters["worst_core%"] = 100.0 * run.cpuSecondsPerAudioSecond;
+        state.counters["longest_block_ms"] = 1000.0 * run.largestBlockSeconds;
+        state.counters["budget_ms"] = 1000.0 * budget;
+        state.counters["longest_vs_budget"] = run.largestBlockSeconds / budget;
+        state.counters["longest_block_cpu_ms"] = 1000.0 * run.largestBlockCpuSeconds;
+        state.counters["longest_cpu_vs_budget"] = run.largestBlockCpuSeconds / budget;
+    }
+}
+
 void BM_Construction(benchmark::State& state)
 {
     juceRuntime();
@@ -77,3 +229,5 @@ void BM_Construction(benchmark::State& state)
 BENCHMARK(BM_Construction)->Name("BM_Construction/first")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Construction)->Name("BM_Construction/further")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chain)->ArgNames({"block", "everything"})->ArgsProduct({{64, 128, 512}, {0, 1}});
+BENCHMARK(BM_ChainRatios)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChainWorstCaseLongestBlock)->ArgName("minutes")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);

@@ -5,8 +5,10 @@
 #   ours:  an amp model with the overdrive, two cabinets, reverb and delay on
 #   peers: Debian's guitarix-lv2 TS9 -> JCM800 preamp -> cabinet -> stereo
 #          reverb, one after another (their times added)
-# Also: the 64-block cost against the 512-block cost, and the wall time from
-# loading the bundle to the first processed block.
+# Also: our cost over the peers' at each block size, the 64-block cost
+# against the 512-block cost, the wall time from loading the bundle to the
+# first processed block, and our worst case (white noise at 0 dBFS, the
+# overdrive's drive at its maximum) against the DI at 44.1 and 96 kHz.
 # usage: bench/plugin/peer_chain.sh [build folder]   (packages: liblilv-dev
 #        lv2-dev libsndfile1-dev guitarix-lv2 python3-numpy; a built plug-in)
 set -euo pipefail
@@ -34,7 +36,7 @@ peers=("http://guitarix.sourceforge.net/plugins/gxts9#ts9sim"
        "http://guitarix.sourceforge.net/plugins/gx_reverb_stereo#_reverb_stereo")
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
-printf '%-6s %12s %12s %14s\n' block "ours_%core" "peers_%core" "ours_load_s"
+printf '%-6s %12s %12s %12s %14s\n' block "ours_%core" "peers_%core" "ours/peers" "ours_load_s"
 declare -A oursAt peersAt
 for block in 64 128 512; do
   line="$("$work/lv2render" "$uri" "$work/di.wav" "$work/ours.wav" "$block" "${ours[@]}")"
@@ -47,10 +49,31 @@ for block in 64 128 512; do
     total="$(awk -v a="$total" -v b="$pct" 'BEGIN { print a + b }')"; in="$out"
   done
   peersAt[$block]="$total"
-  printf '%-6s %12.3f %12.3f %14.3f\n' "$block" "${oursAt[$block]}" "$total" "$load"
+  printf '%-6s %12.3f %12.3f %12.3f %14.3f\n' "$block" "${oursAt[$block]}" "$total" \
+    "$(awk -v a="${oursAt[$block]}" -v b="$total" 'BEGIN { print a / b }')" "$load"
 done
 for who in ours peers; do
   declare -n at="${who}At"
   printf '%s: 64-block cost vs 512-block cost: %+.1f %%\n' "$who" \
     "$(awk -v a="${at[64]}" -v b="${at[512]}" 'BEGIN { print 100 * (a / b - 1) }')"
+done
+
+# The worst case: 60 s of white noise at 0 dBFS with the overdrive's drive at
+# its maximum, against the DI, at 44.1 and 96 kHz (blocks of 128).
+for rate in 44100 96000; do
+  "${PYRIX_PYTHON3:-/usr/bin/python3}" "$root/bench/plugin/make_di.py" "$work/di$rate.wav" 60 "$rate"
+  "${PYRIX_PYTHON3:-/usr/bin/python3}" - "$work/noise$rate.wav" "$rate" <<'PY'
+import sys, wave, struct, random
+out, rate = sys.argv[1], int(sys.argv[2])
+random.seed(1)
+n = 60 * rate
+with open(out, "wb") as f:
+    data = struct.pack("<%df" % n, *[random.uniform(-1.0, 1.0) for _ in range(n)])
+    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 3, 1, rate, 4 * rate, 4, 32)
+    f.write(header + b"data" + struct.pack("<I", len(data)) + data)
+PY
+  di="$("$work/lv2render" "$uri" "$work/di$rate.wav" "$work/ours.wav" 128 "${ours[@]}" | field cpu_pct_of_core)"
+  worst="$("$work/lv2render" "$uri" "$work/noise$rate.wav" "$work/ours.wav" 128 "${ours[@]}" "$p"OD1_Drive=1 | field cpu_pct_of_core)"
+  printf 'ours at %s Hz: DI %.3f %%core, worst case %.3f %%core, worst vs DI %.2fx\n' "$rate" "$di" "$worst" \
+    "$(awk -v a="$worst" -v b="$di" 'BEGIN { print a / b }')"
 done

@@ -12,7 +12,9 @@ namespace PyrixLib
 // x; the feedback branch (R1 parallel C2 and the diodes) runs from the output to
 // that input, the ground leg (R2 in series with C1) from it to ground. The
 // capacitors are trapezoidal companion models; the output node is solved by
-// scalar Newton-Raphson.
+// scalar Newton-Raphson and, where that does not converge (hot input), again
+// with the steps kept inside a bracket of the root (bisection where a step
+// would leave it).
 class DiodeClipperStage
 {
 public:
@@ -36,6 +38,9 @@ public:
     bool isAsymmetric() const { return solver == &solveAsymmetric; }
 
     static constexpr int kMaxIterations = 100;
+    // Steps of the bracketed solve that takes over where Newton's did not
+    // converge (bisection halves the bracket at least every other step).
+    static constexpr int kMaxBracketedIterations = 200;
 
 private:
     using Solver = void (*)(const DiodeClipperStage& stage, double groundLegNode, double x, double* v);

@@ -118,3 +118,57 @@ TEST(DiodeClipperStage, ModeAndControlChanges)
     const double gSmall = CircuitTest::measureGain([&](double x) { return small.processSample(x); }, 1e-4, 300.0, 48000.0, 48000);
     EXPECT_GT(gBig, gSmall);
 }
+
+// Hot input at high drive: a Newton step from below the diode knee lands far
+// above it, where the walk back down the exponential takes more steps than
+// allowed. Every returned sample must still solve the node equation (what
+// leaves through C2, the diodes and R1 comes back through the ground leg),
+// and the voltage across the diodes stays at the knee instead of spiking.
+TEST(DiodeClipperStage, HotInputSolvesTheNodeEquationAtEverySample)
+{
+    struct Case
+    {
+        double amplitude, hz, rate, r1;
+        int mode;
+    };
+    const Case cases[] = {
+        {2.0, 110.0, 48000.0, 5.051e6, 1}, {2.0, 110.0, 48000.0, 5.051e6, 0}, {27.0, 82.0, 48000.0, 5.051e6, 1},
+        {27.0, 440.0, 96000.0, 551000.0, 0}, {8.0, 220.0, 192000.0, 5.051e6, 1}, {27.0, 1000.0, 44100.0, kR1, 0},
+    };
+    const auto& diodes = kShockleyAntiparallelDiodes;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.amplitude << " V " << c.hz << " Hz R1 " << c.r1 << " mode " << c.mode
+                                        << " at " << c.rate);
+        DiodeClipperStage stage(&diodes, c.r1, kR2, kC1, kC2, c.rate);
+        stage.setDiodeMode(c.mode);
+        const double gg = 2.0 * c.rate * kC1, gf = 2.0 * c.rate * kC2;
+        double groundNode = 0.0, groundCurrent = 0.0, lastX = 0.0, lastV = 0.0, feedbackCurrent = 0.0;
+        double largestAcross = 0.0;
+        const int n = static_cast<int>(4.0 * c.rate / c.hz);
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = c.amplitude * std::sin(2.0 * M_PI * c.hz * i / c.rate);
+            const double v = stage.processSample(x);
+            ASSERT_TRUE(std::isfinite(v)) << "sample " << i;
+            const double node = (gg * groundNode + x / kR2 + groundCurrent) / (gg + 1.0 / kR2);
+            groundCurrent = gg * (node - groundNode) - groundCurrent;
+            groundNode = node;
+            const double capacitor = gf * ((v - x) - (lastV - lastX)) - feedbackCurrent;
+            double id = 0.0, byVa = 0.0, byVb = 0.0;
+            if (c.mode == 1)
+                diodes.evaluateAsymmetric(x, v, &id, &byVa, &byVb);
+            else
+                diodes.evaluateSymmetric(x, v, &id, &byVa, &byVb);
+            const double residual = capacitor + id + (v - x) / c.r1 - (x - node) / kR2;
+            const double slope = gf + std::fabs(byVb) + 1.0 / c.r1;
+            ASSERT_LE(std::fabs(residual), 1e-6 * slope + 1e-15) << "sample " << i << ", " << v - x << " V across";
+            feedbackCurrent = capacitor;
+            lastV = v;
+            lastX = x;
+            largestAcross = std::max(largestAcross, std::fabs(v - x));
+        }
+        EXPECT_LT(largestAcross, 2.0);
+        EXPECT_EQ(stage.getNewtonFailures(), 0);
+    }
+}

@@ -150,6 +150,7 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         pedal.setParameter(1, d.drive);
         pedal.setParameter(4, d.mode == 1 ? 1.0f : 0.0f);
         pedal.setParameter(5, d.doubled ? 1.0f : 0.0f);
+        pedal.completeTables();
 
         const double r1 = pedal.getFeedbackResistance();
         const double c1 = pedal.getGroundLegCapacitance();
@@ -157,7 +158,7 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         TS999InputBuffer input(d.rate);
         OnePoleHighPassFilter coupling(TS999::kCouplingCutoff, d.rate);
         coupling.setState(4.5, 0.0, true);
-        DiodeClipperStage clipper(&diodes, r1, r2, c1, TS999::kFeedbackCapacitance, d.rate);
+        TS999DiodeClipper clipper(&diodes, r1, r2, c1, TS999::kFeedbackCapacitance, d.rate);
         clipper.setDiodeMode(d.mode);
         FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> tone(
             std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(d.rate)), 0.001f, 0.01f);
@@ -364,11 +365,14 @@ TEST(TS999Pedal, ParameterSlotsStatusAndBlocks)
     EXPECT_EQ(sentinel[0], 7.0);
 }
 
-// A hot input drives the emitter solves far from their start (+10.6 dBFS at
-// the simulator's largest input level, x7.96, is about 27 V at the pedal):
-// the exponential overflows, and the step that is not a number is rejected
-// (counted) instead of entering the input buffer's state. The pedal keeps
-// playing: after the burst it sounds like a fresh one.
+// A hot input: +10.6 dBFS at the simulator's largest input level, x7.96, is
+// about 27 V at the pedal, and far beyond. The junction tables solve the
+// emitters up to a base of some kilovolts; beyond that (1e6 V) the Newton
+// fallback's exponential overflows, and the step that is not a number is
+// rejected (counted) instead of entering the input buffer's state. The pedal
+// keeps playing: once the burst's charge has drained from the capacitors (the
+// output capacitor, charged through the follower and drained through Re and
+// the load, is the slowest, about 0.15 s) it sounds like a fresh one.
 TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
 {
     for (const double volts : {27.0, 100.0, 1e6})
@@ -379,23 +383,28 @@ TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
         const auto hot = play(pedal, sine(volts, 110.0, kRate, 4800));
         for (const double y : hot)
             ASSERT_TRUE(std::isfinite(y));
-        EXPECT_GT(pedal.getInputBuffer().getNewtonFailures(), 0);
+        if (volts > 1e4)
+        {
+            EXPECT_GT(pedal.getInputBuffer().getNewtonFailures(), 0);
+        }
         const auto& s = pedal.getInputBuffer().getState();
         for (const double v : {s.previousInput, s.seriesNode, s.emitter, s.output, s.inputCapacitorCurrent,
                                s.outputCapacitorCurrent})
             EXPECT_TRUE(std::isfinite(v));
+        EXPECT_EQ(pedal.getRecoveries(), 0);
 
         TS999 fresh(static_cast<float>(kRate));
         fresh.setParameter(1, 1.0f);
-        const auto after = sine(0.5, 220.0, kRate, static_cast<int>(kRate));
+        const auto after = sine(0.5, 220.0, kRate, static_cast<int>(2.75 * kRate));
         const auto y = play(pedal, after);
         const auto expected = play(fresh, after);
-        // Half a second on, the burst has drained from the coupling
-        // capacitors: the last 0.25 s plays as the fresh pedal does.
-        EXPECT_GT(PyrixTest::peakOf(expected, after.size() * 3 / 4), 0.1);
+        // 2.5 s on, the burst has drained: the last 0.25 s plays as the fresh
+        // pedal does.
+        const std::size_t from = static_cast<std::size_t>(2.5 * kRate);
+        EXPECT_GT(PyrixTest::peakOf(expected, from), 0.1);
         double largest = 0.0;
-        for (std::size_t i = after.size() * 3 / 4; i < after.size(); ++i)
+        for (std::size_t i = from; i < after.size(); ++i)
             largest = std::max(largest, std::fabs(y[i] - expected[i]));
-        EXPECT_LT(largest, 1e-3 * PyrixTest::peakOf(expected, after.size() * 3 / 4));
+        EXPECT_LT(largest, 1e-3 * PyrixTest::peakOf(expected, from));
     }
 }

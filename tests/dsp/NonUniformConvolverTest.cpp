@@ -1,0 +1,185 @@
+#include "dsp/NonUniformConvolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Convolver = Pyrix::NonUniformConvolver<float, 1>;
+
+std::vector<float> randomSignal (size_t n, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    std::vector<float> x (n);
+    for (auto& v : x)
+        v = dist (rng);
+    return x;
+}
+
+// A noisy, exponentially decaying response that ends well above any trim threshold.
+std::vector<float> randomResponse (size_t n, unsigned seed)
+{
+    auto h = randomSignal (n, seed);
+    for (size_t i = 0; i < n; ++i)
+        h[i] *= static_cast<float> (std::exp (-3.0 * static_cast<double> (i) / static_cast<double> (n)));
+    return h;
+}
+
+std::vector<double> directConvolution (const std::vector<float>& x, const std::vector<float>& h)
+{
+    std::vector<double> y (x.size(), 0.0);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        double acc = 0.0;
+        const size_t top = std::min (i + 1, h.size());
+        for (size_t k = 0; k < top; ++k)
+            acc += static_cast<double> (h[k]) * static_cast<double> (x[i - k]);
+        y[i] = acc;
+    }
+    return y;
+}
+
+// Runs x through c in calls whose lengths cycle through pattern.
+std::vector<float> run (Convolver& c, const std::vector<float>& x, const std::vector<int32_t>& pattern)
+{
+    std::vector<float> y (x.size());
+    size_t pos = 0, next = 0;
+    while (pos < x.size())
+    {
+        const auto n = static_cast<int32_t> (std::min<size_t> (static_cast<size_t> (pattern[next++ % pattern.size()]),
+                                                                x.size() - pos));
+        c.process (x.data() + pos, y.data() + pos, n);
+        pos += static_cast<size_t> (n);
+    }
+    return y;
+}
+
+double maxError (const std::vector<float>& got, const std::vector<double>& want)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < got.size(); ++i)
+        worst = std::max (worst, std::fabs (static_cast<double> (got[i]) - want[i]));
+    return worst;
+}
+
+double peak (const std::vector<double>& v)
+{
+    double p = 0.0;
+    for (double s : v)
+        p = std::max (p, std::fabs (s));
+    return p;
+}
+
+struct Case
+{
+    int32_t irLength;
+    int32_t blockSize;
+    int32_t tailBlock; // expected
+};
+
+// Around the length where the tail starts (2 T, T = 8 B), long responses,
+// and block sizes without a tail.
+const Case kCases[] = {
+    { 1023, 64, 0 },  { 1024, 64, 0 },   { 1025, 64, 512 },  { 4800, 64, 512 },   { 9000, 128, 1024 },
+    { 4096, 256, 0 }, { 20000, 256, 2048 }, { 3000, 32, 256 }, { 9000, 512, 0 }, { 700, 2, 16 },
+};
+
+const std::vector<std::vector<int32_t>> kSplits = {
+    { 64 }, { 1 }, { 7 }, { 1000 }, { 3, 64, 511, 1, 129, 2048 },
+};
+} // namespace
+
+TEST (NonUniformConvolver, EqualsDirectLinearConvolutionWithoutLatencyForAnySplit)
+{
+    unsigned seed = 11;
+    for (const auto& tc : kCases)
+    {
+        SCOPED_TRACE (testing::Message() << "ir " << tc.irLength << ", block " << tc.blockSize);
+        const auto h = randomResponse (static_cast<size_t> (tc.irLength), seed++);
+        Convolver c;
+        ASSERT_TRUE (c.configure (h.data(), tc.irLength, tc.blockSize, 0.0f));
+        EXPECT_EQ (c.getLength(), tc.irLength);
+        EXPECT_EQ (c.getTailBlockSize(), tc.tailBlock);
+        EXPECT_TRUE (std::equal (h.begin(), h.end(), c.getImpulseResponse()));
+
+        const auto x = randomSignal (static_cast<size_t> (tc.irLength + 3 * std::max (tc.tailBlock, 64) + 37), seed++);
+        const auto want = directConvolution (x, h);
+        std::vector<float> first;
+        for (const auto& split : kSplits)
+        {
+            SCOPED_TRACE (testing::Message() << "calls of " << split.front() << (split.size() > 1 ? " and more" : ""));
+            c.reset();
+            const auto got = run (c, x, split);
+            EXPECT_LT (maxError (got, want), 1e-6 * (1.0 + peak (want)));
+            EXPECT_NEAR (got[0], h[0] * x[0], 1e-5);
+            // The same output, within float rounding, however the calls
+            // split the input (a partly filled head block is transformed
+            // with the zeros still in it).
+            if (first.empty())
+                first = got;
+            else
+            {
+                double worst = 0.0;
+                for (size_t i = 0; i < got.size(); ++i)
+                    worst = std::max (worst, std::fabs (static_cast<double> (got[i]) - first[i]));
+                EXPECT_LT (worst, 1e-6 * (1.0 + peak (want)));
+            }
+        }
+    }
+}
+
+TEST (NonUniformConvolver, WithoutATailItIsTheUniformConvolver)
+{
+    const auto h = randomResponse (900, 3);
+    const auto x = randomSignal (5000, 4);
+    Convolver c;
+    ASSERT_TRUE (c.configure (h.data(), 900, 64, 0.0f));
+    ASSERT_EQ (c.getTailBlockSize(), 0);
+    Pyrix::FFTConvolver<float, 1> uniform (h.data(), 900, 64, 0.0f);
+    std::vector<float> want (x.size());
+    for (size_t pos = 0; pos < x.size(); pos += 100)
+        uniform.process (x.data() + pos, want.data() + pos, static_cast<int32_t> (std::min<size_t> (100, x.size() - pos)));
+    EXPECT_EQ (run (c, x, { 100 }), want);
+}
+
+TEST (NonUniformConvolver, TrimsAndFallsBackLikeTheUniformConvolver)
+{
+    // A long response whose last 3000 samples are below the threshold.
+    auto h = randomResponse (8000, 5);
+    std::fill (h.begin() + 5000, h.end(), 1e-9f);
+    Convolver c;
+    ASSERT_TRUE (c.configure (h.data(), 8000, 64, 1e-6f));
+    EXPECT_EQ (c.getLength(), 5000);
+    EXPECT_EQ (c.getTailBlockSize(), 512);
+
+    // Unusable arguments: the unit impulse, no tail, input passed unchanged.
+    EXPECT_FALSE (c.configure (nullptr, 100, 64, 0.0f));
+    EXPECT_EQ (c.getTailBlockSize(), 0);
+    const auto x = randomSignal (300, 6);
+    const auto y = run (c, x, { 64 });
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR (y[i], x[i], 1e-6) << i;
+}
+
+TEST (NonUniformConvolver, ResetClearsAllSignalStateSoNaNCannotReturn)
+{
+    const auto h = randomResponse (4000, 7);
+    const auto x = randomSignal (6000, 8);
+    Convolver c;
+    ASSERT_TRUE (c.configure (h.data(), 4000, 64, 0.0f));
+    Convolver fresh;
+    ASSERT_TRUE (fresh.configure (h.data(), 4000, 64, 0.0f));
+    std::vector<float> poison (700, std::numeric_limits<float>::quiet_NaN());
+    run (c, poison, { 64 });
+    c.reset();
+    const auto got = run (c, x, { 64 });
+    for (float v : got)
+        ASSERT_TRUE (std::isfinite (v));
+    EXPECT_EQ (got, run (fresh, x, { 64 }));
+}
