@@ -71,6 +71,14 @@ protected:
                                        digitalDenominator, order);
     }
 
+    // The same, with the arguments in the order the shared filter template
+    // passes them.
+    void tellCoefficientListeners(const T* analogDenominator, const T* analogNumerator, const T* digitalDenominator,
+                                  const T* digitalNumerator, int order)
+    {
+        notifyCoefficientsChanged(analogNumerator, analogDenominator, digitalNumerator, digitalDenominator, order);
+    }
+
     PointersArray<CoefficentsChangeListener> listeners;
     float sampleRate;
 };

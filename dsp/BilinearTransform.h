@@ -19,9 +19,10 @@ constexpr int maxBilinearTransformOrder = 4;
 // gain stays B[0] / A[0]; the gain at the Nyquist frequency becomes
 // B[m] / A[m] with m the effective order.
 //
-// Callers keep order within 1..4, pass at least one non-zero coefficient
-// and a transfer function whose expanded denominator does not start with 0.
-// Works in fixed local storage; allocates nothing.
+// Orders outside 1..4 write nothing. A pair that is 0 everywhere gives the
+// filter that outputs silence. Callers pass a transfer function whose
+// expanded denominator does not start with 0. The core library's transform
+// (shared with the circuit library); allocates nothing.
 void bilinearTransform(float sampleRate, const double* analogDenominator, const double* analogNumerator,
                        double* digitalDenominator, double* digitalNumerator, int order);
 

@@ -27,6 +27,13 @@ void clearSamples(T* out, std::int32_t n)
         std::memset(out, 0, static_cast<std::size_t>(n) * sizeof(T));
 }
 
+template <typename T>
+void clearTwo(T* out1, T* out2, std::int32_t n)
+{
+    clearSamples(out1, n);
+    clearSamples(out2, n);
+}
+
 // A duration in samples as int32: NaN gives 0, values beyond the int32 range
 // saturate.
 std::int32_t toSampleCount(double samples)
@@ -372,341 +379,122 @@ void AudioProcessor::ensureOutputBuffers(std::int32_t)
 {
 }
 
+// The float and the double path, defined once for a sample type T.
 // Public entries: one indirect call through the routine table.
-void AudioProcessor::processChannels(const double* const* inputs, double* const* outputs, std::int32_t numIn,
-                                     std::int32_t numOut, std::int32_t n)
-{
-    routinesFor<double>().multichannel.load(std::memory_order_relaxed)(*this, inputs, outputs, numIn, numOut, n);
-}
+#define PYRIX_DEFINE_AUDIO_PROCESSOR_PATH(T)                                                                        \
+    void AudioProcessor::processChannels(const T* const* inputs, T* const* outputs, std::int32_t numIn,           \
+                                         std::int32_t numOut, std::int32_t n)                                     \
+    {                                                                                                              \
+        routinesFor<T>().multichannel.load(std::memory_order_relaxed)(*this, inputs, outputs, numIn, numOut, n);   \
+    }                                                                                                              \
+    void AudioProcessor::processMono(const T* in, T* out, std::int32_t n)                                          \
+    {                                                                                                              \
+        routinesFor<T>().mono.load(std::memory_order_relaxed)(*this, in, out, n);                                  \
+    }                                                                                                              \
+    void AudioProcessor::processMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                          \
+    {                                                                                                              \
+        routinesFor<T>().monoToDual.load(std::memory_order_relaxed)(*this, in, out1, out2, n);                     \
+    }                                                                                                              \
+    void AudioProcessor::processMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n)                        \
+    {                                                                                                              \
+        routinesFor<T>().monoToStereo.load(std::memory_order_relaxed)(*this, in, outL, outR, n);                   \
+    }                                                                                                              \
+    void AudioProcessor::processStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)               \
+    {                                                                                                              \
+        routinesFor<T>().stereo.load(std::memory_order_relaxed)(*this, inL, inR, outL, outR, n);                   \
+    }                                                                                                              \
+    void AudioProcessor::processDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)             \
+    {                                                                                                              \
+        routinesFor<T>().dualMono.load(std::memory_order_relaxed)(*this, in1, in2, out1, out2, n);                 \
+    }                                                                                                              \
+    /* Base render routines. */                                                                                    \
+    void AudioProcessor::renderMono(const T*, T*, std::int32_t) {}                                                 \
+    void AudioProcessor::renderMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                         \
+    {                                                                                                              \
+        renderMono(in, out1, n);                                                                                   \
+        copySamples<T>(out1, out2, n);                                                                             \
+    }                                                                                                              \
+    void AudioProcessor::renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                           \
+    {                                                                                                              \
+        renderMono(in, out1, n);                                                                                   \
+        copySamples<T>(out1, out2, n);                                                                             \
+    }                                                                                                              \
+    void AudioProcessor::renderStereo(const T*, const T*, T*, T*, std::int32_t) {}                                 \
+    void AudioProcessor::renderDualMono(const T*, const T*, T*, T*, std::int32_t) {}                               \
+    /* Muted routines. */                                                                                          \
+    void AudioProcessor::muteMono(const T*, T* out, std::int32_t n) { clearSamples(out, n); }                      \
+    void AudioProcessor::muteMonoToDual(const T*, T* out1, T* out2, std::int32_t n) { clearTwo(out1, out2, n); }   \
+    void AudioProcessor::muteMonoToStereo(const T*, T* out1, T* out2, std::int32_t n) { clearTwo(out1, out2, n); } \
+    void AudioProcessor::muteStereo(const T*, const T*, T* out1, T* out2, std::int32_t n)                          \
+    {                                                                                                              \
+        clearTwo(out1, out2, n);                                                                                   \
+    }                                                                                                              \
+    void AudioProcessor::muteDualMono(const T*, const T*, T* out1, T* out2, std::int32_t n)                        \
+    {                                                                                                              \
+        clearTwo(out1, out2, n);                                                                                   \
+    }                                                                                                              \
+    /* Run-in routines. */                                                                                         \
+    void AudioProcessor::runInMono(const T* in, T* out, std::int32_t n) { runInMonoImpl(in, out, n); }             \
+    void AudioProcessor::runInMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                            \
+    {                                                                                                              \
+        runInOneToTwoImpl(in, out1, out2, n, false);                                                               \
+    }                                                                                                              \
+    void AudioProcessor::runInMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                          \
+    {                                                                                                              \
+        runInOneToTwoImpl(in, out1, out2, n, true);                                                                \
+    }                                                                                                              \
+    void AudioProcessor::runInStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                 \
+    {                                                                                                              \
+        runInTwoToTwoImpl(in1, in2, out1, out2, n, true);                                                          \
+    }                                                                                                              \
+    void AudioProcessor::runInDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)               \
+    {                                                                                                              \
+        runInTwoToTwoImpl(in1, in2, out1, out2, n, false);                                                         \
+    }                                                                                                              \
+    /* Tail routines. */                                                                                           \
+    void AudioProcessor::tailMono(const T* in, T* out, std::int32_t n) { tailMonoImpl(in, out, n); }               \
+    void AudioProcessor::tailMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                             \
+    {                                                                                                              \
+        tailOneToTwoImpl(in, out1, out2, n, false);                                                                \
+    }                                                                                                              \
+    void AudioProcessor::tailMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                           \
+    {                                                                                                              \
+        tailOneToTwoImpl(in, out1, out2, n, true);                                                                 \
+    }                                                                                                              \
+    void AudioProcessor::tailStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                  \
+    {                                                                                                              \
+        tailTwoToTwoImpl(in1, in2, out1, out2, n, true);                                                           \
+    }                                                                                                              \
+    void AudioProcessor::tailDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                \
+    {                                                                                                              \
+        tailTwoToTwoImpl(in1, in2, out1, out2, n, false);                                                          \
+    }                                                                                                              \
+    /* Bypass routines. */                                                                                         \
+    void AudioProcessor::bypassMono(const T* in, T* out, std::int32_t n) { copySamples(in, out, n); }              \
+    void AudioProcessor::bypassMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                           \
+    {                                                                                                              \
+        copySamples(in, out1, n);                                                                                  \
+        copySamples(in, out2, n);                                                                                  \
+    }                                                                                                              \
+    void AudioProcessor::bypassMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                         \
+    {                                                                                                              \
+        copySamples(in, out1, n);                                                                                  \
+        copySamples(in, out2, n);                                                                                  \
+    }                                                                                                              \
+    void AudioProcessor::bypassStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                \
+    {                                                                                                              \
+        copySamples(in1, out1, n);                                                                                 \
+        copySamples(in2, out2, n);                                                                                 \
+    }                                                                                                              \
+    void AudioProcessor::bypassDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)              \
+    {                                                                                                              \
+        copySamples(in1, out1, n);                                                                                 \
+        copySamples(in2, out2, n);                                                                                 \
+    }
 
-void AudioProcessor::processMono(const double* in, double* out, std::int32_t n)
-{
-    routinesFor<double>().mono.load(std::memory_order_relaxed)(*this, in, out, n);
-}
-
-void AudioProcessor::processMonoToDual(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    routinesFor<double>().monoToDual.load(std::memory_order_relaxed)(*this, in, out1, out2, n);
-}
-
-void AudioProcessor::processMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n)
-{
-    routinesFor<double>().monoToStereo.load(std::memory_order_relaxed)(*this, in, outL, outR, n);
-}
-
-void AudioProcessor::processStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n)
-{
-    routinesFor<double>().stereo.load(std::memory_order_relaxed)(*this, inL, inR, outL, outR, n);
-}
-
-void AudioProcessor::processDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    routinesFor<double>().dualMono.load(std::memory_order_relaxed)(*this, in1, in2, out1, out2, n);
-}
-
-void AudioProcessor::processChannels(const float* const* inputs, float* const* outputs, std::int32_t numIn,
-                                     std::int32_t numOut, std::int32_t n)
-{
-    routinesFor<float>().multichannel.load(std::memory_order_relaxed)(*this, inputs, outputs, numIn, numOut, n);
-}
-
-void AudioProcessor::processMono(const float* in, float* out, std::int32_t n)
-{
-    routinesFor<float>().mono.load(std::memory_order_relaxed)(*this, in, out, n);
-}
-
-void AudioProcessor::processMonoToDual(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    routinesFor<float>().monoToDual.load(std::memory_order_relaxed)(*this, in, out1, out2, n);
-}
-
-void AudioProcessor::processMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n)
-{
-    routinesFor<float>().monoToStereo.load(std::memory_order_relaxed)(*this, in, outL, outR, n);
-}
-
-void AudioProcessor::processStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n)
-{
-    routinesFor<float>().stereo.load(std::memory_order_relaxed)(*this, inL, inR, outL, outR, n);
-}
-
-void AudioProcessor::processDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    routinesFor<float>().dualMono.load(std::memory_order_relaxed)(*this, in1, in2, out1, out2, n);
-}
-
-// Base render routines.
-void AudioProcessor::renderMono(const double*, double*, std::int32_t)
-{
-}
-
-void AudioProcessor::renderMonoToStereo(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    renderMono(in, out1, n);
-    copySamples<double>(out1, out2, n);
-}
-
-void AudioProcessor::renderMonoToDual(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    renderMono(in, out1, n);
-    copySamples<double>(out1, out2, n);
-}
-
-void AudioProcessor::renderStereo(const double*, const double*, double*, double*, std::int32_t)
-{
-}
-
-void AudioProcessor::renderDualMono(const double*, const double*, double*, double*, std::int32_t)
-{
-}
-
-void AudioProcessor::renderMono(const float*, float*, std::int32_t)
-{
-}
-
-void AudioProcessor::renderMonoToStereo(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    renderMono(in, out1, n);
-    copySamples<float>(out1, out2, n);
-}
-
-void AudioProcessor::renderMonoToDual(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    renderMono(in, out1, n);
-    copySamples<float>(out1, out2, n);
-}
-
-void AudioProcessor::renderStereo(const float*, const float*, float*, float*, std::int32_t)
-{
-}
-
-void AudioProcessor::renderDualMono(const float*, const float*, float*, float*, std::int32_t)
-{
-}
-
-// Muted routines (double).
-void AudioProcessor::muteMono(const double*, double* out, std::int32_t n)
-{
-    clearSamples(out, n);
-}
-
-void AudioProcessor::muteMonoToDual(const double*, double* out1, double* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-void AudioProcessor::muteMonoToStereo(const double*, double* out1, double* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-void AudioProcessor::muteStereo(const double*, const double*, double* out1, double* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-void AudioProcessor::muteDualMono(const double*, const double*, double* out1, double* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-// Run-in routines (double).
-void AudioProcessor::runInMono(const double* in, double* out, std::int32_t n)
-{
-    runInMonoImpl(in, out, n);
-}
-
-void AudioProcessor::runInMonoToDual(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    runInOneToTwoImpl(in, out1, out2, n, false);
-}
-
-void AudioProcessor::runInMonoToStereo(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    runInOneToTwoImpl(in, out1, out2, n, true);
-}
-
-void AudioProcessor::runInStereo(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    runInTwoToTwoImpl(in1, in2, out1, out2, n, true);
-}
-
-void AudioProcessor::runInDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    runInTwoToTwoImpl(in1, in2, out1, out2, n, false);
-}
-
-// Tail routines (double).
-void AudioProcessor::tailMono(const double* in, double* out, std::int32_t n)
-{
-    tailMonoImpl(in, out, n);
-}
-
-void AudioProcessor::tailMonoToDual(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    tailOneToTwoImpl(in, out1, out2, n, false);
-}
-
-void AudioProcessor::tailMonoToStereo(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    tailOneToTwoImpl(in, out1, out2, n, true);
-}
-
-void AudioProcessor::tailStereo(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    tailTwoToTwoImpl(in1, in2, out1, out2, n, true);
-}
-
-void AudioProcessor::tailDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    tailTwoToTwoImpl(in1, in2, out1, out2, n, false);
-}
-
-// Bypass routines (double).
-void AudioProcessor::bypassMono(const double* in, double* out, std::int32_t n)
-{
-    copySamples(in, out, n);
-}
-
-void AudioProcessor::bypassMonoToDual(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    copySamples(in, out1, n);
-    copySamples(in, out2, n);
-}
-
-void AudioProcessor::bypassMonoToStereo(const double* in, double* out1, double* out2, std::int32_t n)
-{
-    copySamples(in, out1, n);
-    copySamples(in, out2, n);
-}
-
-void AudioProcessor::bypassStereo(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    copySamples(in1, out1, n);
-    copySamples(in2, out2, n);
-}
-
-void AudioProcessor::bypassDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-{
-    copySamples(in1, out1, n);
-    copySamples(in2, out2, n);
-}
-
-// Muted routines (float).
-void AudioProcessor::muteMono(const float*, float* out, std::int32_t n)
-{
-    clearSamples(out, n);
-}
-
-void AudioProcessor::muteMonoToDual(const float*, float* out1, float* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-void AudioProcessor::muteMonoToStereo(const float*, float* out1, float* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-void AudioProcessor::muteStereo(const float*, const float*, float* out1, float* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-void AudioProcessor::muteDualMono(const float*, const float*, float* out1, float* out2, std::int32_t n)
-{
-    clearSamples(out1, n);
-    clearSamples(out2, n);
-}
-
-// Run-in routines (float).
-void AudioProcessor::runInMono(const float* in, float* out, std::int32_t n)
-{
-    runInMonoImpl(in, out, n);
-}
-
-void AudioProcessor::runInMonoToDual(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    runInOneToTwoImpl(in, out1, out2, n, false);
-}
-
-void AudioProcessor::runInMonoToStereo(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    runInOneToTwoImpl(in, out1, out2, n, true);
-}
-
-void AudioProcessor::runInStereo(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    runInTwoToTwoImpl(in1, in2, out1, out2, n, true);
-}
-
-void AudioProcessor::runInDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    runInTwoToTwoImpl(in1, in2, out1, out2, n, false);
-}
-
-// Tail routines (float).
-void AudioProcessor::tailMono(const float* in, float* out, std::int32_t n)
-{
-    tailMonoImpl(in, out, n);
-}
-
-void AudioProcessor::tailMonoToDual(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    tailOneToTwoImpl(in, out1, out2, n, false);
-}
-
-void AudioProcessor::tailMonoToStereo(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    tailOneToTwoImpl(in, out1, out2, n, true);
-}
-
-void AudioProcessor::tailStereo(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    tailTwoToTwoImpl(in1, in2, out1, out2, n, true);
-}
-
-void AudioProcessor::tailDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    tailTwoToTwoImpl(in1, in2, out1, out2, n, false);
-}
-
-// Bypass routines (float).
-void AudioProcessor::bypassMono(const float* in, float* out, std::int32_t n)
-{
-    copySamples(in, out, n);
-}
-
-void AudioProcessor::bypassMonoToDual(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    copySamples(in, out1, n);
-    copySamples(in, out2, n);
-}
-
-void AudioProcessor::bypassMonoToStereo(const float* in, float* out1, float* out2, std::int32_t n)
-{
-    copySamples(in, out1, n);
-    copySamples(in, out2, n);
-}
-
-void AudioProcessor::bypassStereo(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    copySamples(in1, out1, n);
-    copySamples(in2, out2, n);
-}
-
-void AudioProcessor::bypassDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-{
-    copySamples(in1, out1, n);
-    copySamples(in2, out2, n);
-}
+PYRIX_DEFINE_AUDIO_PROCESSOR_PATH(float)
+PYRIX_DEFINE_AUDIO_PROCESSOR_PATH(double)
+#undef PYRIX_DEFINE_AUDIO_PROCESSOR_PATH
 
 // Run-in: the processor renders (its state follows the input) while the
 // outputs stay silent.

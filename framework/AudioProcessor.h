@@ -9,6 +9,53 @@
 
 namespace Pyrix
 {
+// The public entries and the overridable routines of one sample type T: the
+// float and the double path of AudioProcessor are this one declaration, and
+// AudioProcessor.cpp defines both from one set of templates.
+#define PYRIX_AUDIO_PROCESSOR_PATH(T)                                                                               \
+    virtual void processChannels(const T* const* inputs, T* const* outputs, std::int32_t numInputs,                \
+                                 std::int32_t numOutputs, std::int32_t n);                                         \
+    virtual void processMono(const T* in, T* out, std::int32_t n);                                                 \
+    virtual void processMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                 \
+    virtual void processMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                               \
+    virtual void processStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                      \
+    virtual void processDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                    \
+    void runMono(const T* in, T* out, std::int32_t n) { processMono(in, out, n); }                                 \
+    void runMonoToDualMono(const T* in, T* out1, T* out2, std::int32_t n) { processMonoToDual(in, out1, out2, n); } \
+    void runMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) { processMonoToStereo(in, outL, outR, n); } \
+    void runStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)                                   \
+    {                                                                                                              \
+        processStereo(inL, inR, outL, outR, n);                                                                    \
+    }                                                                                                              \
+    void runDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                                 \
+    {                                                                                                              \
+        processDualMono(in1, in2, out1, out2, n);                                                                  \
+    }                                                                                                              \
+    virtual void renderMono(const T* in, T* out, std::int32_t n);                                                  \
+    virtual void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                \
+    virtual void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                  \
+    virtual void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                       \
+    virtual void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                     \
+    virtual void muteMono(const T* in, T* out, std::int32_t n);                                                    \
+    virtual void muteMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                    \
+    virtual void muteMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                  \
+    virtual void muteStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                         \
+    virtual void muteDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                       \
+    virtual void runInMono(const T* in, T* out, std::int32_t n);                                                   \
+    virtual void runInMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                   \
+    virtual void runInMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                 \
+    virtual void runInStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                        \
+    virtual void runInDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                      \
+    virtual void tailMono(const T* in, T* out, std::int32_t n);                                                    \
+    virtual void tailMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                    \
+    virtual void tailMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                  \
+    virtual void tailStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                         \
+    virtual void tailDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                       \
+    virtual void bypassMono(const T* in, T* out, std::int32_t n);                                                  \
+    virtual void bypassMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                  \
+    virtual void bypassMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                \
+    virtual void bypassStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                       \
+    virtual void bypassDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);
 // Base of every signal processor: channel counts, tempo, a processing-state
 // machine with a master state that overrides it, five channel forms with one
 // public entry per form and sample type, and a table of routine pointers.
@@ -54,63 +101,30 @@ public:
     // behaves as AudioComponent::setSampleRate.
     void setSampleRate(float rate) override;
 
-    // Public entries. In-place calls pass the same buffer as input and output.
-    // Multichannel: inputs and outputs are arrays of channel buffers; the
-    // channel mode chooses the form (an unknown mode outputs silence).
-    virtual void processChannels(const double* const* inputs, double* const* outputs, std::int32_t numInputs,
-                                 std::int32_t numOutputs, std::int32_t n);
-    virtual void processChannels(const float* const* inputs, float* const* outputs, std::int32_t numInputs,
-                                 std::int32_t numOutputs, std::int32_t n);
-    virtual void processMono(const double* in, double* out, std::int32_t n);
-    virtual void processMono(const float* in, float* out, std::int32_t n);
-    virtual void processMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
-    virtual void processMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
-    virtual void processMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
-    virtual void processMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
-    virtual void processStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
-    virtual void processStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
-    virtual void processDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
-    virtual void processDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
-
-    // The same public entries under the names the effect owners call them by:
-    // run* for every form and sample type, and *Block for the float entries
-    // of the mono, mono-to-stereo and stereo forms. Each one forwards to the
+    // Public entries, one per form for each sample type (see
+    // PYRIX_AUDIO_PROCESSOR_PATH). In-place calls pass the same buffer as
+    // input and output. Multichannel (processChannels): inputs and outputs
+    // are arrays of channel buffers; the channel mode chooses the form (an
+    // unknown mode outputs silence).
+    //
+    // The same entries under the names the effect owners call them by: run*
+    // for every form and sample type, and *Block for the float entries of
+    // the mono, mono-to-stereo and stereo forms. Each one forwards to the
     // entry of its form, so the routine table and sample-type conversion
     // apply as above.
-    void runMono(const double* in, double* out, std::int32_t n) { processMono(in, out, n); }
-    void runMono(const float* in, float* out, std::int32_t n) { processMono(in, out, n); }
-    void runMonoToDualMono(const double* in, double* out1, double* out2, std::int32_t n)
-    {
-        processMonoToDual(in, out1, out2, n);
-    }
-    void runMonoToDualMono(const float* in, float* out1, float* out2, std::int32_t n)
-    {
-        processMonoToDual(in, out1, out2, n);
-    }
-    void runMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n)
-    {
-        processMonoToStereo(in, outL, outR, n);
-    }
-    void runMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n)
-    {
-        processMonoToStereo(in, outL, outR, n);
-    }
-    void runStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n)
-    {
-        processStereo(inL, inR, outL, outR, n);
-    }
-    void runStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n)
-    {
-        processStereo(inL, inR, outL, outR, n);
-    }
-    void runDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n)
-    {
-        processDualMono(in1, in2, out1, out2, n);
-    }
-    void runDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n)
-    {
-        processDualMono(in1, in2, out1, out2, n);
-    }
+    //
+    // The routines behind the entries, overridable per sample type:
+    // - render*: active. The base renders nothing for Mono, Stereo and
+    //   DualMono; the one-input, two-output forms render Mono into the first
+    //   output and copy it to the second.
+    // - mute*: clear every output of the form.
+    // - runIn*: render, clear the outputs, advance the transition.
+    // - tail*: pass the dry input, add the response to silence (rendered in
+    //   chunks of 32 samples), advance the transition.
+    // - bypass*: copy each input to its output(s).
+    PYRIX_AUDIO_PROCESSOR_PATH(float)
+    PYRIX_AUDIO_PROCESSOR_PATH(double)
+
     void processMonoBlock(const float* in, float* out, std::int32_t n) { processMono(in, out, n); }
     void processMonoToStereoBlock(const float* in, float* outL, float* outR, std::int32_t n)
     {
@@ -140,69 +154,6 @@ public:
     virtual void channelModeChanged(std::int32_t mode);
     virtual void ensureInputBuffers(std::int32_t count);
     virtual void ensureOutputBuffers(std::int32_t count);
-
-    // Active render routines. The base renders nothing for Mono, Stereo and
-    // DualMono; the one-input, two-output forms render Mono into the first
-    // output and copy it to the second.
-    virtual void renderMono(const double* in, double* out, std::int32_t n);
-    virtual void renderMono(const float* in, float* out, std::int32_t n);
-    virtual void renderMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
-    virtual void renderMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
-    virtual void renderMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
-    virtual void renderMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
-    virtual void renderStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
-    virtual void renderStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
-    virtual void renderDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
-    virtual void renderDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
-
-    // Muted routines: clear every output of the form.
-    virtual void muteMono(const double* in, double* out, std::int32_t n);
-    virtual void muteMono(const float* in, float* out, std::int32_t n);
-    virtual void muteMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
-    virtual void muteMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
-    virtual void muteMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
-    virtual void muteMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
-    virtual void muteStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
-    virtual void muteStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
-    virtual void muteDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
-    virtual void muteDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
-
-    // Run-in routines: render, clear the outputs, advance the transition.
-    virtual void runInMono(const double* in, double* out, std::int32_t n);
-    virtual void runInMono(const float* in, float* out, std::int32_t n);
-    virtual void runInMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
-    virtual void runInMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
-    virtual void runInMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
-    virtual void runInMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
-    virtual void runInStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
-    virtual void runInStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
-    virtual void runInDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
-    virtual void runInDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
-
-    // Tail routines: pass the dry input, add the response to silence
-    // (rendered in chunks of 32 samples), advance the transition.
-    virtual void tailMono(const double* in, double* out, std::int32_t n);
-    virtual void tailMono(const float* in, float* out, std::int32_t n);
-    virtual void tailMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
-    virtual void tailMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
-    virtual void tailMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
-    virtual void tailMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
-    virtual void tailStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
-    virtual void tailStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
-    virtual void tailDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
-    virtual void tailDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
-
-    // Bypass routines: copy each input to its output(s).
-    virtual void bypassMono(const double* in, double* out, std::int32_t n);
-    virtual void bypassMono(const float* in, float* out, std::int32_t n);
-    virtual void bypassMonoToDual(const double* in, double* out1, double* out2, std::int32_t n);
-    virtual void bypassMonoToDual(const float* in, float* out1, float* out2, std::int32_t n);
-    virtual void bypassMonoToStereo(const double* in, double* outL, double* outR, std::int32_t n);
-    virtual void bypassMonoToStereo(const float* in, float* outL, float* outR, std::int32_t n);
-    virtual void bypassStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n);
-    virtual void bypassStereo(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
-    virtual void bypassDualMono(const double* in1, const double* in2, double* out1, double* out2, std::int32_t n);
-    virtual void bypassDualMono(const float* in1, const float* in2, float* out1, float* out2, std::int32_t n);
 
     // State setters (not virtual).
     void setProcessingState(std::int32_t state);
@@ -283,4 +234,6 @@ private:
     template <typename T>
     void tailTwoToTwoImpl(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n, bool stereo);
 };
+
+#undef PYRIX_AUDIO_PROCESSOR_PATH
 }

@@ -5,10 +5,12 @@ Pyrix::toLowerCaseCodePoint.
 The table is the simple lower-case mapping of the Unicode Character Database,
 limited to the source ranges below (minus their exclusions) and to the code
 points that Unicode 14 assigned, with a few fixed deviations. The output is
-committed; the build does not run this script.
+committed; the build runs this script with --check (target
+check_lowercase_table) and fails when the committed file differs.
 
 Usage (Debian: apt-get install unicode-data):
     tools/generate_lowercase_table.py [--unicode-data DIR] [--output FILE]
+    tools/generate_lowercase_table.py --check   exit 1 when the committed file differs
 """
 
 import argparse
@@ -122,6 +124,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--unicode-data", default="/usr/share/unicode", help="folder with UnicodeData.txt and DerivedAge.txt")
     parser.add_argument("--output", default=os.path.join(root, "core", "LowerCaseTable.cpp"))
+    parser.add_argument("--check", action="store_true", help="compare with the output file instead of writing it")
     args = parser.parse_args()
 
     pairs = build_pairs(args.unicode_data)
@@ -129,10 +132,22 @@ def main():
         sys.exit("expected %d pairs, the rule gave %d" % (EXPECTED_PAIRS, len(pairs)))
     if [source for source, _ in pairs] != sorted(source for source, _ in pairs):
         sys.exit("pairs are not sorted by code point")
-    with open(args.output, "w", encoding="utf-8") as f:
-        f.write(render(pairs))
+    source = render(pairs)
+    if args.check:
+        try:
+            with open(args.output, encoding="utf-8", newline="") as f:
+                committed = f.read()
+        except OSError:
+            committed = None
+        if committed != source:
+            print("%s is stale: run tools/generate_lowercase_table.py" % args.output, file=sys.stderr)
+            return 1
+        return 0
+    with open(args.output, "w", encoding="utf-8", newline="") as f:
+        f.write(source)
     print("wrote %d pairs to %s" % (len(pairs), args.output))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -46,6 +46,15 @@ public:
     PyrixLib::PointersArray<CoefficentsChangeListener> listeners;
 
 protected:
+    // Tells every listener, in registration order, about new coefficients.
+    void tellCoefficientListeners(const T* analogDenominator, const T* analogNumerator, const T* digitalDenominator,
+                                  const T* digitalNumerator, int order)
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            listeners.get(i)->coefficientsChanged(this, analogDenominator, analogNumerator, digitalDenominator,
+                                                  digitalNumerator, order);
+    }
+
     float sampleRate;
 };
 } // namespace PyrixLib

@@ -16,7 +16,7 @@ void applyBilinearTransform(float sampleRate, const double* analogDen, const dou
     case 6: applyBilinearTransformOfOrder<6>(sampleRate, analogDen, analogNum, digitalDen, digitalNum); break;
     default:
         if (order >= 0 && order <= kMaximumBilinearTransformOrder)
-            detail::bilinearTransformInto<kMaximumBilinearTransformOrder + 1>(sampleRate, analogDen, analogNum,
+            Pyrix::bilinearTransformInto<kMaximumBilinearTransformOrder + 1>(sampleRate, analogDen, analogNum,
                                                                              digitalDen, digitalNum, order);
         break;
     }
