@@ -95,14 +95,7 @@ ProgramBank& ProgramBank::operator=(ProgramBank&& other)
 {
     if (this == &other)
         return *this;
-    metadata = other.metadata;
-    name = other.name;
-    version = other.version;
-    prototype = other.prototype;
-    prototype.setModified(false);
-    currentProgramIndex = other.currentProgramIndex;
-    descriptor = other.descriptor;
-    readOnly = other.readOnly;
+    assignSettingsFrom(other);
     // The programs already carry the other's name and version, now this
     // bank's; the other is left with this bank's former programs.
     programs.swapContents(other.programs);
@@ -114,6 +107,13 @@ ProgramBank& ProgramBank::operator=(const ProgramBank& other)
     if (this == &other)
         return *this;
     programs.clearAndFree();
+    assignSettingsFrom(other);
+    copyProgramsFrom(other);
+    return *this;
+}
+
+void ProgramBank::assignSettingsFrom(const ProgramBank& other)
+{
     metadata = other.metadata;
     name = other.name;
     version = other.version;
@@ -122,8 +122,6 @@ ProgramBank& ProgramBank::operator=(const ProgramBank& other)
     currentProgramIndex = other.currentProgramIndex;
     descriptor = other.descriptor;
     readOnly = other.readOnly;
-    copyProgramsFrom(other);
-    return *this;
 }
 
 void ProgramBank::copyProgramsFrom(const ProgramBank& other)

@@ -128,6 +128,8 @@ private:
     void appendOwned(Program* copy);
     void appendStampedCopy(const Program& program);
     void stampPrograms();
+    // Everything but the programs, for both assignments.
+    void assignSettingsFrom(const ProgramBank& other);
     void copyProgramsFrom(const ProgramBank& other);
 
     String name;
