@@ -1,5 +1,6 @@
 #include "app/VDKSonavelXQAudioApplication.h"
 
+#include "app/EditorFactory.h"
 #include "app/GlobalConstants.h"
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
@@ -897,6 +898,19 @@ float VDKSonavelXQAudioApplication::inputGainFor(float level)
 {
     const float db = -12.0f + 24.0f * level;
     return 2.0f * std::pow(10.0f, db * 0.05f);
+}
+
+// ---- Editor ---------------------------------------------------------------------------------
+
+juce::AudioProcessorEditor* VDKSonavelXQAudioApplication::createEditor()
+{
+    auto function = EditorFactory::getInstalled();
+    return function != nullptr ? function(*this) : nullptr;
+}
+
+bool VDKSonavelXQAudioApplication::hasEditor() const
+{
+    return EditorFactory::getInstalled() != nullptr;
 }
 
 // ---- MIDI commands ----------------------------------------------------------------------------

@@ -93,8 +93,9 @@ public:
     ~VDKSonavelXQAudioApplication() override;
 
     // ---- juce::AudioProcessor ---------------------------------------------
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    // The editor that the installed EditorFactory makes (none without one).
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     VDKSonavelXQVST3ClientExtensions* getVST3ClientExtensions();
 
