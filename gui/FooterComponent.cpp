@@ -71,7 +71,6 @@ FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application,
       midiSettingsView(application)
 {
     setInterceptsMouseClicks(false, true);
-    midiLearnPrompt.setAlwaysOnTop(true);
 
     auto* learnListener = static_cast<MidiLearnListener*>(&processor);
     stompsButton.configureMidiLearn(learnListener, parameterTarget(HostParameters::stompsStatus));
@@ -155,8 +154,8 @@ FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application,
 FooterComponent::~FooterComponent()
 {
     // The prompt is a window of its own: it leaves the desktop before it goes.
-    if (midiLearnPrompt.isCurrentlyModal(false))
-        midiLearnPrompt.exitModalState(0);
+    if (midiLearnPrompt != nullptr && midiLearnPrompt->isCurrentlyModal(false))
+        midiLearnPrompt->exitModalState(0);
 }
 
 VDKSonavelXQAudioApplication* FooterComponent::product() const
@@ -271,26 +270,32 @@ void FooterComponent::updateMidiLearnPrompt()
     auto* handler = processor.getMidiLearnHandler();
     if (handler != nullptr && handler->isLearning())
     {
-        if (!midiLearnPrompt.isCurrentlyModal(true) && !midiLearnPrompt.isVisible())
+        if (midiLearnPrompt == nullptr)
+        {
+            midiLearnPrompt = std::make_unique<MidiLearnAlertWindow>();
+            midiLearnPrompt->setAlwaysOnTop(true);
+        }
+        if (!midiLearnPrompt->isCurrentlyModal(true) && !midiLearnPrompt->isVisible())
         {
             juce::Component::SafePointer<FooterComponent> self(this);
             juce::Component::SafePointer<MidiSettingsComponent> settings(&midiSettingsView);
             auto* application = &processor;
-            midiLearnPrompt.enterModalState(
+            midiLearnPrompt->enterModalState(
                 true, juce::ModalCallbackFunction::create([self, settings, application](int result) {
                     if (self == nullptr)
                         return;
                     if (result == 0 && settings != nullptr)
                         settings->refreshTables();
                     application->stopMidiLearn();
-                    self->midiLearnPrompt.setVisible(false);
+                    if (self->midiLearnPrompt != nullptr)
+                        self->midiLearnPrompt->setVisible(false);
                 }),
                 false);
         }
     }
-    else if (midiLearnPrompt.isCurrentlyModal(true))
+    else if (midiLearnPrompt != nullptr && midiLearnPrompt->isCurrentlyModal(true))
     {
-        midiLearnPrompt.exitModalState(0);
+        midiLearnPrompt->exitModalState(0);
     }
 }
 

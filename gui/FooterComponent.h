@@ -15,6 +15,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class VDKSonavelXQAudioApplication;
 
 // The row of controls along the bottom of the main editor (design size
@@ -66,7 +68,9 @@ public:
     TunerComponent tunerView;
     TunerMiniComponent miniTuner;
     MidiSettingsComponent midiSettingsView;
-    MidiLearnAlertWindow midiLearnPrompt;
+    // A window of its own, made when learning first starts (an alert
+    // window needs a display, which a footer drawn off screen lacks).
+    std::unique_ptr<MidiLearnAlertWindow> midiLearnPrompt;
 
 private:
     // The main editor's view index (1 without a main editor as parent).

@@ -99,7 +99,8 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
       pedalsView(processorToShow, "Pedals View"),
       ampView(processorToShow, "Amp View"),
       cabinetView(processorToShow, "CabinetView"),
-      resizeCorner(this, &sizeConstrainer)
+      resizeCorner(this, &sizeConstrainer),
+      commands(*processorToShow, *processorToShow, *this, [this](bool nameOnly) { refreshPresetBox(nameOnly); })
 {
     presetLearnRequestFiller = [this](MidiLearnRequest& request) { fillPresetMidiLearnRequest(request); };
 
@@ -228,7 +229,6 @@ VDKSonavelXQAudioApplicationEditor::~VDKSonavelXQAudioApplicationEditor()
     // A tuner runs only while one is on screen.
     audioApplication->getTuner().setParameter(0, 0.0f);
     setConstrainer(nullptr);
-    activeDialog.reset();
 }
 
 juce::AudioProcessorEditor* VDKSonavelXQAudioApplicationEditor::createForProcessor(VDKSonavelXQAudioApplication& processor)
@@ -472,7 +472,7 @@ void VDKSonavelXQAudioApplicationEditor::refreshPresetBox(bool nameOnly)
     presetCommands.addItem(commandDeletePreset, "Delete", !presetReadOnly && currentBank.getNumPrograms() > 1);
     presetCommands.addSeparator();
     presetCommands.addItem(commandCopyPreset, "Copy", true);
-    presetCommands.addItem(commandPastePreset, "Paste", false);
+    presetCommands.addItem(commandPastePreset, "Paste", PresetBankCommands::getPresetClipboard() != nullptr);
 
     root->addSectionHeader("Edit");
     root->addSubMenu("Current preset", presetCommands, true);
@@ -569,40 +569,39 @@ void VDKSonavelXQAudioApplicationEditor::comboBoxChanged(juce::ComboBox* box)
 
 void VDKSonavelXQAudioApplicationEditor::runPresetCommand(int command)
 {
-    // The bank and preset commands and their dialogs.
-    juce::ignoreUnused(command);
+    if (command < 0)
+    {
+        commands.showSavePresetIntoBankDialog(-1 - command);
+        return;
+    }
+    switch (command)
+    {
+        case commandNewPreset: commands.showCreatePresetDialog(); break;
+        case commandRevertPreset: commands.revertCurrentPreset(); break;
+        case commandRenamePreset: commands.showRenamePresetDialog(); break;
+        case commandSavePreset: commands.saveCurrentPreset(); break;
+        case commandDeletePreset: commands.showRemovePresetDialog(); break;
+        case commandCopyPreset: commands.copyCurrentPreset(); break;
+        case commandPastePreset: commands.pastePreset(); break;
+        case commandNewBank:
+        case commandSaveIntoNewBank: commands.showCreateBankDialog(); break;
+        case commandRenameBank: commands.showRenameBankDialog(); break;
+        case commandDeleteBank: commands.showRemoveBankDialog(); break;
+        default: break;
+    }
 }
 
 void VDKSonavelXQAudioApplicationEditor::confirmDiscardPresetChanges(const Pyrix::Program* preset,
                                                                      std::function<void()> onContinue,
                                                                      std::function<void()> onCancel)
 {
-    if (preset == nullptr || !preset->isStored())
+    if (preset == nullptr)
     {
         if (onContinue)
             onContinue();
         return;
     }
-    juce::Component::SafePointer<VDKSonavelXQAudioApplicationEditor> self(this);
-    auto options = juce::MessageBoxOptions()
-                       .withIconType(juce::MessageBoxIconType::WarningIcon)
-                       .withTitle("Warning")
-                       .withMessage("Current preset is not saved and will be discarded, do you wish to continue?")
-                       .withButton("Yes")
-                       .withButton("No")
-                       .withAssociatedComponent(this);
-    lastMessage = options.getMessage();
-    juce::AlertWindow::showAsync(options, [self, onContinue, onCancel](int result) {
-        if (self == nullptr)
-            return;
-        if (result == 1)
-        {
-            if (onContinue)
-                onContinue();
-        }
-        else if (onCancel)
-            onCancel();
-    });
+    commands.confirmDiscardPresetChanges(*preset, std::move(onContinue), std::move(onCancel));
 }
 
 void VDKSonavelXQAudioApplicationEditor::selectPresetFromMenu(int bank, int program)
@@ -766,6 +765,9 @@ void VDKSonavelXQAudioApplicationEditor::routingBoxClicked()
 void VDKSonavelXQAudioApplicationEditor::showMessage(const juce::String& title, const juce::String& message)
 {
     lastMessage = message;
+    // An alert window needs a display (an editor drawn off screen has none).
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, message, "OK", this);
 }
 

@@ -7,6 +7,7 @@
 #include "gui/CabViewComponent.h"
 #include "gui/FooterComponent.h"
 #include "gui/PedalsViewComponent.h"
+#include "gui/PresetBankCommands.h"
 #include "gui/widgets/AutoResizableLabel.h"
 #include "gui/widgets/ComboBoxWithClickCallback.h"
 #include "gui/widgets/FilmStripIconButton.h"
@@ -108,8 +109,8 @@ public:
     // Loads program p of bank b after the unsaved-edits question.
     void selectPresetFromMenu(int bank, int program);
 
-    // Asks before a state-only preset (one not in its bank file) is
-    // discarded; continues at once for any other.
+    // What every preset switch passes through: the questions about a
+    // state-only preset and about unsaved edits (save, discard, cancel).
     void confirmDiscardPresetChanges(const Pyrix::Program* preset, std::function<void()> onContinue,
                                      std::function<void()> onCancel);
 
@@ -151,7 +152,9 @@ public:
     juce::ResizableCornerComponent resizeCorner;
     juce::ComponentBoundsConstrainer sizeConstrainer;
     MidiConfigurableControl::LearnRequestHook presetLearnRequestFiller;
-    std::unique_ptr<juce::AlertWindow> activeDialog;
+    // The bank and preset commands, their dialogs (it holds the one active
+    // dialog window) and the prompts.
+    PresetBankCommands commands;
     double lastShownTempo = 0.0;
 
 private:
