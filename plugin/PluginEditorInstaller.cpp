@@ -1,0 +1,12 @@
+// Compiled into each plug-in module (not into a library, whose unreferenced
+// objects the linker would drop): when the module loads, the processor's
+// createEditor starts building the product's main editor.
+#include "gui/VDKSonavelXQAudioApplicationEditor.h"
+
+namespace
+{
+const bool editorInstalled = [] {
+    VDKSonavelXQAudioApplicationEditor::installAsProcessorEditor();
+    return true;
+}();
+}
