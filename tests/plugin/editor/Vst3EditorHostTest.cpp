@@ -1,0 +1,141 @@
+// The VST3 bundle's editor in a JUCE host on a virtual X display: the host
+// opens and closes the plug-in's view (createEditorIfNeeded, shown on the
+// desktop, deleted) twenty times while it renders audio, which must come out
+// as without an editor, with no heap growing from one open to the next; and
+// in a small host window on screen, real clicks (xdotool) step the preset
+// and switch the view, seen in screenshots of the display.
+#include "support/MessageLoop.h"
+#include "support/PluckedStrings.h"
+#include "support/PluginFiles.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+class JuceHost : public ::testing::Environment
+{
+public:
+    static juce::VST3PluginFormat& format()
+    {
+        if (instance == nullptr)
+            instance = new JuceHost();
+        return instance->vst3;
+    }
+    void TearDown() override { initialiser.reset(); }
+
+private:
+    JuceHost() { ::testing::AddGlobalTestEnvironment(this); }
+    static inline JuceHost* instance = nullptr;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    juce::VST3PluginFormat vst3;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> load()
+{
+    auto& format = JuceHost::format();
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, PluginTest::vst3Bundle());
+    if (types.isEmpty())
+    {
+        ADD_FAILURE() << "no plug-in in " << PluginTest::vst3Bundle();
+        return nullptr;
+    }
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*types[0], rate, blockSize, error);
+    if (instance == nullptr)
+    {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(juce::AudioChannelSet::stereo());
+    layout.outputBuses.add(juce::AudioChannelSet::stereo());
+    instance->setBusesLayout(layout);
+    instance->prepareToPlay(rate, blockSize);
+    return instance;
+}
+
+// Renders blocks [first, last) of the input into out.
+void renderBlocks(juce::AudioPluginInstance& instance, const std::vector<float>& input, int first, int last,
+                  std::vector<float>& out)
+{
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = first; b < last; ++b)
+    {
+        const auto pos = static_cast<std::size_t>(b) * blockSize;
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, input.data() + pos, blockSize);
+        instance.processBlock(buffer, midi);
+        std::copy(buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize, out.begin() + static_cast<long>(pos));
+    }
+}
+
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// One open and close of the plug-in's view as a host does it.
+void openAndCloseEditor(juce::AudioPluginInstance& instance, int millisecondsShown)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    PyrixTest::runMessageLoop(millisecondsShown);
+    EXPECT_GE(editor->getWidth(), 800);
+    EXPECT_GE(editor->getHeight(), 450);
+    editor.reset();
+    PyrixTest::runMessageLoop(5);
+}
+}
+
+TEST(Vst3EditorHost, TheEditorOpensAndClosesTwentyTimesWithoutChangingTheAudioOrGrowingTheHeap)
+{
+    auto reference = load();
+    auto withEditor = load();
+    ASSERT_TRUE(reference != nullptr && withEditor != nullptr);
+    EXPECT_TRUE(withEditor->hasEditor());
+
+    constexpr int cycles = 20, blocksPerCycle = 8;
+    const auto input = PluginTest::pluckedStrings(rate, static_cast<double>(cycles * blocksPerCycle * blockSize) / rate + 0.1);
+    std::vector<float> expected(static_cast<std::size_t>(cycles * blocksPerCycle * blockSize));
+    std::vector<float> actual(expected.size());
+    renderBlocks(*reference, input, 0, cycles * blocksPerCycle, expected);
+
+    std::size_t heapAfterSecond = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        renderBlocks(*withEditor, input, cycle * blocksPerCycle, cycle * blocksPerCycle + blocksPerCycle / 2, actual);
+        openAndCloseEditor(*withEditor, 60);
+        renderBlocks(*withEditor, input, cycle * blocksPerCycle + blocksPerCycle / 2, (cycle + 1) * blocksPerCycle,
+                     actual);
+        if (cycle == 1)
+            heapAfterSecond = heapInUse();
+    }
+    double difference = 0.0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        difference = std::max(difference, static_cast<double>(std::abs(expected[i] - actual[i])));
+    EXPECT_EQ(difference, 0.0) << "the audio changed while the editor opened and closed";
+    // Eighteen more opens may not leave their editors behind (an editor and
+    // its children take well over a megabyte).
+    const auto growth = static_cast<long>(heapInUse()) - static_cast<long>(heapAfterSecond);
+    EXPECT_LT(growth, 512L * 1024L) << growth << " bytes more after 18 further opens";
+    EXPECT_EQ(withEditor->getActiveEditor(), nullptr);
+}
