@@ -139,3 +139,92 @@ TEST(Vst3EditorHost, TheEditorOpensAndClosesTwentyTimesWithoutChangingTheAudioOr
     EXPECT_LT(growth, 512L * 1024L) << growth << " bytes more after 18 further opens";
     EXPECT_EQ(withEditor->getActiveEditor(), nullptr);
 }
+
+namespace
+{
+// The pixels of a screen rectangle, read from the X server (what a
+// screenshot shows, the plug-in's own window included).
+std::vector<unsigned long> screenPixels(juce::Rectangle<int> area)
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
+                              static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
+                              AllPlanes, ZPixmap);
+    if (image != nullptr)
+    {
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+double changedShare(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return 0.0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        changed += a[i] != b[i] ? 1 : 0;
+    return static_cast<double>(changed) / static_cast<double>(a.size());
+}
+
+bool clickOnScreen(juce::Point<int> where)
+{
+    const auto command = juce::String::formatted("xdotool mousemove --sync %d %d click 1", where.x, where.y);
+    return std::system(command.toRawUTF8()) == 0;
+}
+}
+
+TEST(Vst3EditorHost, InAHostWindowRealClicksStepThePresetAndSwitchTheView)
+{
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+
+    juce::DocumentWindow window("Host", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentNonOwned(editor.get(), true);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+    window.toFront(true);
+    PyrixTest::runMessageLoop(800);
+
+    // A new project opens the editor at 0.75 of its design size; the
+    // header's positions are design coordinates x 0.75.
+    ASSERT_EQ(editor->getWidth(), 1200);
+    const auto origin = editor->getScreenPosition();
+    auto onScreen = [&](int designX, int designY) {
+        return origin + juce::Point<int>(juce::roundToInt(designX * 0.75), juce::roundToInt(designY * 0.75));
+    };
+    const juce::Rectangle<int> presetName(origin.x + 95, origin.y + 30, 180, 20);
+    const juce::Rectangle<int> ampButton(onScreen(890, 830).x - 30, onScreen(890, 830).y - 15, 60, 30);
+
+    const auto nameBefore = screenPixels(presetName);
+    ASSERT_FALSE(nameBefore.empty());
+    ASSERT_TRUE(clickOnScreen(onScreen(488, 54))); // next preset
+    PyrixTest::runMessageLoop(500);
+    const auto nameAfter = screenPixels(presetName);
+    EXPECT_GT(changedShare(nameBefore, nameAfter), 0.01) << "the preset name did not change on screen";
+
+    const auto ampBefore = screenPixels(ampButton);
+    ASSERT_TRUE(clickOnScreen(onScreen(710, 830))); // the pedals view
+    PyrixTest::runMessageLoop(500);
+    EXPECT_GT(changedShare(ampBefore, screenPixels(ampButton)), 0.05) << "the amplifier button still shows selected";
+    ASSERT_TRUE(clickOnScreen(onScreen(890, 830))); // back to the amplifier view
+    PyrixTest::runMessageLoop(500);
+    EXPECT_LT(changedShare(ampBefore, screenPixels(ampButton)), 0.01) << "the amplifier view did not come back";
+
+    window.clearContentComponent();
+    editor.reset();
+    PyrixTest::runMessageLoop(20);
+}
