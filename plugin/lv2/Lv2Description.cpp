@@ -26,6 +26,7 @@ const char* const prefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\
                              "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
                              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                              "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
+                             "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
                              "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n"
                              "@prefix xsd:   <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
@@ -120,7 +121,16 @@ std::string Lv2Description::manifest() const
     out << "<" << identity.uri << ">\n"
         << "\ta lv2:Plugin , lv2:SimulatorPlugin ;\n"
         << "\tlv2:binary <" << identity.binary << "> ;\n"
+        << "\tui:ui <" << identity.uri << "#ui> ;\n"
         << "\trdfs:seeAlso <dsp.ttl> .\n";
+    // The editor: an X11 UI in the plug-in's own binary, reaching the
+    // processor through instance access.
+    out << "\n<" << identity.uri << "#ui>\n"
+        << "\ta ui:X11UI ;\n"
+        << "\tui:binary <" << identity.binary << "> ;\n"
+        << "\tlv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
+        << "\tlv2:optionalFeature ui:resize ;\n"
+        << "\tlv2:extensionData ui:idleInterface , ui:resize .\n";
     const FactoryProgramList& programs = processor.getFactoryPrograms();
     for (int i = 0; i < programs.size(); ++i)
         out << "\n<" << presetUri(identity.uri, i) << ">\n"

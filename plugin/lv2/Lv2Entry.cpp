@@ -1,9 +1,11 @@
 // The LV2 entry point of the product's plug-in: one descriptor, its
 // instances are Lv2Instance objects, and the state interface.
 #include "plugin/lv2/Lv2Instance.h"
+#include "plugin/lv2/Lv2Ui.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 
 #include <cstring>
 
@@ -48,4 +50,36 @@ const LV2_Descriptor descriptor{
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
     return index == 0 ? &descriptor : nullptr;
+}
+
+// The UI: the editor in the host's X window (see Lv2Ui).
+namespace
+{
+Lv2Ui* ui(LV2UI_Handle handle)
+{
+    return static_cast<Lv2Ui*>(handle);
+}
+
+const LV2UI_Descriptor uiDescriptor{
+    PYRIX_PLUGIN_LV2_URI_TEXT "#ui",
+    [](const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function, LV2UI_Controller,
+       LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
+        if (pluginUri == nullptr || std::strcmp(pluginUri, PYRIX_PLUGIN_LV2_URI_TEXT) != 0)
+            return nullptr;
+        return Lv2Ui::create(features, widget);
+    },
+    [](LV2UI_Handle handle) { delete ui(handle); },
+    nullptr,
+    [](const char* uri) -> const void* {
+        if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
+            return &Lv2Ui::idleInterface;
+        if (std::strcmp(uri, LV2_UI__resize) == 0)
+            return &Lv2Ui::resizeInterface;
+        return nullptr;
+    }};
+}
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
+{
+    return index == 0 ? &uiDescriptor : nullptr;
 }

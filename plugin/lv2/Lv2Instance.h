@@ -53,6 +53,9 @@ public:
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
+    // The processor, for the plug-in's UI (reached through instance access).
+    VDKSonavelXQAudioApplication& getProcessor() { return *processor; }
+
 private:
     Lv2Instance(double sampleRate, const LV2_URID_Map& map, int maxBlock);
     void prepare();
