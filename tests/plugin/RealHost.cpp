@@ -186,7 +186,20 @@ TEST_F(RealHost, SordValidateFindsNoErrorInTheDescriptionAgainstDebiansSchemas)
     EXPECT_EQ(description.find("\"\""), std::string::npos);
     EXPECT_NE(description.find("doap:license <http"), std::string::npos);
     EXPECT_NE(description.find("lv2:SimulatorPlugin"), std::string::npos);
-    EXPECT_EQ(description.find("lv2:requiredFeature"), std::string::npos);
+    // The UI (an X11 UI block of its own) needs its parent window and
+    // instance access, which every host that shows an X11 UI has; the
+    // plug-in itself requires nothing.
+    const auto ui = description.find("\ta ui:X11UI ;");
+    ASSERT_NE(ui, std::string::npos);
+    const auto uiStart = description.rfind("\n<", ui);
+    const auto uiEnd = description.find(" .\n", ui);
+    ASSERT_TRUE(uiStart != std::string::npos && uiEnd != std::string::npos);
+    const std::string uiBlock = description.substr(uiStart, uiEnd - uiStart);
+    EXPECT_NE(uiBlock.find("lv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;"),
+              std::string::npos)
+        << uiBlock;
+    const std::string pluginPart = description.substr(0, uiStart) + description.substr(uiEnd);
+    EXPECT_EQ(pluginPart.find("lv2:requiredFeature"), std::string::npos);
 }
 
 TEST_F(RealHost, Lv2applyRendersTheDefaultSoundAndAControlSetOnItsCommandLine)
