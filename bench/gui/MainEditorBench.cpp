@@ -46,10 +46,11 @@ void setScale(double scale)
     fixture().processor->setSessionMetadata(MetadataKeys::guiScalingFactor, Pyrix::Variant(scale));
 }
 
+// The message thread's CPU time (the editor runs on it alone).
 double processCpuSeconds()
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -148,7 +149,8 @@ void BM_OpenEditorHeap(benchmark::State& state)
 BENCHMARK(BM_OpenEditorHeap)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // An editor on screen (needs an X display), its timer at 30 Hz, nothing
-// changing: the process's CPU time over two seconds of wall time.
+// changing: the message thread's CPU time over two seconds of wall time,
+// against the same thread's without the editor (the test loop's polling).
 void BM_IdleEditorOnScreenCpu(benchmark::State& state)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
