@@ -1,10 +1,96 @@
 #include "gui/PresetBankCommands.h"
 
+#include "app/PluginProperties.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "app/presets/BankFiles.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/StringConversions.h"
+#include "gui/EditorAlerts.h"
 
+namespace
+{
+using Pyrix::juce_ext::fromJuceString;
+using Pyrix::juce_ext::toJuceString;
+
+const char* const presetNameFieldName = "PresetName";
+const char* const bankNameFieldName = "BankName";
+const char* const bankChoiceName = "Bank";
+
+const char* const emptyPresetNameMessage = "Preset name cannot be empty.";
+const char* const presetSaveFailedMessage =
+    "Error while saving the preset.\nPlease check your user permissions for the bank folder:\n\n";
+const char* const presetRemoveFailedMessage =
+    "Error while removing the preset.\nPlease check your user permissions for the bank folder:\n\n";
+
+// Why nothing can be stored into a read-only bank when no writable bank
+// exists.
+Pyrix::String noWritableBankMessage(const Pyrix::String& bankName)
+{
+    return Pyrix::String("The bank '")
+        .concat(bankName)
+        .concat("' is read-only and cannot hold new presets.\nCreate a bank of your own with \"New Bank\" first, "
+                "then store the preset there.");
+}
+
+Pyrix::String readOnlyBankMessage(const Pyrix::String& bankName)
+{
+    return Pyrix::String("The bank '").concat(bankName).concat("' is read-only: presets cannot be stored in it.");
+}
+
+// The process-wide preset clipboard: every editor of every instance in this
+// process shares it; only the message thread touches it.
+std::unique_ptr<Pyrix::Program>& presetClipboard()
+{
+    static std::unique_ptr<Pyrix::Program> clipboard;
+    return clipboard;
+}
+
+void run(const PresetBankCommands::Continuation& continuation)
+{
+    if (continuation)
+        continuation();
+}
+}
+
+// What a dialog keeps from the moment it opened. Banks and programs are
+// kept by name, never by address: the bank list may change (a host restoring
+// its state, a MIDI command) while a dialog is open, and the answer finds
+// them again or does nothing.
 struct PresetBankCommands::DialogTarget
 {
+    Pyrix::String bankName;
+    Pyrix::String programName;
+    int programIndex = -1;
+    int bankIndex = -1;
+    // "Create preset" in a read-only bank: the dialog lists writable banks.
+    bool choosesBank = false;
+};
+
+// The modal manager's callback of a dialog: runs the result handler only
+// while this object and the dialog window still exist.
+class PresetBankCommands::DialogCallback : public juce::ModalComponentManager::Callback
+{
+public:
+    DialogCallback(std::weak_ptr<PresetBankCommands*> owner_, juce::AlertWindow* window_,
+                   std::function<void(int, const DialogTarget&)> finished_, std::unique_ptr<DialogTarget> target_)
+        : owner(std::move(owner_)), window(window_), finished(std::move(finished_)), target(std::move(target_))
+    {
+    }
+
+    void modalStateFinished(int result) override
+    {
+        if (owner.expired() || window == nullptr)
+            return;
+        finished(result, *target);
+    }
+
+private:
+    std::weak_ptr<PresetBankCommands*> owner;
+    juce::Component::SafePointer<juce::AlertWindow> window;
+    std::function<void(int, const DialogTarget&)> finished;
+    std::unique_ptr<DialogTarget> target;
 };
 
 PresetBankCommands::PresetBankCommands(Pyrix::juce_ext::AudioApplication& application_,
@@ -18,49 +104,835 @@ PresetBankCommands::PresetBankCommands(Pyrix::juce_ext::AudioApplication& applic
 {
 }
 
-PresetBankCommands::~PresetBankCommands() = default;
-
-void PresetBankCommands::showCreatePresetDialog() {}
-void PresetBankCommands::revertCurrentPreset() {}
-void PresetBankCommands::showRenamePresetDialog() {}
-void PresetBankCommands::saveCurrentPreset() {}
-void PresetBankCommands::showRemovePresetDialog() {}
-void PresetBankCommands::copyCurrentPreset() {}
-void PresetBankCommands::pastePreset() {}
-void PresetBankCommands::showCreateBankDialog() {}
-void PresetBankCommands::showRenameBankDialog() {}
-void PresetBankCommands::showRemoveBankDialog() {}
-void PresetBankCommands::showSavePresetIntoBankDialog(int) {}
-
-void PresetBankCommands::confirmDiscardPresetChanges(const Pyrix::Program&, Continuation onContinue, Continuation)
+PresetBankCommands::~PresetBankCommands()
 {
-    if (onContinue)
-        onContinue();
+    // Answers still pending find the guard gone and do nothing.
+    alive.reset();
+    activeDialog.reset();
 }
 
-void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program&, Continuation onContinue, Continuation)
+// ---- Helpers ------------------------------------------------------------------
+
+Pyrix::String PresetBankCommands::banksFolderPath() const
 {
-    if (onContinue)
-        onContinue();
+    return PluginProperties::getInstance().getBanksFolder().getPath();
 }
 
-void PresetBankCommands::confirmPresetOverwrite(const Pyrix::String&, int, bool, Continuation onYes, Continuation)
+bool PresetBankCommands::isWritableBank(int bankIndex) const
 {
-    if (onYes)
-        onYes();
+    auto& banks = application.getProgramBankAggregator();
+    return bankIndex >= 0 && bankIndex < banks.getNumBanks() && !banks.getBank(bankIndex).isReadOnly();
 }
 
-bool PresetBankCommands::isWritableBank(int) const
+int PresetBankCommands::firstWritableBank() const
 {
-    return false;
+    auto& banks = application.getProgramBankAggregator();
+    for (int i = 0; i < banks.getNumBanks(); ++i)
+        if (isWritableBank(i))
+            return i;
+    return -1;
 }
 
 const Pyrix::Program* PresetBankCommands::getPresetClipboard()
 {
-    return nullptr;
+    return presetClipboard().get();
 }
 
-void PresetBankCommands::saveNewPresetInCurrentBank(const Pyrix::String&) {}
-void PresetBankCommands::saveNewPresetInBank(const Pyrix::String&, int) {}
-void PresetBankCommands::renameCurrentPreset(const Pyrix::String&, const Pyrix::String&) {}
-void PresetBankCommands::showErrorBox(const Pyrix::String&, Continuation) {}
+juce::AlertWindow& PresetBankCommands::openDialog(const juce::String& title, const juce::String& message,
+                                                  const juce::String& fieldName, const juce::String& fieldText,
+                                                  const juce::String& yesText, const juce::String& noText,
+                                                  std::function<void(int, const DialogTarget&)> finished,
+                                                  std::unique_ptr<DialogTarget> target)
+{
+    // The new window first, then the old one goes (an answer still pending
+    // for it finds its window gone).
+    auto window = std::make_unique<juce::AlertWindow>(title, message, juce::MessageBoxIconType::QuestionIcon, nullptr);
+    activeDialog = std::move(window);
+    juce::AlertWindow& dialog = *activeDialog;
+    if (fieldName.isNotEmpty())
+        dialog.addTextEditor(fieldName, fieldText, juce::String(), 0);
+    dialog.addButton(yesText, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.addButton(noText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    dialog.setEscapeKeyCancels(true);
+    dialog.centreAroundComponent(&host, dialog.getWidth(), dialog.getHeight());
+    dialog.enterModalState(true, new DialogCallback(alive, &dialog, std::move(finished), std::move(target)), false);
+    return dialog;
+}
+
+void PresetBankCommands::hideDialog()
+{
+    if (activeDialog != nullptr)
+        activeDialog->setVisible(false);
+}
+
+Pyrix::String PresetBankCommands::readDialogName(const juce::String& fieldName) const
+{
+    if (activeDialog == nullptr)
+        return Pyrix::String();
+    return fromJuceString(activeDialog->getTextEditorContents(fieldName)).trimCharacter(' ');
+}
+
+void PresetBankCommands::showErrorBox(const Pyrix::String& message, Continuation reopen)
+{
+    juce::ModalComponentManager::Callback* callback = nullptr;
+    if (reopen)
+    {
+        std::weak_ptr<PresetBankCommands*> owner = alive;
+        callback = juce::ModalCallbackFunction::create([owner, reopen](int) {
+            if (!owner.expired())
+                reopen();
+        });
+    }
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", toJuceString(message),
+                                           "OK", &host, callback);
+}
+
+void PresetBankCommands::presetStoredElsewhere(const Pyrix::String& name)
+{
+    showPresetStoredElsewhereError(host, name);
+    hideDialog();
+}
+
+// ---- Commands -----------------------------------------------------------------
+
+void PresetBankCommands::showCreatePresetDialog()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    const Pyrix::ProgramBank& current = banks.getCurrentBank();
+    auto finished = [this](int result, const DialogTarget& target) { createPresetDialogFinished(result, target); };
+    if (!current.isReadOnly())
+    {
+        openDialog("Create preset", "Enter the new preset name:", presetNameFieldName, "New Preset", "OK", "Cancel",
+                   finished, std::make_unique<DialogTarget>());
+        return;
+    }
+
+    // A read-only bank takes no preset: offer the writable banks instead.
+    const int firstWritable = firstWritableBank();
+    if (firstWritable < 0)
+    {
+        showErrorBox(noWritableBankMessage(current.getName()));
+        return;
+    }
+    auto target = std::make_unique<DialogTarget>();
+    target->choosesBank = true;
+    const Pyrix::Program* playing = current.getCurrentProgram();
+    juce::AlertWindow& dialog = openDialog(
+        "Create preset",
+        toJuceString(Pyrix::String("The bank '")
+                         .concat(current.getName())
+                         .concat("' is read-only.\nEnter the new preset name and choose the bank to store it in:")),
+        presetNameFieldName, playing != nullptr ? toJuceString(playing->getName()) : juce::String("New Preset"), "OK",
+        "Cancel", finished, std::move(target));
+    juce::StringArray writable;
+    for (int i = 0; i < banks.getNumBanks(); ++i)
+        if (isWritableBank(i))
+            writable.add(toJuceString(banks.getBank(i).getName()));
+    dialog.addComboBox(bankChoiceName, writable, "Bank");
+    dialog.centreAroundComponent(&host, dialog.getWidth(), dialog.getHeight());
+}
+
+void PresetBankCommands::revertCurrentPreset()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    bank.getCurrentProgram()->revertToDefaults(true);
+    application.selectProgram(bank.getCurrentProgramIndex(), true);
+}
+
+void PresetBankCommands::showRenamePresetDialog()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    const Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    const Pyrix::Program& program = *bank.getCurrentProgram();
+    if (program.isReadOnly() || bank.isReadOnly())
+        return;
+    auto target = std::make_unique<DialogTarget>();
+    target->bankName = bank.getName();
+    target->programName = program.getName();
+    target->programIndex = bank.getCurrentProgramIndex();
+    openDialog(
+        "Edit preset name", "Enter the new preset name:", presetNameFieldName, toJuceString(program.getName()), "OK",
+        "Cancel", [this](int result, const DialogTarget& t) { renamePresetDialogFinished(result, t); },
+        std::move(target));
+}
+
+void PresetBankCommands::saveCurrentPreset()
+{
+    saveCurrentPresetInPlace();
+}
+
+bool PresetBankCommands::saveCurrentPresetInPlace()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return false;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    if (bank.getCurrentProgram()->isReadOnly() || bank.isReadOnly())
+    {
+        // A factory preset or bank is never written: offer a writable bank.
+        showCreatePresetDialog();
+        return false;
+    }
+    const Pyrix::Program playing(*bank.getCurrentProgram());
+    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
+    const Pyrix::File file = BankFiles::bankFileFor(folder, bank.getName());
+
+    // The bank as its file holds it now (presets another instance stored
+    // meanwhile stay), the current preset merged in at its place or last.
+    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
+                                                          product.getDescriptor().getVersionNumber());
+    const int index = stored.indexOfProgram(playing.getName());
+    if (index < 0)
+        stored.putProgram(playing, false);
+    else
+        stored.getProgram(index)->copyValuesFrom(playing);
+
+    if (!BankFiles::writeBankFile(stored, file).ok)
+    {
+        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()));
+        return false;
+    }
+    banks.getCurrentBank().getCurrentProgram()->commitAsDefaults();
+    return true;
+}
+
+void PresetBankCommands::showRemovePresetDialog()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    const Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    const Pyrix::Program& program = *bank.getCurrentProgram();
+    if (program.isReadOnly() || bank.isReadOnly() || bank.getNumPrograms() <= 1)
+        return;
+    auto target = std::make_unique<DialogTarget>();
+    target->bankName = bank.getName();
+    target->programName = program.getName();
+    target->programIndex = bank.getCurrentProgramIndex();
+    openDialog(
+        "Remove preset",
+        toJuceString(Pyrix::String("Are you sure to delete '").concat(program.getName()).concat("'?")),
+        juce::String(), juce::String(), "OK", "Cancel",
+        [this](int result, const DialogTarget& t) { removePresetDialogFinished(result, t); }, std::move(target));
+}
+
+void PresetBankCommands::copyCurrentPreset()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    const Pyrix::Program& program = *banks.getCurrentBank().getCurrentProgram();
+    auto& clipboard = presetClipboard();
+    if (clipboard != nullptr)
+        clipboard->copyValuesFrom(program);
+    else
+        clipboard = std::make_unique<Pyrix::Program>(program);
+}
+
+void PresetBankCommands::pastePreset()
+{
+    auto& clipboard = presetClipboard();
+    auto& banks = application.getProgramBankAggregator();
+    if (clipboard == nullptr || banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    bank.getCurrentProgram()->copyValuesFrom(*clipboard);
+    application.selectProgram(bank.getCurrentProgramIndex(), true);
+}
+
+void PresetBankCommands::showCreateBankDialog()
+{
+    auto& banks = application.getProgramBankAggregator();
+    auto target = std::make_unique<DialogTarget>();
+    if (banks.getCurrentBankIndex() >= 0)
+        target->bankName = banks.getCurrentBank().getName();
+    openDialog(
+        "Create new Bank", "Enter the new Bank name:", bankNameFieldName, "My Bank", "OK", "Cancel",
+        [this](int result, const DialogTarget& t) { createBankDialogFinished(result, t); }, std::move(target));
+}
+
+void PresetBankCommands::showRenameBankDialog()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().isReadOnly())
+        return;
+    auto target = std::make_unique<DialogTarget>();
+    target->bankName = banks.getCurrentBank().getName();
+    const juce::String bankName = toJuceString(target->bankName);
+    openDialog(
+        "Edit bank name", "Enter the new bank name:", bankNameFieldName, bankName, "OK",
+        "Cancel", [this](int result, const DialogTarget& t) { renameBankDialogFinished(result, t); },
+        std::move(target));
+}
+
+void PresetBankCommands::showRemoveBankDialog()
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().isReadOnly() || banks.getNumBanks() < 2)
+        return;
+    auto target = std::make_unique<DialogTarget>();
+    target->bankName = banks.getCurrentBank().getName();
+    const juce::String message = toJuceString(Pyrix::String("Are you sure to delete '")
+                                                  .concat(target->bankName)
+                                                  .concat("'?\nCurrent settings will be discarded."));
+    openDialog(
+        "Remove bank", message,
+        juce::String(), juce::String(), "Yes", "No",
+        [this](int result, const DialogTarget& t) { removeBankDialogFinished(result, t); }, std::move(target));
+}
+
+void PresetBankCommands::showSavePresetIntoBankDialog(int bankIndex)
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0 || bankIndex < 0 || bankIndex >= banks.getNumBanks())
+        return;
+    if (!isWritableBank(bankIndex))
+    {
+        showErrorBox(readOnlyBankMessage(banks.getBank(bankIndex).getName()));
+        return;
+    }
+    auto target = std::make_unique<DialogTarget>();
+    target->bankIndex = bankIndex;
+    target->bankName = banks.getBank(bankIndex).getName();
+    openDialog(
+        "Set preset name", "Enter the preset name:", presetNameFieldName,
+        toJuceString(banks.getCurrentBank().getCurrentProgram()->getName()), "OK", "Cancel",
+        [this](int result, const DialogTarget& t) { savePresetIntoBankDialogFinished(result, t); },
+        std::move(target));
+}
+
+// ---- Result handlers ------------------------------------------------------------
+
+void PresetBankCommands::createPresetDialogFinished(int result, const DialogTarget& target)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    auto reopen = [this] { showCreatePresetDialog(); };
+    const Pyrix::String name = readDialogName(presetNameFieldName);
+    auto& banks = application.getProgramBankAggregator();
+    if (target.choosesBank)
+    {
+        const Pyrix::String bankName =
+            activeDialog != nullptr && activeDialog->getComboBoxComponent(bankChoiceName) != nullptr
+                ? fromJuceString(activeDialog->getComboBoxComponent(bankChoiceName)->getText())
+                : Pyrix::String();
+        const int bankIndex = banks.indexOfBank(bankName);
+        if (name.isNullOrEmpty())
+        {
+            showErrorBox(emptyPresetNameMessage, reopen);
+            return;
+        }
+        if (!isWritableBank(bankIndex))
+        {
+            hideDialog();
+            showErrorBox(readOnlyBankMessage(bankName), reopen);
+            return;
+        }
+        const bool isCurrent = bankIndex == banks.getCurrentBankIndex();
+        confirmPresetOverwrite(
+            name, bankIndex, isCurrent,
+            [this, name, bankName, reopen] {
+                const int index = application.getProgramBankAggregator().indexOfBank(bankName);
+                storePresetCopy(name, index, reopen);
+            },
+            reopen);
+        return;
+    }
+    if (name.isNullOrEmpty())
+    {
+        showErrorBox(emptyPresetNameMessage, reopen);
+        return;
+    }
+    confirmPresetOverwrite(
+        name, banks.getCurrentBankIndex(), true, [this, name] { saveNewPresetInCurrentBank(name); }, reopen);
+}
+
+void PresetBankCommands::savePresetIntoBankDialogFinished(int result, const DialogTarget& target)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    const int bankIndex = target.bankIndex;
+    auto reopen = [this, bankIndex] { showSavePresetIntoBankDialog(bankIndex); };
+    const Pyrix::String name = readDialogName(presetNameFieldName);
+    if (name.isNullOrEmpty())
+    {
+        showErrorBox(emptyPresetNameMessage, reopen);
+        return;
+    }
+    confirmPresetOverwrite(
+        name, bankIndex, false, [this, name, bankIndex] { saveNewPresetInBank(name, bankIndex); }, reopen);
+}
+
+void PresetBankCommands::renamePresetDialogFinished(int result, const DialogTarget& target)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    auto reopen = [this] { showRenamePresetDialog(); };
+    const Pyrix::String name = readDialogName(presetNameFieldName);
+    if (name.isNullOrEmpty())
+    {
+        showErrorBox(emptyPresetNameMessage, reopen);
+        return;
+    }
+    // A rename that changes only letter case is not carried out.
+    if (name.equalsCaseInsensitive(target.programName))
+    {
+        hideDialog();
+        return;
+    }
+    const Pyrix::String oldName = target.programName;
+    auto& banks = application.getProgramBankAggregator();
+    confirmPresetOverwrite(
+        name, banks.getCurrentBankIndex(), true, [this, name, oldName] { renameCurrentPreset(name, oldName); },
+        reopen);
+}
+
+void PresetBankCommands::removePresetDialogFinished(int result, const DialogTarget& target)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    auto& banks = application.getProgramBankAggregator();
+    const int index = target.programIndex;
+    // The preset must still be the current one of the bank it was in.
+    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().getName() != target.bankName ||
+        banks.getCurrentBank().getCurrentProgramIndex() != index ||
+        banks.getCurrentBank().getCurrentProgram()->getName() != target.programName)
+    {
+        hideDialog();
+        return;
+    }
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    if (bank.isReadOnly() || bank.getCurrentProgram()->isReadOnly() || bank.getNumPrograms() <= 1)
+    {
+        hideDialog();
+        return;
+    }
+
+    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
+    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
+                                                          product.getDescriptor().getVersionNumber());
+    const int storedIndex = stored.indexOfProgram(target.programName);
+    if (storedIndex >= 0)
+    {
+        // The file's current preset becomes the neighbour, as in memory.
+        const int neighbour = storedIndex == 0 ? 1 : storedIndex - 1;
+        stored.setCurrentProgramIndex(neighbour < stored.getNumPrograms() ? neighbour : 0);
+        stored.removeProgram(storedIndex);
+        if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bank.getName())).ok)
+        {
+            showErrorBox(Pyrix::String(presetRemoveFailedMessage).concat(banksFolderPath()),
+                         [this] { showRemovePresetDialog(); });
+            return;
+        }
+    }
+    application.selectProgram(index == 0 ? 1 : index - 1, false);
+    banks.getCurrentBank().removeProgram(index);
+    hideDialog();
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+}
+
+void PresetBankCommands::createBankDialogFinished(int result, const DialogTarget&)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    auto reopen = [this] { showCreateBankDialog(); };
+    const Pyrix::String name = readDialogName(bankNameFieldName);
+    if (name.isNullOrEmpty())
+    {
+        showErrorBox(BankFiles::emptyBankNameMessage, reopen);
+        return;
+    }
+    if (application.getProgramBankAggregator().containsBank(name))
+    {
+        showErrorBox(BankFiles::bankExistsMessage(name), reopen);
+        return;
+    }
+    const Pyrix::Result created = product.createBank(name);
+    hideDialog();
+    if (!created.ok)
+    {
+        showErrorBox(created.message, reopen);
+        return;
+    }
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+}
+
+void PresetBankCommands::renameBankDialogFinished(int result, const DialogTarget& target)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().getName() != target.bankName ||
+        banks.getCurrentBank().isReadOnly())
+    {
+        hideDialog();
+        return;
+    }
+    auto reopen = [this] { showRenameBankDialog(); };
+    const Pyrix::String name = readDialogName(bankNameFieldName);
+    if (name.isNullOrEmpty())
+    {
+        showErrorBox(BankFiles::emptyBankNameMessage, reopen);
+        return;
+    }
+    if (name.equalsCaseInsensitive(target.bankName))
+    {
+        hideDialog();
+        return;
+    }
+    if (banks.containsBank(name))
+    {
+        showErrorBox(BankFiles::bankExistsMessage(name), reopen);
+        return;
+    }
+    const Pyrix::Result renamed = product.renameCurrentBank(name);
+    hideDialog();
+    if (!renamed.ok)
+    {
+        showErrorBox(renamed.message, reopen);
+        return;
+    }
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+}
+
+void PresetBankCommands::removeBankDialogFinished(int result, const DialogTarget& target)
+{
+    if (result != 1)
+    {
+        hideDialog();
+        return;
+    }
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().getName() != target.bankName ||
+        banks.getCurrentBank().isReadOnly())
+    {
+        hideDialog();
+        return;
+    }
+    const Pyrix::Result removed = product.removeCurrentBank();
+    hideDialog();
+    if (!removed.ok)
+    {
+        showErrorBox(removed.message, [this] { showRemoveBankDialog(); });
+        return;
+    }
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+}
+
+// ---- Storing ----------------------------------------------------------------------
+
+void PresetBankCommands::saveNewPresetInCurrentBank(const Pyrix::String& name)
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    if (bank.isReadOnly())
+    {
+        hideDialog();
+        showErrorBox(readOnlyBankMessage(bank.getName()));
+        return;
+    }
+    const bool inMemory = bank.containsProgram(name);
+    const Pyrix::Program playing(*bank.getCurrentProgram());
+    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
+    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
+                                                          product.getDescriptor().getVersionNumber());
+    const Pyrix::Program created = Pyrix::Program::duplicate(name, playing);
+    if (!inMemory && stored.containsProgram(name))
+    {
+        presetStoredElsewhere(name);
+        return;
+    }
+    stored.putProgram(created, false);
+    if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bank.getName())).ok)
+    {
+        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()),
+                     [this] { showCreatePresetDialog(); });
+        return;
+    }
+    // The unsaved changes now live in the new preset.
+    bank.getCurrentProgram()->revertToDefaults(true);
+    bank.putProgram(created, true);
+    application.getUndoRedoHandler().clear();
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+    hideDialog();
+}
+
+void PresetBankCommands::saveNewPresetInBank(const Pyrix::String& name, int bankIndex)
+{
+    storePresetCopy(name, bankIndex, [this, bankIndex] { showSavePresetIntoBankDialog(bankIndex); });
+}
+
+void PresetBankCommands::storePresetCopy(const Pyrix::String& name, int bankIndex, const Continuation& reopen)
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0 || bankIndex < 0 || bankIndex >= banks.getNumBanks())
+    {
+        hideDialog();
+        return;
+    }
+    if (bankIndex == banks.getCurrentBankIndex())
+    {
+        saveNewPresetInCurrentBank(name);
+        return;
+    }
+    Pyrix::ProgramBank& target = banks.getBank(bankIndex);
+    if (target.isReadOnly())
+    {
+        hideDialog();
+        showErrorBox(readOnlyBankMessage(target.getName()));
+        return;
+    }
+    const bool inMemory = target.containsProgram(name);
+    const Pyrix::Program playing(*banks.getCurrentBank().getCurrentProgram());
+    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
+    Pyrix::ProgramBank stored = BankFiles::readStoredBank(target, folder, product.getLegacyImpulseResponseNames(),
+                                                          product.getDescriptor().getVersionNumber());
+    const Pyrix::Program created = Pyrix::Program::duplicate(name, playing);
+    if (!inMemory && stored.containsProgram(name))
+    {
+        presetStoredElsewhere(name);
+        return;
+    }
+    stored.putProgram(created, false);
+    if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, target.getName())).ok)
+    {
+        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()), reopen);
+        return;
+    }
+    target.putProgram(created, true);
+    banks.getCurrentBank().getCurrentProgram()->revertToDefaults(true);
+    product.setCurrentBank(bankIndex);
+    application.selectProgram(banks.getCurrentBank().getCurrentProgramIndex(), true);
+    application.getUndoRedoHandler().clear();
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+    hideDialog();
+}
+
+void PresetBankCommands::renameCurrentPreset(const Pyrix::String& newName, const Pyrix::String& oldName)
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    Pyrix::Program& program = *bank.getCurrentProgram();
+    // The preset the dialog was opened for must still be the current one.
+    if (program.getName() != oldName || program.isReadOnly() || bank.isReadOnly())
+    {
+        hideDialog();
+        return;
+    }
+    const bool overwrite = bank.containsProgram(newName);
+    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
+    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
+                                                          product.getDescriptor().getVersionNumber());
+    int storedIndex = stored.indexOfProgram(oldName);
+    if (!overwrite && stored.containsProgram(newName))
+    {
+        presetStoredElsewhere(newName);
+        return;
+    }
+    if (overwrite)
+    {
+        // The overwritten preset leaves the file; the renamed one stays the
+        // file's current preset.
+        const int replaced = stored.indexOfProgram(newName);
+        if (replaced >= 0)
+        {
+            stored.setCurrentProgramIndex(storedIndex >= 0 ? storedIndex : 0);
+            stored.removeProgram(replaced);
+            if (storedIndex >= 0)
+                storedIndex = stored.getCurrentProgramIndex();
+        }
+    }
+    if (storedIndex < 0)
+        stored.putProgram(Pyrix::Program::duplicate(newName, program), false);
+    else
+        stored.getProgram(storedIndex)->setName(newName);
+    if (stored.getCurrentProgramIndex() >= stored.getNumPrograms())
+        stored.setCurrentProgramIndex(0);
+
+    if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bank.getName())).ok)
+    {
+        // Memory is unchanged: the overwritten preset is still there.
+        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()),
+                     [this] { showRenamePresetDialog(); });
+        return;
+    }
+    if (overwrite)
+    {
+        // removeProgram keeps the renamed preset current.
+        const int replaced = bank.indexOfProgram(newName);
+        if (replaced >= 0 && replaced != bank.getCurrentProgramIndex())
+            bank.removeProgram(replaced);
+    }
+    bank.getCurrentProgram()->setName(newName);
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+    hideDialog();
+}
+
+// ---- Prompts ------------------------------------------------------------------------
+
+namespace
+{
+// A prompt's answer: the first continuation for 1, the second for anything
+// else; each only while its owner lives.
+std::unique_ptr<juce::ModalComponentManager::Callback> promptRecord(std::weak_ptr<PresetBankCommands*> owner,
+                                                                   PresetBankCommands::Continuation onYes,
+                                                                   PresetBankCommands::Continuation onNo)
+{
+    return std::unique_ptr<juce::ModalComponentManager::Callback>(
+        juce::ModalCallbackFunction::create([owner, onYes, onNo](int result) {
+            if (owner.expired())
+                return;
+            run(result == 1 ? onYes : onNo);
+        }));
+}
+}
+
+void PresetBankCommands::confirmDiscardPresetChanges(const Pyrix::Program& program, Continuation onContinue,
+                                                     Continuation onCancel)
+{
+    if (!program.isStored())
+    {
+        confirmDiscardUnsavedSettings(program, std::move(onContinue), std::move(onCancel));
+        return;
+    }
+    // A preset that exists only in a host's restored state: its prompt says
+    // it will be discarded, which covers unsaved edits too.
+    showTwoButtonAlert(juce::MessageBoxIconType::WarningIcon, "Warning",
+                       "Current preset is not saved and will be discarded, do you wish to continue?", "Yes", "No",
+                       host, promptRecord(alive, std::move(onContinue), std::move(onCancel)), nullptr, false, 0);
+}
+
+void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& program, Continuation onContinue,
+                                                       Continuation onCancel)
+{
+    if (!program.isModified() || program.isStored())
+    {
+        run(onContinue);
+        return;
+    }
+    auto& banks = application.getProgramBankAggregator();
+    const Pyrix::String bankName = program.getBankName();
+    const Pyrix::String programName = program.getName();
+    const int bankIndex = banks.indexOfBank(bankName);
+    const bool savable = !program.isReadOnly() && isWritableBank(bankIndex);
+
+    // The edits are dropped: the preset goes back to its saved values, if it
+    // is still there.
+    auto discard = [this, bankName, programName] {
+        auto& list = application.getProgramBankAggregator();
+        const int b = list.indexOfBank(bankName);
+        if (b < 0)
+            return;
+        const int p = list.getBank(b).indexOfProgram(programName);
+        if (p >= 0)
+            list.getBank(b).getProgram(p)->revertToDefaults(false);
+    };
+
+    if (!savable)
+    {
+        showTwoButtonAlert(juce::MessageBoxIconType::WarningIcon, "Warning",
+                           toJuceString(Pyrix::String("Currently unsaved settings will be discarded, do you wish to "
+                                                      "continue?\n\n'")
+                                            .concat(programName)
+                                            .concat("' is read-only: use \"New Preset\" or \"Save into Bank\" to "
+                                                    "keep the changes.")),
+                           "Yes", "No", host,
+                           promptRecord(
+                               alive,
+                               [discard, onContinue] {
+                                   discard();
+                                   run(onContinue);
+                               },
+                               onCancel),
+                           nullptr, false, 0);
+        return;
+    }
+
+    std::weak_ptr<PresetBankCommands*> owner = alive;
+    auto answer = [this, owner, bankName, programName, discard, onContinue, onCancel](int result) {
+        if (owner.expired())
+            return;
+        if (result == 1)
+        {
+            // Saved in place when it is still the current preset; a failed
+            // save (its error is shown) keeps the current preset.
+            auto& list = application.getProgramBankAggregator();
+            const bool stillCurrent = list.getCurrentBankIndex() >= 0 &&
+                                      list.getCurrentBank().getName() == bankName &&
+                                      list.getCurrentBank().getCurrentProgram()->getName() == programName;
+            if (stillCurrent && saveCurrentPresetInPlace())
+                run(onContinue);
+            else
+                run(onCancel);
+        }
+        else if (result == 2)
+        {
+            discard();
+            run(onContinue);
+        }
+        else
+            run(onCancel);
+    };
+    showThreeButtonAlert(juce::MessageBoxIconType::WarningIcon, "Warning",
+                         toJuceString(Pyrix::String("The preset '")
+                                          .concat(programName)
+                                          .concat("' has unsaved changes. Do you wish to save them first?")),
+                         "Save", "Discard", "Cancel", host,
+                         std::unique_ptr<juce::ModalComponentManager::Callback>(
+                             juce::ModalCallbackFunction::create(std::move(answer))),
+                         nullptr, false, 0);
+}
+
+void PresetBankCommands::confirmPresetOverwrite(const Pyrix::String& name, int bankIndex, bool currentBank,
+                                                Continuation onYes, Continuation onNo)
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (bankIndex < 0 || bankIndex >= banks.getNumBanks() || !banks.getBank(bankIndex).containsProgram(name))
+    {
+        run(onYes);
+        return;
+    }
+    showTwoButtonAlert(juce::MessageBoxIconType::WarningIcon, "Warning",
+                       toJuceString(Pyrix::String("A Preset named '")
+                                        .concat(name)
+                                        .concat("' already exists in the ")
+                                        .concat(currentBank ? "current" : "selected")
+                                        .concat(" bank, do you wish to overwrite it?")),
+                       "Yes", "No", host, promptRecord(alive, std::move(onYes), std::move(onNo)), nullptr, false, 0);
+}

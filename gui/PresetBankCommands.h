@@ -155,6 +155,11 @@ private:
     // Where to store when the current bank is read-only: -1 when no
     // writable bank exists.
     int firstWritableBank() const;
+    // Save in place; false when nothing was written (the user was told).
+    bool saveCurrentPresetInPlace();
+    // A copy of the current settings as a new preset of the bank at that
+    // index; reopen runs after an error box of a failed write.
+    void storePresetCopy(const Pyrix::String& name, int bankIndex, const Continuation& reopen);
     Pyrix::String banksFolderPath() const;
     void presetStoredElsewhere(const Pyrix::String& name);
 

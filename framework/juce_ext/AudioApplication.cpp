@@ -401,6 +401,11 @@ void AudioApplication::applyCurrentProgram()
     if (program == nullptr)
         return;
     ensureParameterRecords();
+    // Applying is no edit: what the hooks write back into the program (values
+    // that follow from it, the preset bindings as they load) leaves its
+    // unsaved-edits mark as it was.
+    Program* const applied = program;
+    const bool wasModified = program->isModified();
 
     // 1. Parameters, each to its host parameter and then to the hook. The
     // program is about to be heard as it is stored: values still waiting to
@@ -446,6 +451,9 @@ void AudioApplication::applyCurrentProgram()
                 midiLearnHandler->loadProgramBindings(bindings);
         }
     }
+
+    if (getCurrentProgramPointer() == applied)
+        applied->setModified(wasModified);
 
     // 4. A fresh undo history.
     undoHandler.clear();

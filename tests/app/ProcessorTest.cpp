@@ -501,6 +501,30 @@ TEST_F(ProcessorTest, ApplyingAProgramSetsRoutingCabinetsLockAndTempo)
     EXPECT_FALSE(processor->getUndoRedoHandler().canUndo());
 }
 
+TEST_F(ProcessorTest, ApplyingAProgramIsNoEditOfIt)
+{
+    // Applying writes what follows from the program back into it (the
+    // cabinets a locked amplifier model selects, the preset MIDI bindings):
+    // that is no unsaved edit, and an edit made before stays one.
+    auto& banks = processor->getProgramBankAggregator();
+    for (int b = 0; b < banks.getNumBanks(); ++b)
+    {
+        processor->setCurrentBank(b);
+        auto& bank = banks.getCurrentBank();
+        for (int p = 0; p < std::min(bank.getNumPrograms(), 4); ++p)
+        {
+            SCOPED_TRACE(bank.getName().toStdString() + " / " + bank.getProgram(p)->getName().toStdString());
+            processor->selectProgram(p, true);
+            EXPECT_FALSE(bank.getCurrentProgram()->isModified());
+        }
+    }
+    auto& current = *banks.getCurrentBank().getCurrentProgram();
+    current.setValue(HostParameters::ampModel, 0.9f);
+    ASSERT_TRUE(current.isModified());
+    processor->selectProgram(banks.getCurrentBank().getCurrentProgramIndex(), true);
+    EXPECT_TRUE(current.isModified());
+}
+
 // ---- Per-project settings --------------------------------------------------------------------
 
 TEST_F(ProcessorTest, InputLevelSetsTheInputGainWithinItsRange)
