@@ -205,7 +205,9 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
         tipped[i]->setTitle(tips[i][1]);
     }
     tapTempoButton.setTitle("Tap Global Tempo");
+    tapTempoButton.setTooltip("Tap Global Tempo");
     tempoBox.setTitle("Global Tempo BPM (double click to edit)");
+    tempoBox.setTooltip("Global Tempo BPM (double click to edit)");
     for (auto* caption : {&presetsLabel, &routingLabel, &tempoLabel})
         caption->setAccessible(false);
 

@@ -1,6 +1,7 @@
 #include "gui/VDKSonavelXQAudioApplicationEditor.h"
 
 #include "app/MetadataKeys.h"
+#include "app/PluginProperties.h"
 #include "app/support/AppTestSupport.h"
 #include "support/MessageLoop.h"
 
@@ -53,4 +54,84 @@ TEST_F(MainEditorWindowTest, AnIdleEditorOnScreenRefreshesThirtyTimesASecondAndP
     EXPECT_GT(editor.paints, 0);
     EXPECT_EQ(editor.routingBox.getText().toStdString(), "Stereo");
     editor.stopTimer();
+}
+
+namespace
+{
+// The modal alert window on top, or null.
+juce::AlertWindow* openPrompt()
+{
+    auto* manager = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < manager->getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
+            return alert;
+    return nullptr;
+}
+
+// A bank "Mine" of three programs, current, holding "Mine 1".
+void putBank(AppTest::Processor& processor)
+{
+    Pyrix::ProgramBank bank(Pyrix::String("Mine"), processor.getDefaultProgram(), &PluginProperties::getInstance());
+    for (int i = 1; i <= 3; ++i)
+        bank.putProgram(processor.getDefaultProgram().duplicate(Pyrix::String(("Mine " + std::to_string(i)).c_str())),
+                        false);
+    bank.removeProgram(0);
+    bank.setCurrentProgramIndex(0);
+    processor.getProgramBankAggregator().putBank(bank, true);
+    processor.applyCurrentProgram();
+}
+}
+
+TEST_F(MainEditorWindowTest, SwitchingPresetsPassesThroughTheUnsavedEditsAndStateOnlyQuestions)
+{
+    putBank(*processor);
+    auto& banks = processor->getProgramBankAggregator();
+    auto current = [&] { return banks.getCurrentBank().getCurrentProgram()->getName().toStdString(); };
+    VDKSonavelXQAudioApplicationEditor editor(processor.get());
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    PyrixTest::runMessageLoop(100);
+
+    struct Case
+    {
+        bool stateOnly;
+        int answer;           // the prompt's result code
+        const char* expected; // the current preset afterwards
+        bool leftIsModified;  // the preset left (or kept) still holds its edits
+    };
+    // Unsaved edits: 0 cancel, 2 discard (1 would save in place). A
+    // state-only preset: 0 no, 1 yes (and it leaves its bank).
+    const Case cases[] = {{false, 0, "Mine 1", true}, {false, 2, "Mine 2", false}, {true, 0, "Mine 2", false},
+                          {true, 1, "Mine 3", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        auto* leaving = banks.getCurrentBank().getCurrentProgram();
+        const auto leavingName = leaving->getName();
+        if (c.stateOnly)
+            leaving->setStored(true);
+        else
+            leaving->setValue(3, leaving->getParameterValue(3) > 0.5f ? 0.1f : 0.9f);
+        ASSERT_TRUE(c.stateOnly || leaving->isModified());
+        editor.buttonClicked(&editor.nextPresetButton);
+        PyrixTest::runMessageLoop(50);
+        auto* prompt = openPrompt();
+        ASSERT_NE(prompt, nullptr) << "no question before leaving the preset";
+        EXPECT_EQ(current(), leavingName.toStdString()) << "switched before the answer";
+        prompt->exitModalState(c.answer);
+        PyrixTest::runMessageLoop(50);
+        EXPECT_EQ(openPrompt(), nullptr);
+        EXPECT_EQ(current(), c.expected);
+        EXPECT_EQ(editor.presetBox.getText().toStdString(), c.expected);
+        const int left = banks.getCurrentBank().indexOfProgram(leavingName);
+        if (c.stateOnly && c.answer == 1)
+            EXPECT_EQ(left, -1) << "the state-only preset stayed in its bank";
+        else if (!c.stateOnly)
+        {
+            ASSERT_GE(left, 0);
+            EXPECT_EQ(banks.getCurrentBank().getProgram(left)->isModified(), c.leftIsModified);
+        }
+        if (c.stateOnly && c.answer == 0)
+            leaving->setStored(false);
+    }
 }
