@@ -629,9 +629,10 @@ void VDKSonavelXQAudioApplicationEditor::selectPresetFromMenu(int bank, int prog
             const Pyrix::String leavingBank = leaving->getBankName();
             if (!stateOnly)
                 leaving->revertToDefaults(true);
+            // Force re-applies a preset that was left unmodified; a state-only
+            // one is not re-applied when chosen in its own place.
+            const bool force = !stateOnly && !leaving->isModified();
             application->setCurrentBank(bank);
-            auto* now = aggregator.getCurrentBank().getCurrentProgram();
-            const bool force = now != nullptr && !now->isStored() && !now->isModified();
             application->selectProgram(program, force);
             if (stateOnly && currentIndex >= 0)
             {

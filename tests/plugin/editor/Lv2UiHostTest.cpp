@@ -289,6 +289,29 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
         // The host learnt the editor's size (a new project: 0.75 of 1600 x 900).
         EXPECT_EQ(resize.width, 1200);
         EXPECT_EQ(resize.height, 675);
+        if (cycle == 0)
+        {
+            // The host's resizes come back within the limits, 16:9 kept.
+            auto* uiResize = static_cast<const LV2UI_Resize*>(descriptor->extension_data(LV2_UI__resize));
+            ASSERT_NE(uiResize, nullptr);
+            // The last one goes back to the first size: the editor keeps its
+            // size with the project, so the next one opens at it again.
+            const int asked[][4] = {{1600, 900, 1600, 900}, {400, 300, 800, 450}, {3000, 2000, 1600, 900},
+                                    {1200, 675, 1200, 675}};
+            for (const auto& a : asked)
+            {
+                EXPECT_EQ(uiResize->ui_resize(ui, a[0], a[1]), 0);
+                for (int i = 0; i < 50 && resize.width != a[2]; ++i)
+                {
+                    idle->idle(ui);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                EXPECT_EQ(resize.width, a[2]) << a[0] << " x " << a[1];
+                EXPECT_EQ(resize.height, a[3]) << a[0] << " x " << a[1];
+            }
+            // A few refreshes store the scale.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
         descriptor->cleanup(ui);
         XSync(display, False);
         EXPECT_EQ(childWindows(display, parent), 0) << "the editor's window outlived the cleanup";
