@@ -2,6 +2,8 @@
 
 #include "framework/Program.h"
 
+#include "support/BareProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,30 +16,10 @@
 using namespace Pyrix;
 using Pyrix::juce_ext::ParameterValueStore;
 
+using PyrixTest::BareProcessor;
+
 namespace
 {
-// The least processor that can own host parameters.
-class BareProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "Bare"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
-
 // Logs what a listener hears as "index=value" (values in hundredths).
 class LoggingListener : public juce::AudioProcessorParameter::Listener
 {
