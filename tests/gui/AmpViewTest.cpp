@@ -301,3 +301,42 @@ TEST_F(AmpViewTest, ScreenshotOfTheModelSelector)
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
     selector.setVisible(false);
 }
+
+TEST_F(AmpViewTest, ABackgroundPressClosesWithoutAChoiceAndTheDisclaimerTakesNoPress)
+{
+    auto& selector = view->getModelSelector();
+    auto& list = selector.getModelList();
+    set(ampModel, 0.25f);
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++calls; }
+        int calls = 0;
+    } listener;
+    list.addChangeListener(&listener);
+    view->getModelButton().onClick();
+    list.cellClicked(6, 1, mouseEvent(list, {10.0f, 10.0f}, leftButton));
+    runMessageLoop(30);
+    EXPECT_EQ(listener.calls, 0) << "the disclaimer row broadcasts nothing";
+    EXPECT_TRUE(selector.isVisible());
+    list.backgroundClicked(mouseEvent(list, {10.0f, 600.0f}, leftButton));
+    runMessageLoop(30);
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_FALSE(selector.isVisible());
+    EXPECT_FLOAT_EQ(valueOf(ampModel), 0.25f);
+    list.removeChangeListener(&listener);
+
+    // A click outside the open selector closes it too.
+    view->getModelButton().onClick();
+    selector.inputAttemptWhenModal();
+    EXPECT_FALSE(selector.isVisible());
+    EXPECT_FALSE(selector.isCurrentlyModal(false));
+}
+
+TEST_F(AmpViewTest, TheViewCanGoWhileTheSelectorIsOpen)
+{
+    view->getModelButton().onClick();
+    ASSERT_TRUE(view->getModelSelector().isCurrentlyModal(false));
+    view.reset();
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    runMessageLoop(30);
+}
