@@ -340,3 +340,59 @@ TEST_F(AmpViewTest, TheViewCanGoWhileTheSelectorIsOpen)
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     runMessageLoop(30);
 }
+
+TEST_F(AmpViewTest, ARowAwayFromTheMouseIsCharcoalWithItsGuideFadedAndASeparator)
+{
+    auto& list = view->getModelSelector().getModelList();
+    std::unique_ptr<juce::Component> cell(list.refreshComponentForCell(0, 1, false, nullptr));
+    auto& item = dynamic_cast<ModelSelectorTableItem&>(*cell);
+    const auto first = item.createComponentSnapshot(item.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(first.getPixelAt(1400, 20), juce::Colour(21, 21, 21)) << "beyond the guide image and the text";
+    EXPECT_EQ(first.getPixelAt(1400, 151), juce::Colour(60, 67, 72)) << "the separator on the last line";
+    // The guide image at 0.8 alpha over charcoal differs from the image.
+    const auto guide = item.getGuideImage();
+    const auto at = juce::Point<int>(guide.getWidth() / 2, guide.getHeight() / 2);
+    EXPECT_NE(first.getPixelAt(at.x, at.y), guide.getPixelAt(at.x, at.y));
+    const auto second = item.createComponentSnapshot(item.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(second.getPixelAt(at.x, at.y), first.getPixelAt(at.x, at.y)) << "no cumulative fading";
+
+    std::unique_ptr<juce::Component> last(list.refreshComponentForCell(6, 1, false, nullptr));
+    const auto disclaimer = last->createComponentSnapshot(last->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(disclaimer.getPixelAt(1400, 151), juce::Colour(21, 21, 21)) << "the disclaimer has no separator";
+
+    // At half the width every place and font halves.
+    item.setSize(750, 76);
+    EXPECT_FLOAT_EQ(item.getNameLabel().getFont().getHeight(), 13.5f);
+    EXPECT_FLOAT_EQ(item.getDescriptionLabel().getFont().getHeight(), 12.0f);
+    EXPECT_EQ(item.getNameLabel().getBounds().getCentre(), juce::Point<int>(472, 30));
+}
+
+TEST_F(AmpViewTest, EveryCellRefreshGivesANewRowAndDeletesTheOldOne)
+{
+    auto& list = view->getModelSelector().getModelList();
+    auto* first = list.refreshComponentForCell(2, 1, false, nullptr);
+    juce::Component::SafePointer<juce::Component> watch(first);
+    std::unique_ptr<juce::Component> second(list.refreshComponentForCell(2, 1, false, first));
+    EXPECT_EQ(watch.getComponent(), nullptr) << "the first row was deleted";
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(dynamic_cast<ModelSelectorTableItem&>(*second).getModel(), 2);
+}
+
+TEST_F(AmpViewTest, TheTableOfTwoColumnsAndTheSelectorAtThreeQuartersScale)
+{
+    ModelSelectorTableListBox twoColumns(app, 2);
+    EXPECT_EQ(twoColumns.getWidth(), 3000);
+    EXPECT_EQ(twoColumns.getHeight(), 615);
+    EXPECT_EQ(twoColumns.getHeader().getNumColumns(false), 2);
+    EXPECT_EQ(twoColumns.getNumRows(), 4);
+    EXPECT_EQ(twoColumns.refreshComponentForCell(3, 2, false, nullptr), nullptr) << "the cell after the disclaimer";
+
+    auto& selector = view->getModelSelector();
+    auto& list = selector.getModelList();
+    EXPECT_EQ(list.getBounds().getCentre(), juce::Point<int>(800, 310));
+    EXPECT_EQ(list.getRowHeight(), 143);
+    selector.setSize(1200, 630);
+    EXPECT_EQ(list.getRowHeight(), 107);
+    EXPECT_EQ(list.getHeader().getColumnWidth(1), 1200);
+    EXPECT_EQ(list.getWidth(), 1125);
+}
