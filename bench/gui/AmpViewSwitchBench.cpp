@@ -97,4 +97,28 @@ void modelChangeUntilPainted(benchmark::State& state)
     state.counters["knob_strips_MB"] = e.knobStripMegabytes;
 }
 BENCHMARK(modelChangeUntilPainted)->Unit(benchmark::kMillisecond);
+
+// The same for a panel never shown before, in a view built just before
+// (the building not timed).
+void firstShowingUntilPainted(benchmark::State& state)
+{
+    auto& e = editor();
+    int model = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        e.show(model);
+        auto fresh = std::make_unique<AmpViewComponent>(e.processor.get(), "Amp View");
+        model = (model + 1) % 6;
+        state.ResumeTiming();
+        e.processor->getHostParameter(ampModel)->setValueNotifyingHost(static_cast<float>(model) / 6.0f + 1.0f / 12.0f);
+        fresh->tick(true);
+        juce::Graphics g(e.canvas);
+        fresh->paintEntireComponent(g, false);
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstShowingUntilPainted)->Unit(benchmark::kMillisecond);
 }
