@@ -4,7 +4,9 @@
 // parameter, channel buttons, the reset action of the power controls, and
 // a snapshot of each panel at defaults and at full settings.
 
+#include "amps/svt/AmpegSVTControlDecoding.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "circuit/AmpModelSupport.h"
 #include "gui/panels/AmpegSVTComponent.h"
 #include "gui/panels/BassmanComponent.h"
 #include "gui/panels/Plexi1987Component.h"
@@ -488,6 +490,48 @@ TEST_F(AmpPanelsTest, SnapshotsAtDefaultsAndAtFullSettings)
             juce::FileOutputStream out(file);
             ASSERT_TRUE(out.openedOk());
             ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
+        }
+    }
+}
+
+TEST_F(AmpPanelsTest, SwitchesAndChannelsShowThePositionTheAmplifierPlays)
+{
+    // Values between and at the positions, and the neighbours of each
+    // boundary in single precision.
+    std::vector<float> values;
+    for (int i = 0; i <= 200; ++i)
+        values.push_back(static_cast<float>(i) / 200.0f);
+    for (const float boundary : {1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 1.0f})
+        for (const float v : {std::nextafter(boundary, 0.0f), boundary, std::nextafter(boundary, 2.0f)})
+            if (v <= 1.0f)
+                values.push_back(v);
+    for (int p = 0; p < 6; ++p)
+    {
+        auto panel = makePanel(p, app);
+        for (int s = 0; s < panel->getNumSwitches(); ++s)
+        {
+            const auto& spec = panel->getSpec().switches[static_cast<size_t>(s)];
+            for (const float v : values)
+            {
+                set(spec.parameter, v);
+                panel->refreshFromProcessor();
+                if (spec.kind == BaseAmpComponent::SwitchKind::threePosition)
+                    EXPECT_EQ(panel->multiStateSwitch(s).getFrameIndex(), PyrixLib::choicePosition(v, 3))
+                        << "parameter " << spec.parameter << " at " << v;
+                else
+                    EXPECT_EQ(panel->toggleSwitch(s).getToggleState(), PyrixLib::decodeTwoPositionSwitch(v) == 1)
+                        << "parameter " << spec.parameter << " at " << v;
+            }
+        }
+        if (!panel->hasChannel())
+            continue;
+        const int channel = panel->getSpec().channel.parameter;
+        for (const float v : values)
+        {
+            set(channel, v);
+            panel->refreshFromProcessor();
+            EXPECT_EQ(panel->channelOnIndicator().isVisible(), PyrixLib::decodeTwoPositionSwitch(v) == 1)
+                << "parameter " << channel << " at " << v;
         }
     }
 }
