@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -48,12 +49,16 @@ struct Editor
         for (int model = 0; model < 6; ++model)
             show(model);
         viewMegabytes = residentMegabytes() - before;
-        // Of which the knobs' decoded film strips (111 frames each).
+        // Of which the knobs' decoded film strips (111 frames each), each
+        // distinct picture counted once (knobs of the same picture share it).
+        std::set<const void*> counted;
         for (int i = 0; i < view->getNumPanels(); ++i)
             for (int k = 0; k < view->getPanel(i)->getNumKnobs(); ++k)
             {
                 const auto& strip = view->getPanel(i)->knob(k).getStrip();
-                knobStripMegabytes += static_cast<double>(strip.getWidth()) * strip.getHeight() * 4.0 / (1024.0 * 1024.0);
+                if (counted.insert(strip.getPixelData()).second)
+                    knobStripMegabytes +=
+                        static_cast<double>(strip.getWidth()) * strip.getHeight() * 4.0 / (1024.0 * 1024.0);
             }
     }
 
