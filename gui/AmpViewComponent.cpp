@@ -1,5 +1,6 @@
 #include "gui/AmpViewComponent.h"
 
+#include "app/HostParameters.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/panels/AmpegSVTComponent.h"
 #include "gui/panels/BassmanComponent.h"
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr int ampModelParameter = 20;
+constexpr int ampModelParameter = HostParameters::ampModel;
 constexpr int designWidth = 1600;
 constexpr int designHeight = 900;
 constexpr int numModels = 6;

@@ -1,5 +1,6 @@
 #include "gui/ModelSelectorTableListBox.h"
 
+#include "app/HostParameters.h"
 #include "core/Array.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/AudioApplication.h"
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr int ampModelParameter = 20;
+constexpr int ampModelParameter = HostParameters::ampModel;
 constexpr int columnDesignWidth = 1500;
 constexpr int designHeight = 615;
 
