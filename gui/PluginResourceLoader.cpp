@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -72,7 +73,25 @@ PluginResourceLoader::Archive::Archive(const juce::File& archiveFile)
                 problem = "entry \"" + entry->filename + "\" is damaged (" + juce::String(read) + " of "
                           + juce::String(block->getSize()) + " bytes read)";
         }
-        ownedBlocks.add(block);
+        // Entries of the same bytes (the knobs of one amplifier share their
+        // picture under names of their own) keep one block, so JUCE's image
+        // cache, which knows an image by the address of its bytes, decodes
+        // them once and every control holds the same image.
+        Pyrix::HeapBlock<uint8_t>* same = nullptr;
+        for (int k = 0; k < ownedBlocks.size() && same == nullptr && block->getSize() > 0; ++k)
+        {
+            auto* earlier = ownedBlocks.get(k);
+            if (earlier->getSize() == block->getSize()
+                && std::memcmp(earlier->getData(), block->getData(), static_cast<size_t>(block->getSize())) == 0)
+                same = earlier;
+        }
+        if (same != nullptr)
+        {
+            delete block;
+            block = same;
+        }
+        else
+            ownedBlocks.add(block);
         blocksByName.set(name, block);
     }
 }

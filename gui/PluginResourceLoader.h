@@ -32,6 +32,7 @@ class PluginResourceLoader
 public:
     // One opened archive: its entries' bytes by name. A later entry of a
     // name already present replaces it in the map; every block stays owned.
+    // Entries of the same bytes share one block (and so one decoded image).
     class Archive
     {
     public:

@@ -28,7 +28,8 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ap
 
 # AddressSanitizer run of the editor widgets' lifetime tests (a menu chosen
 # from after its editor closed, a value label and its knob destroyed in
-# either order) and of the main editor's, with JUCE built the same way: ASan
+# either order, the model selector's rows replaced, the amp view destroyed
+# while its selector is open) and of the main editor's, with JUCE built the same way: ASan
 # only, as JUCE's own code is not written for UBSan's strict mode; leaks are
 # not checked (JUCE and X11 keep process-wide objects until exit), also not
 # while the build lists the tests by running them.
@@ -36,14 +37,23 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
-# The main editor too: built, refreshed and destroyed headless and on
-# screen, and opened and closed twenty times in a VST3 host and an LV2 UI
-# host (the plug-in modules built with ASan as well).
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest \
+# The targets and the tests of this run, one line per part of the editor:
+# the main editor is built, refreshed and destroyed headless and on screen,
+# and opened and closed twenty times in a VST3 host and an LV2 UI host (the
+# plug-in modules built with ASan as well).
+gui_asan_targets=(
+  gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest
   gui_MainEditorTest gui_windowed_MainEditorWindowTest plugin_editor_Vst3EditorHostTest plugin_editor_Lv2UiHostTest
+  gui_AmpViewTest
+)
+gui_asan_tests=(
+  '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.)'
+  '^gui\.(MainEditorTest\.|windowed\.MainEditorWindowTest\.)' '^plugin\.editor\.'
+  '^gui\.AmpViewTest\.'
+)
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target "${gui_asan_targets[@]}"
 ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir build-asan-gui --output-on-failure \
-  -R '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.|MainEditorTest\.|windowed\.MainEditorWindowTest\.)|^plugin\.editor\.'
+  ctest --test-dir build-asan-gui --output-on-failure -R "$(IFS='|'; echo "${gui_asan_tests[*]}")"
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then

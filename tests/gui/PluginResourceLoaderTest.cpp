@@ -257,3 +257,24 @@ TEST_F(PluginResourceLoaderTest, TheStaticEntryPointsUseTheProcessWideLoader)
     EXPECT_EQ(PluginResourceLoader::loadImage("Screamer", "PedalScreamerB.png").getWidth(), 7);
     EXPECT_EQ(&PluginResourceLoader::getInstance(), &PluginResourceLoader::getInstance());
 }
+
+TEST_F(PluginResourceLoaderTest, EntriesOfTheSameBytesShareOneDecodedImage)
+{
+    // The amplifiers' knobs each have a film strip of their own name, and
+    // most are the same picture: decoded once, a panel's knobs share it.
+    const auto strip = pngOf(32, 32, juce::Colours::orange);
+    writeArchive("Amp 9", {{"KnobGain.png", strip},
+                           {"KnobBass.png", strip, 0},
+                           {"KnobMids.png", pngOf(32, 32, juce::Colours::blue)},
+                           {"KnobTreble.png", strip}});
+    const auto gain = get("Amp 9", "KnobGain.png");
+    const auto bass = get("Amp 9", "KnobBass.png");
+    const auto mids = get("Amp 9", "KnobMids.png");
+    const auto treble = get("Amp 9", "KnobTreble.png");
+    ASSERT_TRUE(gain.isValid() && bass.isValid() && mids.isValid() && treble.isValid());
+    EXPECT_EQ(gain.getPixelData(), bass.getPixelData()) << "same bytes, one image";
+    EXPECT_EQ(gain.getPixelData(), treble.getPixelData());
+    EXPECT_NE(gain.getPixelData(), mids.getPixelData()) << "other bytes, another image";
+    EXPECT_EQ(mids.getPixelAt(3, 3), juce::Colours::blue);
+    EXPECT_EQ(treble.getPixelAt(3, 3), juce::Colours::orange);
+}

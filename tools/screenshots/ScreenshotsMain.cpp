@@ -4,6 +4,7 @@
 // placed at their design positions.
 //
 // Usage: pyrix_screenshots RESOURCES_FOLDER OUTPUT_FOLDER
+#include "AmpScreenshots.h"
 #include "ArtworkTable.h"
 #include "EditorScreenshots.h"
 #include "WidgetScreenshots.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv)
 
     failures += writeWidgetScreenshots(output);
     failures += writeEditorScreenshots(output, output.getSiblingFile("screenshots-home"));
+    failures += writeAmpScreenshots(output);
 
     // Decoded sizes: what each archive's images take in memory once
     // decoded (the editor builds all views at once, so all of them).
