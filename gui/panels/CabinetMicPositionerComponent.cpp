@@ -162,6 +162,11 @@ void CabinetMicPositionerComponent::layoutComponents()
     float y = binder.isTargetBound(axisY) ? axisValue(axisY) : 0.5f;
     constrainToUnitCircle(x, y);
     placePointer(x, y);
+    // The refresh compares with the last placement: this one counts, or a
+    // value that returns to the one of the refresh before would leave the
+    // pointer where this layout put it.
+    lastX = x;
+    lastY = y;
 }
 
 bool CabinetMicPositionerComponent::hitsPointer(const juce::MouseEvent& e) const
