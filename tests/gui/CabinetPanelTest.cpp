@@ -180,7 +180,9 @@ TEST_F(CabinetPanelTest, CabinetMenusMarkTheCurrentBuiltInCabinet)
                 ticked.add(it.getItem().text);
         EXPECT_EQ(ticked.joinIntoString(","), c.tickedCategory != nullptr ? c.tickedCategory : "");
         if (c.selected == 0)
+        {
             EXPECT_EQ(panel.cabinet1Menu.getTextWhenNothingSelected(), "Select a cabinet...");
+        }
     }
 }
 

@@ -75,7 +75,9 @@ void checkControls(Pyrix::juce_ext::AudioApplication& app, const std::vector<Con
         int target = -1;
         EXPECT_EQ(learnTargetOf(c.component, target), c.learnable);
         if (c.learnable)
+        {
             EXPECT_EQ(target, c.parameter);
+        }
 
         // Bound: working it changes exactly its parameter.
         setHostValue(app, c.parameter, 0.0f);
