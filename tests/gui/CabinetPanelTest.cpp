@@ -596,3 +596,36 @@ TEST_F(ImpulseResponseFilesTest, AMissingFileShowsTheWarning)
     // Nothing stored: no warning.
     EXPECT_FALSE(panel.ir2WarningIcon.isVisible());
 }
+
+TEST_F(ImpulseResponseFilesTest, PickingAListedFileThatWasDeletedMeanwhileShowsTheBoxAndRelists)
+{
+    panel.handleChosenImpulseResponse(0, current);
+    ASSERT_EQ(panel.ir1Menu.getNumItems(), 4);
+    folder.getChildFile("b.wav").deleteFile();
+    panel.ir1Menu.setSelectedId(1002, juce::sendNotificationSync);
+    ASSERT_EQ(panel.alerts.size(), 1);
+    EXPECT_TRUE(panel.alerts[0].contains(" does not exist")) << panel.alerts[0];
+    EXPECT_EQ(meta("IRPath"), current.getFullPathName());
+    panel.closeAlert();
+    EXPECT_EQ(items(panel.ir1Menu).joinIntoString("|"), "Load...=1|A=1000|a2=1001");
+    EXPECT_EQ(panel.ir1Menu.getText(), "a2");
+}
+
+TEST_F(ImpulseResponseFilesTest, AStoredPlaceholderPathIsListedExpanded)
+{
+    // A program written elsewhere may name its file under "${documents}".
+    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    const auto irs = documents.getChildFile("Impulse Responses");
+    irs.createDirectory();
+    writeWav(irs.getChildFile("room.wav"));
+    writeWav(irs.getChildFile("hall.wav"));
+    setMeta("IRPath", Pyrix::Variant("${documents}/Impulse Responses/room.wav"));
+    panel.refreshImpulseResponseList(0);
+    EXPECT_EQ(items(panel.ir1Menu).joinIntoString("|"), "Load...=1|hall=1000|room=1001");
+    EXPECT_EQ(panel.ir1Menu.getText(), "room");
+    EXPECT_EQ(panel.getChooserInitialFile(0), irs.getChildFile("room.wav"));
+    // Stepping stores the absolute path.
+    setHostValue(*app, cabModel, 1.0f);
+    panel.stepImpulseResponse(1, -1);
+    EXPECT_EQ(meta("IRPath"), irs.getChildFile("hall.wav").getFullPathName());
+}
