@@ -153,8 +153,10 @@ DelayComponent::~DelayComponent() = default;
 
 float DelayComponent::delayTimeMs() const
 {
-    if (auto* product = dynamic_cast<VDKSonavelXQAudioApplication*>(application))
-        return product->getPreDelay(0).getPlainValue(1);
+    // The pre-amp left delay's time in ms: its range applied to the value
+    // that the host parameter hands it. Read from the host parameter, which
+    // any thread may read, rather than from the delay, which the audio
+    // thread may be changing at this moment.
     return delayTimeRange(application).fromNormalised(PanelSupport::parameterValue(processor, timeParameter));
 }
 
