@@ -29,10 +29,11 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ap
 # AddressSanitizer run of the editor widgets' lifetime tests (a menu chosen
 # from after its editor closed, a value label and its knob destroyed in
 # either order, the model selector's rows replaced, the amp view destroyed
-# while its selector is open) and of the main editor's, with JUCE built the same way: ASan
-# only, as JUCE's own code is not written for UBSan's strict mode; leaks are
-# not checked (JUCE and X11 keep process-wide objects until exit), also not
-# while the build lists the tests by running them.
+# while its selector is open, the cabinet panel's error box and microphone-pad
+# menu closed after the panel) and of the main editor's, with JUCE built the
+# same way: ASan only, as JUCE's own code is not written for UBSan's strict
+# mode; leaks are not checked (JUCE and X11 keep process-wide objects until
+# exit), also not while the build lists the tests by running them.
 cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
@@ -45,11 +46,13 @@ gui_asan_targets=(
   gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest
   gui_MainEditorTest gui_windowed_MainEditorWindowTest plugin_editor_Vst3EditorHostTest plugin_editor_Lv2UiHostTest
   gui_AmpViewTest
+  gui_windowed_CabinetWindowTest
 )
 gui_asan_tests=(
   '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.)'
   '^gui\.(MainEditorTest\.|windowed\.MainEditorWindowTest\.)' '^plugin\.editor\.'
   '^gui\.AmpViewTest\.'
+  '^gui\.windowed\.CabinetWindowTest\.'
 )
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target "${gui_asan_targets[@]}"
 ASAN_OPTIONS=detect_leaks=0 \

@@ -7,6 +7,7 @@
 #include "AmpScreenshots.h"
 #include "ArtworkTable.h"
 #include "EditorScreenshots.h"
+#include "PedalCabScreenshots.h"
 #include "WidgetScreenshots.h"
 #include "gui/PluginResourceLoader.h"
 
@@ -207,6 +208,7 @@ int main(int argc, char** argv)
     failures += writeWidgetScreenshots(output);
     failures += writeEditorScreenshots(output, output.getSiblingFile("screenshots-home"));
     failures += writeAmpScreenshots(output);
+    failures += writePedalCabScreenshots(output);
 
     // Decoded sizes: what each archive's images take in memory once
     // decoded (the editor builds all views at once, so all of them).
