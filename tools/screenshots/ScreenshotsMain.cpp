@@ -5,6 +5,7 @@
 //
 // Usage: pyrix_screenshots RESOURCES_FOLDER OUTPUT_FOLDER
 #include "ArtworkTable.h"
+#include "TunerMidiScreenshots.h"
 #include "WidgetScreenshots.h"
 #include "gui/PluginResourceLoader.h"
 
@@ -203,6 +204,7 @@ int main(int argc, char** argv)
     }
 
     failures += writeWidgetScreenshots(output);
+    failures += writeTunerMidiScreenshots(output);
 
     // Decoded sizes: what each archive's images take in memory once
     // decoded (the editor builds all views at once, so all of them).
