@@ -2,7 +2,8 @@
 # Runs every test: the unit tests of build/, the JUCE-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 # target for a bounded number of inputs (build-fuzz/, when clang is present);
-# the application core's chain tests under ThreadSanitizer (build-tsan/).
+# the application core's chain tests and the MIDI bindings window under
+# ThreadSanitizer (build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
@@ -25,6 +26,13 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRIX_SANI
 cmake --build build-tsan -j "$JOBS" --target app_ChainTest app_RealTimeTest app_ProcessorTest app_ModelChangeTest
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/app/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -R '^app\.(ChainTest|RealTimeTest|ProcessorTest|ModelChangeTest)\.'
+# The MIDI bindings window while the audio thread plays and learns. Its
+# build draws the artwork, whose generator renders glyphs on several
+# threads through JUCE's shared glyph cache: reports of that build-time tool
+# are not asked for here.
+TSAN_OPTIONS="report_bugs=0" cmake --build build-tsan -j "$JOBS" --target gui_MidiSettingsComponentTest
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/app/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -R '^gui\.MidiSettingsComponentTest\.'
 
 # AddressSanitizer run of the editor widgets' lifetime tests (a menu chosen
 # from after its editor closed, a value label and its knob destroyed in

@@ -413,7 +413,9 @@ TEST_F(MidiSettingsComponentTest, ExportAndImportOfBindingsFiles)
         SCOPED_TRACE(c.name);
         const juce::File file = folder.getChildFile(c.name);
         if (c.content != nullptr)
+        {
             ASSERT_TRUE(file.replaceWithText(c.content));
+        }
         window->errors.clear();
         window->importGlobalBindingsFrom(file);
         ASSERT_EQ(window->errors.size(), 1u);
