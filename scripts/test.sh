@@ -36,7 +36,8 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ap
 
 # AddressSanitizer run of the editor widgets' lifetime tests (a menu chosen
 # from after its editor closed, a value label and its knob destroyed in
-# either order), with JUCE built the same way: ASan
+# either order, a bindings table's cell button replaced while its own click
+# runs), with JUCE built the same way: ASan
 # only, as JUCE's own code is not written for UBSan's strict mode; leaks are
 # not checked (JUCE and X11 keep process-wide objects until exit), also not
 # while the build lists the tests by running them.
@@ -44,9 +45,9 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target gui_MidiLearnMenuTest gui_ValueLabelTest gui_MidiSettingsComponentTest gui_windowed_MidiLearnMenuWindowTest
 ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir build-asan-gui --output-on-failure -R '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.)'
+  ctest --test-dir build-asan-gui --output-on-failure -R '^gui\.(MidiLearn|ValueLabelLifetime|MidiSettingsComponentTest\.|windowed\.MidiLearnMenuWindowTest\.)'
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then
