@@ -126,6 +126,7 @@ void GuitarTuner::getReading(TunerReading& out)
     const double frequency = tuner.getFrequency();
     out.position = tuner.getBandPositionFor(frequency);
     out.frequency = frequency;
+    out.clarity = tuner.getClarity();
     out.keyIndex = tuner.findKeyIndex(static_cast<float>(frequency));
     out.pitchClass = out.keyIndex % 12;
 }

@@ -48,7 +48,7 @@ public:
 
     // The pitch of A the bands are laid out for (440 by default).
     double getCalibrationFrequency() const;
-    // Note, frequency and needle position of the last analysis.
+    // Note, frequency, clarity and needle position of the last analysis.
     void getReading(TunerReading& out);
     // The needle position smoothed once per call (the views call it on each
     // refresh).

@@ -52,11 +52,22 @@ public:
         if ((shared.load (std::memory_order_acquire) & freshBit) != 0)
         {
             readSlot = shared.exchange (readSlot, std::memory_order_acq_rel) & slotMask;
-            result = slotHolds[readSlot] != 0 && slots[readSlot] != nullptr
-                         ? detector.detect (slots[readSlot], method).frequency
-                         : T (0);
+            const auto estimate = slotHolds[readSlot] != 0 && slots[readSlot] != nullptr
+                                      ? detector.detect (slots[readSlot], method)
+                                      : typename PitchDetector<T>::Estimate { T (0), T (0) };
+            result = estimate.frequency;
+            resultClarity = estimate.clarity;
         }
         *out = result;
+    }
+
+    /** Reading thread: how periodic the window of the last getResult was
+        (0 for silence or noise, near 1 for a steady tone); runs no
+        detection. */
+    T getClarity()
+    {
+        std::lock_guard<std::mutex> lock (readerTurn);
+        return resultClarity;
     }
 
     /** Audio thread: hands the window over. */
@@ -100,6 +111,7 @@ private:
     std::atomic<int32_t> shared { 1 };  // the slot between the two, and whether it is fresh
     int32_t readSlot = 2;               // reading thread
     T result = T (0);                   // reading thread
+    T resultClarity = T (0);            // reading thread
     std::mutex readerTurn;
 };
 } // namespace Pyrix

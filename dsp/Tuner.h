@@ -161,6 +161,9 @@ public:
         return static_cast<double>(sampleRate.load(std::memory_order_relaxed)) * static_cast<double>(result);
     }
 
+    // The clarity of the analysis behind the last getFrequency (0 to 1).
+    double getClarity() { return static_cast<double>(accumulator.getClarity()); }
+
     void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
 

@@ -11,5 +11,6 @@ struct TunerReading
     double frequency = 0.0;    // detected frequency, Hz
     std::int32_t keyIndex = 0; // piano key - 1, 0 (A0) to 87 (C8)
     std::int32_t pitchClass = 0; // 0 A, 1 A#, 2 B, 3 C, ... 11 G#
+    double clarity = 0.0;      // how periodic the analysed window was: 0 silence or noise, near 1 a steady tone
 };
 }

@@ -398,6 +398,7 @@ void MidiLearnHandler::publish()
     if (previous != nullptr)
         retiredTables.add(previous);
     reclaimSnapshots();
+    bindingsVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void MidiLearnHandler::reclaimSnapshots()

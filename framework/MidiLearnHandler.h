@@ -152,6 +152,11 @@ public:
         return getBindingTable(MidiBinding::globalScope, MidiBinding::programChange);
     }
 
+    // Any thread: counts the changes of the four tables (each change on the
+    // message thread adds one). A view that keeps a copy of the bindings
+    // reads them again, on the message thread, once the count has moved.
+    uint64_t getBindingsVersion() const noexcept { return bindingsVersion.load(std::memory_order_acquire); }
+
     // The parameter definitions the handler was built with (names, legacy
     // names and indexes of the bindable parameters).
     const Program& getParameters() const noexcept { return parameters; }
@@ -262,5 +267,6 @@ private:
     mutable std::atomic<const Tables*> publishedTables{nullptr};
     mutable std::atomic<const Tables*> tablesInUse{nullptr};
     Array<const Tables*> retiredTables;
+    std::atomic<uint64_t> bindingsVersion{0};
 };
 }

@@ -1,15 +1,30 @@
 #pragma once
 
 #include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/widgets/VectorSimpleTunerMeterV2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The small tuner beside the footer's tuner button (design size 72 x 104).
-// Its meter and note come with its own implementation; until then it draws
-// nothing.
+namespace Pyrix
+{
+class GuitarTuner;
+}
+
+// The mini tuner beside the footer's tuner button (design size 72 x 104):
+// the note played over a small needle. It takes no mouse clicks. Read
+// again at every refresh (the footer's tick while it shows). Message thread
+// only.
 class TunerMiniComponent : public Pyrix::juce_ext::AudioApplicationEditor
 {
 public:
     explicit TunerMiniComponent(Pyrix::juce_ext::AudioApplication* application);
     ~TunerMiniComponent() override;
+
+    Pyrix::GuitarTuner* getTuner() const;
+
+    void refreshFromProcessor() override;
+    void layoutComponents() override;
+
+    VectorSimpleTunerMeterV2 needleMeter;
+    juce::Label noteLabel;
 };

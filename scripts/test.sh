@@ -2,7 +2,8 @@
 # Runs every test: the unit tests of build/, the JUCE-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 # target for a bounded number of inputs (build-fuzz/, when clang is present);
-# the application core's chain tests under ThreadSanitizer (build-tsan/).
+# the application core's chain tests and the MIDI bindings window under
+# ThreadSanitizer (build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
@@ -25,12 +26,20 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRIX_SANI
 cmake --build build-tsan -j "$JOBS" --target app_ChainTest app_RealTimeTest app_ProcessorTest app_ModelChangeTest
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/app/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -R '^app\.(ChainTest|RealTimeTest|ProcessorTest|ModelChangeTest)\.'
+# The MIDI bindings window while the audio thread plays and learns. Its
+# build draws the artwork, whose generator renders glyphs on several
+# threads through JUCE's shared glyph cache: reports of that build-time tool
+# are not asked for here.
+TSAN_OPTIONS="report_bugs=0" cmake --build build-tsan -j "$JOBS" --target gui_MidiSettingsComponentTest
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/app/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -R '^gui\.MidiSettingsComponentTest\.'
 
 # AddressSanitizer run of the editor widgets' lifetime tests (a menu chosen
 # from after its editor closed, a value label and its knob destroyed in
 # either order, the model selector's rows replaced, the amp view destroyed
 # while its selector is open, the cabinet panel's error box and microphone-pad
-# menu closed after the panel) and of the main editor's, with JUCE built the
+# menu closed after the panel, a bindings table's cell button replaced while
+# its own click runs) and of the main editor's, with JUCE built the
 # same way: ASan only, as JUCE's own code is not written for UBSan's strict
 # mode; leaks are not checked (JUCE and X11 keep process-wide objects until
 # exit), also not while the build lists the tests by running them.
@@ -47,12 +56,14 @@ gui_asan_targets=(
   gui_MainEditorTest gui_windowed_MainEditorWindowTest plugin_editor_Vst3EditorHostTest plugin_editor_Lv2UiHostTest
   gui_AmpViewTest
   gui_windowed_CabinetWindowTest
+  gui_MidiSettingsComponentTest
 )
 gui_asan_tests=(
   '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.)'
   '^gui\.(MainEditorTest\.|windowed\.MainEditorWindowTest\.)' '^plugin\.editor\.'
   '^gui\.AmpViewTest\.'
   '^gui\.windowed\.CabinetWindowTest\.'
+  '^gui\.MidiSettingsComponentTest\.'
 )
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target "${gui_asan_targets[@]}"
 ASAN_OPTIONS=detect_leaks=0 \

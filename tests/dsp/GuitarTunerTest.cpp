@@ -264,3 +264,47 @@ TEST(GuitarTuner, NeedleSmoothingFollowsSensitivityAndKeepsItAcrossRates)
     EXPECT_NEAR(t.read().frequency, 2.0 * before, 1e-9);
     EXPECT_EQ(t.tuner.getSmoothedPosition() > 0.0, true);
 }
+
+TEST(GuitarTuner, ClaritySeparatesATuneFromSilenceAndNoise)
+{
+    // What the views use to tell a note from no note: a tone reads near 1
+    // (also a quiet one and one with a little noise), silence and noise
+    // below one half; nothing before the first window.
+    struct Case
+    {
+        const char* input;
+        double toneAmplitude;
+        double noiseAmplitude;
+        bool clear;
+    };
+    const Case cases[] = {{"tone", 0.5, 0.0, true},        {"quiet tone", 0.001, 0.0, true},
+                          {"tone and noise", 0.5, 0.05, true}, {"silence", 0.0, 0.0, false},
+                          {"noise", 0.0, 0.3, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        Tuning t;
+        EXPECT_EQ(t.read().clarity, 0.0);
+        std::vector<double> x(4096 + 3 * 1024), y(x.size());
+        unsigned seed = 12345u;
+        for (std::size_t i = 0; i < x.size(); ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+            x[i] = c.toneAmplitude * std::sin(2.0 * pi * 196.0 * static_cast<double>(i) / 44100.0)
+                   + c.noiseAmplitude * white;
+        }
+        for (std::size_t done = 0; done < x.size(); done += 512)
+            t.tuner.processMono(x.data() + done, y.data() + done, 512);
+        const TunerReading r = t.read();
+        if (c.clear)
+        {
+            EXPECT_GT(r.clarity, 0.9);
+            EXPECT_LT(std::fabs(cents(r.frequency, 196.0)), 2.0);
+        }
+        else
+        {
+            EXPECT_LT(r.clarity, 0.5);
+        }
+    }
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -801,4 +803,44 @@ TEST_F(MidiLearnHandlerTest, AudioThreadReaderStaysValidWhileTheTablesChange)
     done.store(true);
     audio.join();
     EXPECT_EQ(seen.load() / 1000000, 0); // every binding sat in the set of its own number
+}
+
+// ---- Change count --------------------------------------------------------
+
+TEST_F(MidiLearnHandlerTest, EveryChangeOfTheTablesMovesTheChangeCountAndNothingElseDoes)
+{
+    // What a view that keeps a copy of the bindings relies on to know when
+    // to read them again.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"learn start", [this] { handler->beginLearning(request(MidiBinding::globalScope, delayMix), nullptr); },
+         false},
+        {"posted message", [this] { ASSERT_TRUE(handler->postLearnEvent(cc(7), true)); }, false},
+        {"message learned", [this] { handler->handlePendingWork(); }, true},
+        {"lookups", [this] { (void)handler->getBindingTable(1, 0); (void)globalJson(*handler); }, false},
+        {"minimum", [this] { handler->setGlobalBindingMinimum(delayMix, 0.25f); }, true},
+        {"minimum of an unbound target", [this] { handler->setGlobalBindingMinimum(ampGain, 0.25f); }, false},
+        {"remove", [this] { handler->removeGlobalBinding(delayMix, {MidiBinding::controlChange, 7}); }, true},
+        {"remove of nothing", [this] { handler->removeGlobalBinding(delayMix, {MidiBinding::controlChange, 7}); },
+         false},
+        {"preset bindings read", [this] { ASSERT_TRUE(handler->loadProgramBindings(parse(goldenBindings)).ok); },
+         true},
+        {"preset bindings cleared", [this] { handler->clearProgramBindings(); }, true},
+        {"failed import", [this] { ASSERT_FALSE(handler->importBindingsFile(folder + "/missing.rdmb").ok); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = handler->getBindingsVersion();
+        step.run();
+        if (step.changes)
+            EXPECT_GT(handler->getBindingsVersion(), before);
+        else
+            EXPECT_EQ(handler->getBindingsVersion(), before);
+    }
 }

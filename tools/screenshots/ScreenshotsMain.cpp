@@ -8,6 +8,7 @@
 #include "ArtworkTable.h"
 #include "EditorScreenshots.h"
 #include "PedalCabScreenshots.h"
+#include "TunerMidiScreenshots.h"
 #include "WidgetScreenshots.h"
 #include "gui/PluginResourceLoader.h"
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv)
     failures += writeEditorScreenshots(output, output.getSiblingFile("screenshots-home"));
     failures += writeAmpScreenshots(output);
     failures += writePedalCabScreenshots(output);
+    failures += writeTunerMidiScreenshots(output);
 
     // Decoded sizes: what each archive's images take in memory once
     // decoded (the editor builds all views at once, so all of them).
