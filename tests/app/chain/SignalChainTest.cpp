@@ -1,5 +1,6 @@
 #include "app/chain/SignalChain.h"
 #include "framework/ProcessingState.h"
+#include "support/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +8,14 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace ProcessingState = Pyrix::ProcessingState;
+using PyrixTest::noise;
 using Signal = std::vector<std::vector<float>>;
 
 namespace
 {
-std::vector<float> noise(int n, float level, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-level, level);
-    std::vector<float> samples(static_cast<size_t>(n));
-    for (auto& s : samples)
-        s = distribution(generator);
-    return samples;
-}
-
 float peak(const std::vector<float>& x, size_t from = 0)
 {
     float p = 0.0f;
@@ -154,9 +145,13 @@ TEST(SignalChain, AnyBlockSplitGivesTheSameOutputOnEveryRoad)
         EXPECT_LE(maxDifference(a[0], b[0]), 1e-6f);
         EXPECT_LE(maxDifference(a[1], b[1]), 1e-6f);
         if (c.road == SignalChain::Mono)
+        {
             EXPECT_EQ(a[0], a[1]);
+        }
         if (c.road == SignalChain::Stereo)
+        {
             EXPECT_NE(a[0], a[1]);
+        }
     }
 }
 
