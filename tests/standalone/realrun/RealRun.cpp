@@ -475,3 +475,26 @@ TEST_F(RealRun, MutedAtFirstStartTheSettingsDialogUnmutesItAndSaveStoresTheState
     EXPECT_GT(state.getSize(), 100u);
     EXPECT_EQ(static_cast<const char*>(state.getData())[0], '{');
 }
+
+TEST_F(RealRun, ADamagedSettingsFileIsKeptAsideAndTheProgramStartsWithDefaults)
+{
+    {
+        std::ofstream file(settingsFile.getFullPathName().toStdString());
+        file << "\x01\x02 this is no settings file";
+    }
+    const std::string window = startProgram();
+    ASSERT_FALSE(window.empty()) << readText(path("program.log"));
+    // Defaults: input muted, so the bar shows above the editor area.
+    EXPECT_TRUE(waitUntil([&] { return geometry(window).getHeight() == 675 + 30; }, 5)) << geometry(window).toString();
+    const juce::File aside = settingsFile.getSiblingFile(settingsFile.getFileName() + ".damaged");
+    EXPECT_EQ(aside.loadFileAsString(), "\x01\x02 this is no settings file");
+    requestClose(window);
+    const std::string prompt = findWindow(promptTitle, 10);
+    ASSERT_FALSE(prompt.empty()) << readText(path("program.log"));
+    pressKey(prompt, "d");
+    EXPECT_EQ(program->finish(5), 0);
+    EXPECT_NE(readText(path("program.log")).find("kept as"), std::string::npos) << readText(path("program.log"));
+    EXPECT_TRUE(readSettings().isValidFile());
+    EXPECT_EQ(readSettings().getValue("shouldMuteInput"), "1");
+    EXPECT_EQ(aside.loadFileAsString(), "\x01\x02 this is no settings file");
+}
