@@ -25,6 +25,11 @@ StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::
 
     setUsingNativeTitleBar(true);
     setResizable(false, false);
+    // Both bring the recreated native window to the front, which on Linux
+    // maps it: an empty window would stand on the screen while the
+    // processor is built. It shows once the window is made visible.
+    if (auto* peer = getPeer(); peer != nullptr && !isVisible())
+        peer->setVisible(false);
 
     pluginHolder = std::make_unique<StandalonePluginHolder>(settingsToUse, takeOwnershipOfSettings,
                                                             preferredDefaultDeviceName, preferredSetupOptions,

@@ -209,6 +209,11 @@ protected:
         program = std::make_unique<Subprocess>(std::vector<std::string>{PYRIX_STANDALONE_PROGRAM}, path("program.log"));
         EXPECT_TRUE(program->started());
         const std::string window = findWindow(title, 60);
+        windowMappedAfter = millisecondsSince(started);
+        // A bare X server maps it at its first size, then takes the
+        // window's own: shown is when it has the editor's width.
+        if (!window.empty())
+            waitUntil([&] { return geometry(window).getWidth() == 1200; }, 10);
         windowShownAfter = millisecondsSince(started);
         return window;
     }
@@ -226,15 +231,29 @@ protected:
         return pattern + "$";
     }
 
-    // The one visible window with this exact name, waited for (xdotool's
-    // --sync within a time limit); empty when there is none.
+    // The one visible window with this exact name, waited for within the
+    // time limit; empty when there is none.
     std::string findWindow(const std::string& name, int seconds)
     {
+        // Polled here rather than with xdotool's --sync, which looks only
+        // every half second: the time the window took to show is measured.
         const std::string out = path("xdotool_search.txt");
-        runProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", exactName(name)}, out, seconds);
-        std::istringstream ids(readText(out));
         std::string id;
-        ids >> id;
+        waitUntil(
+            [&]
+            {
+                runProgram({"xdotool", "search", "--onlyvisible", "--name", exactName(name)}, out, 10);
+                // Only the ids: xdotool may add warnings to its output.
+                std::istringstream ids(readText(out));
+                for (std::string token; ids >> token;)
+                    if (token.find_first_not_of("0123456789") == std::string::npos)
+                    {
+                        id = token;
+                        break;
+                    }
+                return !id.empty();
+            },
+            seconds);
         return id;
     }
 
@@ -260,7 +279,7 @@ protected:
         std::istringstream ids(readText(out));
         int count = 0;
         for (std::string id; ids >> id;)
-            ++count;
+            count += id.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
         return count;
     }
 
@@ -307,9 +326,14 @@ protected:
     {
         const std::string in = std::string(title) + ":in_1";
         const std::string out = std::string(title) + ":out_1";
-        if (!waitUntil([&] { return probe->hasPort(in) && probe->hasPort(out); }, 30))
-            return false;
-        return probe->connect(probe->outputName(), in) && probe->connect(out, probe->inputName());
+        // Retried: the device may be opened again while the program starts.
+        return waitUntil(
+            [&]
+            {
+                return probe->hasPort(in) && probe->hasPort(out) && probe->connect(probe->outputName(), in)
+                       && probe->connect(out, probe->inputName());
+            },
+            30);
     }
 
     bool screenshot(const std::string& window, const std::string& name)
@@ -366,7 +390,8 @@ protected:
         for (std::string line; std::getline(status, line);)
             if (line.rfind("VmRSS:", 0) == 0)
                 rss = line.substr(6);
-        std::cout << "[ figures  ] window shown after " << windowShownAfter << " ms; CPU at rest " << cpu
+        std::cout << "[ figures  ] window mapped after " << windowMappedAfter << " ms, shown at its size after "
+                  << windowShownAfter << " ms; CPU at rest " << cpu
                   << " % of one core; resident memory" << rss << std::endl;
         RecordProperty("cpu_percent_at_rest", std::to_string(cpu));
         RecordProperty("resident_memory", rss);
@@ -385,6 +410,7 @@ protected:
     std::unique_ptr<Subprocess> program;
     Display* display = nullptr;
     Clock::time_point started;
+    double windowMappedAfter = 0.0;
     double windowShownAfter = 0.0;
 };
 }
