@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <memory>
@@ -233,4 +234,25 @@ TEST_F(MainWindowTest, TheQuitPromptIsAsynchronousOneAtATimeAndCancelKeepsThePro
 
     application.shutdown();
     EXPECT_EQ(application.getMainWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheNativeWindowStaysUnmappedUntilTheWindowIsMadeVisible)
+{
+    auto settings = settingsIn("unmapped");
+    StandalonePluginEditor window("VDK Sonavel - Corvane", juce::Colours::black, settings.get(), false, juce::String(),
+                                  nullptr, programChannels);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto mapState = [&]
+    {
+        XSync(display, False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, reinterpret_cast<Window>(window.getWindowHandle()), &attributes);
+        return attributes.map_state;
+    };
+    EXPECT_EQ(mapState(), IsUnmapped);
+    window.setVisible(true);
+    PyrixTest::runMessageLoop(20);
+    EXPECT_NE(mapState(), IsUnmapped);
+    XCloseDisplay(display);
 }
