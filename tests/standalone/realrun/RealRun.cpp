@@ -524,3 +524,21 @@ TEST_F(RealRun, ADamagedSettingsFileIsKeptAsideAndTheProgramStartsWithDefaults)
     EXPECT_EQ(readSettings().getValue("shouldMuteInput"), "1");
     EXPECT_EQ(aside.loadFileAsString(), "\x01\x02 this is no settings file");
 }
+
+TEST_F(RealRun, WithoutAnySoundDeviceItOpensItsWindowWithTheBarAndQuits)
+{
+    // No JACK server of that name, and no sound card on a build machine.
+    ::setenv("JACK_DEFAULT_SERVER", "pyrix-no-such-server", 1);
+    const std::string window = startProgram();
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ASSERT_FALSE(window.empty()) << readText(path("program.log"));
+    EXPECT_TRUE(waitUntil([&] { return geometry(window).getHeight() == 675 + 30; }, 5)) << geometry(window).toString();
+    EXPECT_FALSE(probe->hasPort(std::string(title) + ":in_1"));
+    EXPECT_TRUE(program->running());
+    requestClose(window);
+    const std::string prompt = findWindow(promptTitle, 10);
+    ASSERT_FALSE(prompt.empty()) << readText(path("program.log"));
+    pressKey(prompt, "d");
+    EXPECT_EQ(program->finish(5), 0) << readText(path("program.log"));
+    EXPECT_EQ(readSettings().getValue("shouldMuteInput"), "1");
+}
