@@ -177,6 +177,9 @@ protected:
             << readText(path("jackd.log"));
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
+        // A window that went away between a search and a query is an
+        // empty geometry, not the end of the test process.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
     void TearDown() override
@@ -218,6 +221,18 @@ protected:
         return window;
     }
 
+    // The window ids xdotool printed, one per line (its warnings, also
+    // in the output, are sentences).
+    static std::vector<std::string> windowIds(const std::string& output)
+    {
+        std::vector<std::string> ids;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 1 && line.find_first_not_of("0123456789") == std::string::npos)
+                ids.push_back(line);
+        return ids;
+    }
+
     // A regular expression that matches the name alone.
     static std::string exactName(const std::string& name)
     {
@@ -243,15 +258,11 @@ protected:
             [&]
             {
                 runProgram({"xdotool", "search", "--onlyvisible", "--name", exactName(name)}, out, 10);
-                // Only the ids: xdotool may add warnings to its output.
-                std::istringstream ids(readText(out));
-                for (std::string token; ids >> token;)
-                    if (token.find_first_not_of("0123456789") == std::string::npos)
-                    {
-                        id = token;
-                        break;
-                    }
-                return !id.empty();
+                const std::vector<std::string> ids = windowIds(readText(out));
+                if (ids.empty())
+                    return false;
+                id = ids.front();
+                return true;
             },
             seconds);
         return id;
@@ -276,11 +287,7 @@ protected:
     {
         const std::string out = path("xdotool_count.txt");
         runProgram({"xdotool", "search", "--onlyvisible", "--name", exactName(name)}, out, 10);
-        std::istringstream ids(readText(out));
-        int count = 0;
-        for (std::string id; ids >> id;)
-            count += id.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
-        return count;
+        return static_cast<int>(windowIds(readText(out)).size());
     }
 
     juce::Rectangle<int> geometry(const std::string& window)
@@ -310,6 +317,27 @@ protected:
         XFlush(display);
     }
 
+    // Asks the program to quit through its window's close button and waits
+    // for the prompt; asks again when no prompt came within a few seconds
+    // (a request can arrive before the program handles window events; while
+    // the prompt shows, a repeated request changes nothing). The prompt's
+    // window id, or empty.
+    std::string closeAndFindPrompt(const std::string& window)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            requestClose(window);
+            const std::string prompt = findWindow(promptTitle, 3);
+            if (!prompt.empty())
+            {
+                if (attempt > 0)
+                    std::cout << "[ note     ] the prompt came after close request " << attempt + 1 << std::endl;
+                return prompt;
+            }
+        }
+        return {};
+    }
+
     void click(const std::string& window, int x, int y)
     {
         runProgram({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
@@ -320,6 +348,21 @@ protected:
     {
         runProgram({"xdotool", "windowfocus", "--sync", window}, path("xdotool_focus.txt"), 10);
         runProgram({"xdotool", "key", "--clearmodifiers", key}, path("xdotool_key.txt"), 10);
+    }
+
+    // Answers the prompt with its shortcut key; the key is pressed again
+    // when the prompt is still there a second later (a bare X server may
+    // give the focus to the prompt only after the first key). True once
+    // the prompt has gone.
+    bool answerPrompt(const std::string& prompt, const std::string& key)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            pressKey(prompt, key);
+            if (waitUntil([&] { return countVisibleWindows(promptTitle) == 0; }, 1))
+                return true;
+        }
+        return false;
     }
 
     bool connectProgram()
@@ -440,8 +483,7 @@ TEST_F(RealRun, WithInputUnmutedItPlaysTheInputOneInstanceOnlyAndDontSaveQuitsWi
     EXPECT_TRUE(program->running());
     EXPECT_GT(probe->recentLevel(), 1e-3);
 
-    requestClose(window);
-    const std::string prompt = findWindow(promptTitle, 10);
+    const std::string prompt = closeAndFindPrompt(window);
     ASSERT_FALSE(prompt.empty()) << visibleWindows() << readText(path("program.log"));
     EXPECT_TRUE(screenshot(prompt, "quit_prompt"));
     // A second close request while it shows opens no second prompt.
@@ -449,8 +491,8 @@ TEST_F(RealRun, WithInputUnmutedItPlaysTheInputOneInstanceOnlyAndDontSaveQuitsWi
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(countVisibleWindows(promptTitle), 1);
 
+    ASSERT_TRUE(answerPrompt(prompt, "d")); // "Don't Save"
     const auto quitAsked = Clock::now();
-    pressKey(prompt, "d"); // "Don't Save"
     EXPECT_EQ(program->finish(5), 0) << readText(path("program.log"));
     std::cout << "[ figures  ] ended " << millisecondsSince(quitAsked) << " ms after \"Don't Save\"" << std::endl;
 
@@ -487,11 +529,10 @@ TEST_F(RealRun, MutedAtFirstStartTheSettingsDialogUnmutesItAndSaveStoresTheState
     EXPECT_TRUE(waitUntil([&] { return geometry(window).getHeight() == 675; }, 5)) << geometry(window).toString();
 
     // Quitting with the dialog open closes it, then asks.
-    requestClose(window);
-    const std::string prompt = findWindow(promptTitle, 10);
+    const std::string prompt = closeAndFindPrompt(window);
     ASSERT_FALSE(prompt.empty()) << readText(path("program.log"));
     EXPECT_EQ(countVisibleWindows("Audio/MIDI Settings"), 0);
-    pressKey(prompt, "s"); // "Save"
+    ASSERT_TRUE(answerPrompt(prompt, "s")); // "Save"
     EXPECT_EQ(program->finish(5), 0) << readText(path("program.log"));
 
     juce::PropertiesFile settings = readSettings();
@@ -514,10 +555,9 @@ TEST_F(RealRun, ADamagedSettingsFileIsKeptAsideAndTheProgramStartsWithDefaults)
     EXPECT_TRUE(waitUntil([&] { return geometry(window).getHeight() == 675 + 30; }, 5)) << geometry(window).toString();
     const juce::File aside = settingsFile.getSiblingFile(settingsFile.getFileName() + ".damaged");
     EXPECT_EQ(aside.loadFileAsString(), "\x01\x02 this is no settings file");
-    requestClose(window);
-    const std::string prompt = findWindow(promptTitle, 10);
+    const std::string prompt = closeAndFindPrompt(window);
     ASSERT_FALSE(prompt.empty()) << readText(path("program.log"));
-    pressKey(prompt, "d");
+    ASSERT_TRUE(answerPrompt(prompt, "d"));
     EXPECT_EQ(program->finish(5), 0);
     EXPECT_NE(readText(path("program.log")).find("kept as"), std::string::npos) << readText(path("program.log"));
     EXPECT_TRUE(readSettings().isValidFile());
@@ -535,10 +575,9 @@ TEST_F(RealRun, WithoutAnySoundDeviceItOpensItsWindowWithTheBarAndQuits)
     EXPECT_TRUE(waitUntil([&] { return geometry(window).getHeight() == 675 + 30; }, 5)) << geometry(window).toString();
     EXPECT_FALSE(probe->hasPort(std::string(title) + ":in_1"));
     EXPECT_TRUE(program->running());
-    requestClose(window);
-    const std::string prompt = findWindow(promptTitle, 10);
+    const std::string prompt = closeAndFindPrompt(window);
     ASSERT_FALSE(prompt.empty()) << readText(path("program.log"));
-    pressKey(prompt, "d");
+    ASSERT_TRUE(answerPrompt(prompt, "d"));
     EXPECT_EQ(program->finish(5), 0) << readText(path("program.log"));
     EXPECT_EQ(readSettings().getValue("shouldMuteInput"), "1");
 }
