@@ -33,3 +33,12 @@ target_include_directories(pyrix_juce_modules
   INTERFACE $<TARGET_PROPERTY:pyrix_juce_modules,INCLUDE_DIRECTORIES>)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(pyrix_juce_modules PRIVATE -w)
+
+# The standalone program's audio devices on Linux: ALSA and JACK. JUCE loads
+# libjack at run time (a missing library or server only removes the JACK
+# device type), so the build needs only its headers (libjack-jackd2-dev).
+# Only the device module's source depends on these, so they are set on it
+# alone and the other JUCE sources stay as they are built everywhere.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+  TARGET_DIRECTORY pyrix_juce_modules
+  PROPERTIES COMPILE_DEFINITIONS "JUCE_ALSA=1;JUCE_JACK=1;JUCE_JACK_CLIENT_NAME=\"VDK Sonavel - Corvane\"")

@@ -18,6 +18,8 @@ public:
     Subprocess& operator=(const Subprocess&) = delete;
 
     bool started() const { return pid > 0; }
+    // Its process id while it runs (not yet waited for), else -1.
+    pid_t processId() const { return pid; }
     bool running();
     // Writes the text to its stdin; false when it cannot take it.
     bool send(const std::string& text);

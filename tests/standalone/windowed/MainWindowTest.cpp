@@ -1,0 +1,258 @@
+// The main window on a virtual display: the muted-input bar, the window's
+// size and position, its "I/O Setup" button, and the quit prompt.
+#include "standalone/StandalonePluginEditor.h"
+#include "standalone/StandalonePluginWrapper.h"
+#include "support/MessageLoop.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+const juce::Array<ChannelConfig> programChannels{ChannelConfig{2, 2}, ChannelConfig{1, 2}, ChannelConfig{1, 1}};
+using Content = StandalonePluginEditor::MainContentComponent;
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    std::unique_ptr<juce::PropertiesFile> settingsIn(const std::string& folder)
+    {
+        juce::PropertiesFile::Options options = StandalonePluginWrapper::settingsFileOptions();
+        options.folderName = juce::String(PyrixTest::makeTemporaryFolder(folder));
+        return std::make_unique<juce::PropertiesFile>(options);
+    }
+
+    static std::unique_ptr<StandalonePluginEditor> openWindow(juce::PropertySet* settings)
+    {
+        auto window = std::make_unique<StandalonePluginEditor>("VDK Sonavel - Corvane", juce::Colours::black, settings,
+                                                               false, juce::String(), nullptr, programChannels);
+        window->setVisible(true);
+        PyrixTest::runMessageLoop(20);
+        return window;
+    }
+
+    static juce::Point<int> centreOfDisplay(const StandalonePluginEditor& window)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getBounds());
+        return display != nullptr ? display->userArea.getCentre() : juce::Point<int>();
+    }
+
+    static int countAlertWindows()
+    {
+        int count = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)) != nullptr)
+                ++count;
+        return count;
+    }
+
+    static juce::AlertWindow* findAlertWindow()
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                return alert;
+        return nullptr;
+    }
+
+    static juce::DialogWindow* findSettingsDialog()
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                if (dialog->getName() == "Audio/MIDI Settings")
+                    return dialog;
+        return nullptr;
+    }
+};
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheMutedInputBarThirtyPixelsAboveTheEditorAndCentresTheWindow)
+{
+    auto settings = settingsIn("first_start");
+    auto window = openWindow(settings.get());
+    Content* content = window->getMainContent();
+    ASSERT_NE(content, nullptr);
+    const juce::Component& editor = content->getShownEditorArea();
+    // Today's processor has no editor: an empty area of the editor's size
+    // stands in for it.
+    EXPECT_EQ(editor.getWidth(), Content::placeholderWidth);
+    EXPECT_EQ(editor.getHeight(), Content::placeholderHeight);
+
+    auto& bar = content->getNotificationArea();
+    EXPECT_TRUE(content->isShowingNotification());
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.getBounds(), juce::Rectangle<int>(0, 0, editor.getWidth(), 30));
+    EXPECT_EQ(bar.getNotification().getText(), "Audio input is muted to avoid feedback loop");
+    EXPECT_EQ(bar.getNotification().getName(), "notification");
+    EXPECT_EQ(bar.getSettingsButton().getButtonText(), "I/O Setup");
+    EXPECT_EQ(bar.getSettingsButton().getBounds(), juce::Rectangle<int>(5, 5, 70, 20));
+    EXPECT_EQ(editor.getY(), 30);
+    EXPECT_EQ(window->getHeight(), editor.getHeight() + 30);
+    EXPECT_EQ(window->getWidth(), editor.getWidth());
+    EXPECT_FALSE(window->getOptionsButton().isVisible());
+    EXPECT_TRUE(window->isUsingNativeTitleBar());
+    EXPECT_FALSE(window->isResizable());
+
+    const juce::Point<int> centre = window->getBounds().getCentre();
+    const juce::Point<int> expected = centreOfDisplay(*window);
+    EXPECT_LE(std::abs(centre.x - expected.x), 1);
+    EXPECT_LE(std::abs(centre.y - expected.y), 1);
+
+    // The bar's colours: steel blue, its bottom row darker.
+    const juce::Image image = bar.createComponentSnapshot(bar.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(image.getPixelAt(200, 2).getARGB(), juce::Colour(92, 146, 184).getARGB());
+    EXPECT_EQ(image.getPixelAt(200, 29).getARGB(), juce::Colour(65, 104, 131).getARGB());
+}
+
+TEST_F(MainWindowTest, UnmutingHidesTheBarShrinksTheWindowAndShowsTheWindowsOwnButton)
+{
+    auto settings = settingsIn("unmute");
+    auto window = openWindow(settings.get());
+    Content* content = window->getMainContent();
+    const int editorHeight = content->getShownEditorArea().getHeight();
+
+    window->getPluginHolder()->getMuteInputValue().setValue(false);
+    PyrixTest::runMessageLoop(50);
+    EXPECT_FALSE(content->getNotificationArea().isVisible());
+    EXPECT_EQ(window->getHeight(), editorHeight);
+    EXPECT_EQ(content->getShownEditorArea().getY(), 0);
+    EXPECT_TRUE(window->getOptionsButton().isVisible());
+
+    window->getPluginHolder()->getMuteInputValue().setValue(true);
+    PyrixTest::runMessageLoop(50);
+    EXPECT_TRUE(content->getNotificationArea().isVisible());
+    EXPECT_EQ(window->getHeight(), editorHeight + 30);
+    EXPECT_FALSE(window->getOptionsButton().isVisible());
+}
+
+TEST_F(MainWindowTest, TheWindowsButtonScalesWithTheWindowWidth)
+{
+    auto settings = settingsIn("button");
+    settings->setValue("shouldMuteInput", false);
+    auto window = openWindow(settings.get());
+    Content* content = window->getMainContent();
+    struct Case
+    {
+        int width;
+        juce::Rectangle<int> bounds;
+    };
+    for (const Case& c : {Case{1200, {15, 6, 69, 18}}, Case{1600, {20, 8, 92, 24}}, Case{800, {10, 4, 46, 12}}})
+    {
+        SCOPED_TRACE(c.width);
+        // The editor changes its size; the content and the window follow.
+        content->getShownEditorArea().setSize(c.width, c.width * 9 / 16);
+        EXPECT_EQ(window->getWidth(), c.width);
+        EXPECT_EQ(window->getHeight(), c.width * 9 / 16);
+        EXPECT_EQ(window->getOptionsButton().getBounds(), c.bounds);
+        EXPECT_EQ(window->getOptionsButton().getParentComponent(), window.get());
+    }
+}
+
+TEST_F(MainWindowTest, AStoredPositionIsTakenUnlessEitherCoordinateIsMinus100)
+{
+    struct Case
+    {
+        int x, y;
+        bool centred;
+    };
+    for (const Case& c : {Case{-100, -100, true}, Case{-100, 40, true}, Case{40, -100, true}, Case{40, 60, false}})
+    {
+        SCOPED_TRACE(juce::String(c.x) + ", " + juce::String(c.y));
+        auto settings = settingsIn("position");
+        settings->setValue("windowX", c.x);
+        settings->setValue("windowY", c.y);
+        auto window = openWindow(settings.get());
+        if (c.centred)
+        {
+            const juce::Point<int> centre = window->getBounds().getCentre();
+            const juce::Point<int> expected = centreOfDisplay(*window);
+            EXPECT_LE(std::abs(centre.x - expected.x), 1);
+            EXPECT_LE(std::abs(centre.y - expected.y), 1);
+        }
+        else
+        {
+            EXPECT_EQ(window->getPosition(), juce::Point<int>(c.x, c.y));
+        }
+        const juce::Point<int> position = window->getPosition();
+        window.reset();
+        // Stored again when the window goes.
+        EXPECT_EQ(settings->getIntValue("windowX"), position.x);
+        EXPECT_EQ(settings->getIntValue("windowY"), position.y);
+    }
+}
+
+TEST_F(MainWindowTest, TheQuitPromptIsAsynchronousOneAtATimeAndCancelKeepsTheProgramRunning)
+{
+    StandalonePluginWrapper application;
+    application.initialise({});
+    ASSERT_NE(application.getMainWindow(), nullptr);
+    PyrixTest::runMessageLoop(20);
+
+    // The window's close button takes the system's quit path.
+    application.getMainWindow()->closeButtonPressed();
+    EXPECT_TRUE(application.isQuitPromptShowing());
+    application.systemRequestedQuit();
+    PyrixTest::runMessageLoop(50);
+    EXPECT_EQ(countAlertWindows(), 1);
+    juce::AlertWindow* prompt = findAlertWindow();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getName(), "Do you want to save the current settings?");
+    EXPECT_EQ(prompt->getNumButtons(), 3);
+    juce::StringArray buttons;
+    for (auto* child : prompt->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            buttons.add(button->getButtonText());
+    EXPECT_EQ(buttons, juce::StringArray({"Save", "Don't Save", "Cancel"}));
+
+    // Cancel (also Escape): nothing is written, the program runs on.
+    prompt->exitModalState(0);
+    PyrixTest::runMessageLoop(50);
+    EXPECT_FALSE(application.isQuitPromptShowing());
+    EXPECT_EQ(countAlertWindows(), 0);
+    EXPECT_NE(application.getMainWindow(), nullptr);
+    EXPECT_FALSE(application.getApplicationProperties().getUserSettings()->containsKey("filterState"));
+
+    // With the settings dialog open, the request closes it first and the
+    // prompt follows about 100 ms later.
+    application.getMainWindow()->getPluginHolder()->openAudioSettingsDialog();
+    PyrixTest::runMessageLoop(50);
+    ASSERT_NE(findSettingsDialog(), nullptr);
+    application.systemRequestedQuit();
+    EXPECT_FALSE(application.isQuitPromptShowing());
+    PyrixTest::runMessageLoop(300);
+    EXPECT_EQ(findSettingsDialog(), nullptr);
+    EXPECT_TRUE(application.isQuitPromptShowing());
+    EXPECT_EQ(countAlertWindows(), 1);
+    if (auto* second = findAlertWindow())
+        second->exitModalState(0);
+    PyrixTest::runMessageLoop(50);
+
+    application.shutdown();
+    EXPECT_EQ(application.getMainWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheNativeWindowStaysUnmappedUntilTheWindowIsMadeVisible)
+{
+    auto settings = settingsIn("unmapped");
+    StandalonePluginEditor window("VDK Sonavel - Corvane", juce::Colours::black, settings.get(), false, juce::String(),
+                                  nullptr, programChannels);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto mapState = [&]
+    {
+        XSync(display, False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, reinterpret_cast<Window>(window.getWindowHandle()), &attributes);
+        return attributes.map_state;
+    };
+    EXPECT_EQ(mapState(), IsUnmapped);
+    window.setVisible(true);
+    PyrixTest::runMessageLoop(20);
+    EXPECT_NE(mapState(), IsUnmapped);
+    XCloseDisplay(display);
+}
