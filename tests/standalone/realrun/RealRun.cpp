@@ -384,11 +384,26 @@ protected:
         const juce::Rectangle<int> area = geometry(window);
         if (area.isEmpty())
             return false;
-        XImage* image = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
-                                  static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return false;
+        // A window that has just been resized is black until the program
+        // paints it again: wait up to 5 s for a painted pixel.
+        XImage* image = nullptr;
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            if (image != nullptr)
+                XDestroyImage(image);
+            image = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
+                              static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
+                              AllPlanes, ZPixmap);
+            if (image == nullptr)
+                return false;
+            bool painted = false;
+            for (int y = 0; y < area.getHeight() && ! painted; y += 7)
+                for (int x = 0; x < area.getWidth() && ! painted; x += 7)
+                    painted = (XGetPixel(image, x, y) & 0xffffff) != 0;
+            if (painted)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         juce::Image picture(juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
         for (int y = 0; y < area.getHeight(); ++y)
             for (int x = 0; x < area.getWidth(); ++x)
