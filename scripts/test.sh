@@ -36,9 +36,11 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest \
+  gui_windowed_PresetBankCommandsTest
 ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir build-asan-gui --output-on-failure -R '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.)'
+  ctest --test-dir build-asan-gui --output-on-failure \
+  -R '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.|windowed\.PresetBankCommandsTest\.(AnswerOfAReplaced|EditorGone|PromptWhoseEditor|AlertWhoseHost))'
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then

@@ -7,6 +7,7 @@
 #include "gui/PresetBankCommands.h"
 
 #include "app/PluginProperties.h"
+#include "app/RigdeckLookAndFeel.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "app/presets/BankFiles.h"
 #include "core/JSON.h"
@@ -908,8 +909,8 @@ TEST_F(PresetBankCommandsTest, SwitchPromptsTable)
     };
     const char* storedMessage = "Current preset is not saved and will be discarded, do you wish to continue?";
     const char* readOnlyMessage = "Currently unsaved settings will be discarded, do you wish to continue?\n\n"
-                                  "'Factory Clean' is read-only: use \"New Preset\" or \"Save into Bank\" to keep "
-                                  "the changes.";
+                                  "'Factory Clean' is read-only.\nTo keep the changes, use \"New Preset\" or "
+                                  "\"Save into Bank\".";
     auto stored = [](PresetBankCommandsTest& t) {
         Pyrix::Program fromHost(*t.currentBank().getProgram(0));
         fromHost.setName(text("From Host"));
@@ -1027,4 +1028,92 @@ TEST_F(PresetBankCommandsTest, AlertWhoseHostIsGoneDropsItsCallback)
     editor.reset();
     runMessageLoop();
     EXPECT_EQ(answer, -1);
+}
+
+// ---- Snapshots --------------------------------------------------------------------------
+
+// Every dialog, prompt and error box as the product draws it, written to
+// build/screenshots/dialogs/ for review.
+TEST_F(PresetBankCommandsTest, DialogSnapshots)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
+    host.sendLookAndFeelChange();
+    const juce::File out = juce::File(PYRIX_SCREENSHOTS_DIR).getChildFile("dialogs");
+    out.createDirectory();
+    auto snapshot = [&out](juce::AlertWindow* window, const char* name) {
+        ASSERT_NE(window, nullptr) << name;
+        runMessageLoop();
+        const auto image = window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
+        // Something is drawn: the window is not one flat colour.
+        const auto corner = image.getPixelAt(2, 2);
+        bool varied = false;
+        for (int y = 0; y < image.getHeight() && !varied; y += 3)
+            for (int x = 0; x < image.getWidth() && !varied; x += 3)
+                varied = image.getPixelAt(x, y) != corner;
+        EXPECT_TRUE(varied) << name;
+        const auto file = out.getChildFile(juce::String(name) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream)) << name;
+    };
+    auto dismiss = [] {
+        while (auto* alert = topAlert())
+        {
+            alert->exitModalState(0);
+            runMessageLoop();
+        }
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Case> dialogs{
+        {"CreatePreset", [this] { commands->showCreatePresetDialog(); }},
+        {"RenamePreset", [this] { commands->showRenamePresetDialog(); }},
+        {"RemovePreset", [this] { commands->showRemovePresetDialog(); }},
+        {"SavePresetIntoBank", [this] { commands->showSavePresetIntoBankDialog(1); }},
+        {"CreateBank", [this] { commands->showCreateBankDialog(); }},
+        {"RenameBank", [this] { commands->showRenameBankDialog(); }},
+        {"RemoveBank", [this] { commands->showRemoveBankDialog(); }},
+        {"CreatePresetInReadOnlyBank", [this] {
+             selectProgram(2, 0);
+             commands->showCreatePresetDialog();
+         }},
+    };
+    for (const auto& c : dialogs)
+    {
+        c.open();
+        snapshot(openDialog(), c.name);
+        dismiss();
+        selectProgram(0, 0);
+    }
+
+    const std::vector<Case> boxes{
+        {"PromptOverwrite",
+         [this] { commands->confirmPresetOverwrite(text("Crunch"), 0, true, {}, {}); }},
+        {"PromptUnsavedChanges", [this] {
+             currentProgram().setValue(0, 0.9f);
+             commands->confirmDiscardPresetChanges(currentProgram(), {}, {});
+         }},
+        {"PromptUnsavedReadOnly", [this] {
+             selectProgram(2, 0);
+             currentProgram().setValue(0, 0.9f);
+             commands->confirmDiscardPresetChanges(currentProgram(), {}, {});
+         }},
+        {"ErrorStoredElsewhere", [this] { showPresetStoredElsewhereError(host, text("Lead")); }},
+        {"ErrorSave", [this] {
+             commands->showErrorBox(text(presetSaveError.c_str()).concat(folderPath().c_str()));
+         }},
+    };
+    for (const auto& c : boxes)
+    {
+        c.open();
+        snapshot(topAlert(), c.name);
+        dismiss();
+        selectProgram(0, 0);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
