@@ -14,6 +14,7 @@
 #include "framework/ProgramBankFiles.h"
 #include "framework/juce_ext/StringConversions.h"
 #include "gui/EditorAlerts.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -601,6 +602,63 @@ TEST_F(PresetBankCommandsTest, SaveThatCannotWriteSaysSoAndKeepsThePresetModifie
     EXPECT_EQ(openDialog()->getName().toStdString(), "Create preset");
 }
 
+TEST_F(PresetBankCommandsTest, AFailedWriteLeavesTheBankFileAsItWas)
+{
+    // A disk that fills up during the write: the old file must survive whole
+    // (it is replaced only once the new content is stored), memory stays.
+    struct Case
+    {
+        const char* what;
+        std::function<void(PresetBankCommandsTest&)> start; // opens the dialog, if any
+        std::function<void(PresetBankCommandsTest&)> answer; // writes
+        std::string message;
+    };
+    const std::string removeError =
+        "Error while removing the preset.\nPlease check your user permissions for the bank folder:\n\n";
+    const std::string bankError =
+        "Error while saving the bank.\nPlease check your user permissions for the bank folder:\n\n";
+    const std::vector<Case> cases{
+        {"save", [](PresetBankCommandsTest& t) { t.currentProgram().setValue(0, 0.9f); },
+         [](PresetBankCommandsTest& t) { t.commands->saveCurrentPreset(); }, presetSaveError},
+        {"new preset", [](PresetBankCommandsTest& t) {
+             t.commands->showCreatePresetDialog();
+             type(t.openDialog(), "PresetName", "Solo");
+         },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, presetSaveError},
+        {"rename preset", [](PresetBankCommandsTest& t) {
+             t.commands->showRenamePresetDialog();
+             type(t.openDialog(), "PresetName", "Heavy");
+         },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, presetSaveError},
+        {"remove preset", [](PresetBankCommandsTest& t) { t.commands->showRemovePresetDialog(); },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, removeError},
+        {"rename bank", [](PresetBankCommandsTest& t) {
+             t.commands->showRenameBankDialog();
+             type(t.openDialog(), "BankName", "Elsewhere");
+         },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, bankError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::string before = readWhole(bankPath("Studio"));
+        ASSERT_GT(before.size(), 1024u);
+        c.start(*this);
+        {
+            PyrixTest::FileSizeLimit full(512);
+            ASSERT_TRUE(full.active);
+            c.answer(*this);
+        }
+        expectErrorBox(c.message + folderPath());
+        EXPECT_EQ(readWhole(bankPath("Studio")), before);
+        EXPECT_EQ(bankNames(), (std::vector<std::string>{"Studio", "Live", "Factory"}));
+        EXPECT_EQ(namesInMemory(0), (std::vector<std::string>{"Clean", "Crunch", "Lead"}));
+        EXPECT_FALSE(fs::exists(bankPath("Elsewhere")));
+        TearDown();
+    }
+}
+
 TEST_F(PresetBankCommandsTest, CopyAndPasteShareOneClipboardAcrossEditors)
 {
     const bool hadClipboard = PresetBankCommands::getPresetClipboard() != nullptr;
@@ -672,8 +730,12 @@ TEST_F(PresetBankCommandsTest, BankNamesBecomeFileNamesOnlyInsideTheBanksFolder)
             pressKey(again, juce::KeyPress::escapeKey);
     }
     for (const auto& entry : fs::recursive_directory_iterator(folder.parent_path()))
+    {
         if (entry.path().extension() == ".bank")
+        {
             EXPECT_EQ(entry.path().parent_path(), folder) << entry.path();
+        }
+    }
     EXPECT_FALSE(fs::exists("/tmp/abs.bank"));
     EXPECT_TRUE(fs::exists(folder / "Escaped.bank"));
     EXPECT_TRUE(fs::exists(folder / "subdir.bank"));
@@ -949,7 +1011,9 @@ TEST_F(PresetBankCommandsTest, SwitchPromptsTable)
             EXPECT_EQ(prompt->getName().toStdString(), "Warning");
             EXPECT_EQ(prompt->getNumButtons(), c.buttons);
             if (c.message != nullptr)
+            {
                 EXPECT_EQ(messageOf(prompt), c.message);
+            }
             pressKey(prompt, c.key);
             EXPECT_EQ(continued, c.continues ? 1 : 0);
             EXPECT_EQ(cancelled, c.continues ? 0 : 1);
