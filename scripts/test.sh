@@ -40,10 +40,11 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # screen, and opened and closed twenty times in a VST3 host and an LV2 UI
 # host (the plug-in modules built with ASan as well).
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest \
+  gui_windowed_PresetBankCommandsTest \
   gui_MainEditorTest gui_windowed_MainEditorWindowTest plugin_editor_Vst3EditorHostTest plugin_editor_Lv2UiHostTest
 ASAN_OPTIONS=detect_leaks=0 \
   ctest --test-dir build-asan-gui --output-on-failure \
-  -R '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.|MainEditorTest\.|windowed\.MainEditorWindowTest\.)|^plugin\.editor\.'
+  -R '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.|windowed\.PresetBankCommandsTest\.(AnswerOfAReplaced|EditorGone|PromptWhoseEditor|AlertWhoseHost)|MainEditorTest\.|windowed\.MainEditorWindowTest\.)|^plugin\.editor\.'
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then
