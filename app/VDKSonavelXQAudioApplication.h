@@ -1,29 +1,20 @@
 #pragma once
 
 #include "app/FactoryProgramList.h"
-#include "app/ParameterBindings.h"
+#include "app/ParameterDispatch.h"
 #include "app/PluginProcessorReporter.h"
 #include "app/PluginProperties.h"
-#include "app/presets/BankFolderLoader.h"
+#include "app/ProgramBankController.h"
 #include "app/SharvoManager.h"
-#include "app/SimulatorStages.h"
+#include "app/chain/SignalChain.h"
+#include "app/presets/BankFolderLoader.h"
 #include "core/BoundedMpscQueue.h"
 #include "core/HashMap.h"
-#include "dsp/GuitarTuner.h"
-#include "dsp/LongPlateReverb.h"
-#include "dsp/NoiseGate.h"
-#include "dsp/PeakDetector.h"
-#include "dsp/PeakHolder.h"
-#include "dsp/PingPongDelayEffect.h"
-#include "dsp/PolyphaseIIROversamplerWrapper.h"
-#include "dsp/SmoothedGain.h"
-#include "dsp/SwitchFader.h"
 #include "framework/Program.h"
 #include "framework/juce_ext/AudioApplication.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -48,6 +39,15 @@ public:
 // their dispatch to the processors, the product's program and per-project
 // metadata, the MIDI commands and the usage reports.
 //
+// It is the JUCE face of three parts that it wires together: the signal
+// chain (SignalChain: the stages, the block, preparation and latency, without
+// JUCE), the parameter dispatch (ParameterDispatch: host parameters and
+// metadata to the chain's processors) and the bank and program controller
+// (ProgramBankController: the default program, the banks, the factory
+// programs). What stays here is the host's side: buses, the block's usage
+// report and MIDI, the host tempo, the hand-over of work between threads,
+// the online service.
+//
 // Threads.
 // - Host parameters change on any thread, the audio thread included (MIDI
 //   bindings). Their dispatch only writes processor settings that the
@@ -65,12 +65,8 @@ public:
 class VDKSonavelXQAudioApplication : public Pyrix::juce_ext::AudioApplication
 {
 public:
-    enum RoutingMode : int
-    {
-        Mono = 0,
-        MonoStereo = 1,
-        Stereo = 2
-    };
+    using RoutingMode = SignalChain::RoutingMode;
+    using enum SignalChain::RoutingMode;
 
     // The parameter identifiers by index for a VST3 wrapper that asks for
     // compatible parameter ids (JUCE 7 has no hook of its own for it).
@@ -86,8 +82,8 @@ public:
         VDKSonavelXQAudioApplication& owner;
     };
 
-    using Oversampler = Pyrix::PolyphaseIIROversamplerWrapper<double, 1>;
-    using Delay = Pyrix::PingPongDelayEffect<double>;
+    using Oversampler = SignalChain::Oversampler;
+    using Delay = SignalChain::Delay;
 
     VDKSonavelXQAudioApplication();
     ~VDKSonavelXQAudioApplication() override;
@@ -155,44 +151,44 @@ public:
     int getCurrentProgram() override;
     void setCurrentProgram(int index) override;
     const juce::String getProgramName(int index) override;
-    const FactoryProgramList& getFactoryPrograms() const { return *factoryPrograms; }
+    const FactoryProgramList& getFactoryPrograms() const { return programs.getFactoryPrograms(); }
 
     // The bank files that the start-up scan passed over, with the reasons.
-    const std::vector<SkippedBankFile>& getSkippedBankFiles() const { return skippedBankFiles; }
+    const std::vector<SkippedBankFile>& getSkippedBankFiles() const { return programs.getSkippedBankFiles(); }
 
     // ---- Members, for the editor and for tests --------------------------------
-    const Pyrix::Program& getDefaultProgram() const { return defaultProgram; }
-    Pyrix::PeakHolder<float>& getInputPeakHolder() { return inputPeakHolder; }
-    Pyrix::GuitarTuner& getTuner() { return tuner; }
-    Pyrix::NoiseGate& getNoiseGate(int channel) { return channel == 0 ? noiseGateL : noiseGateR; }
-    Delay& getPreDelay(int channel) { return channel == 0 ? preDelayL : preDelayR; }
-    Delay& getPostDelay() { return postDelay; }
-    Pyrix::LongPlateReverb& getPreReverb(int channel) { return channel == 0 ? preReverbL : preReverbR; }
-    Pyrix::LongPlateReverb& getPostReverb() { return postReverb; }
-    Oversampler& getOversampler() { return oversampler; }
-    AmpSimulatorStage& getAmpSimulator(int channel) const;
-    CabSimulatorStage& getCabSimulator() { return cabSimulator; }
-    Pyrix::PeakDetector<float>& getInputMeter(int channel) { return channel == 0 ? inputMeterL : inputMeterR; }
-    Pyrix::PeakDetector<float>& getOutputMeter(int channel) { return channel == 0 ? outputMeterL : outputMeterR; }
-    float getInputGain() const noexcept { return inputGain.load(std::memory_order_relaxed); }
-    float getOutputGain() const noexcept { return outputGain.load(std::memory_order_relaxed); }
-    int getRoutingMode() const noexcept { return routingMode.load(std::memory_order_relaxed); }
+    const Pyrix::Program& getDefaultProgram() const { return programs.getDefaultProgram(); }
+    Pyrix::PeakHolder<float>& getInputPeakHolder() { return chain.getInputPeakHolder(); }
+    Pyrix::GuitarTuner& getTuner() { return chain.getTuner(); }
+    Pyrix::NoiseGate& getNoiseGate(int channel) { return chain.getNoiseGate(channel); }
+    Delay& getPreDelay(int channel) { return chain.getPreDelay(channel); }
+    Delay& getPostDelay() { return chain.getPostDelay(); }
+    Pyrix::LongPlateReverb& getPreReverb(int channel) { return chain.getPreReverb(channel); }
+    Pyrix::LongPlateReverb& getPostReverb() { return chain.getPostReverb(); }
+    Oversampler& getOversampler() { return chain.getOversampler(); }
+    AmpSimulatorStage& getAmpSimulator(int channel) const { return chain.getAmpSimulator(channel); }
+    CabSimulatorStage& getCabSimulator() { return chain.getCabSimulator(); }
+    Pyrix::PeakDetector<float>& getInputMeter(int channel) { return chain.getInputMeter(channel); }
+    Pyrix::PeakDetector<float>& getOutputMeter(int channel) { return chain.getOutputMeter(channel); }
+    float getInputGain() const noexcept { return chain.getInputGain(); }
+    float getOutputGain() const noexcept { return chain.getOutputGain(); }
+    int getRoutingMode() const noexcept { return chain.getRoutingMode(); }
     const Pyrix::HashMap<Pyrix::String, Pyrix::String>& getLegacyImpulseResponseNames() const
     {
-        return legacyImpulseResponseNames;
+        return programs.getLegacyImpulseResponseNames();
     }
     PluginProcessorReporter& getReporter() { return reporter; }
     SharvoManager& getServiceManager() { return serviceManager; }
     // The latency of the chain in samples at the prepared rate.
-    int getChainLatency() const noexcept { return chainLatency; }
+    int getChainLatency() const noexcept { return chain.getLatency(); }
     // Whether the online service has been joined (after the first prepare).
     bool waitForServiceConnection(int timeoutMs);
 
     // The oversampling factor for a processing rate: ceil(4 x 44100 / rate),
     // at most 8 (the oversampler realises the power of two below it).
-    static int oversamplingFactorFor(float sampleRate);
+    static int oversamplingFactorFor(float sampleRate) { return SignalChain::oversamplingFactorFor(sampleRate); }
     // 2 x 10^((-12 + 24 x level) / 20): the input gain of an "InputLevel".
-    static float inputGainFor(float level);
+    static float inputGainFor(float level) { return SignalChain::inputGainFor(level); }
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
 
@@ -221,88 +217,31 @@ private:
     // The message thread's share of the flags below (the base's timer).
     void handleMessageThreadRequests() override;
 
-    static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
     void restorePendingState();
-    // The message thread's side of StateRestoreHandOver.
+    // The message thread's side of a state handed over by another thread.
     void restoreHandedOverState();
 
     // Construction steps.
-    void installFactoryBanks();
-    void setProcessorRanges();
-    void fillLegacyImpulseResponseNames();
-    void defineDefaultProgramMetadata();
-    void loadStartupBanks();
     void defineSessionMetadataDefaults();
 
-    // Dispatch pieces.
-    void applyEffectStatus(int index, float value);
-    void applyEffectPosition(int index, float value);
-    void applyStompsStatus(float value);
-    void selectCabinetsForAmpModel(float value);
-    void selectLockedCabinets(int modelIndex);
+    // A locked "Amp Model"'s cabinets: selected at once on the message
+    // thread, else handed to it.
+    void selectCabinetsForAmpModel(int modelIndex);
 
     // Block pieces.
-    void applyPendingAudioThreadWork();
     void followHostTempo();
-    void runChain(float* left, float* right, int n, int road);
     void startServiceConnection();
     void runHandedOverWork();
     void runTap(std::int64_t timeMs);
-    void updateLatency();
-    static int measureResamplingLatency(float sampleRate, int factor);
-    void prepareFades();
 
     // ---- Members, in construction order ------------------------------------------
-    Pyrix::PeakHolder<float> inputPeakHolder;
-    Pyrix::GuitarTuner tuner;
-    Pyrix::NoiseGate noiseGateL;
-    Pyrix::NoiseGate noiseGateR;
-    Delay preDelayL;
-    Delay preDelayR;
-    Delay postDelay;
-    Pyrix::LongPlateReverb preReverbL;
-    Pyrix::LongPlateReverb preReverbR;
-    Pyrix::LongPlateReverb postReverb;
-    Oversampler oversampler;
-    Pyrix::PeakDetector<float> inputMeterL;
-    Pyrix::PeakDetector<float> inputMeterR;
-    Pyrix::PeakDetector<float> outputMeterL;
-    Pyrix::PeakDetector<float> outputMeterR;
-    CabSimulatorStage cabSimulator;
-    std::atomic<float> inputGain{2.0f};
-    std::atomic<float> outputGain{1.0f};
-    // Audio thread: the input and output gains glide to new values, and the
-    // switched stages fade in and out, so no knob or switch clicks.
-    Pyrix::SmoothedGain inputGainL;
-    Pyrix::SmoothedGain inputGainR;
-    Pyrix::SmoothedGain outputGainL;
-    Pyrix::SmoothedGain outputGainR;
-    Pyrix::SwitchFader<double> preDelayFadeL;
-    Pyrix::SwitchFader<double> preDelayFadeR;
-    Pyrix::SwitchFader<double> postDelayFade;
-    Pyrix::SwitchFader<double> preReverbFadeL;
-    Pyrix::SwitchFader<double> preReverbFadeR;
-    Pyrix::SwitchFader<double> postReverbFade;
-    Pyrix::SwitchFader<float> cabFade;
-    Pyrix::Program defaultProgram;
-    TunerParameterBindings tunerBinder;
-    NoiseGateParameterBindings noiseGateBinder;
-    DelayParameterBindings delayBinder;
-    ReverbParameterBindings reverbBinder;
-    AmpSimParameterBindings ampBinder;
-    CabSimParameterBindings cabBinder;
-    std::atomic<int> routingMode{Mono};
-    Pyrix::HashMap<Pyrix::String, Pyrix::String> legacyImpulseResponseNames{16, 0.75f};
+    SignalChain chain;
+    ProgramBankController programs;
+    ParameterDispatch dispatch;
     SharvoManager serviceManager;
     PluginProcessorReporter reporter;
     std::unique_ptr<VDKSonavelXQVST3ClientExtensions> vst3ClientExtensions;
 
-    // The current program's "AmpCabinetLocked", for the threads that may not
-    // read the program.
-    std::atomic<bool> ampCabinetLockedMirror{true};
-    // The reverbs' state is the audio thread's: a reset asked elsewhere waits
-    // for the next block.
-    std::atomic<bool> reverbResetPending{false};
     // Handed to the message thread: the amp model index whose cabinets are
     // to be selected (-1 none), taps and tuner toggles.
     std::atomic<int> pendingLockedModel{-1};
@@ -314,14 +253,9 @@ private:
     bool deferToOfflineBlock();
     std::atomic<int> pendingTunerToggles{0};
     Pyrix::BoundedMpscQueue<std::int64_t> pendingTaps{64};
-    int preparedBlockSize = 0;
     // The host tempo last handed to the delays (audio thread); 0 at first, so
     // the first tempo read counts as a change.
     double lastHostTempo = 0.0;
-    int chainLatency = 0;
-    int resamplingLatency = 0;
-    float latencyRate = 0.0f;
-    int latencyFactor = 0;
     std::thread serviceConnection;
     std::atomic<bool> serviceConnectionStarted{false};
     std::atomic<bool> serviceConnected{false};
@@ -340,11 +274,6 @@ private:
     // goes.
     std::atomic<bool> handOverRequested{false};
     std::atomic<bool> stateRestoreRequested{false};
-    std::vector<SkippedBankFile> skippedBankFiles;
-    std::unique_ptr<FactoryProgramList> factoryPrograms;
-    std::atomic<int> currentFactoryProgram{0};
-    std::mutex pendingStateLock;
-    std::vector<char> pendingState;
 };
 
 // The processor factory of JUCE's plug-in client code; null when the memory

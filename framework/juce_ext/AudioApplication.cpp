@@ -5,8 +5,6 @@
 #include "core/JSON.h"
 #include "core/Utf8.h"
 #include "framework/ProgramBankFiles.h"
-#include "framework/TapTempoDetector.h"
-#include "framework/juce_ext/HostParameterBuilder.h"
 #include "framework/juce_ext/StringConversions.h"
 
 #include <algorithm>
@@ -34,29 +32,10 @@ const String& sessionMetadataMember()
     return name;
 }
 
-// Members of the "Preset - User selected" data; looked up on the audio
-// thread, so they are made once, before audio runs.
-const String& userSelectedBankMember()
-{
-    static const String name("Bank");
-    return name;
-}
-
-const String& userSelectedPresetMember()
-{
-    static const String name("Preset");
-    return name;
-}
-
 const String& defaultProgramName()
 {
     static const String name("Default");
     return name;
-}
-
-bool isDefaultName(const String& name)
-{
-    return name.equalsCaseInsensitive(defaultProgramName());
 }
 }
 
@@ -118,8 +97,6 @@ AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
       programBanks(descriptor_),
       undoHandler(*this)
 {
-    userSelectedBankMember();
-    userSelectedPresetMember();
     // Until the first refresh the record reads tempo 0 and time signature 0/0.
     playPosition.bpm = 0.0;
     playPosition.timeSigNumerator = 0;
@@ -132,13 +109,8 @@ AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
 AudioApplication::~AudioApplication()
 {
     // No tick runs after this; commands and taps still queued are dropped
-    // with the queue.
+    // with the dispatcher's queue, which also lets go of the learn handler.
     stopMessageThreadWork();
-    if (midiLearnHandler != nullptr)
-    {
-        midiLearnHandler->setPendingWorkCallback(nullptr);
-        midiLearnHandler->removeListener(this);
-    }
 }
 
 void AudioApplication::attachToMessageThread()
@@ -347,27 +319,14 @@ bool AudioApplication::convertBankFilesToProgramFiles(const File& sourceFolder, 
 
 void AudioApplication::buildHostParameters(const Program& prototype)
 {
-    HostParameterBuilder::build(*this, &hostParameterListener, prototype, getCurrentProgramPointer());
-    ensureParameterRecords();
+    parameterValues.buildHostParameters(prototype, getCurrentProgramPointer());
 }
 
 void AudioApplication::setMidiLearnHandler(MidiLearnHandler* handler)
 {
-    if (handler == nullptr)
-        return;
-    if (handler != midiLearnHandler.get())
-    {
-        if (midiLearnHandler != nullptr)
-        {
-            midiLearnHandler->setPendingWorkCallback(nullptr);
-            midiLearnHandler->removeListener(this);
-        }
-        midiLearnHandler.reset(handler);
-    }
     // Learned messages wait in the handler until the message thread's timer
-    // finds them; the audio thread has nobody to wake.
-    midiLearnHandler->setPendingWorkCallback(nullptr);
-    midiLearnHandler->addListener(this);
+    // finds them.
+    midiDispatcher.setHandler(handler, this);
 }
 
 Result AudioApplication::handleEvent(Event event)
@@ -391,8 +350,7 @@ Program* AudioApplication::getCurrentProgramPointer()
 
 juce::AudioProcessorParameter* AudioApplication::getHostParameter(int index) const
 {
-    const auto& parameters = getParameters();
-    return index >= 0 && index < parameters.size() ? parameters.getUnchecked(index) : nullptr;
+    return parameterValues.getHostParameter(index);
 }
 
 void AudioApplication::applyCurrentProgram()
@@ -400,7 +358,7 @@ void AudioApplication::applyCurrentProgram()
     Program* program = getCurrentProgramPointer();
     if (program == nullptr)
         return;
-    ensureParameterRecords();
+    parameterValues.ensureRecords(program);
     // Applying is no edit: what the hooks write back into the program (values
     // that follow from it, the preset bindings as they load) leaves its
     // unsaved-edits mark as it was.
@@ -411,20 +369,18 @@ void AudioApplication::applyCurrentProgram()
     // program is about to be heard as it is stored: values still waiting to
     // reach the previous program are dropped. Listeners still to hear of a
     // value MIDI gave hear of it first, as they would have before.
-    notifyPendingMidiValues();
-    discardPendingParameterValues();
+    parameterValues.notifyPendingMidiValues();
+    parameterValues.discardPendingValues();
     const int count = program->getNumParameters();
-    const int records = numParameterRecords.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
     {
         const float value = program->getParameterValue(i);
-        if (i < records)
-            storedValues[static_cast<size_t>(i)].store(value, std::memory_order_relaxed);
+        parameterValues.setStoredValue(i, value);
         if (auto* parameter = getHostParameter(i))
             parameter->setValueNotifyingHost(value);
         applyParameterChange(i, value);
     }
-    discardPendingParameterValues();
+    parameterValues.discardPendingValues();
 
     // 2. Metadata, in table order; refused entries stay in the program
     // unapplied. Taken as a list first, as the hooks may change the program.
@@ -438,19 +394,7 @@ void AudioApplication::applyCurrentProgram()
     }
 
     // 3. The preset MIDI bindings; a program without the key keeps them.
-    if (midiLearnHandler != nullptr)
-    {
-        program = getCurrentProgramPointer();
-        const String& key = midiLearnHandler->getProgramBindingsKey();
-        if (program != nullptr && program->hasMetadata(key))
-        {
-            const Variant bindings = program->getMetadata(key);
-            if (bindings.isNull())
-                midiLearnHandler->clearProgramBindings();
-            else
-                midiLearnHandler->loadProgramBindings(bindings);
-        }
-    }
+    midiDispatcher.loadProgramBindings();
 
     if (getCurrentProgramPointer() == applied)
         applied->setModified(wasModified);
@@ -586,7 +530,7 @@ void AudioApplication::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     // For an application made before the message manager.
     startMessageThreadWork();
-    ensureParameterRecords();
+    parameterValues.ensureRecords(getCurrentProgramPointer());
     prepareSampleRate(static_cast<float>(sampleRate));
     prepareBlockSize(samplesPerBlock);
 }
@@ -649,144 +593,27 @@ const AudioApplication::PlayPosition& AudioApplication::getPlayPosition()
 
 // ---- Parameter values across threads ------------------------------------------------
 
-void AudioApplication::ensureParameterRecords()
-{
-    const int count = getParameters().size();
-    if (numParameterRecords.load(std::memory_order_acquire) >= count || count == 0)
-        return;
-    // Only grows, and only from set-up code (parameter building, prepare),
-    // before any other thread stores values.
-    auto values = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(count));
-    auto pending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
-    auto midi = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(count));
-    auto midiPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
-    const Program* program = getCurrentProgramPointer();
-    for (int i = 0; i < count; ++i)
-    {
-        float value = 0.0f;
-        if (program != nullptr && i < program->getNumParameters())
-            value = program->getParameterValue(i);
-        else if (auto* parameter = getHostParameter(i))
-            value = parameter->getValue();
-        values[static_cast<size_t>(i)].store(value, std::memory_order_relaxed);
-        pending[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
-        midi[static_cast<size_t>(i)].store(value, std::memory_order_relaxed);
-        midiPending[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
-    }
-    storedValues = std::move(values);
-    pendingValues = std::move(pending);
-    midiValues = std::move(midi);
-    pendingMidiNotifications = std::move(midiPending);
-    numParameterRecords.store(count, std::memory_order_release);
-}
-
 float AudioApplication::getStoredParameterValue(int index) const noexcept
 {
-    if (index < 0 || index >= numParameterRecords.load(std::memory_order_acquire))
-        return 0.0f;
-    return storedValues[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+    return parameterValues.getStoredValue(index);
 }
 
 void AudioApplication::storeParameterValue(int index, float value)
 {
-    if (!std::isfinite(value))
-        return;
-    const bool hasRecord = index >= 0 && index < numParameterRecords.load(std::memory_order_acquire);
-    if (hasRecord)
-        storedValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
-
     if (onMessageThread())
-    {
-        if (hasRecord)
-            pendingValues[static_cast<size_t>(index)].store(false, std::memory_order_relaxed);
-        Program* program = getCurrentProgramPointer();
-        if (program != nullptr && index >= 0 && index < program->getNumParameters())
-            program->setValue(index, value);
-        return;
-    }
-    if (!hasRecord)
-        return;
-    pendingValues[static_cast<size_t>(index)].store(true, std::memory_order_release);
-    pendingValuesPosted.store(true, std::memory_order_release);
+        parameterValues.storeOnMessageThread(index, value, getCurrentProgramPointer());
+    else
+        parameterValues.storeFromOtherThread(index, value);
 }
 
 void AudioApplication::flushPendingParameterValues()
 {
-    pendingValuesPosted.store(false, std::memory_order_release);
-    const int records = numParameterRecords.load(std::memory_order_acquire);
-    Program* program = getCurrentProgramPointer();
-    for (int i = 0; i < records; ++i)
-    {
-        if (!pendingValues[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
-            continue;
-        if (program != nullptr && i < program->getNumParameters())
-            program->setValue(i, storedValues[static_cast<size_t>(i)].load(std::memory_order_relaxed));
-    }
+    parameterValues.flushPendingValues(getCurrentProgramPointer());
 }
 
 void AudioApplication::setParameterFromMidi(int index, float value)
 {
-    auto* parameter = getHostParameter(index);
-    if (parameter == nullptr || !std::isfinite(value))
-        return;
-    if (onMessageThread() || index >= numParameterRecords.load(std::memory_order_acquire))
-    {
-        parameter->setValueNotifyingHost(value);
-        return;
-    }
-    // What setValueNotifyingHost does, minus the listener lock: the value,
-    // then the application's listener (the processing hears it now).
-    parameter->setValue(value);
-    static_cast<juce::AudioProcessorParameter::Listener&>(*this).parameterValueChanged(index, value);
-    // The rest of the listeners hear of it on the message thread.
-    midiValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
-    pendingMidiNotifications[static_cast<size_t>(index)].store(true, std::memory_order_release);
-    midiNotificationsPosted.store(true, std::memory_order_release);
-}
-
-void AudioApplication::notifyPendingMidiValues()
-{
-    if (!midiNotificationsPosted.exchange(false, std::memory_order_acq_rel))
-        return;
-    const int records = numParameterRecords.load(std::memory_order_acquire);
-    notifyingMidiThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-    for (int i = 0; i < records; ++i)
-    {
-        if (!pendingMidiNotifications[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
-            continue;
-        auto* parameter = getHostParameter(i);
-        if (parameter == nullptr)
-            continue;
-        // The value is the parameter's already; a newer one stored meanwhile
-        // is sent now and once more at the next round.
-        const float value = midiValues[static_cast<size_t>(i)].load(std::memory_order_relaxed);
-        notifyingMidiIndex.store(i, std::memory_order_release);
-        parameter->sendValueChangedMessageToListeners(value);
-        notifyingMidiIndex.store(-1, std::memory_order_release);
-    }
-    notifyingMidiThread.store(nullptr, std::memory_order_relaxed);
-}
-
-void AudioApplication::HostParameterListener::parameterValueChanged(int parameterIndex, float newValue)
-{
-    // The notification of a MIDI value the application's listener has had.
-    if (owner.notifyingMidiIndex.load(std::memory_order_acquire) == parameterIndex
-        && owner.notifyingMidiThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
-        return;
-    static_cast<juce::AudioProcessorParameter::Listener&>(owner).parameterValueChanged(parameterIndex, newValue);
-}
-
-void AudioApplication::HostParameterListener::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
-{
-    static_cast<juce::AudioProcessorParameter::Listener&>(owner).parameterGestureChanged(parameterIndex,
-                                                                                         gestureIsStarting);
-}
-
-void AudioApplication::discardPendingParameterValues()
-{
-    const int records = numParameterRecords.load(std::memory_order_acquire);
-    for (int i = 0; i < records; ++i)
-        pendingValues[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
+    parameterValues.setFromMidi(index, value, onMessageThread());
 }
 
 void AudioApplication::handleMessageThreadWork()
@@ -799,12 +626,11 @@ void AudioApplication::handleMessageThreadWork()
     messageThreadTickRunning.store(true);
     if (!messageThreadWorkStopped.load())
     {
-        if (midiLearnHandler != nullptr && midiLearnHandler->hasPendingWork())
-            midiLearnHandler->handlePendingWork();
-        if (pendingValuesPosted.load(std::memory_order_acquire))
+        midiDispatcher.handlePendingLearnWork();
+        if (parameterValues.hasPendingValues())
             flushPendingParameterValues();
-        notifyPendingMidiValues();
-        runMidiJobs();
+        parameterValues.notifyPendingMidiValues();
+        midiDispatcher.runJobs();
         handleMessageThreadRequests();
     }
     messageThreadTickRunning.store(false);
@@ -814,62 +640,28 @@ void AudioApplication::handleMessageThreadWork()
 
 void AudioApplication::feedMidiLearn(const juce::MidiMessage& message, bool stopAfterThis)
 {
-    if (midiLearnHandler == nullptr)
-        return;
-    MidiLearnHandler::LearnEvent event;
-    if (message.isController())
-    {
-        event.kind = MidiBinding::controlChange;
-        event.number = static_cast<uint8_t>(message.getControllerNumber());
-        event.value = static_cast<float>(message.getControllerValue()) / 127.0f;
-        event.channel = message.getChannel();
-    }
-    else if (message.isProgramChange())
-    {
-        event.kind = MidiBinding::programChange;
-        event.number = static_cast<uint8_t>(message.getProgramChangeNumber());
-    }
-    else
-    {
-        return;
-    }
-    // Learned on the message thread, where the tables change and the global
-    // bindings file is saved.
-    midiLearnHandler->postLearnEvent(event, stopAfterThis);
+    midiDispatcher.feedLearn(message, stopAfterThis);
 }
 
 void AudioApplication::startMidiLearn(int scope, int target, float minimum, float maximum, const Variant& data,
                                       bool tap, const MidiLearnHandler::MessageKey* replace)
 {
-    if (midiLearnHandler == nullptr)
-        return;
-    midiLearnHandler->beginLearning(
-        MidiBinding(scope, target, MidiBinding::noKind, MidiBinding::noNumber, minimum, maximum, data, tap), replace);
+    midiDispatcher.startLearning(scope, target, minimum, maximum, data, tap, replace);
 }
 
 void AudioApplication::stopMidiLearn()
 {
-    if (midiLearnHandler != nullptr)
-        midiLearnHandler->stopLearning();
+    midiDispatcher.stopLearning();
 }
 
 void AudioApplication::midiLearnRequested(MidiLearnRequest& request)
 {
-    if (midiLearnHandler == nullptr || (request.scope != 0 && request.scope != 1))
-        return;
-    const MidiLearnTarget& target = request.target;
-    midiLearnHandler->beginLearning(MidiBinding(request.scope, target.target, MidiBinding::noKind,
-                                                MidiBinding::noNumber, target.minimum, target.maximum, target.data,
-                                                target.tap),
-                                    nullptr);
+    midiDispatcher.startLearning(request);
 }
 
 void AudioApplication::programBindingsChanged(MidiLearnHandler* handler, const MidiBinding&, int)
 {
-    if (handler == nullptr || handler != midiLearnHandler.get())
-        return;
-    if (Program* program = getCurrentProgramPointer())
-        handler->storeProgramBindings(*program);
+    midiDispatcher.storeProgramBindings(handler);
 }
 
 void AudioApplication::globalBindingsChanged(MidiLearnHandler*, const MidiBinding&, int)
@@ -878,102 +670,12 @@ void AudioApplication::globalBindingsChanged(MidiLearnHandler*, const MidiBindin
 
 void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
 {
-    if (midiLearnHandler == nullptr)
-        return;
-    const MidiLearnHandler::AudioThreadReader bindings(*midiLearnHandler);
-
-    if (message.isController())
-    {
-        const auto number = static_cast<uint8_t>(message.getControllerNumber());
-        const float d = std::clamp(static_cast<float>(message.getControllerValue()) / 127.0f, 0.0f, 1.0f);
-        if (!bindings.hasControlChangeBindings(number))
-            return;
-        for (const MidiBinding& binding : bindings.getControlChangeBindings(number))
-        {
-            if (binding.isCommand())
-                triggerMidiCommand(binding);
-            else if (binding.tap)
-                postTap(binding);
-            else if (getHostParameter(binding.target) != nullptr)
-                setParameterFromMidi(binding.target, binding.minimum + (binding.maximum - binding.minimum) * d);
-        }
-        return;
-    }
-
-    if (message.isProgramChange())
-    {
-        const auto number = static_cast<uint8_t>(message.getProgramChangeNumber());
-        if (!bindings.hasProgramChangeBindings(number))
-            return;
-        const auto& set = bindings.getProgramChangeBindings(number);
-        if (set.isEmpty())
-            return;
-        for (const MidiBinding& binding : set)
-        {
-            if (binding.isCommand())
-            {
-                triggerMidiCommand(binding);
-            }
-            else if (binding.tap)
-            {
-                postTap(binding);
-            }
-            else if (getHostParameter(binding.target) != nullptr)
-            {
-                const float lo = std::min(binding.minimum, binding.maximum);
-                const float hi = std::max(binding.minimum, binding.maximum);
-                // The lock-free record, not the program: the message thread
-                // may be replacing or deleting programs meanwhile.
-                const float current = getStoredParameterValue(binding.target);
-                setParameterFromMidi(binding.target, current >= hi ? lo : hi);
-            }
-        }
-    }
-}
-
-void AudioApplication::postMidiJob(MidiJob&& job)
-{
-    // A full queue drops the new job (counted by the queue): waiting or
-    // growing it is not possible on the audio thread. The message thread's
-    // timer finds it.
-    midiJobs.tryPush(std::move(job));
-}
-
-void AudioApplication::runMidiJobs()
-{
-    // At most one queue's worth per tick, so producers that keep posting
-    // cannot hold the message thread here; the rest runs at the next one.
-    MidiJob job;
-    for (int i = 0; i < midiJobCapacity; ++i)
-    {
-        if (!midiJobs.tryPop(job))
-            return;
-        if (job.tap)
-            runTap(job.timeMs, job.minimum, job.maximum, job.target);
-        else
-            runMidiCommand(job.command, job.bankName, job.programName);
-        job = MidiJob();
-    }
+    midiDispatcher.dispatch(message);
 }
 
 void AudioApplication::triggerMidiCommand(const MidiBinding& binding)
 {
-    MidiJob job;
-    job.command = binding.target;
-    if (binding.target == MidiBinding::presetUserSelected && binding.data.isObject())
-    {
-        // Only the two texts are kept (shared, not copied), so no copy of
-        // the data's tree is made here.
-        const auto& members = binding.data.getObject();
-        const Variant& bankText = members.getValue(userSelectedBankMember());
-        const Variant& programText = members.getValue(userSelectedPresetMember());
-        if (bankText.isString() && programText.isString())
-        {
-            job.bankName = bankText.getString();
-            job.programName = programText.getString();
-        }
-    }
-    postMidiJob(std::move(job));
+    midiDispatcher.postCommand(binding);
 }
 
 void AudioApplication::postTap(const MidiBinding& binding)
@@ -983,101 +685,52 @@ void AudioApplication::postTap(const MidiBinding& binding)
 
 void AudioApplication::postTapAt(const MidiBinding& binding, std::int64_t timeMs)
 {
-    MidiJob job;
-    job.tap = true;
-    job.target = binding.target;
-    job.minimum = binding.minimum;
-    job.maximum = binding.maximum;
-    job.timeMs = timeMs;
-    postMidiJob(std::move(job));
+    midiDispatcher.postTap(binding, timeMs);
 }
 
-void AudioApplication::runMidiCommand(int command, const String& bankText, const String& programText)
+void AudioApplication::MidiBindingOwner::routeCommand(const MidiBinding& binding)
 {
-    if (programBanks.getCurrentBankIndex() < 0)
-        return;
-    switch (command)
-    {
-        case MidiBinding::presetNext:
-            stepProgram(1);
-            break;
-        case MidiBinding::presetPrevious:
-            stepProgram(-1);
-            break;
-        case MidiBinding::presetUserSelected:
-        {
-            if (bankText.isNull() || programText.isNull())
-                return; // the data was not an object with both texts
-            String bankName = bankText;
-            if (isDefaultName(bankName))
-                bankName = ProgramBank::userBankName();
-            const int bankIndex = programBanks.indexOfBank(bankName);
-            if (bankIndex == -1)
-                return;
-            String programName = programText;
-            if (isDefaultName(programName))
-                programName = ProgramBank::userProgramName();
-            const int programIndex = programBanks.getBank(bankIndex).indexOfProgram(programName);
-            if (programIndex == -1)
-                return;
-            if (Program* current = getCurrentProgramPointer())
-                current->revertToDefaults(true);
-            discardPendingParameterValues();
-            programBanks.setCurrentBankIndex(bankIndex);
-            selectProgram(programIndex, true);
-            break;
-        }
-        default:
-            break;
-    }
+    owner.triggerMidiCommand(binding);
 }
 
-void AudioApplication::stepProgram(int direction)
+void AudioApplication::MidiBindingOwner::routeTap(const MidiBinding& binding)
 {
-    ProgramBank& bank = programBanks.getCurrentBank();
-    const int count = bank.getNumPrograms();
-    const int current = bank.getCurrentProgramIndex();
-    if (count <= 1 || current < 0 || current >= count)
-        return;
-    auto step = [count, direction](int index) { return (index + direction + count) % count; };
-
-    int candidate = step(current);
-    int visited = 1;
-    while (isDefaultName(bank.getProgram(candidate)->getName()))
-    {
-        if (visited >= count)
-            return; // every program is named "Default"
-        candidate = step(candidate);
-        ++visited;
-    }
-    // Landing on the current program again changes nothing: its unsaved
-    // changes stay, and stay heard.
-    if (candidate == current)
-        return;
-    if (Program* program = getCurrentProgramPointer())
-        program->revertToDefaults(true);
-    discardPendingParameterValues();
-    selectProgram(candidate, false);
+    owner.postTap(binding);
 }
 
-void AudioApplication::runTap(std::int64_t timeMs, float minimum, float maximum, int target)
+void AudioApplication::MidiBindingOwner::setParameterFromMidi(int index, float value)
 {
-    // One detector for every tap binding of every instance.
-    static TapTempoDetector detector(3, 3000, 2.0, 960.0);
-    if (!detector.tap(timeMs))
-        return;
-    const auto interval = static_cast<float>(detector.getIntervalMs());
-    float value = 0.0f;
-    if (maximum == minimum)
-        value = interval >= maximum ? 1.0f : 0.0f; // an empty span: no division by zero
-    else if (interval > maximum)
-        value = 1.0f;
-    else if (interval < minimum)
-        value = 0.0f;
-    else
-        value = (interval - minimum) / (maximum - minimum);
-    if (auto* parameter = getHostParameter(target))
-        parameter->setValueNotifyingHost(value);
+    owner.setParameterFromMidi(index, value);
+}
+
+juce::AudioProcessorParameter* AudioApplication::MidiBindingOwner::getHostParameter(int index) const
+{
+    return owner.getHostParameter(index);
+}
+
+float AudioApplication::MidiBindingOwner::getStoredParameterValue(int index) const noexcept
+{
+    return owner.getStoredParameterValue(index);
+}
+
+ProgramBankAggregator& AudioApplication::MidiBindingOwner::getProgramBanks()
+{
+    return owner.programBanks;
+}
+
+Program* AudioApplication::MidiBindingOwner::getCurrentProgram()
+{
+    return owner.getCurrentProgramPointer();
+}
+
+void AudioApplication::MidiBindingOwner::discardPendingParameterValues()
+{
+    owner.parameterValues.discardPendingValues();
+}
+
+void AudioApplication::MidiBindingOwner::selectProgram(int index, bool force)
+{
+    owner.selectProgram(index, force);
 }
 
 // ---- Listeners ----------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "core/String.h"
 #include "core/Variant.h"
 #include "framework/ApplicationDescriptor.h"
-#include "core/BoundedMpscQueue.h"
 #include "framework/MidiBinding.h"
 #include "framework/MidiBindingChangeListener.h"
 #include "framework/MidiLearnHandler.h"
@@ -16,6 +15,8 @@
 #include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/AbstractUndoRedoHandler.h"
 #include "framework/juce_ext/Event.h"
+#include "framework/juce_ext/MidiBindingDispatcher.h"
+#include "framework/juce_ext/ParameterValueStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,6 +45,12 @@ namespace Pyrix::juce_ext
 // The host sees one program named "Default"; presets live only in the bank
 // list.
 //
+// Two parts of it are classes of their own, which the application wires to
+// its hooks and its message-thread timer: the host parameters with their
+// values across threads (ParameterValueStore) and the MIDI side, the learn
+// handler, the bound dispatch and the queued commands and taps
+// (MidiBindingDispatcher).
+//
 // Threads. Programs, banks, metadata and undo belong to the message thread.
 // The audio thread (and any other thread that moves a host parameter) never
 // touches a program: a value stored from such a thread goes into a lock-free
@@ -51,16 +58,13 @@ namespace Pyrix::juce_ext
 // program shortly after. MIDI commands, taps and learned messages run on the
 // message thread as posted jobs, which do nothing once the application is
 // gone. Commands and taps travel as plain records through a fixed-size
-// lock-free queue that the application owns, so posting them from the audio
-// thread allocates nothing.
+// lock-free queue, so posting them from the audio thread allocates nothing.
 //
 // A parameter moved by MIDI on another thread (a bound controller or program
 // change) reaches the processing at once: its host parameter takes the value
-// and the application's parameter listener runs, as for any change. JUCE's
-// notification of the parameter's listeners (the host's wrapper, an editor)
-// locks the parameter's listener lock, so it waits, latest value per
-// parameter, for the message thread, which sends it without running the
-// application's listener again.
+// and the application's parameter listener runs, as for any change. The
+// notification of the parameter's other listeners waits for the message
+// thread (see ParameterValueStore).
 //
 // Nothing that the audio thread calls here takes a lock or posts a message:
 // whether a call runs on the message thread is answered from the thread id
@@ -175,7 +179,7 @@ public:
 
     // Takes ownership of the handler (null changes nothing) and listens to it.
     virtual void setMidiLearnHandler(MidiLearnHandler* handler);
-    MidiLearnHandler* getMidiLearnHandler() const { return midiLearnHandler.get(); }
+    MidiLearnHandler* getMidiLearnHandler() const { return midiDispatcher.getHandler(); }
 
     // Validated by validateProgramMetadata; when accepted, stored in the
     // current program and applied by applyProgramMetadata.
@@ -220,8 +224,8 @@ public:
 
     // Commands and taps waiting for the message thread: at most this many;
     // one posted while the queue is full is dropped and counted.
-    static constexpr int midiJobCapacity = 1024;
-    std::uint64_t getNumDroppedMidiJobs() const noexcept { return midiJobs.getNumDropped(); }
+    static constexpr int midiJobCapacity = MidiBindingDispatcher::jobCapacity;
+    std::uint64_t getNumDroppedMidiJobs() const noexcept { return midiDispatcher.getNumDroppedJobs(); }
 
     // ---- Listeners ------------------------------------------------------------
     // Stores the value in the current program, then applyParameterChange.
@@ -313,80 +317,42 @@ private:
         AudioApplication& owner;
     };
 
-    // A posted command or tap. Plain data: filling one on the audio thread
-    // only shares texts by reference count.
-    struct MidiJob
-    {
-        // A tap, or else the command with this id.
-        bool tap = false;
-        int command = 0;
-        // Tap: the target parameter index, the binding's range and the time.
-        int target = 0;
-        float minimum = 0.0f;
-        float maximum = 0.0f;
-        std::int64_t timeMs = 0;
-        // "Preset - User selected": the "Bank" and "Preset" texts of the
-        // binding's data; null when the data is not an object with both.
-        String bankName;
-        String programName;
-    };
-
-    // The listener registered with every host parameter: forwards to the
-    // application's listener, except for the notification of a value that
-    // already went through it (see setParameterFromMidi).
-    class HostParameterListener : public juce::AudioProcessorParameter::Listener
+    // What the MIDI dispatcher reaches of the application: commands and taps
+    // through the virtual triggerMidiCommand and postTap, bound values
+    // through setParameterFromMidi, the programs and banks for commands.
+    class MidiBindingOwner : public MidiBindingDispatcher::Owner
     {
     public:
-        explicit HostParameterListener(AudioApplication& owner_) : owner(owner_) {}
-        void parameterValueChanged(int parameterIndex, float newValue) override;
-        void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+        explicit MidiBindingOwner(AudioApplication& owner_) : owner(owner_) {}
+        void routeCommand(const MidiBinding& binding) override;
+        void routeTap(const MidiBinding& binding) override;
+        void setParameterFromMidi(int index, float value) override;
+        juce::AudioProcessorParameter* getHostParameter(int index) const override;
+        float getStoredParameterValue(int index) const noexcept override;
+        ProgramBankAggregator& getProgramBanks() override;
+        Program* getCurrentProgram() override;
+        void discardPendingParameterValues() override;
+        void selectProgram(int index, bool force) override;
 
     private:
         AudioApplication& owner;
     };
 
     void handleMessageThreadWork();
-    // Sends the parameter notifications that MIDI left for the message
-    // thread, in index order.
-    void notifyPendingMidiValues();
     // Records the message manager's thread and starts the timer, once a
     // message manager exists.
     void attachToMessageThread();
-    void ensureParameterRecords();
     // Writes the values stored from other threads into the current program.
     void flushPendingParameterValues();
-    void discardPendingParameterValues();
-    void postMidiJob(MidiJob&& job);
-    // Runs the queued commands and taps in posting order.
-    void runMidiJobs();
-    void runMidiCommand(int command, const String& bankText, const String& programText);
-    void stepProgram(int direction);
-    void runTap(std::int64_t timeMs, float minimum, float maximum, int target);
 
     PlayPosition playPosition;
     ProgramBankAggregator programBanks;
     UndoRedoHandler undoHandler;
-    std::unique_ptr<MidiLearnHandler> midiLearnHandler;
     HashMap<String, Variant> sessionMetadata{16, 0.75f};
     HashMap<String, Variant> runtimeMetadata{16, 0.75f};
 
-    // Per host parameter: the last stored value and whether it still has to
-    // reach the current program. Sized once, before audio runs.
-    std::unique_ptr<std::atomic<float>[]> storedValues;
-    std::unique_ptr<std::atomic<bool>[]> pendingValues;
-    std::atomic<int> numParameterRecords{0};
-    std::atomic<bool> pendingValuesPosted{false};
-    // Per host parameter: the latest value MIDI gave it away from the message
-    // thread and whether its listeners still have to hear of it.
-    std::unique_ptr<std::atomic<float>[]> midiValues;
-    std::unique_ptr<std::atomic<bool>[]> pendingMidiNotifications;
-    std::atomic<bool> midiNotificationsPosted{false};
-    // The parameter whose listeners are being told of a MIDI value, and the
-    // thread telling them (-1 and null otherwise): that notification does
-    // not reach the application's listener.
-    std::atomic<int> notifyingMidiIndex{-1};
-    std::atomic<juce::Thread::ThreadID> notifyingMidiThread{nullptr};
-    HostParameterListener hostParameterListener{*this};
+    // The host parameters and their values across threads.
+    ParameterValueStore parameterValues{*this, *this};
 
     // The message manager's thread as recorded on the message thread; null
     // until a message manager exists.
@@ -396,10 +362,12 @@ private:
     std::atomic<bool> messageThreadWorkStopped{false};
     std::atomic<bool> messageThreadTickRunning{false};
 
-    // Filled by any thread, emptied by the message thread. The timer stops
-    // when the application is deleted (it is the last member, so it goes
-    // first), and the queue goes with it, so a job left in it never runs.
-    BoundedMpscQueue<MidiJob> midiJobs{midiJobCapacity};
+    // The learn handler, the bound dispatch and the queue of commands and
+    // taps. The timer stops when the application is deleted (it is the last
+    // member, so it goes first), and the queue goes with the dispatcher, so
+    // a job left in it never runs.
+    MidiBindingOwner midiBindingOwner{*this};
+    MidiBindingDispatcher midiDispatcher{midiBindingOwner};
     MessageThreadTimer messageThreadTimer{*this};
 };
 }

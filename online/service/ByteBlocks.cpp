@@ -1,5 +1,7 @@
 #include "online/service/ByteBlocks.h"
 
+#include "core/Utf8.h"
+
 #include <cstring>
 #include <limits>
 
@@ -17,7 +19,19 @@ juce::String blockToText(const HeapBlock<uint8>& block)
 {
     if (block.getSize() <= 0)
         return {};
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(block.getData()), static_cast<int>(block.getSize()));
+    return textFromUtf8Bytes(reinterpret_cast<const char*>(block.getData()), static_cast<std::size_t>(block.getSize()));
+}
+
+// Two checks: the first refuses a NUL before the end (JUCE's own check stops
+// there, its conversion does not), the second is exactly what JUCE's
+// conversion requires of its input.
+juce::String textFromUtf8Bytes(const char* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) ||
+        !isValidUtf8(bytes, static_cast<int32_t>(size), true) ||
+        !juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)))
+        return {};
+    return juce::String::fromUTF8(bytes, static_cast<int>(size));
 }
 
 void readFileToBlock(const juce::File& file, HeapBlock<uint8>& block)

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "online/service/Base64.h"
+#include "online/service/ByteBlocks.h"
 
 namespace Pyrix::online
 {
@@ -20,7 +21,7 @@ juce::var decodeJwtPayload(const juce::String& token)
     try
     {
         const std::string json = Base64::decode(payload);
-        return juce::JSON::parse(juce::String::fromUTF8(json.data(), static_cast<int>(json.size())));
+        return juce::JSON::parse(textFromUtf8Bytes(json.data(), json.size()));
     }
     catch (const std::exception&)
     {

@@ -115,3 +115,37 @@ TEST(SharvoServiceUrl, TheOverrideFileIsReadFromTheDocumentsFolderAndNoAddressIs
     EXPECT_EQ(getSharvoServiceUrl(), "");
     file.deleteRecursively();
 }
+
+// Deciphered with a wrong key or read from a damaged file, a block holds
+// arbitrary bytes; JUCE's UTF-8 conversion reads and writes past its buffers
+// for invalid sequences, so such a block must give an empty text.
+TEST(ByteBlocks, BytesThatAreNotUtf8GiveAnEmptyText)
+{
+    const std::vector<std::pair<std::string, juce::String>> cases = {
+        {"plain|text", "plain|text"},
+        {"\xc3\xa9t\xc3\xa9", juce::String::fromUTF8("\xc3\xa9t\xc3\xa9")},
+        {"\xff\xfe\xfd", ""},
+        {"abc\xc3", ""},
+        {"\xf0\x80\x80", ""},
+        {"x\xe2\x82", ""},
+        {"\x80\xbf", ""},
+        {std::string("a\0b", 3), ""},
+    };
+    for (const auto& [bytes, expected] : cases)
+    {
+        Pyrix::HeapBlock<Pyrix::uint8> block(static_cast<int64_t>(bytes.size()));
+        std::memcpy(block.getData(), bytes.data(), bytes.size());
+        EXPECT_EQ(blockToText(block), expected) << bytes;
+    }
+    // Random blocks, as a random key deciphers them: never more than empty
+    // or valid text, and no damage to the heap (run under valgrind or ASan).
+    juce::Random random(17);
+    for (int round = 0; round < 2000; ++round)
+    {
+        Pyrix::HeapBlock<Pyrix::uint8> block(1 + random.nextInt(96));
+        for (int64_t i = 0; i < block.getSize(); ++i)
+            block[i] = static_cast<Pyrix::uint8>(random.nextInt(256));
+        const juce::String text = blockToText(block);
+        EXPECT_TRUE(text.isEmpty() || juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), -1));
+    }
+}

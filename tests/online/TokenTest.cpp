@@ -38,6 +38,9 @@ TEST(JwtToken, PayloadDecodingCases)
         EXPECT_TRUE(decodeJwtPayload(bad).isVoid()) << bad;
     // A remainder of 1 is padded with three "=" and decodes without an error.
     EXPECT_NO_THROW(decodeJwtPayload("a.abcde.c"));
+    // A payload that is not UTF-8 (a damaged token) decodes to nothing.
+    EXPECT_TRUE(decodeJwtPayload(PyrixTest::makeJwtWithPayload("{\"sub\":\"\xff\xc3\"}")).isVoid());
+    EXPECT_TRUE(decodeJwtPayload(PyrixTest::makeJwtWithPayload(std::string("{\"a\":1}\0\xe2", 9))).isVoid());
 }
 
 TEST(JwtToken, ValidityIsStrictAndNeedsAnIntegerExpiry)

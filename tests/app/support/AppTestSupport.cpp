@@ -2,8 +2,7 @@
 
 #include "app/HostParameters.h"
 #include "app/PluginProperties.h"
-
-#include <random>
+#include "support/Noise.h"
 
 namespace AppTest
 {
@@ -92,12 +91,7 @@ std::vector<std::vector<float>> run(Processor& processor, const std::vector<std:
 
 std::vector<float> noise(int n, float level, unsigned seed)
 {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-level, level);
-    std::vector<float> samples(static_cast<size_t>(n));
-    for (auto& s : samples)
-        s = distribution(generator);
-    return samples;
+    return PyrixTest::noise(n, level, seed);
 }
 
 StandaloneScope::StandaloneScope() : previous(juce::JUCEApplicationBase::createInstance)

@@ -1,0 +1,196 @@
+#include "app/ProgramBankController.h"
+
+#include "app/GlobalConstants.h"
+#include "app/HostParameters.h"
+#include "app/MetadataKeys.h"
+#include "app/PluginProperties.h"
+#include "app/presets/BankFiles.h"
+#include "app/presets/FactoryBanks.h"
+#include "app/presets/LegacyImpulseResponseNames.h"
+#include "app/presets/ProgramUpgrade.h"
+#include "framework/juce_ext/AudioApplication.h"
+
+#include <algorithm>
+#include <iostream>
+
+// ---- Construction ---------------------------------------------------------------------
+
+ProgramBankController::ProgramBankController(Pyrix::juce_ext::AudioApplication& application_)
+    : application(application_), defaultProgram("Default", HostParameters::count, kNullString)
+{
+    LegacyImpulseResponseNames::fill(legacyImpulseResponseNames);
+    HostParameters::defineAll(defaultProgram);
+    defineDefaultProgramMetadata();
+}
+
+void ProgramBankController::installFactoryBanks()
+{
+    FactoryBankInstallLock::getInstance(banksFolderPath()).installFactoryBanks();
+}
+
+void ProgramBankController::defineDefaultProgramMetadata()
+{
+    using namespace MetadataKeys;
+    defaultProgram.defineMetadata(internalCabinet, Pyrix::Variant(Pyrix::String("Cab 1")));
+    defaultProgram.defineMetadata(irPath, Pyrix::Variant(kEmptyString));
+    defaultProgram.defineMetadata(ampCabinetLocked, Pyrix::Variant(true));
+    defaultProgram.defineMetadata(internalCabinet2, Pyrix::Variant(Pyrix::String("Cab 1")));
+    defaultProgram.defineMetadata(irPath2, Pyrix::Variant(kEmptyString));
+    defaultProgram.defineMetadata(cabsLinkDistance, Pyrix::Variant(false));
+    defaultProgram.defineMetadata(cabsLinkHPF, Pyrix::Variant(false));
+    defaultProgram.defineMetadata(cabsLinkLPF, Pyrix::Variant(false));
+    defaultProgram.defineMetadata(routing, Pyrix::Variant(routingMono));
+    defaultProgram.defineMetadata(presetBpm, Pyrix::Variant(120.0));
+    defaultProgram.defineMetadata(midiBindings, kNullVariant);
+}
+
+void ProgramBankController::loadStartupBanks()
+{
+    auto& banks = application.getProgramBankAggregator();
+    BankFolderLoader::loadBanksFolder(banks, banksFolderPath(), defaultProgram,
+                                      Pyrix::String(BankFolderLoader::artistBankName), skippedBankFiles);
+    for (const SkippedBankFile& skipped : skippedBankFiles)
+        std::cerr << "Skipped bank file '" << skipped.path.toStdString() << "': " << skipped.reason.toStdString()
+                  << std::endl;
+    // In memory only: the files keep what they hold.
+    for (int i = 0; i < banks.getNumBanks(); ++i)
+        upgradeBank(banks.getBank(i));
+    factoryPrograms = std::make_unique<FactoryProgramList>(defaultProgram, banks.getDescriptor(),
+                                                           [this](Pyrix::ProgramBank& bank) { upgradeBank(bank); });
+    currentFactoryProgram.store(factoryPrograms->getDefaultIndex());
+}
+
+// ---- Host programs -------------------------------------------------------------------------
+
+int ProgramBankController::getNumPrograms() const
+{
+    return std::max(1, factoryPrograms->size());
+}
+
+int ProgramBankController::getCurrentProgram() const
+{
+    return currentFactoryProgram.load(std::memory_order_relaxed);
+}
+
+std::vector<char> ProgramBankController::selectHostProgram(int index)
+{
+    if (index < 0 || index >= factoryPrograms->size())
+        return {};
+    currentFactoryProgram.store(index, std::memory_order_relaxed);
+    return factoryPrograms->stateOf(index);
+}
+
+juce::String ProgramBankController::getProgramName(int index) const
+{
+    if (index < 0 || index >= factoryPrograms->size())
+        return index == 0 ? juce::String("Default") : juce::String();
+    return juce::String::fromUTF8(factoryPrograms->getDisplayName(index).c_str());
+}
+
+// ---- Programs and banks -------------------------------------------------------------------
+
+Pyrix::Result ProgramBankController::upgradeProgram(Pyrix::Program& program)
+{
+    return ProgramUpgrade::upgradeProgram(program, legacyImpulseResponseNames,
+                                          application.getDescriptor().getVersionNumber());
+}
+
+void ProgramBankController::upgradeBank(Pyrix::ProgramBank& bank)
+{
+    ProgramUpgrade::upgradeBank(bank, legacyImpulseResponseNames, application.getDescriptor().getVersionNumber());
+}
+
+void ProgramBankController::storeProgramInBank(Pyrix::Program& program)
+{
+    auto& banks = application.getProgramBankAggregator();
+    const int bankIndex = banks.indexOfBank(program.getBankName());
+    if (bankIndex >= 0)
+    {
+        banks.setCurrentBankIndex(bankIndex);
+        Pyrix::ProgramBank& bank = banks.getBank(bankIndex);
+        const int programIndex = bank.indexOfProgram(program.getName());
+        if (programIndex >= 0)
+        {
+            bank.setCurrentProgramIndex(programIndex);
+            bank.getProgram(programIndex)->copyValuesFrom(program);
+            return;
+        }
+        program.setStored(true);
+        program.setReadOnly(false);
+        bank.putProgram(program, true);
+        return;
+    }
+    if (banks.getCurrentBankIndex() < 0)
+        return;
+    Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    program.setStored(true);
+    program.setReadOnly(false);
+    while (bank.containsProgram(program.getName()))
+        program.setName(program.getName().concat(" 2"));
+    bank.putProgram(program, true);
+}
+
+void ProgramBankController::setCurrentBank(int index)
+{
+    auto& banks = application.getProgramBankAggregator();
+    if (index == banks.getCurrentBankIndex())
+        return;
+    banks.setCurrentBankIndex(index);
+    application.applyCurrentProgram();
+}
+
+Pyrix::Result ProgramBankController::createBank(const Pyrix::String& name)
+{
+    const Pyrix::Result result = BankFiles::createBank(application.getProgramBankAggregator(),
+                                                       PluginProperties::getInstance().getBanksFolder(), name);
+    if (result.ok)
+        application.getUndoRedoHandler().clear();
+    return result;
+}
+
+Pyrix::Result ProgramBankController::renameCurrentBank(const Pyrix::String& newName)
+{
+    return BankFiles::renameCurrentBank(application.getProgramBankAggregator(),
+                                        PluginProperties::getInstance().getBanksFolder(), newName,
+                                        legacyImpulseResponseNames, application.getDescriptor().getVersionNumber());
+}
+
+Pyrix::Result ProgramBankController::removeCurrentBank()
+{
+    auto& banks = application.getProgramBankAggregator();
+    const int current = banks.getCurrentBankIndex();
+    if (current < 0 || banks.getNumBanks() < 2)
+        return Pyrix::Result(false, "The only bank cannot be removed.");
+    const Pyrix::Result removed =
+        BankFiles::removeBankFile(banks.getCurrentBank(), PluginProperties::getInstance().getBanksFolder());
+    if (!removed.ok)
+        return removed;
+    setCurrentBank(current == 0 ? 1 : current - 1);
+    banks.removeBank(current);
+    return removed;
+}
+
+// ---- A host's state for the message thread ------------------------------------------------
+
+void ProgramBankController::handOverState(const void* data, int sizeInBytes)
+{
+    const std::lock_guard<std::mutex> hold(pendingStateLock);
+    const auto* bytes = static_cast<const char*>(data);
+    pendingState.assign(bytes, bytes + sizeInBytes);
+}
+
+void ProgramBankController::discardHandedOverState()
+{
+    const std::lock_guard<std::mutex> hold(pendingStateLock);
+    pendingState.clear();
+}
+
+std::vector<char> ProgramBankController::takeHandedOverState()
+{
+    std::vector<char> state;
+    {
+        const std::lock_guard<std::mutex> hold(pendingStateLock);
+        state.swap(pendingState);
+    }
+    return state;
+}
