@@ -870,8 +870,8 @@ void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& pro
                            toJuceString(Pyrix::String("Currently unsaved settings will be discarded, do you wish to "
                                                       "continue?\n\n'")
                                             .concat(programName)
-                                            .concat("' is read-only: use \"New Preset\" or \"Save into Bank\" to "
-                                                    "keep the changes.")),
+                                            .concat("' is read-only.\nTo keep the changes, use \"New Preset\" or "
+                                                    "\"Save into Bank\".")),
                            "Yes", "No", host,
                            promptRecord(
                                alive,

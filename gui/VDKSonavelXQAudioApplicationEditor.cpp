@@ -777,7 +777,12 @@ void VDKSonavelXQAudioApplicationEditor::showMessage(const juce::String& title, 
 void VDKSonavelXQAudioApplicationEditor::openUserManual()
 {
     const auto& descriptor = dynamic_cast<const PluginProperties*>(&processor.getDescriptor());
-    const juce::File guide(descriptor != nullptr ? toJuceString(descriptor->getUserGuideFile().getPath()) : juce::String());
+    const auto path = descriptor != nullptr ? toJuceString(descriptor->getUserGuideFile().getPath()) : juce::String();
+    openUserGuideFile(juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File());
+}
+
+void VDKSonavelXQAudioApplicationEditor::openUserGuideFile(const juce::File& guide)
+{
     if (guide.getFullPathName().isEmpty() || !guide.existsAsFile())
     {
         showMessage("Error", "Manual not found, please reinstall the plug-in");
@@ -799,14 +804,30 @@ void VDKSonavelXQAudioApplicationEditor::openUserManual()
         return;
     }
     userManualOpener = std::move(child);
+    userManualOpenerEnded = false;
     userManualPath = guide.getFullPathName();
+}
+
+void VDKSonavelXQAudioApplicationEditor::updateUserManualOpener()
+{
+    if (userManualOpener == nullptr || userManualOpenerEnded || userManualOpener->isRunning())
+        return;
+    userManualOpenerEnded = true;
+    userManualOpenerExitCode = userManualOpener->getExitCode();
+}
+
+bool VDKSonavelXQAudioApplicationEditor::isUserManualOpenerRunning()
+{
+    updateUserManualOpener();
+    return userManualOpener != nullptr && !userManualOpenerEnded;
 }
 
 void VDKSonavelXQAudioApplicationEditor::pollUserManualOpener()
 {
-    if (userManualOpener == nullptr || userManualOpener->isRunning())
+    updateUserManualOpener();
+    if (userManualOpener == nullptr || !userManualOpenerEnded)
         return;
-    const auto exitCode = userManualOpener->getExitCode();
+    const auto exitCode = userManualOpenerExitCode;
     userManualOpener.reset();
     if (exitCode != 0)
         showMessage("Error", "The user manual cannot be opened: no application for it was found (xdg-open exit code "

@@ -122,6 +122,11 @@ public:
     // Opens the user guide with the desktop's opener; a clear message box
     // when the guide or the opener is missing or the opener fails.
     void openUserManual();
+    // The same for a given guide file: the opener gets the path as its one
+    // argument (no shell reads it).
+    void openUserGuideFile(const juce::File& guide);
+    // Whether the opener started for the guide is still running.
+    bool isUserManualOpenerRunning();
 
     // The MIDI command "Tuner - Show/Hide".
     void toggleMiniTuner() override;
@@ -178,6 +183,12 @@ private:
     int presetBoxShownId = 0;
     int routingBoxShownId = 0;
     juce::String lastMessage;
+    // Notes once when the opener has ended, with its exit code (JUCE's
+    // process handle answers a wrong code when asked again after that).
+    void updateUserManualOpener();
+
     std::unique_ptr<juce::ChildProcess> userManualOpener;
+    bool userManualOpenerEnded = false;
+    juce::uint32 userManualOpenerExitCode = 0;
     juce::String userManualPath;
 };

@@ -54,6 +54,7 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # plug-in modules built with ASan as well).
 gui_asan_targets=(
   gui_MidiLearnMenuTest gui_ValueLabelTest gui_windowed_MidiLearnMenuWindowTest
+  gui_windowed_PresetBankCommandsTest
   gui_MainEditorTest gui_windowed_MainEditorWindowTest plugin_editor_Vst3EditorHostTest plugin_editor_Lv2UiHostTest
   gui_AmpViewTest
   gui_windowed_CabinetWindowTest
@@ -61,6 +62,7 @@ gui_asan_targets=(
 )
 gui_asan_tests=(
   '^gui\.(MidiLearn|ValueLabelLifetime|windowed\.MidiLearnMenuWindowTest\.)'
+  '^gui\.windowed\.PresetBankCommandsTest\.(AnswerOfAReplaced|EditorGone|PromptWhoseEditor|AlertWhoseHost)'
   '^gui\.(MainEditorTest\.|windowed\.MainEditorWindowTest\.)' '^plugin\.editor\.'
   '^gui\.AmpViewTest\.'
   '^gui\.windowed\.CabinetWindowTest\.'

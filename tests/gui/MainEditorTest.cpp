@@ -600,3 +600,55 @@ TEST_F(MainEditorTest, AMissingUserGuideGivesAClearMessage)
     EXPECT_EQ(editor->getLastMessage().toStdString(), "Manual not found, please reinstall the plug-in");
     PyrixTest::runMessageLoop(20);
 }
+
+TEST_F(MainEditorTest, TheUserGuideGoesToTheDesktopsOpenerAsOneArgumentOrAClearMessageSaysWhyNot)
+{
+    const juce::File folder(PyrixTest::makeTemporaryFolder("user-guide"));
+    // A name a shell would act on: blanks, quotes and a command substitution.
+    const juce::File guide = folder.getChildFile("User Guide 'v2' $(touch pwned).pdf");
+    ASSERT_TRUE(guide.replaceWithText("guide"));
+    const juce::File record = folder.getChildFile("arguments.txt");
+    auto makeOpener = [&](const char* name, int exitCode) {
+        const juce::File bin = folder.getChildFile(name);
+        bin.createDirectory();
+        const juce::File script = bin.getChildFile("xdg-open");
+        script.replaceWithText("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.getFullPathName() + "'\nexit "
+                               + juce::String(exitCode) + "\n",
+                               false, false, "\n");
+        script.setExecutePermission(true);
+        return bin;
+    };
+    const auto working = makeOpener("working", 0), failing = makeOpener("failing", 3), none = folder.getChildFile("none");
+    none.createDirectory();
+    const juce::String savedPath = juce::SystemStats::getEnvironmentVariable("PATH", "");
+
+    struct Case
+    {
+        juce::File path;
+        bool recorded;
+        const char* messageStart; // "" for no message
+    };
+    const Case cases[] = {{working, true, ""},
+                          {failing, true, "The user manual cannot be opened: no application"},
+                          {none, false, "The user manual cannot be opened: the desktop's opener (xdg-open) is not installed."}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path.getFileName().toStdString());
+        record.deleteFile();
+        setenv("PATH", c.path.getFullPathName().toRawUTF8(), 1);
+        auto editor = makeEditor();
+        editor->openUserGuideFile(guide);
+        for (int i = 0; i < 500 && editor->isUserManualOpenerRunning(); ++i)
+            juce::Thread::sleep(10);
+        refresh(*editor);
+        EXPECT_EQ(record.existsAsFile(), c.recorded);
+        if (c.recorded)
+            EXPECT_EQ(record.loadFileAsString(), "1|" + guide.getFullPathName());
+        EXPECT_TRUE(editor->getLastMessage().startsWith(c.messageStart)) << editor->getLastMessage();
+        if (*c.messageStart == 0)
+            EXPECT_TRUE(editor->getLastMessage().isEmpty());
+    }
+    setenv("PATH", savedPath.toRawUTF8(), 1);
+    EXPECT_FALSE(folder.getChildFile("pwned").exists());
+    EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("pwned").exists());
+}

@@ -135,3 +135,51 @@ TEST_F(MainEditorWindowTest, SwitchingPresetsPassesThroughTheUnsavedEditsAndStat
             leaving->setStored(false);
     }
 }
+
+TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollowsMidiLearnWithItsPrompt)
+{
+    VDKSonavelXQAudioApplicationEditor editor(processor.get());
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    editor.startTimerHz(VDKSonavelXQAudioApplicationEditor::refreshRateHz);
+    PyrixTest::runMessageLoop(200);
+    auto& footer = editor.footer;
+    auto& tuner = processor->getTuner();
+    auto status = [&] { return tuner.getValue(0); };
+    EXPECT_EQ(status(), 0.0f);
+
+    // The tuner view (the command "Tuner - Show/Hide" goes through the editor).
+    editor.toggleMiniTuner();
+    PyrixTest::runMessageLoop(150);
+    EXPECT_TRUE(footer.tunerView.isShowing());
+    EXPECT_EQ(status(), 1.0f);
+    EXPECT_TRUE(footer.tunerButton.getToggleState());
+    // The mini tuner, asked for while the view shows, waits for it to close.
+    footer.toggleMiniTunerVisibility();
+    processor->setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(true));
+    PyrixTest::runMessageLoop(100);
+    EXPECT_FALSE(footer.miniTuner.isVisible());
+    editor.toggleMiniTuner();
+    PyrixTest::runMessageLoop(150);
+    EXPECT_TRUE(footer.miniTuner.isShowing());
+    EXPECT_EQ(status(), 1.0f) << "the mini tuner keeps the tuner on";
+    processor->setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(false));
+    PyrixTest::runMessageLoop(150);
+    EXPECT_FALSE(footer.miniTuner.isVisible());
+    EXPECT_EQ(status(), 0.0f) << "no tuner on screen, yet the tuner runs";
+    EXPECT_FALSE(footer.tunerButton.getToggleState());
+
+    // MIDI learn: the prompt opens while the application learns and closes
+    // when learning ends.
+    ASSERT_NE(processor->getMidiLearnHandler(), nullptr);
+    processor->startMidiLearn(1, 71, 0.0f, 1.0f, Pyrix::Variant(), false, nullptr);
+    PyrixTest::runMessageLoop(150);
+    ASSERT_NE(footer.midiLearnPrompt, nullptr);
+    EXPECT_TRUE(footer.midiLearnPrompt->isCurrentlyModal(true));
+    processor->stopMidiLearn();
+    PyrixTest::runMessageLoop(150);
+    EXPECT_FALSE(footer.midiLearnPrompt->isCurrentlyModal(false));
+    EXPECT_FALSE(footer.midiLearnPrompt->isVisible());
+    EXPECT_FALSE(processor->getMidiLearnHandler()->isLearning());
+    editor.stopTimer();
+}

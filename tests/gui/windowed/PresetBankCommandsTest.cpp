@@ -7,12 +7,14 @@
 #include "gui/PresetBankCommands.h"
 
 #include "app/PluginProperties.h"
+#include "app/RigdeckLookAndFeel.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "app/presets/BankFiles.h"
 #include "core/JSON.h"
 #include "framework/ProgramBankFiles.h"
 #include "framework/juce_ext/StringConversions.h"
 #include "gui/EditorAlerts.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -600,6 +602,63 @@ TEST_F(PresetBankCommandsTest, SaveThatCannotWriteSaysSoAndKeepsThePresetModifie
     EXPECT_EQ(openDialog()->getName().toStdString(), "Create preset");
 }
 
+TEST_F(PresetBankCommandsTest, AFailedWriteLeavesTheBankFileAsItWas)
+{
+    // A disk that fills up during the write: the old file must survive whole
+    // (it is replaced only once the new content is stored), memory stays.
+    struct Case
+    {
+        const char* what;
+        std::function<void(PresetBankCommandsTest&)> start; // opens the dialog, if any
+        std::function<void(PresetBankCommandsTest&)> answer; // writes
+        std::string message;
+    };
+    const std::string removeError =
+        "Error while removing the preset.\nPlease check your user permissions for the bank folder:\n\n";
+    const std::string bankError =
+        "Error while saving the bank.\nPlease check your user permissions for the bank folder:\n\n";
+    const std::vector<Case> cases{
+        {"save", [](PresetBankCommandsTest& t) { t.currentProgram().setValue(0, 0.9f); },
+         [](PresetBankCommandsTest& t) { t.commands->saveCurrentPreset(); }, presetSaveError},
+        {"new preset", [](PresetBankCommandsTest& t) {
+             t.commands->showCreatePresetDialog();
+             type(t.openDialog(), "PresetName", "Solo");
+         },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, presetSaveError},
+        {"rename preset", [](PresetBankCommandsTest& t) {
+             t.commands->showRenamePresetDialog();
+             type(t.openDialog(), "PresetName", "Heavy");
+         },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, presetSaveError},
+        {"remove preset", [](PresetBankCommandsTest& t) { t.commands->showRemovePresetDialog(); },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, removeError},
+        {"rename bank", [](PresetBankCommandsTest& t) {
+             t.commands->showRenameBankDialog();
+             type(t.openDialog(), "BankName", "Elsewhere");
+         },
+         [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, bankError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::string before = readWhole(bankPath("Studio"));
+        ASSERT_GT(before.size(), 1024u);
+        c.start(*this);
+        {
+            PyrixTest::FileSizeLimit full(512);
+            ASSERT_TRUE(full.active);
+            c.answer(*this);
+        }
+        expectErrorBox(c.message + folderPath());
+        EXPECT_EQ(readWhole(bankPath("Studio")), before);
+        EXPECT_EQ(bankNames(), (std::vector<std::string>{"Studio", "Live", "Factory"}));
+        EXPECT_EQ(namesInMemory(0), (std::vector<std::string>{"Clean", "Crunch", "Lead"}));
+        EXPECT_FALSE(fs::exists(bankPath("Elsewhere")));
+        TearDown();
+    }
+}
+
 TEST_F(PresetBankCommandsTest, CopyAndPasteShareOneClipboardAcrossEditors)
 {
     const bool hadClipboard = PresetBankCommands::getPresetClipboard() != nullptr;
@@ -671,8 +730,12 @@ TEST_F(PresetBankCommandsTest, BankNamesBecomeFileNamesOnlyInsideTheBanksFolder)
             pressKey(again, juce::KeyPress::escapeKey);
     }
     for (const auto& entry : fs::recursive_directory_iterator(folder.parent_path()))
+    {
         if (entry.path().extension() == ".bank")
+        {
             EXPECT_EQ(entry.path().parent_path(), folder) << entry.path();
+        }
+    }
     EXPECT_FALSE(fs::exists("/tmp/abs.bank"));
     EXPECT_TRUE(fs::exists(folder / "Escaped.bank"));
     EXPECT_TRUE(fs::exists(folder / "subdir.bank"));
@@ -908,8 +971,8 @@ TEST_F(PresetBankCommandsTest, SwitchPromptsTable)
     };
     const char* storedMessage = "Current preset is not saved and will be discarded, do you wish to continue?";
     const char* readOnlyMessage = "Currently unsaved settings will be discarded, do you wish to continue?\n\n"
-                                  "'Factory Clean' is read-only: use \"New Preset\" or \"Save into Bank\" to keep "
-                                  "the changes.";
+                                  "'Factory Clean' is read-only.\nTo keep the changes, use \"New Preset\" or "
+                                  "\"Save into Bank\".";
     auto stored = [](PresetBankCommandsTest& t) {
         Pyrix::Program fromHost(*t.currentBank().getProgram(0));
         fromHost.setName(text("From Host"));
@@ -948,7 +1011,9 @@ TEST_F(PresetBankCommandsTest, SwitchPromptsTable)
             EXPECT_EQ(prompt->getName().toStdString(), "Warning");
             EXPECT_EQ(prompt->getNumButtons(), c.buttons);
             if (c.message != nullptr)
+            {
                 EXPECT_EQ(messageOf(prompt), c.message);
+            }
             pressKey(prompt, c.key);
             EXPECT_EQ(continued, c.continues ? 1 : 0);
             EXPECT_EQ(cancelled, c.continues ? 0 : 1);
@@ -1027,4 +1092,92 @@ TEST_F(PresetBankCommandsTest, AlertWhoseHostIsGoneDropsItsCallback)
     editor.reset();
     runMessageLoop();
     EXPECT_EQ(answer, -1);
+}
+
+// ---- Snapshots --------------------------------------------------------------------------
+
+// Every dialog, prompt and error box as the product draws it, written to
+// build/screenshots/dialogs/ for review.
+TEST_F(PresetBankCommandsTest, DialogSnapshots)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
+    host.sendLookAndFeelChange();
+    const juce::File out = juce::File(PYRIX_SCREENSHOTS_DIR).getChildFile("dialogs");
+    out.createDirectory();
+    auto snapshot = [&out](juce::AlertWindow* window, const char* name) {
+        ASSERT_NE(window, nullptr) << name;
+        runMessageLoop();
+        const auto image = window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
+        // Something is drawn: the window is not one flat colour.
+        const auto corner = image.getPixelAt(2, 2);
+        bool varied = false;
+        for (int y = 0; y < image.getHeight() && !varied; y += 3)
+            for (int x = 0; x < image.getWidth() && !varied; x += 3)
+                varied = image.getPixelAt(x, y) != corner;
+        EXPECT_TRUE(varied) << name;
+        const auto file = out.getChildFile(juce::String(name) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream)) << name;
+    };
+    auto dismiss = [] {
+        while (auto* alert = topAlert())
+        {
+            alert->exitModalState(0);
+            runMessageLoop();
+        }
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Case> dialogs{
+        {"CreatePreset", [this] { commands->showCreatePresetDialog(); }},
+        {"RenamePreset", [this] { commands->showRenamePresetDialog(); }},
+        {"RemovePreset", [this] { commands->showRemovePresetDialog(); }},
+        {"SavePresetIntoBank", [this] { commands->showSavePresetIntoBankDialog(1); }},
+        {"CreateBank", [this] { commands->showCreateBankDialog(); }},
+        {"RenameBank", [this] { commands->showRenameBankDialog(); }},
+        {"RemoveBank", [this] { commands->showRemoveBankDialog(); }},
+        {"CreatePresetInReadOnlyBank", [this] {
+             selectProgram(2, 0);
+             commands->showCreatePresetDialog();
+         }},
+    };
+    for (const auto& c : dialogs)
+    {
+        c.open();
+        snapshot(openDialog(), c.name);
+        dismiss();
+        selectProgram(0, 0);
+    }
+
+    const std::vector<Case> boxes{
+        {"PromptOverwrite",
+         [this] { commands->confirmPresetOverwrite(text("Crunch"), 0, true, {}, {}); }},
+        {"PromptUnsavedChanges", [this] {
+             currentProgram().setValue(0, 0.9f);
+             commands->confirmDiscardPresetChanges(currentProgram(), {}, {});
+         }},
+        {"PromptUnsavedReadOnly", [this] {
+             selectProgram(2, 0);
+             currentProgram().setValue(0, 0.9f);
+             commands->confirmDiscardPresetChanges(currentProgram(), {}, {});
+         }},
+        {"ErrorStoredElsewhere", [this] { showPresetStoredElsewhereError(host, text("Lead")); }},
+        {"ErrorSave", [this] {
+             commands->showErrorBox(text(presetSaveError.c_str()).concat(folderPath().c_str()));
+         }},
+    };
+    for (const auto& c : boxes)
+    {
+        c.open();
+        snapshot(topAlert(), c.name);
+        dismiss();
+        selectProgram(0, 0);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
