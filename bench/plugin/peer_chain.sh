@@ -36,23 +36,31 @@ peers=("http://guitarix.sourceforge.net/plugins/gxts9#ts9sim"
        "http://guitarix.sourceforge.net/plugins/gx_reverb_stereo#_reverb_stereo")
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
-printf '%-6s %12s %12s %12s %14s\n' block "ours_%core" "peers_%core" "ours/peers" "ours_load_s"
-declare -A oursAt peersAt
+# (_%core: the process's CPU time while a block runs; thr_: the host
+# thread's alone, without the plug-in's worker threads)
+printf '%-6s %12s %12s %12s %14s %14s %14s\n' block "ours_%core" "peers_%core" "ours/peers" "ours_load_s" \
+  "ours_thr_%core" "thr_ours/peers"
+declare -A oursAt peersAt oursThrAt peersThrAt
 for block in 64 128 512; do
   line="$("$work/lv2render" "$uri" "$work/di.wav" "$work/ours.wav" "$block" "${ours[@]}")"
-  oursAt[$block]="$(echo "$line" | field cpu_pct_of_core)"
+  oursAt[$block]="$(echo "$line" | field '[^_]cpu_pct_of_core')"
+  oursThrAt[$block]="$(echo "$line" | field thread_cpu_pct_of_core)"
   load="$(echo "$line" | field load_to_first_block_s)"
-  total=0; in="$work/di.wav"
+  total=0; totalThr=0; in="$work/di.wav"
   for i in "${!peers[@]}"; do
     out="$work/peer$i.wav"
-    pct="$("$work/lv2render" "${peers[$i]}" "$in" "$out" "$block" | field cpu_pct_of_core)"
+    peerLine="$("$work/lv2render" "${peers[$i]}" "$in" "$out" "$block")"
+    pct="$(echo "$peerLine" | field '[^_]cpu_pct_of_core')"
+    thr="$(echo "$peerLine" | field thread_cpu_pct_of_core)"
     total="$(awk -v a="$total" -v b="$pct" 'BEGIN { print a + b }')"; in="$out"
+    totalThr="$(awk -v a="$totalThr" -v b="$thr" 'BEGIN { print a + b }')"
   done
-  peersAt[$block]="$total"
-  printf '%-6s %12.3f %12.3f %12.3f %14.3f\n' "$block" "${oursAt[$block]}" "$total" \
-    "$(awk -v a="${oursAt[$block]}" -v b="$total" 'BEGIN { print a / b }')" "$load"
+  peersAt[$block]="$total"; peersThrAt[$block]="$totalThr"
+  printf '%-6s %12.3f %12.3f %12.3f %14.3f %14.3f %14.3f\n' "$block" "${oursAt[$block]}" "$total" \
+    "$(awk -v a="${oursAt[$block]}" -v b="$total" 'BEGIN { print a / b }')" "$load" "${oursThrAt[$block]}" \
+    "$(awk -v a="${oursThrAt[$block]}" -v b="$totalThr" 'BEGIN { print a / b }')"
 done
-for who in ours peers; do
+for who in ours peers oursThr peersThr; do
   declare -n at="${who}At"
   printf '%s: 64-block cost vs 512-block cost: %+.1f %%\n' "$who" \
     "$(awk -v a="${at[64]}" -v b="${at[512]}" 'BEGIN { print 100 * (a / b - 1) }')"
@@ -72,8 +80,8 @@ with open(out, "wb") as f:
     header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 3, 1, rate, 4 * rate, 4, 32)
     f.write(header + b"data" + struct.pack("<I", len(data)) + data)
 PY
-  di="$("$work/lv2render" "$uri" "$work/di$rate.wav" "$work/ours.wav" 128 "${ours[@]}" | field cpu_pct_of_core)"
-  worst="$("$work/lv2render" "$uri" "$work/noise$rate.wav" "$work/ours.wav" 128 "${ours[@]}" "$p"OD1_Drive=1 | field cpu_pct_of_core)"
+  di="$("$work/lv2render" "$uri" "$work/di$rate.wav" "$work/ours.wav" 128 "${ours[@]}" | field '[^_]cpu_pct_of_core')"
+  worst="$("$work/lv2render" "$uri" "$work/noise$rate.wav" "$work/ours.wav" 128 "${ours[@]}" "$p"OD1_Drive=1 | field '[^_]cpu_pct_of_core')"
   printf 'ours at %s Hz: DI %.3f %%core, worst case %.3f %%core, worst vs DI %.2fx\n' "$rate" "$di" "$worst" \
     "$(awk -v a="$worst" -v b="$di" 'BEGIN { print a / b }')"
 done
