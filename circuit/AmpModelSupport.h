@@ -18,7 +18,23 @@ namespace PyrixLib
 // their switch and power-stage controls, and the loop that settles a model
 // at construction.
 
-inline constexpr int kCompactAmpParameterCount = 12;
+// The controls of a compact model, in the order of its parameter table.
+enum CompactAmpParameter : int
+{
+    kCompactStatus = 0,
+    kCompactMode,
+    kCompactGain,
+    kCompactBass,
+    kCompactMids,
+    kCompactTreble,
+    kCompactPresence,
+    kCompactVolume,
+    kCompactBiasMain,
+    kCompactBiasPush,
+    kCompactBiasPull,
+    kCompactPentodesType,
+    kCompactAmpParameterCount
+};
 inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount] = {
     "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
     "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
@@ -71,9 +87,9 @@ constexpr std::array<AmpParameterDefinition, kCompactAmpParameterCount> compactA
     std::array<AmpParameterDefinition, kCompactAmpParameterCount> table{};
     for (int i = 0; i < kCompactAmpParameterCount; ++i)
         table[static_cast<size_t>(i)] = {i, kCompactAmpParameterNames[i], 0.5f};
-    table[0].defaultValue = 1.0f;
-    table[1].defaultValue = modeDefault;
-    table[11].defaultValue = pentodesTypeDefault;
+    table[kCompactStatus].defaultValue = 1.0f;
+    table[kCompactMode].defaultValue = modeDefault;
+    table[kCompactPentodesType].defaultValue = pentodesTypeDefault;
     return table;
 }
 

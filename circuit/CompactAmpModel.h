@@ -48,47 +48,56 @@ protected:
         return static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25);
     }
 
+    // The control indexes of the blocks every compact model has: the gain pot
+    // of both interstage networks, the tone stack's three pots and the power
+    // amp's "Volume" and "Presence".
+    static constexpr int kInterstageGainControl = 0;
+    static constexpr int kTonestackBassControl = 0;
+    static constexpr int kTonestackMidsControl = 1;
+    static constexpr int kTonestackTrebleControl = 2;
+    static constexpr int kPowerAmpVolumeControl = 0;
+    static constexpr int kPowerAmpPresenceControl = 1;
+
     // One control to its block: "Status"; "Mode"; "Gain" to the targets of
     // both paths' interstage networks; "Bass", "Mids", "Treble" to the tone
-    // stack's 0, 1, 2; "Presence" and "Volume" to the power amp's 1 and 0; the
-    // bias and pentode-type controls to the power stage. Other indices change
-    // nothing.
+    // stack; "Presence" and "Volume" to the power amp; the bias and
+    // pentode-type controls to the power stage. Other indices change nothing.
     template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
     void routeControl(int index, float x, FirstInterstage& first, SecondInterstage& second, Tonestack& tonestack,
                       PowerAmp& powerAmp, ParametricPushPullPentodeCoupledStages& powerStage)
     {
         switch (index)
         {
-            case 0:
+            case kCompactStatus:
                 applyStatusParameter(x);
                 break;
-            case 1:
+            case kCompactMode:
                 mode = decodeTwoPositionSwitch(x);
                 break;
-            case 2:
-                first.setTargetParameter(0, x);
-                second.setTargetParameter(0, x);
+            case kCompactGain:
+                first.setTargetParameter(kInterstageGainControl, x);
+                second.setTargetParameter(kInterstageGainControl, x);
                 break;
-            case 3:
-                tonestack.setParameter(0, x);
+            case kCompactBass:
+                tonestack.setParameter(kTonestackBassControl, x);
                 break;
-            case 4:
-                tonestack.setParameter(1, x);
+            case kCompactMids:
+                tonestack.setParameter(kTonestackMidsControl, x);
                 break;
-            case 5:
-                tonestack.setParameter(2, x);
+            case kCompactTreble:
+                tonestack.setParameter(kTonestackTrebleControl, x);
                 break;
-            case 6:
-                powerAmp.setParameter(1, x);
+            case kCompactPresence:
+                powerAmp.setParameter(kPowerAmpPresenceControl, x);
                 break;
-            case 7:
-                powerAmp.setParameter(0, x);
+            case kCompactVolume:
+                powerAmp.setParameter(kPowerAmpVolumeControl, x);
                 break;
-            case 8:
-            case 9:
-            case 10:
-            case 11:
-                applyPowerStageControl(powerStage, index - 8, x);
+            case kCompactBiasMain:
+            case kCompactBiasPush:
+            case kCompactBiasPull:
+            case kCompactPentodesType:
+                applyPowerStageControl(powerStage, index - kCompactBiasMain, x);
                 break;
             default:
                 break;

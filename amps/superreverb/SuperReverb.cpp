@@ -18,9 +18,18 @@ namespace
 // Record 3 (the bright switch the amp simulator's "Mode" drives) keeps the
 // base's unnamed contents.
 constexpr AmpParameterDefinition kNamedParameters[] = {
-    {0, "Status", 1.0f},      {1, "Bright", 0.0f},     {2, "Gain", 0.5f},       {4, "Bass", 0.5f},
-    {5, "Mids", 0.5f},        {6, "Treble", 0.5f},     {7, "Presence", 0.5f},   {8, "Volume", 0.5f},
-    {9, "Bias Main", 0.5f},   {10, "Bias Push", 0.5f}, {11, "Bias Pull", 0.5f}, {12, "Pentodes Type", 0.5f},
+    {SuperReverb::kStatus, "Status", 1.0f},
+    {SuperReverb::kBright, "Bright", 0.0f},
+    {SuperReverb::kGain, "Gain", 0.5f},
+    {SuperReverb::kBass, "Bass", 0.5f},
+    {SuperReverb::kMids, "Mids", 0.5f},
+    {SuperReverb::kTreble, "Treble", 0.5f},
+    {SuperReverb::kPresence, "Presence", 0.5f},
+    {SuperReverb::kVolume, "Volume", 0.5f},
+    {SuperReverb::kBiasMain, "Bias Main", 0.5f},
+    {SuperReverb::kBiasPush, "Bias Push", 0.5f},
+    {SuperReverb::kBiasPull, "Bias Pull", 0.5f},
+    {SuperReverb::kPentodesType, "Pentodes Type", 0.5f},
 };
 
 TriodeComponents inputTriode()
@@ -155,10 +164,10 @@ void SuperReverb::setParameter(int index, float x)
 {
     switch (index)
     {
-    case 0:
+    case kStatus:
         applyStatusParameter(x);
         break;
-    case 1:
+    case kBright:
     {
         // trunc(x) with values from 1 on shifted down by one: 0 for [0, 2).
         // Kept in single precision; a NaN leaves the mode at 0.
@@ -172,36 +181,36 @@ void SuperReverb::setParameter(int index, float x)
                               : ((c > -1e9f) ? static_cast<int32_t>(c) : -1000000000);
         break;
     }
-    case 2:
-        tonestack->setParameter(3, x);
+    case kGain:
+        tonestack->setParameter(kTonestackVolumeControl, x);
         break;
-    case 3:
-        tonestack->setParameter(4, x);
+    case kBrightSwitch:
+        tonestack->setParameter(kTonestackBrightControl, x);
         break;
-    case 4:
-        tonestack->setParameter(0, x);
+    case kBass:
+        tonestack->setParameter(kTonestackBassControl, x);
         break;
-    case 5:
-        tonestack->setParameter(1, x);
+    case kMids:
+        tonestack->setParameter(kTonestackMidsControl, x);
         break;
-    case 6:
-        tonestack->setParameter(2, x);
+    case kTreble:
+        tonestack->setParameter(kTonestackTrebleControl, x);
         break;
-    case 7:
-        powerAmp->setParameter(1, x);
+    case kPresence:
+        powerAmp->setParameter(kPowerAmpPresenceControl, x);
         break;
-    case 8:
-        powerAmp->setParameter(0, x);
+    case kVolume:
+        powerAmp->setParameter(kPowerAmpVolumeControl, x);
         break;
-    case 9:
-    case 10:
-    case 11:
+    case kBiasMain:
+    case kBiasPush:
+    case kBiasPull:
         // A bias that is not a finite number would reach the tube curves as
         // their input: it is ignored and the bias stays where it was.
         if (std::isfinite(x))
-            powerStage->setParameter(index - 9, x);
+            powerStage->setParameter(index - kBiasMain, x);
         break;
-    case 12:
+    case kPentodesType:
         applyPentodeType(*powerStage, x);
         break;
     default:

@@ -13,11 +13,25 @@ namespace PyrixLib
 namespace
 {
 constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
-    {0, "Status", 1.0f},         {1, "Channel", 0.0f},      {2, "Clean Gain", 0.5f},   {3, "Clean Bass", 0.5f},
-    {4, "Clean Mids", 0.5f},     {5, "Clean Treble", 0.5f}, {6, "Clean Presence", 0.5f}, {7, "Clean Volume", 0.5f},
-    {8, "Lead Gain", 0.5f},      {9, "Lead Bass", 0.5f},    {10, "Lead Mids", 0.5f},   {11, "Lead Treble", 0.5f},
-    {12, "Lead Presence", 0.5f}, {13, "Lead Volume", 0.5f}, {14, "Lead Shape", 0.0f},  {15, "Bias Main", 0.5f},
-    {16, "Bias Push", 0.5f},     {17, "Bias Pull", 0.5f},   {18, "Pentodes Type", 0.5f},
+    {Uberschall::kStatus, "Status", 1.0f},
+    {Uberschall::kChannel, "Channel", 0.0f},
+    {Uberschall::kCleanGain, "Clean Gain", 0.5f},
+    {Uberschall::kCleanBass, "Clean Bass", 0.5f},
+    {Uberschall::kCleanMids, "Clean Mids", 0.5f},
+    {Uberschall::kCleanTreble, "Clean Treble", 0.5f},
+    {Uberschall::kCleanPresence, "Clean Presence", 0.5f},
+    {Uberschall::kCleanVolume, "Clean Volume", 0.5f},
+    {Uberschall::kLeadGain, "Lead Gain", 0.5f},
+    {Uberschall::kLeadBass, "Lead Bass", 0.5f},
+    {Uberschall::kLeadMids, "Lead Mids", 0.5f},
+    {Uberschall::kLeadTreble, "Lead Treble", 0.5f},
+    {Uberschall::kLeadPresence, "Lead Presence", 0.5f},
+    {Uberschall::kLeadVolume, "Lead Volume", 0.5f},
+    {Uberschall::kLeadShape, "Lead Shape", 0.0f},
+    {Uberschall::kBiasMain, "Bias Main", 0.5f},
+    {Uberschall::kBiasPush, "Bias Push", 0.5f},
+    {Uberschall::kBiasPull, "Bias Pull", 0.5f},
+    {Uberschall::kPentodesType, "Pentodes Type", 0.5f},
 };
 
 // A network's coefficients for its source resistance and stored control
@@ -214,50 +228,50 @@ void Uberschall::setParameter(int index, float x)
 {
     switch (index)
     {
-        case 0:
+        case kStatus:
             applyStatusParameter(x);
             break;
-        case 1:
+        case kChannel:
             channel = decodeChannel(x, channel);
             break;
-        case 2:
+        case kCleanGain:
             interstage12Clean->setParameter(1, x, true);
             break;
-        case 3:
+        case kCleanBass:
             interstage12Clean->setParameter(0, x, true);
             break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            tonestackClean->setParameter(index - 4, x);
+        case kCleanMids:
+        case kCleanTreble:
+        case kCleanPresence:
+        case kCleanVolume:
+            tonestackClean->setParameter(index - kCleanMids, x);
             break;
-        case 8:
+        case kLeadGain:
             interstage12Lead->setParameter(0, x);
             break;
-        case 9:
-        case 10:
-        case 11:
-            tonestackLead->setParameter(index - 9, x);
+        case kLeadBass:
+        case kLeadMids:
+        case kLeadTreble:
+            tonestackLead->setParameter(index - kLeadBass, x);
             break;
-        case 12:
+        case kLeadPresence:
             powerAmpLead->setParameter(0, x);
             powerAmpClean->setParameter(0, x);
             break;
-        case 13:
+        case kLeadVolume:
             tonestackLead->setParameter(3, x);
             break;
-        case 14:
+        case kLeadShape:
             tonestackLead->setParameter(4, x);
             break;
-        case 15:
-        case 16:
-        case 17:
+        case kBiasMain:
+        case kBiasPush:
+        case kBiasPull:
             // The bias controls of every model: a value that is not a finite
             // number keeps the bias the stage had.
-            applyPowerStageControl(*powerStage, index - 15, x);
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
             break;
-        case 18:
+        case kPentodesType:
             applyPentodeType(*powerStage, x);
             break;
         default:
