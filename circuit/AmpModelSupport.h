@@ -235,6 +235,29 @@ SettlingOutcome settleToRest(Step&& step, int64_t maximumIterations, int64_t hol
     return outcome;
 }
 
+// settleToRest with the models' rest: every output within kModelSettledLevel
+// of 0 for kModelSettlingHoldSeconds at settlingRate (the rate the model runs
+// at while it settles).
+template <class Step>
+SettlingOutcome settleModelToRest(Step&& step, int64_t maximumIterations, double settlingRate)
+{
+    const auto hold = static_cast<int64_t>(std::ceil(kModelSettlingHoldSeconds * settlingRate));
+    return settleToRest(std::forward<Step>(step), maximumIterations, hold, kModelSettledLevel);
+}
+
+// The bound of a settling loop given as circuit time: the steps of seconds at
+// settlingRate rounded up, at least one (also for NaN), and the largest count
+// for a time beyond it (an infinity among them).
+inline int64_t settlingIterationBound(double seconds, double settlingRate)
+{
+    const double steps = std::ceil(seconds * settlingRate);
+    if (steps >= 9.0e18)
+        return INT64_MAX;
+    if (steps >= 1.0)
+        return static_cast<int64_t>(steps);
+    return 1;
+}
+
 // A sample of outside input as the circuits take it: NaN and the infinities
 // play as 0 V (the models are a library of their own, and a single such
 // sample would otherwise stay in every state it reaches).

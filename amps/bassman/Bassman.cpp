@@ -102,7 +102,7 @@ void Bassman::settleCircuit(int64_t maximumIterations)
     walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
     runAtSettlingRate(*this, [this, maximumIterations] {
-        const SettlingOutcome outcome = settleToRest(
+        const SettlingOutcome outcome = settleModelToRest(
             [this] {
                 const double xn = inputStage->processSample(0.0);
                 const double yn = processTail(normalInterstage->processSample(xn));
@@ -111,7 +111,7 @@ void Bassman::settleCircuit(int64_t maximumIterations)
                 interstageRestInput = xb;
                 return std::array<double, 2>{yn, yb};
             },
-            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+            maximumIterations, sampleRate);
         settled = outcome.settled;
         settlingIterations = outcome.iterations;
 

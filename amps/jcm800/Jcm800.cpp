@@ -97,7 +97,7 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
     walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
     runAtSettlingRate(*this, [this, maximumIterations] {
-        const SettlingOutcome outcome = settleToRest(
+        const SettlingOutcome outcome = settleModelToRest(
             [this] {
                 const double x1 = inputStage->processSample(0.0);
                 const double y1 = processTail(inputStageInterstage->processSample(x1));
@@ -105,7 +105,7 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
                 interstageRestInput = x1;
                 return std::array<double, 2>{y1, y0};
             },
-            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+            maximumIterations, sampleRate);
         settled = outcome.settled;
         settlingIterations = outcome.iterations;
 

@@ -13,14 +13,7 @@ namespace PyrixLib
 {
 namespace
 {
-struct NamedParameter
-{
-    int index;
-    const char* name;
-    float value;
-};
-
-constexpr NamedParameter kNamedParameters[Plexi1987::kParameterCount] = {
+constexpr AmpParameterDefinition kParameters[Plexi1987::kParameterCount] = {
     {Plexi1987::kStatus, "Status", 1.0f},
     {Plexi1987::kChannel, "Channel", 0.0f},
     {Plexi1987::kGain, "Gain", 0.5f},
@@ -90,14 +83,6 @@ constexpr int kInitialPentodeType = 0;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr double kPowerAmpSourceResistance = 50000.0;
-constexpr float kSmootherTolerance = 0.001f;
-constexpr float kSmootherCoefficient = 0.01f;
-constexpr int kPairingMode = 1;
-constexpr int kOrderingMode = 0;
-constexpr int kResetMode = 0;
-constexpr int kFadeMode = 1;
-constexpr double kFadeThreshold = 1000.0;
-constexpr int kTabulatedPentodeTypes = 3;
 } // namespace
 
 Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
@@ -107,18 +92,9 @@ Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessor
     createFilterStages(rate);
 
     channel = 0;
-    for (const NamedParameter& p : kNamedParameters)
-    {
-        ParameterRecord& record = parameters[p.index];
-        record.index = p.index;
-        record.name = p.name;
-        record.value = p.value;
-        record.defaultValue = p.value;
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kParameters);
 
-    settleCircuit(rate, maximumSettlingSeconds);
+    settleCircuit(maximumSettlingSeconds);
 }
 
 Plexi1987::~Plexi1987() = default;
@@ -141,17 +117,13 @@ void Plexi1987::createTubeStages(float rate)
 
 void Plexi1987::createFilterStages(float rate)
 {
-    brightInterstage = std::make_unique<BrightInterstage>(
-        std::make_unique<Plexi1987Interstage12Bright>(rate, brightInputStage->getOutputResistance()),
-        kSmootherTolerance, kSmootherCoefficient);
-    normalInterstage = std::make_unique<NormalInterstage>(
-        std::make_unique<Plexi1987Interstage12Normal>(rate, normalInputStage->getOutputResistance()),
-        kSmootherTolerance, kSmootherCoefficient);
-    powerAmp = std::make_unique<PowerAmp>(std::make_unique<Plexi1987LinearizedPowerAmp>(rate, kPowerAmpSourceResistance),
-                                          kPairingMode, kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
-    tonestack = std::make_unique<Tonestack>(
-        std::make_unique<Plexi1987Tonestack>(rate, cathodeFollowerStage->getOutputImpedance(1)), kPairingMode,
-        kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
+    brightInterstage = wrapSmoothedNetwork(
+        std::make_unique<Plexi1987Interstage12Bright>(rate, brightInputStage->getOutputResistance()));
+    normalInterstage = wrapSmoothedNetwork(
+        std::make_unique<Plexi1987Interstage12Normal>(rate, normalInputStage->getOutputResistance()));
+    powerAmp = wrapFactorisedNetwork<4>(std::make_unique<Plexi1987LinearizedPowerAmp>(rate, kPowerAmpSourceResistance));
+    tonestack = wrapFactorisedNetwork<4>(
+        std::make_unique<Plexi1987Tonestack>(rate, cathodeFollowerStage->getOutputImpedance(1)));
 }
 
 // Runs both paths on silence at a quarter of the rate until both outputs have
@@ -162,34 +134,23 @@ void Plexi1987::createFilterStages(float rate)
 // loop is bounded: a circuit that does not get there is reported by
 // hasSettled() and starts from where the settling left it, or, when that is
 // not finite, from the stages' initial state.
-void Plexi1987::settleCircuit(float rate, double maximumSeconds)
+void Plexi1987::settleCircuit(double maximumSeconds)
 {
-    const float settlingRate = rate * 0.25f;
-    sampleRate = settlingRate;
-    prepare(settlingRate);
-
-    const double boundSamples = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
-    int64_t bound = 1;
-    if (boundSamples >= 9.0e18)
-        bound = INT64_MAX;
-    else if (boundSamples >= 1.0)
-        bound = static_cast<int64_t>(boundSamples);
-    const SettlingOutcome outcome = settleToRest(
-        [this] {
-            const double yNormal = processNormal(0.0);
-            const double yBright = processBright(0.0);
-            return std::array<double, 2>{yNormal, yBright};
-        },
-        bound, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(settlingRate))),
-        kSettledLevel);
-    settled = outcome.settled;
-    settlingIterations = outcome.iterations;
-    const bool finite = outcome.finite;
-
-    normalInputStage->storeOperatingPoint(true);
-    brightInputStage->storeOperatingPoint(true);
-    sampleRate = rate;
-    prepare(rate);
+    bool finite = true;
+    runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
+        const SettlingOutcome outcome = settleModelToRest(
+            [this] {
+                const double yNormal = processNormal(0.0);
+                const double yBright = processBright(0.0);
+                return std::array<double, 2>{yNormal, yBright};
+            },
+            settlingIterationBound(maximumSeconds, sampleRate), sampleRate);
+        settled = outcome.settled;
+        settlingIterations = outcome.iterations;
+        finite = outcome.finite;
+        normalInputStage->storeOperatingPoint(true);
+        brightInputStage->storeOperatingPoint(true);
+    });
     if (!finite)
     {
         normalInputStage->reset();
@@ -212,18 +173,11 @@ void Plexi1987::storeSettledState()
     settledNormalInterstageState = normalInterstage->getFilter().structure.state;
 }
 
-// The power stage's output coupling filter holds, for every tabulated type,
-// the difference of the two tubes' rest voltages at the present bias with no
-// drive, so neither the first block nor a reset starts with a step.
+// The power stage's output coupling filters at rest for the present bias, so
+// neither the first block nor a reset starts with a step.
 void Plexi1987::primePowerStage()
 {
-    const double main = powerStage->getBiasMain();
-    for (int type = 0; type < kTabulatedPentodeTypes; ++type)
-    {
-        const double offset = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, main + powerStage->getBiasPush() + offset,
-                                      main + powerStage->getBiasPull() + offset);
-    }
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void Plexi1987::prepare(float rate)
@@ -278,20 +232,9 @@ void Plexi1987::setParameter(int index, float x)
         case kBiasMain:
         case kBiasPush:
         case kBiasPull:
-            // A bias that is not a finite number would reach the tube curves
-            // as their input: it is ignored.
-            if (std::isfinite(x))
-                powerStage->setParameter(index - kBiasMain, x);
-            break;
         case kPentodesType:
-        {
-            float c = std::trunc(3.0f * x);
-            if (c >= 3.0f)
-                c -= 1.0f;
-            if (c == 0.0f || c == 1.0f || c == 2.0f)
-                powerStage->setPentodeType(static_cast<int>(c));
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
             break;
-        }
         default:
             break;
     }

@@ -120,11 +120,9 @@ void SuperReverb::settle(double maximumSeconds)
     runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
         // Until the output has stayed within kSettledLevel of 0 for the hold
         // time: a transient passing through 0 is not at rest.
-        const double limit = std::ceil(maximumSeconds * static_cast<double>(sampleRate));
-        const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
-        const auto hold = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(sampleRate)));
         const SettlingOutcome outcome =
-            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, hold, kSettledLevel);
+            settleModelToRest([this] { return std::array<double, 1>{processPath(0.0)}; },
+                              settlingIterationBound(maximumSeconds, sampleRate), sampleRate);
         settled = outcome.settled;
         finite = outcome.finite;
         settlingSamples = static_cast<long>(outcome.iterations);
@@ -205,13 +203,8 @@ void SuperReverb::setParameter(int index, float x)
     case kBiasMain:
     case kBiasPush:
     case kBiasPull:
-        // A bias that is not a finite number would reach the tube curves as
-        // their input: it is ignored and the bias stays where it was.
-        if (std::isfinite(x))
-            powerStage->setParameter(index - kBiasMain, x);
-        break;
     case kPentodesType:
-        applyPentodeType(*powerStage, x);
+        applyPowerStageControl(*powerStage, index - kBiasMain, x);
         break;
     default:
         break;

@@ -217,11 +217,7 @@ void Uberschall::createTonestacks()
 
 void Uberschall::primePowerStage()
 {
-    for (int type = 0; type < 3; ++type)
-    {
-        const double u = powerStage->getBiasMain() + ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, u + powerStage->getBiasPush(), u + powerStage->getBiasPull());
-    }
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void Uberschall::setParameter(int index, float x)
