@@ -35,6 +35,17 @@ enum CompactAmpParameter : int
     kCompactPentodesType,
     kCompactAmpParameterCount
 };
+// The control indexes of the blocks the models share: the gain pot of an
+// interstage network, a three-band tone stack's pots and a linearised power
+// amp's "Volume" and "Presence" (a model whose network orders its pots
+// otherwise names its own).
+inline constexpr int kInterstageGainControl = 0;
+inline constexpr int kTonestackBassControl = 0;
+inline constexpr int kTonestackMidsControl = 1;
+inline constexpr int kTonestackTrebleControl = 2;
+inline constexpr int kPowerAmpVolumeControl = 0;
+inline constexpr int kPowerAmpPresenceControl = 1;
+
 inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount] = {
     "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
     "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};

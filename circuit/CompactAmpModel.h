@@ -48,16 +48,6 @@ protected:
         return static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25);
     }
 
-    // The control indexes of the blocks every compact model has: the gain pot
-    // of both interstage networks, the tone stack's three pots and the power
-    // amp's "Volume" and "Presence".
-    static constexpr int kInterstageGainControl = 0;
-    static constexpr int kTonestackBassControl = 0;
-    static constexpr int kTonestackMidsControl = 1;
-    static constexpr int kTonestackTrebleControl = 2;
-    static constexpr int kPowerAmpVolumeControl = 0;
-    static constexpr int kPowerAmpPresenceControl = 1;
-
     // One control to its block: "Status"; "Mode"; "Gain" to the targets of
     // both paths' interstage networks; "Bass", "Mids", "Treble" to the tone
     // stack; "Presence" and "Volume" to the power amp; the bias and

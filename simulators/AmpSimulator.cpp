@@ -2,7 +2,9 @@
 
 #include <array>
 #include <exception>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -110,68 +112,40 @@ constexpr ModelFrame kModelFrames[AmpSimulator::kNumModels] = {
     {0.666, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 2, 2},
 };
 
-// One route of a model's binder: the control of the model's block (a
-// GuitarControl, or a BassControl for the bass model) to the model's own
-// parameter.
-struct ControlRoute
-{
-    int model;
-    int control;
-    int target;
-};
-using Sim = AmpSimulator;
-constexpr ControlRoute kModelRoutes[] = {
-    // Uberschall, lead channel: "Mode" drives "Lead Shape".
-    {Sim::uberschallModel, Sim::guitarMode, PyrixLib::Uberschall::kLeadShape},
-    {Sim::uberschallModel, Sim::guitarGain, PyrixLib::Uberschall::kLeadGain},
-    {Sim::uberschallModel, Sim::guitarBass, PyrixLib::Uberschall::kLeadBass},
-    {Sim::uberschallModel, Sim::guitarMids, PyrixLib::Uberschall::kLeadMids},
-    {Sim::uberschallModel, Sim::guitarTreble, PyrixLib::Uberschall::kLeadTreble},
-    {Sim::uberschallModel, Sim::guitarPresence, PyrixLib::Uberschall::kLeadPresence},
-    {Sim::uberschallModel, Sim::guitarVolume, PyrixLib::Uberschall::kLeadVolume},
-    // JCM800: every control to the compact control of its name.
-    {Sim::jcm800Model, Sim::guitarMode, PyrixLib::kCompactMode},
-    {Sim::jcm800Model, Sim::guitarGain, PyrixLib::kCompactGain},
-    {Sim::jcm800Model, Sim::guitarBass, PyrixLib::kCompactBass},
-    {Sim::jcm800Model, Sim::guitarMids, PyrixLib::kCompactMids},
-    {Sim::jcm800Model, Sim::guitarTreble, PyrixLib::kCompactTreble},
-    {Sim::jcm800Model, Sim::guitarPresence, PyrixLib::kCompactPresence},
-    {Sim::jcm800Model, Sim::guitarVolume, PyrixLib::kCompactVolume},
-    // Plexi 1987: "Mode" drives "Channel".
-    {Sim::plexi1987Model, Sim::guitarMode, PyrixLib::Plexi1987::kChannel},
-    {Sim::plexi1987Model, Sim::guitarGain, PyrixLib::Plexi1987::kGain},
-    {Sim::plexi1987Model, Sim::guitarBass, PyrixLib::Plexi1987::kBass},
-    {Sim::plexi1987Model, Sim::guitarMids, PyrixLib::Plexi1987::kMids},
-    {Sim::plexi1987Model, Sim::guitarTreble, PyrixLib::Plexi1987::kTreble},
-    {Sim::plexi1987Model, Sim::guitarPresence, PyrixLib::Plexi1987::kPresence},
-    {Sim::plexi1987Model, Sim::guitarVolume, PyrixLib::Plexi1987::kVolume},
-    // Super Reverb: "Mode" drives the unnamed bright switch.
-    {Sim::superReverbModel, Sim::guitarMode, PyrixLib::SuperReverb::kBrightSwitch},
-    {Sim::superReverbModel, Sim::guitarGain, PyrixLib::SuperReverb::kGain},
-    {Sim::superReverbModel, Sim::guitarBass, PyrixLib::SuperReverb::kBass},
-    {Sim::superReverbModel, Sim::guitarMids, PyrixLib::SuperReverb::kMids},
-    {Sim::superReverbModel, Sim::guitarTreble, PyrixLib::SuperReverb::kTreble},
-    {Sim::superReverbModel, Sim::guitarPresence, PyrixLib::SuperReverb::kPresence},
-    {Sim::superReverbModel, Sim::guitarVolume, PyrixLib::SuperReverb::kVolume},
-    // Bassman: every control to the compact control of its name.
-    {Sim::bassmanModel, Sim::guitarMode, PyrixLib::kCompactMode},
-    {Sim::bassmanModel, Sim::guitarGain, PyrixLib::kCompactGain},
-    {Sim::bassmanModel, Sim::guitarBass, PyrixLib::kCompactBass},
-    {Sim::bassmanModel, Sim::guitarMids, PyrixLib::kCompactMids},
-    {Sim::bassmanModel, Sim::guitarTreble, PyrixLib::kCompactTreble},
-    {Sim::bassmanModel, Sim::guitarPresence, PyrixLib::kCompactPresence},
-    {Sim::bassmanModel, Sim::guitarVolume, PyrixLib::kCompactVolume},
-    // SVT: the first channel's controls.
-    {Sim::svtModel, Sim::bassMode, PyrixLib::AmpegSVT::modeParameter},
-    {Sim::svtModel, Sim::bassGain, PyrixLib::AmpegSVT::gainParameter},
-    {Sim::svtModel, Sim::bassUltraLow, PyrixLib::AmpegSVT::ultraLowParameter},
-    {Sim::svtModel, Sim::bassUltraHigh, PyrixLib::AmpegSVT::ultraHighParameter},
-    {Sim::svtModel, Sim::bassBass, PyrixLib::AmpegSVT::bassParameter},
-    {Sim::svtModel, Sim::bassMids, PyrixLib::AmpegSVT::midsParameter},
-    {Sim::svtModel, Sim::bassMidrange, PyrixLib::AmpegSVT::midRangeParameter},
-    {Sim::svtModel, Sim::bassTreble, PyrixLib::AmpegSVT::trebleParameter},
-    {Sim::svtModel, Sim::bassVolume, PyrixLib::AmpegSVT::volumeParameter},
-};
+// The model parameter each control of a model's block drives, in control
+// order (GuitarControl, or BassControl for the bass model).
+using Uberschall = PyrixLib::Uberschall;
+using Plexi = PyrixLib::Plexi1987;
+using SuperReverb = PyrixLib::SuperReverb;
+using Svt = PyrixLib::AmpegSVT;
+// The lead channel; "Mode" drives "Lead Shape".
+constexpr int kUberschallTargets[] = {Uberschall::kLeadShape, Uberschall::kLeadGain,     Uberschall::kLeadBass,
+                                      Uberschall::kLeadMids,  Uberschall::kLeadTreble,   Uberschall::kLeadPresence,
+                                      Uberschall::kLeadVolume};
+// The JCM800 and the Bassman: every control to the compact control of its name.
+constexpr int kCompactTargets[] = {PyrixLib::kCompactMode,   PyrixLib::kCompactGain,     PyrixLib::kCompactBass,
+                                   PyrixLib::kCompactMids,   PyrixLib::kCompactTreble,   PyrixLib::kCompactPresence,
+                                   PyrixLib::kCompactVolume};
+// "Mode" drives "Channel".
+constexpr int kPlexiTargets[] = {Plexi::kChannel, Plexi::kGain,     Plexi::kBass,  Plexi::kMids,
+                                 Plexi::kTreble,  Plexi::kPresence, Plexi::kVolume};
+// "Mode" drives the unnamed bright switch.
+constexpr int kSuperReverbTargets[] = {SuperReverb::kBrightSwitch, SuperReverb::kGain,     SuperReverb::kBass,
+                                       SuperReverb::kMids,         SuperReverb::kTreble,   SuperReverb::kPresence,
+                                       SuperReverb::kVolume};
+// The first channel's controls.
+constexpr int kSvtTargets[] = {Svt::modeParameter,   Svt::gainParameter, Svt::ultraLowParameter,
+                               Svt::ultraHighParameter, Svt::bassParameter, Svt::midsParameter,
+                               Svt::midRangeParameter, Svt::trebleParameter, Svt::volumeParameter};
+static_assert(std::size(kUberschallTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kCompactTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kPlexiTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kSuperReverbTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kSvtTargets) == AmpSimulator::kNumBassControls);
+
+// Model order.
+constexpr std::span<const int> kModelTargets[AmpSimulator::kNumModels] = {
+    kUberschallTargets, kCompactTargets, kPlexiTargets, kSuperReverbTargets, kCompactTargets, kSvtTargets};
 
 // The pedal's controls to the pedal's own parameters.
 struct OverdriveRoute
@@ -180,9 +154,9 @@ struct OverdriveRoute
     int target;
 };
 constexpr OverdriveRoute kOverdriveRoutes[] = {
-    {Sim::overdriveDrive, PyrixLib::TS999::kDrive},
-    {Sim::overdriveTone, PyrixLib::TS999::kTone},
-    {Sim::overdriveLevel, PyrixLib::TS999::kLevel},
+    {AmpSimulator::overdriveDrive, PyrixLib::TS999::kDrive},
+    {AmpSimulator::overdriveTone, PyrixLib::TS999::kTone},
+    {AmpSimulator::overdriveLevel, PyrixLib::TS999::kLevel},
 };
 
 // NaN counts as 0; everything else is clamped into 0..1.
@@ -287,8 +261,12 @@ void AmpSimulator::buildModels(float sampleRate)
 
 void AmpSimulator::bindParameters()
 {
-    for (const ControlRoute& route : kModelRoutes)
-        modelBinders[static_cast<size_t>(route.model)].bind(modelParameter(route.model, route.control), route.target);
+    for (int k = 0; k < kNumModels; ++k)
+    {
+        const std::span<const int> targets = kModelTargets[k];
+        for (int control = 0; control < static_cast<int>(targets.size()); ++control)
+            modelBinders[static_cast<size_t>(k)].bind(modelParameter(k, control), targets[static_cast<size_t>(control)]);
+    }
     for (const OverdriveRoute& route : kOverdriveRoutes)
         overdriveBinder.bind(od1Drive + route.control, route.target);
 }

@@ -83,6 +83,10 @@ constexpr int kInitialPentodeType = 0;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr double kPowerAmpSourceResistance = 50000.0;
+// The model's own network controls: the volume pot sits in the tone stack,
+// and the power amp's only control is "Presence".
+constexpr int kTonestackVolume = 3;
+constexpr int kPowerAmpPresence = 0;
 } // namespace
 
 Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
@@ -210,24 +214,24 @@ void Plexi1987::setParameter(int index, float x)
             // A NaN target would stick in the smoother for good; it counts as
             // the pot's top, as the pot law reads a NaN.
             const float target = std::isnan(x) ? 1.0f : x;
-            normalInterstage->setTargetParameter(0, target);
-            brightInterstage->setTargetParameter(0, target);
+            normalInterstage->setTargetParameter(kInterstageGainControl, target);
+            brightInterstage->setTargetParameter(kInterstageGainControl, target);
             break;
         }
         case kBass:
-            tonestack->setParameter(0, x);
+            tonestack->setParameter(kTonestackBassControl, x);
             break;
         case kMids:
-            tonestack->setParameter(1, x);
+            tonestack->setParameter(kTonestackMidsControl, x);
             break;
         case kTreble:
-            tonestack->setParameter(2, x);
+            tonestack->setParameter(kTonestackTrebleControl, x);
             break;
         case kPresence:
-            powerAmp->setParameter(0, x);
+            powerAmp->setParameter(kPowerAmpPresence, x);
             break;
         case kVolume:
-            tonestack->setParameter(3, x);
+            tonestack->setParameter(kTonestackVolume, x);
             break;
         case kBiasMain:
         case kBiasPush:

@@ -43,15 +43,10 @@ public:
         kPentodesType,
         kParameterCount
     };
-    // The control indexes of its blocks: the tone stack's pots and bright
-    // switch, the power amp's "Volume" and "Presence".
-    static constexpr int kTonestackBassControl = 0;
-    static constexpr int kTonestackMidsControl = 1;
-    static constexpr int kTonestackTrebleControl = 2;
+    // The tone stack's controls beyond the three pots: the volume pot and the
+    // bright switch.
     static constexpr int kTonestackVolumeControl = 3;
     static constexpr int kTonestackBrightControl = 4;
-    static constexpr int kPowerAmpVolumeControl = 0;
-    static constexpr int kPowerAmpPresenceControl = 1;
     static constexpr double kOutputGain = 5e-4;
     // The settling runs at a quarter of the rate until the output has stayed
     // within kSettledLevel of 0 for kSettlingHoldSeconds in a row.
