@@ -1,4 +1,5 @@
 #include "amps/plexi1987/Plexi1987.h"
+#include "amps/plexi1987/Plexi1987Components.h"
 
 #include <array>
 #include <cmath>
@@ -28,57 +29,6 @@ constexpr AmpParameterDefinition kParameters[Plexi1987::kParameterCount] = {
     {Plexi1987::kPentodesType, "Pentodes Type", 0.0f},
 };
 
-// First triode of either path: the two differ only in the cathode network
-// (820 Ohm with 320 uF normal, 2.7 kOhm with 0.68 uF bright).
-TriodeComponents inputTriode(double cathodeResistance, double cathodeBypassCapacitance)
-{
-    TriodeComponents c;
-    c.supplyVoltage = 225.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = cathodeResistance;
-    c.plateOutputLoad = 1000000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-7;
-    c.cathodeBypassCapacitance = cathodeBypassCapacitance;
-    return c;
-}
-
-CoupledTriodeComponents cathodeFollowerTriodes()
-{
-    CoupledTriodeComponents c;
-    c.gainTriode.supplyVoltage = 229.0;
-    c.gainTriode.gridResistance = 100000.0;
-    c.gainTriode.plateLoadResistance = 100000.0;
-    c.gainTriode.cathodeResistance = 820.0;
-    c.gainTriode.plateOutputLoad = 10000000.0;
-    c.gainTriode.cathodeOutputLoad = 1e12;
-    c.gainTriode.cathodeBypassCapacitance = 6.8e-7;
-    c.cathodeFollower.supplyVoltage = 229.0;
-    c.cathodeFollower.gridResistance = 100000.0;
-    c.cathodeFollower.plateLoadResistance = 0.0;
-    c.cathodeFollower.cathodeResistance = 100000.0;
-    c.cathodeFollower.plateOutputLoad = 1e12;
-    c.cathodeFollower.cathodeOutputLoad = 50000.0;
-    c.cathodeFollower.cathodeBypassCapacitance = 1e-5;
-    return c;
-}
-
-PentodeStageComponents powerTubes()
-{
-    PentodeTubeComponents tube;
-    tube.plateSupplyVoltage = 450.0;
-    tube.screenSupplyVoltage = 445.0;
-    tube.gridResistance = 5600.0;
-    tube.screenResistance = 1000.0;
-    tube.plateLoadResistance = 2200.0;
-    tube.cathodeResistance = 1.0;
-    tube.plateOutputLoad = 1e50;
-    tube.cathodeOutputLoad = 1e50;
-    tube.extraGridPlateCapacitance = 0.0;
-    return {tube, tube};
-}
-
 constexpr int kInitialPentodeType = 0;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
@@ -107,14 +57,14 @@ void Plexi1987::createTubeStages(float rate)
 {
     const double fs = static_cast<double>(rate);
     normalInputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(820.0, 3.2e-4), fs);
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Plexi1987Components::inputTriode(820.0, 3.2e-4), fs);
     normalInputStage->setGainCompensation(true);
     brightInputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(2700.0, 6.8e-7), fs);
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Plexi1987Components::inputTriode(2700.0, 6.8e-7), fs);
     brightInputStage->setGainCompensation(true);
     cathodeFollowerStage =
-        std::make_unique<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, cathodeFollowerTriodes(), fs);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(powerTubes(), kInitialPentodeType,
+        std::make_unique<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, Plexi1987Components::cathodeFollowerTriodes(), fs);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(Plexi1987Components::powerTubes(), kInitialPentodeType,
                                                                           kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::plexi1987).install(*powerStage);
 }

@@ -1,4 +1,5 @@
 #include "amps/superreverb/SuperReverb.h"
+#include "amps/superreverb/SuperReverbComponents.h"
 
 #include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
@@ -32,48 +33,6 @@ constexpr AmpParameterDefinition kNamedParameters[] = {
     {SuperReverb::kPentodesType, "Pentodes Type", 0.5f},
 };
 
-TriodeComponents inputTriode()
-{
-    TriodeComponents c;
-    c.supplyVoltage = 410.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 1500.0;
-    c.plateOutputLoad = 100000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-6;
-    c.cathodeBypassCapacitance = 2.5e-5;
-    return c;
-}
-
-TriodeComponents secondTriode()
-{
-    TriodeComponents c;
-    c.supplyVoltage = 410.0;
-    c.gridResistance = 120000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 820.0;
-    c.plateOutputLoad = 440000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 4.7e-8;
-    c.cathodeBypassCapacitance = 2.5e-5;
-    return c;
-}
-
-PentodeStageComponents powerTubes()
-{
-    PentodeTubeComponents tube;
-    tube.plateSupplyVoltage = 465.0;
-    tube.screenSupplyVoltage = 460.0;
-    tube.gridResistance = 1500.0;
-    tube.screenResistance = 470.0;
-    tube.plateLoadResistance = 2200.0;
-    tube.cathodeResistance = 1.0;
-    tube.plateOutputLoad = 1e50;
-    tube.cathodeOutputLoad = 1e50;
-    return {tube, tube};
-}
-
 constexpr int kInitialPentodeType = 1;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
@@ -97,11 +56,11 @@ SuperReverb::~SuperReverb() = default;
 void SuperReverb::createTubeStages(float rate)
 {
     const double fs = static_cast<double>(rate);
-    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(), fs);
+    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, SuperReverbComponents::inputTriode(), fs);
     inputStage->setGainCompensation(true);
-    secondStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, secondTriode(), fs);
+    secondStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, SuperReverbComponents::secondTriode(), fs);
     secondStage->setGainCompensation(true);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(powerTubes(), kInitialPentodeType,
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(SuperReverbComponents::powerTubes(), kInitialPentodeType,
                                                                           kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::superReverb).install(*powerStage);
 }
