@@ -157,7 +157,8 @@ inline void applyPentodeType(ParametricPushPullPentodeCoupledStages& stage, floa
 // The power-stage controls of a model: which 0, 1, 2 are "Bias Main", "Bias
 // Push", "Bias Pull" (a value that is not a finite number, NaN or an
 // infinity, keeps the bias the stage had, which would otherwise become NaN or
-// infinite volts); which 3 is "Pentodes Type" (applyPentodeType).
+// infinite volts); which 3 is "Pentodes Type" (applyPentodeType); any
+// other which changes nothing.
 inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage, int which, float x)
 {
     if (which >= 0 && which <= 2)

@@ -83,13 +83,10 @@ protected:
             case kCompactVolume:
                 powerAmp.setParameter(kPowerAmpVolumeControl, x);
                 break;
-            case kCompactBiasMain:
-            case kCompactBiasPush:
-            case kCompactBiasPull:
-            case kCompactPentodesType:
-                applyPowerStageControl(powerStage, index - kCompactBiasMain, x);
-                break;
             default:
+                // "Bias Main" .. "Pentodes Type"; any other index changes
+                // nothing.
+                applyPowerStageControl(powerStage, index - kCompactBiasMain, x);
                 break;
         }
     }

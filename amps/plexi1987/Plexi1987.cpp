@@ -183,13 +183,9 @@ void Plexi1987::setParameter(int index, float x)
         case kVolume:
             tonestack->setParameter(kTonestackVolume, x);
             break;
-        case kBiasMain:
-        case kBiasPush:
-        case kBiasPull:
-        case kPentodesType:
-            applyPowerStageControl(*powerStage, index - kBiasMain, x);
-            break;
         default:
+            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
             break;
     }
 }

@@ -159,13 +159,9 @@ void SuperReverb::setParameter(int index, float x)
     case kVolume:
         powerAmp->setParameter(kPowerAmpVolumeControl, x);
         break;
-    case kBiasMain:
-    case kBiasPush:
-    case kBiasPull:
-    case kPentodesType:
-        applyPowerStageControl(*powerStage, index - kBiasMain, x);
-        break;
     default:
+        // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+        applyPowerStageControl(*powerStage, index - kBiasMain, x);
         break;
     }
 }

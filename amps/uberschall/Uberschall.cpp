@@ -260,17 +260,9 @@ void Uberschall::setParameter(int index, float x)
         case kLeadShape:
             tonestackLead->setParameter(4, x);
             break;
-        case kBiasMain:
-        case kBiasPush:
-        case kBiasPull:
-            // The bias controls of every model: a value that is not a finite
-            // number keeps the bias the stage had.
-            applyPowerStageControl(*powerStage, index - kBiasMain, x);
-            break;
-        case kPentodesType:
-            applyPentodeType(*powerStage, x);
-            break;
         default:
+            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
             break;
     }
 }
