@@ -264,8 +264,9 @@ void AmpSimulator::bindParameters()
     for (int k = 0; k < kNumModels; ++k)
     {
         const std::span<const int> targets = kModelTargets[k];
+        Pyrix::ParameterBinder& binder = modelBinders[static_cast<size_t>(k)];
         for (int control = 0; control < static_cast<int>(targets.size()); ++control)
-            modelBinders[static_cast<size_t>(k)].bind(modelParameter(k, control), targets[static_cast<size_t>(control)]);
+            binder.bind(modelParameter(k, control), targets[static_cast<size_t>(control)]);
     }
     for (const OverdriveRoute& route : kOverdriveRoutes)
         overdriveBinder.bind(od1Drive + route.control, route.target);

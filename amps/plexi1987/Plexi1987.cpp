@@ -55,17 +55,18 @@ Plexi1987::~Plexi1987() = default;
 
 void Plexi1987::createTubeStages(float rate)
 {
+    namespace components = Plexi1987Components;
     const double fs = static_cast<double>(rate);
     normalInputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Plexi1987Components::inputTriode(820.0, 3.2e-4), fs);
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, components::inputTriode(820.0, 3.2e-4), fs);
     normalInputStage->setGainCompensation(true);
     brightInputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Plexi1987Components::inputTriode(2700.0, 6.8e-7), fs);
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, components::inputTriode(2700.0, 6.8e-7), fs);
     brightInputStage->setGainCompensation(true);
-    cathodeFollowerStage =
-        std::make_unique<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, Plexi1987Components::cathodeFollowerTriodes(), fs);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(Plexi1987Components::powerTubes(), kInitialPentodeType,
-                                                                          kInitialBiasMain, kInverterGain, fs, false);
+    cathodeFollowerStage = std::make_unique<CathodeFollowerBypassedCathodeInputStage>(
+        &kTriodeKoren, components::cathodeFollowerTriodes(), fs);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        components::powerTubes(), kInitialPentodeType, kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::plexi1987).install(*powerStage);
 }
 

@@ -55,13 +55,15 @@ SuperReverb::~SuperReverb() = default;
 
 void SuperReverb::createTubeStages(float rate)
 {
+    namespace components = SuperReverbComponents;
     const double fs = static_cast<double>(rate);
-    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, SuperReverbComponents::inputTriode(), fs);
+    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, components::inputTriode(), fs);
     inputStage->setGainCompensation(true);
-    secondStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, SuperReverbComponents::secondTriode(), fs);
+    secondStage =
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, components::secondTriode(), fs);
     secondStage->setGainCompensation(true);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(SuperReverbComponents::powerTubes(), kInitialPentodeType,
-                                                                          kInitialBiasMain, kInverterGain, fs, false);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        components::powerTubes(), kInitialPentodeType, kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::superReverb).install(*powerStage);
 }
 
