@@ -1,4 +1,5 @@
 #include "amps/uberschall/Uberschall.h"
+#include "amps/uberschall/UberschallComponents.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -68,99 +69,20 @@ Uberschall::~Uberschall() = default;
 
 void Uberschall::createTubeStages()
 {
+    namespace components = UberschallComponents;
     const double rate = sampleRate;
-
-    TriodeComponents input;
-    input.supplyVoltage = 309.0;
-    input.gridResistance = 73000.0;
-    input.plateLoadResistance = 180000.0;
-    input.cathodeResistance = 1800.0;
-    input.plateOutputLoad = 500000.0;
-    input.cathodeOutputLoad = 1e12;
-    input.extraGridPlateCapacitance = 2.2e-11;
-    input.couplingCapacitance = 2.2e-8;
-    input.cathodeBypassCapacitance = 4.7e-6;
-    inputTriode = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, input, rate);
-
-    TriodeComponents lead2;
-    lead2.supplyVoltage = 309.0;
-    lead2.gridResistance = inputTriode->getOutputImpedance() + 68000.0;
-    lead2.plateLoadResistance = 100000.0;
-    lead2.cathodeResistance = 2400.0;
-    lead2.plateOutputLoad = 274513.2743362832;
-    lead2.cathodeOutputLoad = 1e12;
-    lead2.couplingCapacitance = 2.2e-8;
-    lead2.cathodeBypassCapacitance = 4.7e-7;
-    leadTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, lead2, rate);
-
-    TriodeComponents lead3;
-    lead3.supplyVoltage = 309.0;
-    lead3.gridResistance = leadTriode2->getOutputImpedance();
-    lead3.plateLoadResistance = 100000.0;
-    lead3.cathodeResistance = 3000.0;
-    lead3.plateOutputLoad = 470000.0;
-    lead3.cathodeOutputLoad = 1e12;
-    lead3.couplingCapacitance = 2.2e-8;
-    lead3.cathodeBypassCapacitance = 2.2e-6;
-    lead3.bypassedCathodeResistance = 1500.0;
-    lead3.unbypassedCathodeResistance = 1500.0;
-    leadTriode3 = std::make_unique<HalfBypassedCathodeTriodeStage>(&kTriodeKoren, lead3, rate);
-
-    CoupledTriodeComponents follower;
-    follower.gainTriode.supplyVoltage = 323.0;
-    follower.gainTriode.gridResistance = 470000.0;
-    follower.gainTriode.plateLoadResistance = 100000.0;
-    follower.gainTriode.cathodeResistance = 820.0;
-    follower.gainTriode.plateOutputLoad = 999999999.0;
-    follower.gainTriode.cathodeOutputLoad = 1e12;
-    follower.cathodeFollower.supplyVoltage = 323.0;
-    follower.cathodeFollower.gridResistance = 100000.0;
-    follower.cathodeFollower.plateLoadResistance = 0.0;
-    follower.cathodeFollower.cathodeResistance = 100000.0;
-    follower.cathodeFollower.plateOutputLoad = 1e12;
-    follower.cathodeFollower.cathodeOutputLoad = 45000.0;
-    leadCathodeFollower =
-        std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, follower, rate, true);
-
-    CathodyneComponents inverter;
-    inverter.supplyVoltage = 383.0;
-    inverter.gridResistance = 10000.0;
-    inverter.gridLeakResistance = 1e6;
-    inverter.plateLoadResistance = 22000.0;
-    inverter.biasResistance = 470.0;
-    inverter.cathodeLoadResistance = 22000.0;
-    inverter.plateOutputLoad = 100000.0;
-    inverter.cathodeOutputLoad = 1e12;
-    inverter.junctionOutputLoad = 1e12;
-    inverter.extraGridPlateCapacitance = 0.0;
-    phaseInverter = std::make_unique<CathodyneStage>(&kTriodeKoren, inverter, 1, rate);
-
-    TriodeComponents clean2;
-    clean2.supplyVoltage = 383.0;
-    clean2.gridResistance = inputTriode->getOutputImpedance();
-    clean2.plateLoadResistance = 180000.0;
-    clean2.cathodeResistance = 1500.0;
-    clean2.plateOutputLoad = 112500.0;
-    clean2.cathodeOutputLoad = 1e12;
-    clean2.cathodeBypassCapacitance = 1e-5;
-    cleanTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, clean2, rate);
-
-    PentodeStageComponents power;
-    for (PentodeTubeComponents* tube : {&power.tubeA, &power.tubeB})
-    {
-        tube->plateSupplyVoltage = 525.0;
-        tube->screenSupplyVoltage = 510.0;
-        tube->gridResistance = 4700.0;
-        tube->screenResistance = 1500.0;
-        tube->plateLoadResistance = 2200.0;
-        tube->cathodeResistance = 1.0;
-        tube->plateOutputLoad = 1e50;
-        tube->cathodeOutputLoad = 1e50;
-        tube->extraGridPlateCapacitance = 0.0;
-        tube->reserved10 = 1e-5;
-        tube->reserved11 = 0.0;
-    }
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(power, 1, -45.0, -1.06, rate, false);
+    inputTriode = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, components::inputTriode(), rate);
+    leadTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(
+        &kTriodeKoren, components::leadTriode2(inputTriode->getOutputImpedance()), rate);
+    leadTriode3 = std::make_unique<HalfBypassedCathodeTriodeStage>(
+        &kTriodeKoren, components::leadTriode3(leadTriode2->getOutputImpedance()), rate);
+    leadCathodeFollower = std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(
+        &kTriodeKoren, components::leadCathodeFollower(), rate, true);
+    phaseInverter = std::make_unique<CathodyneStage>(&kTriodeKoren, components::phaseInverter(), 1, rate);
+    cleanTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(
+        &kTriodeKoren, components::cleanTriode2(inputTriode->getOutputImpedance()), rate);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(components::powerTubes(), 1, -45.0, -1.06,
+                                                                          rate, false);
     // Grid-current, screen-current and transfer curves of types 0, 1 and 2.
     if (!PentodeTables::forAmp(PentodeTableAmp::uberschall).install(*powerStage))
         throw std::runtime_error("Uberschall: a pentode table was refused");
