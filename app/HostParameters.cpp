@@ -5,6 +5,10 @@
 
 namespace HostParameters
 {
+// The table below lists the amp simulator's block at 17..67 and the cabinet's
+// parameters after it.
+static_assert(lastAmpSimulatorParameter == 67 && cabStatus == 68);
+
 const std::array<Definition, count> table = {{
     {"Input Level", "Unused", 0.5f, 1}, // 0
     {"Tuner Status", "Unused", 0.5f, 1}, // 1

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Program.h"
+#include "simulators/AmpSimulator.h"
 
 #include <array>
 
@@ -40,13 +41,16 @@ enum Index : int
     reverbWetLevel = 13,
     reverbTime = 15,
     reverbPosition = 16,
-    odStatus = 17,
-    odModel = 18,
-    ampStatus = 19,
-    ampModel = 20,
+    // The amp simulator's parameters, in its own order: "Amp2 Gain" is
+    // ampSimulatorParameter(AmpSimulator::modelParameter(
+    // AmpSimulator::jcm800Model, AmpSimulator::guitarGain)).
     firstAmpSimulatorParameter = 17,
-    lastAmpSimulatorParameter = 67,
-    cabStatus = 68,
+    lastAmpSimulatorParameter = firstAmpSimulatorParameter + AmpSimulator::kNumParameters - 1,
+    odStatus = firstAmpSimulatorParameter + AmpSimulator::odStatus,
+    odModel = firstAmpSimulatorParameter + AmpSimulator::odModel,
+    ampStatus = firstAmpSimulatorParameter + AmpSimulator::ampStatus,
+    ampModel = firstAmpSimulatorParameter + AmpSimulator::ampModel,
+    cabStatus = lastAmpSimulatorParameter + 1,
     cabModel = 69,
     routing = 70,
     outputLevel = 71,
@@ -54,6 +58,12 @@ enum Index : int
     cab2Model = 81,
     balance = 91
 };
+
+// The product index of the amp simulator's parameter simulatorIndex.
+constexpr int ampSimulatorParameter(int simulatorIndex)
+{
+    return firstAmpSimulatorParameter + simulatorIndex;
+}
 
 // Defines all 92 parameters on the prototype program (which has room for
 // them), each with value = default.

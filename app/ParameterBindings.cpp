@@ -1,5 +1,6 @@
 #include "app/ParameterBindings.h"
 
+#include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 
 TunerParameterBindings::TunerParameterBindings()
@@ -33,8 +34,8 @@ ReverbParameterBindings::ReverbParameterBindings()
 
 AmpSimParameterBindings::AmpSimParameterBindings()
 {
-    for (int k = 0; k <= 50; ++k)
-        bind(17 + k, k);
+    for (int k = 0; k < AmpSimulator::kNumParameters; ++k)
+        bind(HostParameters::ampSimulatorParameter(k), k);
 }
 
 CabSimParameterBindings::CabSimParameterBindings()

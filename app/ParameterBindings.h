@@ -36,7 +36,7 @@ public:
     ReverbParameterBindings();
 };
 
-// 17..67 to the amp simulator's 0..50.
+// 17..67 to the amp simulator's 0..50 (HostParameters::ampSimulatorParameter).
 class AmpSimParameterBindings : public Pyrix::ParameterBinder
 {
 public:

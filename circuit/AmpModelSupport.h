@@ -18,7 +18,34 @@ namespace PyrixLib
 // their switch and power-stage controls, and the loop that settles a model
 // at construction.
 
-inline constexpr int kCompactAmpParameterCount = 12;
+// The controls of a compact model, in the order of its parameter table.
+enum CompactAmpParameter : int
+{
+    kCompactStatus = 0,
+    kCompactMode,
+    kCompactGain,
+    kCompactBass,
+    kCompactMids,
+    kCompactTreble,
+    kCompactPresence,
+    kCompactVolume,
+    kCompactBiasMain,
+    kCompactBiasPush,
+    kCompactBiasPull,
+    kCompactPentodesType,
+    kCompactAmpParameterCount
+};
+// The control indexes of the blocks the models share: the gain pot of an
+// interstage network, a three-band tone stack's pots and a linearised power
+// amp's "Volume" and "Presence" (a model whose network orders its pots
+// otherwise names its own).
+inline constexpr int kInterstageGainControl = 0;
+inline constexpr int kTonestackBassControl = 0;
+inline constexpr int kTonestackMidsControl = 1;
+inline constexpr int kTonestackTrebleControl = 2;
+inline constexpr int kPowerAmpVolumeControl = 0;
+inline constexpr int kPowerAmpPresenceControl = 1;
+
 inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount] = {
     "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
     "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
@@ -71,9 +98,9 @@ constexpr std::array<AmpParameterDefinition, kCompactAmpParameterCount> compactA
     std::array<AmpParameterDefinition, kCompactAmpParameterCount> table{};
     for (int i = 0; i < kCompactAmpParameterCount; ++i)
         table[static_cast<size_t>(i)] = {i, kCompactAmpParameterNames[i], 0.5f};
-    table[0].defaultValue = 1.0f;
-    table[1].defaultValue = modeDefault;
-    table[11].defaultValue = pentodesTypeDefault;
+    table[kCompactStatus].defaultValue = 1.0f;
+    table[kCompactMode].defaultValue = modeDefault;
+    table[kCompactPentodesType].defaultValue = pentodesTypeDefault;
     return table;
 }
 
@@ -130,7 +157,8 @@ inline void applyPentodeType(ParametricPushPullPentodeCoupledStages& stage, floa
 // The power-stage controls of a model: which 0, 1, 2 are "Bias Main", "Bias
 // Push", "Bias Pull" (a value that is not a finite number, NaN or an
 // infinity, keeps the bias the stage had, which would otherwise become NaN or
-// infinite volts); which 3 is "Pentodes Type" (applyPentodeType).
+// infinite volts); which 3 is "Pentodes Type" (applyPentodeType); any
+// other which changes nothing.
 inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage, int which, float x)
 {
     if (which >= 0 && which <= 2)
@@ -217,6 +245,29 @@ SettlingOutcome settleToRest(Step&& step, int64_t maximumIterations, int64_t hol
         }
     }
     return outcome;
+}
+
+// settleToRest with the models' rest: every output within kModelSettledLevel
+// of 0 for kModelSettlingHoldSeconds at settlingRate (the rate the model runs
+// at while it settles).
+template <class Step>
+SettlingOutcome settleModelToRest(Step&& step, int64_t maximumIterations, double settlingRate)
+{
+    const auto hold = static_cast<int64_t>(std::ceil(kModelSettlingHoldSeconds * settlingRate));
+    return settleToRest(std::forward<Step>(step), maximumIterations, hold, kModelSettledLevel);
+}
+
+// The bound of a settling loop given as circuit time: the steps of seconds at
+// settlingRate rounded up, at least one (also for NaN), and the largest count
+// for a time beyond it (an infinity among them).
+inline int64_t settlingIterationBound(double seconds, double settlingRate)
+{
+    const double steps = std::ceil(seconds * settlingRate);
+    if (steps >= 9.0e18)
+        return INT64_MAX;
+    if (steps >= 1.0)
+        return static_cast<int64_t>(steps);
+    return 1;
 }
 
 // A sample of outside input as the circuits take it: NaN and the infinities

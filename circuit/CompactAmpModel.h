@@ -50,47 +50,43 @@ protected:
 
     // One control to its block: "Status"; "Mode"; "Gain" to the targets of
     // both paths' interstage networks; "Bass", "Mids", "Treble" to the tone
-    // stack's 0, 1, 2; "Presence" and "Volume" to the power amp's 1 and 0; the
-    // bias and pentode-type controls to the power stage. Other indices change
-    // nothing.
+    // stack; "Presence" and "Volume" to the power amp; the bias and
+    // pentode-type controls to the power stage. Other indices change nothing.
     template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
     void routeControl(int index, float x, FirstInterstage& first, SecondInterstage& second, Tonestack& tonestack,
                       PowerAmp& powerAmp, ParametricPushPullPentodeCoupledStages& powerStage)
     {
         switch (index)
         {
-            case 0:
+            case kCompactStatus:
                 applyStatusParameter(x);
                 break;
-            case 1:
+            case kCompactMode:
                 mode = decodeTwoPositionSwitch(x);
                 break;
-            case 2:
-                first.setTargetParameter(0, x);
-                second.setTargetParameter(0, x);
+            case kCompactGain:
+                first.setTargetParameter(kInterstageGainControl, x);
+                second.setTargetParameter(kInterstageGainControl, x);
                 break;
-            case 3:
-                tonestack.setParameter(0, x);
+            case kCompactBass:
+                tonestack.setParameter(kTonestackBassControl, x);
                 break;
-            case 4:
-                tonestack.setParameter(1, x);
+            case kCompactMids:
+                tonestack.setParameter(kTonestackMidsControl, x);
                 break;
-            case 5:
-                tonestack.setParameter(2, x);
+            case kCompactTreble:
+                tonestack.setParameter(kTonestackTrebleControl, x);
                 break;
-            case 6:
-                powerAmp.setParameter(1, x);
+            case kCompactPresence:
+                powerAmp.setParameter(kPowerAmpPresenceControl, x);
                 break;
-            case 7:
-                powerAmp.setParameter(0, x);
-                break;
-            case 8:
-            case 9:
-            case 10:
-            case 11:
-                applyPowerStageControl(powerStage, index - 8, x);
+            case kCompactVolume:
+                powerAmp.setParameter(kPowerAmpVolumeControl, x);
                 break;
             default:
+                // "Bias Main" .. "Pentodes Type"; any other index changes
+                // nothing.
+                applyPowerStageControl(powerStage, index - kCompactBiasMain, x);
                 break;
         }
     }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <exception>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -30,11 +32,11 @@ std::unique_ptr<Circuit> makeModelCircuit(int k, float rate)
 {
     switch (k)
     {
-        case 0: return std::make_unique<Pyrix::BognerUberschall>(rate);
-        case 1: return std::make_unique<Pyrix::MarshallJCM800>(rate);
-        case 2: return std::make_unique<Pyrix::MarshallPlexi1987>(rate);
-        case 3: return std::make_unique<Pyrix::FenderSuperReverb>(rate);
-        case 4: return std::make_unique<Pyrix::FenderBassman>(rate);
+        case AmpSimulator::uberschallModel: return std::make_unique<Pyrix::BognerUberschall>(rate);
+        case AmpSimulator::jcm800Model: return std::make_unique<Pyrix::MarshallJCM800>(rate);
+        case AmpSimulator::plexi1987Model: return std::make_unique<Pyrix::MarshallPlexi1987>(rate);
+        case AmpSimulator::superReverbModel: return std::make_unique<Pyrix::FenderSuperReverb>(rate);
+        case AmpSimulator::bassmanModel: return std::make_unique<Pyrix::FenderBassman>(rate);
         default: return std::make_unique<Pyrix::AmpegSVT>(rate);
     }
 }
@@ -110,28 +112,51 @@ constexpr ModelFrame kModelFrames[AmpSimulator::kNumModels] = {
     {0.666, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 1, 1}, {1.0, 2, 2},
 };
 
-// One row of a binder table: simulator parameter to adapter parameter.
-struct BinderRow
+// The model parameter each control of a model's block drives, in control
+// order (GuitarControl, or BassControl for the bass model).
+using Uberschall = PyrixLib::Uberschall;
+using Plexi = PyrixLib::Plexi1987;
+using SuperReverb = PyrixLib::SuperReverb;
+using Svt = PyrixLib::AmpegSVT;
+// The lead channel; "Mode" drives "Lead Shape".
+constexpr int kUberschallTargets[] = {Uberschall::kLeadShape, Uberschall::kLeadGain,     Uberschall::kLeadBass,
+                                      Uberschall::kLeadMids,  Uberschall::kLeadTreble,   Uberschall::kLeadPresence,
+                                      Uberschall::kLeadVolume};
+// The JCM800 and the Bassman: every control to the compact control of its name.
+constexpr int kCompactTargets[] = {PyrixLib::kCompactMode,   PyrixLib::kCompactGain,     PyrixLib::kCompactBass,
+                                   PyrixLib::kCompactMids,   PyrixLib::kCompactTreble,   PyrixLib::kCompactPresence,
+                                   PyrixLib::kCompactVolume};
+// "Mode" drives "Channel".
+constexpr int kPlexiTargets[] = {Plexi::kChannel, Plexi::kGain,     Plexi::kBass,  Plexi::kMids,
+                                 Plexi::kTreble,  Plexi::kPresence, Plexi::kVolume};
+// "Mode" drives the unnamed bright switch.
+constexpr int kSuperReverbTargets[] = {SuperReverb::kBrightSwitch, SuperReverb::kGain,     SuperReverb::kBass,
+                                       SuperReverb::kMids,         SuperReverb::kTreble,   SuperReverb::kPresence,
+                                       SuperReverb::kVolume};
+// The first channel's controls.
+constexpr int kSvtTargets[] = {Svt::modeParameter,   Svt::gainParameter, Svt::ultraLowParameter,
+                               Svt::ultraHighParameter, Svt::bassParameter, Svt::midsParameter,
+                               Svt::midRangeParameter, Svt::trebleParameter, Svt::volumeParameter};
+static_assert(std::size(kUberschallTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kCompactTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kPlexiTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kSuperReverbTargets) == AmpSimulator::kNumGuitarControls &&
+              std::size(kSvtTargets) == AmpSimulator::kNumBassControls);
+
+// Model order.
+constexpr std::span<const int> kModelTargets[AmpSimulator::kNumModels] = {
+    kUberschallTargets, kCompactTargets, kPlexiTargets, kSuperReverbTargets, kCompactTargets, kSvtTargets};
+
+// The pedal's controls to the pedal's own parameters.
+struct OverdriveRoute
 {
-    int model; // 0..5, or -1 for the overdrive
-    int source;
+    int control;
     int target;
 };
-constexpr BinderRow kBinderRows[] = {
-    // Uberschall, lead channel: Mode drives "Lead Shape".
-    {0, 7, 14}, {0, 8, 8}, {0, 9, 9}, {0, 10, 10}, {0, 11, 11}, {0, 12, 12}, {0, 13, 13},
-    // JCM800: "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume".
-    {1, 14, 1}, {1, 15, 2}, {1, 16, 3}, {1, 17, 4}, {1, 18, 5}, {1, 19, 6}, {1, 20, 7},
-    // Plexi 1987: "Channel", "Gain", ... "Volume".
-    {2, 21, 1}, {2, 22, 2}, {2, 23, 3}, {2, 24, 4}, {2, 25, 5}, {2, 26, 6}, {2, 27, 7},
-    // Super Reverb: Mode drives the unnamed record 3, Gain is 2, then "Bass" .. "Volume".
-    {3, 28, 3}, {3, 29, 2}, {3, 30, 4}, {3, 31, 5}, {3, 32, 6}, {3, 33, 7}, {3, 34, 8},
-    // Bassman: "Mode", "Gain", ... "Volume".
-    {4, 35, 1}, {4, 36, 2}, {4, 37, 3}, {4, 38, 4}, {4, 39, 5}, {4, 40, 6}, {4, 41, 7},
-    // SVT: "Ch1 Mode" .. "Ch1 Volume".
-    {5, 42, 2}, {5, 43, 3}, {5, 44, 4}, {5, 45, 5}, {5, 46, 6}, {5, 47, 7}, {5, 48, 8}, {5, 49, 9}, {5, 50, 10},
-    // Overdrive: drive, tone, level.
-    {-1, 4, 1}, {-1, 5, 2}, {-1, 6, 3},
+constexpr OverdriveRoute kOverdriveRoutes[] = {
+    {AmpSimulator::overdriveDrive, PyrixLib::TS999::kDrive},
+    {AmpSimulator::overdriveTone, PyrixLib::TS999::kTone},
+    {AmpSimulator::overdriveLevel, PyrixLib::TS999::kLevel},
 };
 
 // NaN counts as 0; everything else is clamped into 0..1.
@@ -219,28 +244,32 @@ void AmpSimulator::buildModels(float sampleRate)
     auto postOf = [this](int k) -> AmplifierModel::Filters& {
         return const_cast<AmplifierModel::Filters&>(models.get(k)->getPostFilters());
     };
-    preOf(0).set(0, AmplifierModel::setModelEqFilter(peak, 1000.0f, 0.9f, 4.0f, 0.0f, sampleRate));
-    preOf(1).set(0, AmplifierModel::setModelEqFilter(peak, 1200.0f, 1.3f, 6.0f, 19.0f, sampleRate));
-    preOf(2).set(0, AmplifierModel::setModelEqFilter(peak, 1100.0f, 0.75f, 6.0f, 10.0f, sampleRate));
-    preOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 270.0f, 2.3f, 8.5f, 3.0f, sampleRate));
-    preOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 4000.0f, 0.55f, -6.0f, 0.0f, sampleRate));
-    postOf(5).set(0, AmplifierModel::setModelEqFilter(peak, 5800.0f, 0.08f, 12.8f, 0.0f, sampleRate));
-    postOf(5).set(1, AmplifierModel::setModelEqFilter(peak, 170.0f, 0.19f, -12.64f, 0.0f, sampleRate));
+    preOf(uberschallModel).set(0, AmplifierModel::setModelEqFilter(peak, 1000.0f, 0.9f, 4.0f, 0.0f, sampleRate));
+    preOf(jcm800Model).set(0, AmplifierModel::setModelEqFilter(peak, 1200.0f, 1.3f, 6.0f, 19.0f, sampleRate));
+    preOf(plexi1987Model).set(0, AmplifierModel::setModelEqFilter(peak, 1100.0f, 0.75f, 6.0f, 10.0f, sampleRate));
+    preOf(svtModel).set(0, AmplifierModel::setModelEqFilter(peak, 270.0f, 2.3f, 8.5f, 3.0f, sampleRate));
+    preOf(svtModel).set(1, AmplifierModel::setModelEqFilter(peak, 4000.0f, 0.55f, -6.0f, 0.0f, sampleRate));
+    postOf(svtModel).set(0, AmplifierModel::setModelEqFilter(peak, 5800.0f, 0.08f, 12.8f, 0.0f, sampleRate));
+    postOf(svtModel).set(1, AmplifierModel::setModelEqFilter(peak, 170.0f, 0.19f, -12.64f, 0.0f, sampleRate));
 
     // The fixed circuit settings: the Uberschall's lead channel and the bias
     // of the two Marshalls.
-    models.get(0)->setParameter(1, 1.0f);
-    models.get(1)->setParameter(8, 0.27f);
-    models.get(2)->setParameter(8, 0.33f);
+    models.get(uberschallModel)->setParameter(PyrixLib::Uberschall::kChannel, 1.0f);
+    models.get(jcm800Model)->setParameter(PyrixLib::kCompactBiasMain, 0.27f);
+    models.get(plexi1987Model)->setParameter(PyrixLib::Plexi1987::kBiasMain, 0.33f);
 }
 
 void AmpSimulator::bindParameters()
 {
-    for (const BinderRow& row : kBinderRows)
+    for (int k = 0; k < kNumModels; ++k)
     {
-        Pyrix::ParameterBinder& binder = row.model < 0 ? overdriveBinder : modelBinders[row.model];
-        binder.bind(row.source, row.target);
+        const std::span<const int> targets = kModelTargets[k];
+        Pyrix::ParameterBinder& binder = modelBinders[static_cast<size_t>(k)];
+        for (int control = 0; control < static_cast<int>(targets.size()); ++control)
+            binder.bind(modelParameter(k, control), targets[static_cast<size_t>(control)]);
     }
+    for (const OverdriveRoute& route : kOverdriveRoutes)
+        overdriveBinder.bind(od1Drive + route.control, route.target);
 }
 
 void AmpSimulator::defineParameters()
@@ -251,33 +280,36 @@ void AmpSimulator::defineParameters()
     defineParameter(ampStatus, "Amp Status", 1.0f, range);
     defineParameter(ampModel, "Amp Model", 0.0f, range);
 
-    static const char* const overdriveControls[] = {" Drive", " Tone", " Level"};
-    static const float overdriveDefaults[] = {0.0f, 0.5f, 0.5f};
+    static const char* const overdriveControls[kNumOverdriveControls] = {" Drive", " Tone", " Level"};
+    static const float overdriveDefaults[kNumOverdriveControls] = {0.0f, 0.5f, 0.5f};
     for (int od = 0; od < kNumOverdrives; ++od)
-        for (int c = 0; c < 3; ++c)
-            defineParameter(od1Drive + 3 * od + c, Pyrix::String("OD") + Pyrix::String(od + 1, "%i") +
-                                                       overdriveControls[c],
+        for (int c = 0; c < kNumOverdriveControls; ++c)
+            defineParameter(od1Drive + kNumOverdriveControls * od + c,
+                            Pyrix::String("OD") + Pyrix::String(od + 1, "%i") + overdriveControls[c],
                             overdriveDefaults[c], range);
 
-    static const char* const guitarControls[] = {" Mode", " Gain", " Bass", " Mids", " Treble", " Presence",
-                                                 " Volume"};
-    for (int k = 0; k < 5; ++k)
-        for (int c = 0; c < 7; ++c)
-            defineParameter(firstModelParameter + 7 * k + c,
-                            Pyrix::String("Amp") + Pyrix::String(k + 1, "%i") + guitarControls[c],
-                            c == 0 ? 0.0f : 0.5f, range);
+    // "Amp1" .. "Amp6": the blocks in model order.
+    static const char* const guitarControls[kNumGuitarControls] = {" Mode",   " Gain",     " Bass",  " Mids",
+                                                                   " Treble", " Presence", " Volume"};
+    for (int k = 0; k < svtModel; ++k)
+        for (int c = 0; c < kNumGuitarControls; ++c)
+            defineParameter(modelParameter(k, c), Pyrix::String("Amp") + Pyrix::String(k + 1, "%i") + guitarControls[c],
+                            c == guitarMode ? 0.0f : 0.5f, range);
 
-    static const char* const bassControls[] = {" Mode", " Gain", " UL", " UH", " Bass", " Mids", " Midrange",
-                                               " Treble", " Volume"};
-    for (int c = 0; c < 9; ++c)
-        defineParameter(42 + c, Pyrix::String("Amp6") + bassControls[c], c <= 3 && c != 1 ? 0.0f : 0.5f, range);
+    static const char* const bassControls[kNumBassControls] = {" Mode", " Gain",     " UL",     " UH",    " Bass",
+                                                               " Mids", " Midrange", " Treble", " Volume"};
+    for (int c = 0; c < kNumBassControls; ++c)
+        defineParameter(modelParameter(svtModel, c),
+                        Pyrix::String("Amp") + Pyrix::String(svtModel + 1, "%i") + bassControls[c],
+                        c <= bassUltraHigh && c != bassGain ? 0.0f : 0.5f, range);
 }
 
 int AmpSimulator::modelOfParameter(int index)
 {
     if (index < firstModelParameter || index >= kNumParameters)
         return -1;
-    return index >= 42 ? 5 : (index - firstModelParameter) / 7;
+    return index >= firstBassModelParameter ? static_cast<int>(svtModel)
+                                            : (index - firstModelParameter) / kNumGuitarControls;
 }
 
 int AmpSimulator::getActiveModelIndex() const

@@ -44,9 +44,56 @@ class AmpSimulator : public Pyrix::ProgrammableSpecializedAudioProcessor<double>
 public:
     class AmplifierModel;
 
-    static constexpr int kNumParameters = 51;
-    static constexpr int kNumModels = 6;
     static constexpr int kNumOverdrives = 1;
+
+    // The six models, in the order of "Amp Model" and of their parameter
+    // blocks.
+    enum Model : int
+    {
+        uberschallModel = 0,
+        jcm800Model,
+        plexi1987Model,
+        superReverbModel,
+        bassmanModel,
+        svtModel
+    };
+    static constexpr int kNumModels = svtModel + 1;
+
+    // The controls of each guitar model's block ("Amp1" .. "Amp5") and of
+    // the bass model's ("Amp6"), in block order.
+    enum GuitarControl : int
+    {
+        guitarMode = 0,
+        guitarGain,
+        guitarBass,
+        guitarMids,
+        guitarTreble,
+        guitarPresence,
+        guitarVolume,
+        kNumGuitarControls
+    };
+    enum BassControl : int
+    {
+        bassMode = 0,
+        bassGain,
+        bassUltraLow,
+        bassUltraHigh,
+        bassBass,
+        bassMids,
+        bassMidrange,
+        bassTreble,
+        bassVolume,
+        kNumBassControls
+    };
+
+    // The pedal's controls, per pedal, in block order.
+    enum OverdriveControl : int
+    {
+        overdriveDrive = 0,
+        overdriveTone,
+        overdriveLevel,
+        kNumOverdriveControls
+    };
 
     enum Parameter : int
     {
@@ -55,10 +102,25 @@ public:
         ampStatus = 2,
         ampModel = 3,
         od1Drive = 4,
-        od1Tone = 5,
-        od1Level = 6,
-        firstModelParameter = 7 // 7..13 model 0, ... 35..41 model 4, 42..50 model 5
+        od1Tone = od1Drive + overdriveTone,
+        od1Level = od1Drive + overdriveLevel,
+        // The model blocks: kNumGuitarControls parameters for each of the
+        // five guitar models, then kNumBassControls for the bass model.
+        firstModelParameter = od1Drive + kNumOverdriveControls * kNumOverdrives,
+        firstBassModelParameter = firstModelParameter + int{kNumGuitarControls} * int{svtModel}
     };
+    static constexpr int kNumParameters = int{firstBassModelParameter} + int{kNumBassControls};
+
+    /** The first parameter of model's block. */
+    static constexpr int firstParameterOfModel(int model)
+    {
+        return model == svtModel ? static_cast<int>(firstBassModelParameter)
+                                 : firstModelParameter + kNumGuitarControls * model;
+    }
+    /** The simulator parameter of a model's control (a GuitarControl, or a
+        BassControl for the bass model): "Amp2 Gain" is
+        modelParameter(jcm800Model, guitarGain). */
+    static constexpr int modelParameter(int model, int control) { return firstParameterOfModel(model) + control; }
 
     explicit AmpSimulator(float sampleRate);
     ~AmpSimulator() override;
@@ -99,7 +161,8 @@ public:
     }
     const Pyrix::ParameterBinder& getModelBinder(int index) const { return modelBinders[index]; }
     const Pyrix::ParameterBinder& getOverdriveBinder() const { return overdriveBinder; }
-    /** The model that owns simulator parameter index (7..50), else -1. */
+    /** The model that owns simulator parameter index (a parameter of a model
+        block), else -1. */
     static int modelOfParameter(int index);
 
 private:

@@ -1,4 +1,5 @@
 #include "amps/bassman/Bassman.h"
+#include "amps/bassman/BassmanComponents.h"
 
 #include <array>
 #include <cmath>
@@ -41,40 +42,11 @@ Bassman::~Bassman() = default;
 
 void Bassman::createTubeStages(float sampleRate)
 {
-    SharedCathodePairComponents input;
-    input.supplyVoltage = 325.0;
-    input.gridResistance = 68000.0;
-    input.plateLoadResistance = 100000.0;
-    input.cathodeResistance = 820.0;
-    input.plateOutputLoad = 1000000.0;
-    input.cathodeOutputLoad = 1e12;
-    input.extraGridPlateCapacitance = 0.0;
-    input.couplingCapacitance = 1e-6;
-    input.spare = 0.0;
-    input.cathodeBypassCapacitance = 2.5e-4;
-    input.secondSupplyVoltage = 325.0;
-    input.secondPlateLoadResistance = 100000.0;
-    input.secondOutputLoad = 1000000.0;
-    input.secondCouplingCapacitance = 1e-6;
-    inputStage = std::make_unique<NewtonSharedCathodeTriodePair>(&kTriodePyrix, input, static_cast<double>(sampleRate));
+    inputStage = std::make_unique<NewtonSharedCathodeTriodePair>(&kTriodePyrix, BassmanComponents::inputPair(),
+                                                                  static_cast<double>(sampleRate));
     inputStage->setGainCompensation(true);
 
-    CoupledTriodeComponents coupled;
-    TriodeComponents& gain = coupled.gainTriode;
-    gain.supplyVoltage = 325.0;
-    gain.gridResistance = firstStageOutputResistance() + 270000.0;
-    gain.plateLoadResistance = 100000.0;
-    gain.cathodeResistance = 820.0;
-    gain.plateOutputLoad = 10000000.0;
-    gain.cathodeOutputLoad = 1e12;
-    TriodeComponents& follower = coupled.cathodeFollower;
-    follower.supplyVoltage = 325.0;
-    follower.gridResistance = 100000.0;
-    follower.plateLoadResistance = 0.0;
-    follower.cathodeResistance = 100000.0;
-    follower.plateOutputLoad = 1e12;
-    follower.cathodeOutputLoad = 60000.0;
-    follower.cathodeBypassCapacitance = 1e-5;
+    const CoupledTriodeComponents coupled = BassmanComponents::cathodeFollowerTriodes(firstStageOutputResistance());
     cathodeFollowerStage =
         std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, coupled, sampleRate, true);
 
@@ -102,7 +74,7 @@ void Bassman::settleCircuit(int64_t maximumIterations)
     walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
     runAtSettlingRate(*this, [this, maximumIterations] {
-        const SettlingOutcome outcome = settleToRest(
+        const SettlingOutcome outcome = settleModelToRest(
             [this] {
                 const double xn = inputStage->processSample(0.0);
                 const double yn = processTail(normalInterstage->processSample(xn));
@@ -111,7 +83,7 @@ void Bassman::settleCircuit(int64_t maximumIterations)
                 interstageRestInput = xb;
                 return std::array<double, 2>{yn, yb};
             },
-            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+            maximumIterations, sampleRate);
         settled = outcome.settled;
         settlingIterations = outcome.iterations;
 

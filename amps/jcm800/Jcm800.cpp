@@ -1,4 +1,5 @@
 #include "amps/jcm800/Jcm800.h"
+#include "amps/jcm800/Jcm800Components.h"
 
 #include <array>
 #include <cmath>
@@ -31,45 +32,15 @@ Jcm800::~Jcm800() = default;
 
 void Jcm800::createTubeStages(float sampleRate)
 {
-    TriodeComponents input;
-    input.supplyVoltage = 334.0;
-    input.gridResistance = 68000.0;
-    input.plateLoadResistance = 100000.0;
-    input.cathodeResistance = 2700.0;
-    input.plateOutputLoad = 1470000.0;
-    input.cathodeOutputLoad = 1e12;
-    input.couplingCapacitance = 2.2e-8;
-    input.cathodeBypassCapacitance = 6.8e-7;
     inputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, input, static_cast<double>(sampleRate));
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Jcm800Components::inputTriode(),
+                                                           static_cast<double>(sampleRate));
     inputStage->setGainCompensation(true);
 
-    TriodeComponents second;
-    second.supplyVoltage = 334.0;
-    second.gridResistance = 235000.0;
-    second.plateLoadResistance = 100000.0;
-    second.cathodeResistance = 10000.0;
-    second.plateOutputLoad = 940000.0;
-    second.cathodeOutputLoad = 1e12;
-    second.couplingCapacitance = 2.2e-8;
-    secondStage = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, second, 0, sampleRate);
+    secondStage = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, Jcm800Components::secondTriode(), 0,
+                                                                 sampleRate);
 
-    CoupledTriodeComponents coupled;
-    TriodeComponents& gain = coupled.gainTriode;
-    gain.supplyVoltage = 348.0;
-    gain.gridResistance = 235000.0;
-    gain.plateLoadResistance = 100000.0;
-    gain.cathodeResistance = 820.0;
-    gain.plateOutputLoad = 10000000.0;
-    gain.cathodeOutputLoad = 1e12;
-    TriodeComponents& follower = coupled.cathodeFollower;
-    follower.supplyVoltage = 348.0;
-    follower.gridResistance = 100000.0;
-    follower.plateLoadResistance = 0.0;
-    follower.cathodeResistance = 100000.0;
-    follower.plateOutputLoad = 1e12;
-    follower.cathodeOutputLoad = 50000.0;
-    follower.cathodeBypassCapacitance = 1e-5;
+    const CoupledTriodeComponents coupled = Jcm800Components::cathodeFollowerTriodes();
     cathodeFollowerStage =
         std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, coupled, sampleRate, true);
 
@@ -97,7 +68,7 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
     walkToOperatingPoint(*inputStage, kOperatingPointRate, kOperatingPointSteps);
 
     runAtSettlingRate(*this, [this, maximumIterations] {
-        const SettlingOutcome outcome = settleToRest(
+        const SettlingOutcome outcome = settleModelToRest(
             [this] {
                 const double x1 = inputStage->processSample(0.0);
                 const double y1 = processTail(inputStageInterstage->processSample(x1));
@@ -105,7 +76,7 @@ void Jcm800::settleCircuit(int64_t maximumIterations)
                 interstageRestInput = x1;
                 return std::array<double, 2>{y1, y0};
             },
-            maximumIterations, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * sampleRate)), kSettledLevel);
+            maximumIterations, sampleRate);
         settled = outcome.settled;
         settlingIterations = outcome.iterations;
 

@@ -1,4 +1,5 @@
 #include "amps/plexi1987/Plexi1987.h"
+#include "amps/plexi1987/Plexi1987Components.h"
 
 #include <array>
 #include <cmath>
@@ -13,14 +14,7 @@ namespace PyrixLib
 {
 namespace
 {
-struct NamedParameter
-{
-    int index;
-    const char* name;
-    float value;
-};
-
-constexpr NamedParameter kNamedParameters[Plexi1987::kParameterCount] = {
+constexpr AmpParameterDefinition kParameters[Plexi1987::kParameterCount] = {
     {Plexi1987::kStatus, "Status", 1.0f},
     {Plexi1987::kChannel, "Channel", 0.0f},
     {Plexi1987::kGain, "Gain", 0.5f},
@@ -35,69 +29,14 @@ constexpr NamedParameter kNamedParameters[Plexi1987::kParameterCount] = {
     {Plexi1987::kPentodesType, "Pentodes Type", 0.0f},
 };
 
-// First triode of either path: the two differ only in the cathode network
-// (820 Ohm with 320 uF normal, 2.7 kOhm with 0.68 uF bright).
-TriodeComponents inputTriode(double cathodeResistance, double cathodeBypassCapacitance)
-{
-    TriodeComponents c;
-    c.supplyVoltage = 225.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = cathodeResistance;
-    c.plateOutputLoad = 1000000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-7;
-    c.cathodeBypassCapacitance = cathodeBypassCapacitance;
-    return c;
-}
-
-CoupledTriodeComponents cathodeFollowerTriodes()
-{
-    CoupledTriodeComponents c;
-    c.gainTriode.supplyVoltage = 229.0;
-    c.gainTriode.gridResistance = 100000.0;
-    c.gainTriode.plateLoadResistance = 100000.0;
-    c.gainTriode.cathodeResistance = 820.0;
-    c.gainTriode.plateOutputLoad = 10000000.0;
-    c.gainTriode.cathodeOutputLoad = 1e12;
-    c.gainTriode.cathodeBypassCapacitance = 6.8e-7;
-    c.cathodeFollower.supplyVoltage = 229.0;
-    c.cathodeFollower.gridResistance = 100000.0;
-    c.cathodeFollower.plateLoadResistance = 0.0;
-    c.cathodeFollower.cathodeResistance = 100000.0;
-    c.cathodeFollower.plateOutputLoad = 1e12;
-    c.cathodeFollower.cathodeOutputLoad = 50000.0;
-    c.cathodeFollower.cathodeBypassCapacitance = 1e-5;
-    return c;
-}
-
-PentodeStageComponents powerTubes()
-{
-    PentodeTubeComponents tube;
-    tube.plateSupplyVoltage = 450.0;
-    tube.screenSupplyVoltage = 445.0;
-    tube.gridResistance = 5600.0;
-    tube.screenResistance = 1000.0;
-    tube.plateLoadResistance = 2200.0;
-    tube.cathodeResistance = 1.0;
-    tube.plateOutputLoad = 1e50;
-    tube.cathodeOutputLoad = 1e50;
-    tube.extraGridPlateCapacitance = 0.0;
-    return {tube, tube};
-}
-
 constexpr int kInitialPentodeType = 0;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr double kPowerAmpSourceResistance = 50000.0;
-constexpr float kSmootherTolerance = 0.001f;
-constexpr float kSmootherCoefficient = 0.01f;
-constexpr int kPairingMode = 1;
-constexpr int kOrderingMode = 0;
-constexpr int kResetMode = 0;
-constexpr int kFadeMode = 1;
-constexpr double kFadeThreshold = 1000.0;
-constexpr int kTabulatedPentodeTypes = 3;
+// The model's own network controls: the volume pot sits in the tone stack,
+// and the power amp's only control is "Presence".
+constexpr int kTonestackVolume = 3;
+constexpr int kPowerAmpPresence = 0;
 } // namespace
 
 Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
@@ -107,51 +46,39 @@ Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessor
     createFilterStages(rate);
 
     channel = 0;
-    for (const NamedParameter& p : kNamedParameters)
-    {
-        ParameterRecord& record = parameters[p.index];
-        record.index = p.index;
-        record.name = p.name;
-        record.value = p.value;
-        record.defaultValue = p.value;
-    }
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, parameters[i].value);
+    installParameterTable(*this, kParameters);
 
-    settleCircuit(rate, maximumSettlingSeconds);
+    settleCircuit(maximumSettlingSeconds);
 }
 
 Plexi1987::~Plexi1987() = default;
 
 void Plexi1987::createTubeStages(float rate)
 {
+    namespace components = Plexi1987Components;
     const double fs = static_cast<double>(rate);
     normalInputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(820.0, 3.2e-4), fs);
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, components::inputTriode(820.0, 3.2e-4), fs);
     normalInputStage->setGainCompensation(true);
     brightInputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(2700.0, 6.8e-7), fs);
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, components::inputTriode(2700.0, 6.8e-7), fs);
     brightInputStage->setGainCompensation(true);
-    cathodeFollowerStage =
-        std::make_unique<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, cathodeFollowerTriodes(), fs);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(powerTubes(), kInitialPentodeType,
-                                                                          kInitialBiasMain, kInverterGain, fs, false);
+    cathodeFollowerStage = std::make_unique<CathodeFollowerBypassedCathodeInputStage>(
+        &kTriodeKoren, components::cathodeFollowerTriodes(), fs);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        components::powerTubes(), kInitialPentodeType, kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::plexi1987).install(*powerStage);
 }
 
 void Plexi1987::createFilterStages(float rate)
 {
-    brightInterstage = std::make_unique<BrightInterstage>(
-        std::make_unique<Plexi1987Interstage12Bright>(rate, brightInputStage->getOutputResistance()),
-        kSmootherTolerance, kSmootherCoefficient);
-    normalInterstage = std::make_unique<NormalInterstage>(
-        std::make_unique<Plexi1987Interstage12Normal>(rate, normalInputStage->getOutputResistance()),
-        kSmootherTolerance, kSmootherCoefficient);
-    powerAmp = std::make_unique<PowerAmp>(std::make_unique<Plexi1987LinearizedPowerAmp>(rate, kPowerAmpSourceResistance),
-                                          kPairingMode, kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
-    tonestack = std::make_unique<Tonestack>(
-        std::make_unique<Plexi1987Tonestack>(rate, cathodeFollowerStage->getOutputImpedance(1)), kPairingMode,
-        kOrderingMode, kResetMode, kFadeMode, kFadeThreshold, false);
+    brightInterstage = wrapSmoothedNetwork(
+        std::make_unique<Plexi1987Interstage12Bright>(rate, brightInputStage->getOutputResistance()));
+    normalInterstage = wrapSmoothedNetwork(
+        std::make_unique<Plexi1987Interstage12Normal>(rate, normalInputStage->getOutputResistance()));
+    powerAmp = wrapFactorisedNetwork<4>(std::make_unique<Plexi1987LinearizedPowerAmp>(rate, kPowerAmpSourceResistance));
+    tonestack = wrapFactorisedNetwork<4>(
+        std::make_unique<Plexi1987Tonestack>(rate, cathodeFollowerStage->getOutputImpedance(1)));
 }
 
 // Runs both paths on silence at a quarter of the rate until both outputs have
@@ -162,34 +89,23 @@ void Plexi1987::createFilterStages(float rate)
 // loop is bounded: a circuit that does not get there is reported by
 // hasSettled() and starts from where the settling left it, or, when that is
 // not finite, from the stages' initial state.
-void Plexi1987::settleCircuit(float rate, double maximumSeconds)
+void Plexi1987::settleCircuit(double maximumSeconds)
 {
-    const float settlingRate = rate * 0.25f;
-    sampleRate = settlingRate;
-    prepare(settlingRate);
-
-    const double boundSamples = std::ceil(maximumSeconds * static_cast<double>(settlingRate));
-    int64_t bound = 1;
-    if (boundSamples >= 9.0e18)
-        bound = INT64_MAX;
-    else if (boundSamples >= 1.0)
-        bound = static_cast<int64_t>(boundSamples);
-    const SettlingOutcome outcome = settleToRest(
-        [this] {
-            const double yNormal = processNormal(0.0);
-            const double yBright = processBright(0.0);
-            return std::array<double, 2>{yNormal, yBright};
-        },
-        bound, static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(settlingRate))),
-        kSettledLevel);
-    settled = outcome.settled;
-    settlingIterations = outcome.iterations;
-    const bool finite = outcome.finite;
-
-    normalInputStage->storeOperatingPoint(true);
-    brightInputStage->storeOperatingPoint(true);
-    sampleRate = rate;
-    prepare(rate);
+    bool finite = true;
+    runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
+        const SettlingOutcome outcome = settleModelToRest(
+            [this] {
+                const double yNormal = processNormal(0.0);
+                const double yBright = processBright(0.0);
+                return std::array<double, 2>{yNormal, yBright};
+            },
+            settlingIterationBound(maximumSeconds, sampleRate), sampleRate);
+        settled = outcome.settled;
+        settlingIterations = outcome.iterations;
+        finite = outcome.finite;
+        normalInputStage->storeOperatingPoint(true);
+        brightInputStage->storeOperatingPoint(true);
+    });
     if (!finite)
     {
         normalInputStage->reset();
@@ -212,18 +128,11 @@ void Plexi1987::storeSettledState()
     settledNormalInterstageState = normalInterstage->getFilter().structure.state;
 }
 
-// The power stage's output coupling filter holds, for every tabulated type,
-// the difference of the two tubes' rest voltages at the present bias with no
-// drive, so neither the first block nor a reset starts with a step.
+// The power stage's output coupling filters at rest for the present bias, so
+// neither the first block nor a reset starts with a step.
 void Plexi1987::primePowerStage()
 {
-    const double main = powerStage->getBiasMain();
-    for (int type = 0; type < kTabulatedPentodeTypes; ++type)
-    {
-        const double offset = ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, main + powerStage->getBiasPush() + offset,
-                                      main + powerStage->getBiasPull() + offset);
-    }
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void Plexi1987::prepare(float rate)
@@ -256,43 +165,28 @@ void Plexi1987::setParameter(int index, float x)
             // A NaN target would stick in the smoother for good; it counts as
             // the pot's top, as the pot law reads a NaN.
             const float target = std::isnan(x) ? 1.0f : x;
-            normalInterstage->setTargetParameter(0, target);
-            brightInterstage->setTargetParameter(0, target);
+            normalInterstage->setTargetParameter(kInterstageGainControl, target);
+            brightInterstage->setTargetParameter(kInterstageGainControl, target);
             break;
         }
         case kBass:
-            tonestack->setParameter(0, x);
+            tonestack->setParameter(kTonestackBassControl, x);
             break;
         case kMids:
-            tonestack->setParameter(1, x);
+            tonestack->setParameter(kTonestackMidsControl, x);
             break;
         case kTreble:
-            tonestack->setParameter(2, x);
+            tonestack->setParameter(kTonestackTrebleControl, x);
             break;
         case kPresence:
-            powerAmp->setParameter(0, x);
+            powerAmp->setParameter(kPowerAmpPresence, x);
             break;
         case kVolume:
-            tonestack->setParameter(3, x);
+            tonestack->setParameter(kTonestackVolume, x);
             break;
-        case kBiasMain:
-        case kBiasPush:
-        case kBiasPull:
-            // A bias that is not a finite number would reach the tube curves
-            // as their input: it is ignored.
-            if (std::isfinite(x))
-                powerStage->setParameter(index - kBiasMain, x);
-            break;
-        case kPentodesType:
-        {
-            float c = std::trunc(3.0f * x);
-            if (c >= 3.0f)
-                c -= 1.0f;
-            if (c == 0.0f || c == 1.0f || c == 2.0f)
-                powerStage->setPentodeType(static_cast<int>(c));
-            break;
-        }
         default:
+            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
             break;
     }
 }

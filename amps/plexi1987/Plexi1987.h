@@ -93,7 +93,7 @@ public:
 private:
     void createTubeStages(float rate);
     void createFilterStages(float rate);
-    void settleCircuit(float rate, double maximumSeconds);
+    void settleCircuit(double maximumSeconds);
     void storeSettledState();
     void primePowerStage();
 

@@ -1,4 +1,5 @@
 #include "amps/superreverb/SuperReverb.h"
+#include "amps/superreverb/SuperReverbComponents.h"
 
 #include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
@@ -18,52 +19,19 @@ namespace
 // Record 3 (the bright switch the amp simulator's "Mode" drives) keeps the
 // base's unnamed contents.
 constexpr AmpParameterDefinition kNamedParameters[] = {
-    {0, "Status", 1.0f},      {1, "Bright", 0.0f},     {2, "Gain", 0.5f},       {4, "Bass", 0.5f},
-    {5, "Mids", 0.5f},        {6, "Treble", 0.5f},     {7, "Presence", 0.5f},   {8, "Volume", 0.5f},
-    {9, "Bias Main", 0.5f},   {10, "Bias Push", 0.5f}, {11, "Bias Pull", 0.5f}, {12, "Pentodes Type", 0.5f},
+    {SuperReverb::kStatus, "Status", 1.0f},
+    {SuperReverb::kBright, "Bright", 0.0f},
+    {SuperReverb::kGain, "Gain", 0.5f},
+    {SuperReverb::kBass, "Bass", 0.5f},
+    {SuperReverb::kMids, "Mids", 0.5f},
+    {SuperReverb::kTreble, "Treble", 0.5f},
+    {SuperReverb::kPresence, "Presence", 0.5f},
+    {SuperReverb::kVolume, "Volume", 0.5f},
+    {SuperReverb::kBiasMain, "Bias Main", 0.5f},
+    {SuperReverb::kBiasPush, "Bias Push", 0.5f},
+    {SuperReverb::kBiasPull, "Bias Pull", 0.5f},
+    {SuperReverb::kPentodesType, "Pentodes Type", 0.5f},
 };
-
-TriodeComponents inputTriode()
-{
-    TriodeComponents c;
-    c.supplyVoltage = 410.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 1500.0;
-    c.plateOutputLoad = 100000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-6;
-    c.cathodeBypassCapacitance = 2.5e-5;
-    return c;
-}
-
-TriodeComponents secondTriode()
-{
-    TriodeComponents c;
-    c.supplyVoltage = 410.0;
-    c.gridResistance = 120000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 820.0;
-    c.plateOutputLoad = 440000.0;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 4.7e-8;
-    c.cathodeBypassCapacitance = 2.5e-5;
-    return c;
-}
-
-PentodeStageComponents powerTubes()
-{
-    PentodeTubeComponents tube;
-    tube.plateSupplyVoltage = 465.0;
-    tube.screenSupplyVoltage = 460.0;
-    tube.gridResistance = 1500.0;
-    tube.screenResistance = 470.0;
-    tube.plateLoadResistance = 2200.0;
-    tube.cathodeResistance = 1.0;
-    tube.plateOutputLoad = 1e50;
-    tube.cathodeOutputLoad = 1e50;
-    return {tube, tube};
-}
 
 constexpr int kInitialPentodeType = 1;
 constexpr double kInitialBiasMain = -45.0;
@@ -87,13 +55,15 @@ SuperReverb::~SuperReverb() = default;
 
 void SuperReverb::createTubeStages(float rate)
 {
+    namespace components = SuperReverbComponents;
     const double fs = static_cast<double>(rate);
-    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, inputTriode(), fs);
+    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, components::inputTriode(), fs);
     inputStage->setGainCompensation(true);
-    secondStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, secondTriode(), fs);
+    secondStage =
+        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, components::secondTriode(), fs);
     secondStage->setGainCompensation(true);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(powerTubes(), kInitialPentodeType,
-                                                                          kInitialBiasMain, kInverterGain, fs, false);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
+        components::powerTubes(), kInitialPentodeType, kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::superReverb).install(*powerStage);
 }
 
@@ -111,11 +81,9 @@ void SuperReverb::settle(double maximumSeconds)
     runAtSettlingRate(*this, [this, maximumSeconds, &finite] {
         // Until the output has stayed within kSettledLevel of 0 for the hold
         // time: a transient passing through 0 is not at rest.
-        const double limit = std::ceil(maximumSeconds * static_cast<double>(sampleRate));
-        const long bound = (limit >= 1.0) ? static_cast<long>(std::fmin(limit, 1e15)) : 1;
-        const auto hold = static_cast<int64_t>(std::ceil(kSettlingHoldSeconds * static_cast<double>(sampleRate)));
         const SettlingOutcome outcome =
-            settleToRest([this] { return std::array<double, 1>{processPath(0.0)}; }, bound, hold, kSettledLevel);
+            settleModelToRest([this] { return std::array<double, 1>{processPath(0.0)}; },
+                              settlingIterationBound(maximumSeconds, sampleRate), sampleRate);
         settled = outcome.settled;
         finite = outcome.finite;
         settlingSamples = static_cast<long>(outcome.iterations);
@@ -155,10 +123,10 @@ void SuperReverb::setParameter(int index, float x)
 {
     switch (index)
     {
-    case 0:
+    case kStatus:
         applyStatusParameter(x);
         break;
-    case 1:
+    case kBright:
     {
         // trunc(x) with values from 1 on shifted down by one: 0 for [0, 2).
         // Kept in single precision; a NaN leaves the mode at 0.
@@ -172,39 +140,30 @@ void SuperReverb::setParameter(int index, float x)
                               : ((c > -1e9f) ? static_cast<int32_t>(c) : -1000000000);
         break;
     }
-    case 2:
-        tonestack->setParameter(3, x);
+    case kGain:
+        tonestack->setParameter(kTonestackVolumeControl, x);
         break;
-    case 3:
-        tonestack->setParameter(4, x);
+    case kBrightSwitch:
+        tonestack->setParameter(kTonestackBrightControl, x);
         break;
-    case 4:
-        tonestack->setParameter(0, x);
+    case kBass:
+        tonestack->setParameter(kTonestackBassControl, x);
         break;
-    case 5:
-        tonestack->setParameter(1, x);
+    case kMids:
+        tonestack->setParameter(kTonestackMidsControl, x);
         break;
-    case 6:
-        tonestack->setParameter(2, x);
+    case kTreble:
+        tonestack->setParameter(kTonestackTrebleControl, x);
         break;
-    case 7:
-        powerAmp->setParameter(1, x);
+    case kPresence:
+        powerAmp->setParameter(kPowerAmpPresenceControl, x);
         break;
-    case 8:
-        powerAmp->setParameter(0, x);
-        break;
-    case 9:
-    case 10:
-    case 11:
-        // A bias that is not a finite number would reach the tube curves as
-        // their input: it is ignored and the bias stays where it was.
-        if (std::isfinite(x))
-            powerStage->setParameter(index - 9, x);
-        break;
-    case 12:
-        applyPentodeType(*powerStage, x);
+    case kVolume:
+        powerAmp->setParameter(kPowerAmpVolumeControl, x);
         break;
     default:
+        // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+        applyPowerStageControl(*powerStage, index - kBiasMain, x);
         break;
     }
 }

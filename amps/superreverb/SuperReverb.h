@@ -23,7 +23,30 @@ namespace PyrixLib
 class SuperReverb : public AudioProcessorLite<double>
 {
 public:
-    static constexpr int kParameterCount = 13;
+    // Record 1 "Bright" is a mode the model decodes but renders the same way
+    // for every value; record 3 (unnamed) is the bright capacitor's switch in
+    // the tone stack, which the amp simulator's "Mode" drives.
+    enum Parameter : int
+    {
+        kStatus = 0,
+        kBright,
+        kGain,
+        kBrightSwitch,
+        kBass,
+        kMids,
+        kTreble,
+        kPresence,
+        kVolume,
+        kBiasMain,
+        kBiasPush,
+        kBiasPull,
+        kPentodesType,
+        kParameterCount
+    };
+    // The tone stack's controls beyond the three pots: the volume pot and the
+    // bright switch.
+    static constexpr int kTonestackVolumeControl = 3;
+    static constexpr int kTonestackBrightControl = 4;
     static constexpr double kOutputGain = 5e-4;
     // The settling runs at a quarter of the rate until the output has stayed
     // within kSettledLevel of 0 for kSettlingHoldSeconds in a row.

@@ -1,4 +1,5 @@
 #include "amps/svt/AmpegSVT.h"
+#include "amps/svt/AmpegSVTComponents.h"
 
 #include <cmath>
 #include <new>
@@ -23,54 +24,6 @@ constexpr AmpParameterDefinition kParameters[AmpegSVT::kParameterCount] = {
 constexpr double kRestingBias = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr int kInitialPentodeType = 1;
-
-// Component values of the tube stages (volts, ohms, farads).
-CoupledTriodeComponents inputStageComponents()
-{
-    CoupledTriodeComponents c;
-    c.gainTriode.supplyVoltage = 367.0;
-    c.gainTriode.gridResistance = 50e3;
-    c.gainTriode.plateLoadResistance = 220e3;
-    c.gainTriode.cathodeResistance = 3.3e3;
-    c.gainTriode.plateOutputLoad = 10e6;
-    c.gainTriode.cathodeOutputLoad = 1e12;
-    c.cathodeFollower.supplyVoltage = 367.0;
-    c.cathodeFollower.gridResistance = 220e3;
-    c.cathodeFollower.plateLoadResistance = 0.0; // plate on the supply
-    c.cathodeFollower.cathodeResistance = 47e3;
-    c.cathodeFollower.plateOutputLoad = 1e12;
-    c.cathodeFollower.cathodeOutputLoad = 100e3;
-    return c;
-}
-
-TriodeComponents triodeStageComponents()
-{
-    TriodeComponents c;
-    c.supplyVoltage = 367.0;
-    c.gridResistance = 300e3;
-    c.plateLoadResistance = 47e3;
-    c.cathodeResistance = 1.5e3;
-    c.plateOutputLoad = 500e3;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-6;
-    return c;
-}
-
-CathodyneComponents cathodyneComponents()
-{
-    CathodyneComponents c;
-    c.supplyVoltage = 267.0;
-    c.gridResistance = 100e3;
-    c.gridLeakResistance = 1e6;
-    c.plateLoadResistance = 100.0;
-    c.biasResistance = 1e3;
-    c.cathodeLoadResistance = 47e3;
-    c.cathodeOutputLoad = 100e3;
-    c.junctionOutputLoad = 10e6;
-    c.plateOutputLoad = 10e6;
-    c.spare10 = 1e-6;
-    return c;
-}
 
 bool isFinite(float value)
 {
@@ -114,11 +67,13 @@ const char* AmpegSVT::parameterName(int index)
 
 void AmpegSVT::createTubeStages()
 {
+    namespace components = AmpegSVTComponents;
     const double rate = static_cast<double>(sampleRate);
-    inputStage = std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, inputStageComponents(),
-                                                                              rate, true);
-    triodeStage = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, triodeStageComponents(), 0, rate);
-    cathodyneStage = std::make_unique<CathodyneStage>(&kTriodeKoren, cathodyneComponents(), 1, rate);
+    inputStage = std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(
+        &kTriodeKoren, components::inputStageComponents(), rate, true);
+    triodeStage =
+        std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, components::triodeStageComponents(), 0, rate);
+    cathodyneStage = std::make_unique<CathodyneStage>(&kTriodeKoren, components::cathodyneComponents(), 1, rate);
     powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
         PentodeTables::componentsFor(PentodeTableAmp::ampegSvt), kInitialPentodeType, kRestingBias, kInverterGain,
         rate, false);

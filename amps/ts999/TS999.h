@@ -28,6 +28,15 @@ class TS999 : public AudioProcessorLite<double>
 {
 public:
     static constexpr int kParameterCount = 6;
+    enum Parameter : int
+    {
+        kOnOff = 0,
+        kDrive,
+        kTone,
+        kLevel,
+        kDiodeMode,
+        kGroundLegSwitch
+    };
     static constexpr double kMinimumFeedbackResistance = 51000.0; // R1 at drive 0
     static constexpr double kGroundLegCapacitance = 4.7e-8;       // C1, doubled by the switch
     static constexpr double kGroundLegResistance = 4700.0;        // R2

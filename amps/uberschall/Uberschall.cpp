@@ -1,4 +1,5 @@
 #include "amps/uberschall/Uberschall.h"
+#include "amps/uberschall/UberschallComponents.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -13,11 +14,25 @@ namespace PyrixLib
 namespace
 {
 constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
-    {0, "Status", 1.0f},         {1, "Channel", 0.0f},      {2, "Clean Gain", 0.5f},   {3, "Clean Bass", 0.5f},
-    {4, "Clean Mids", 0.5f},     {5, "Clean Treble", 0.5f}, {6, "Clean Presence", 0.5f}, {7, "Clean Volume", 0.5f},
-    {8, "Lead Gain", 0.5f},      {9, "Lead Bass", 0.5f},    {10, "Lead Mids", 0.5f},   {11, "Lead Treble", 0.5f},
-    {12, "Lead Presence", 0.5f}, {13, "Lead Volume", 0.5f}, {14, "Lead Shape", 0.0f},  {15, "Bias Main", 0.5f},
-    {16, "Bias Push", 0.5f},     {17, "Bias Pull", 0.5f},   {18, "Pentodes Type", 0.5f},
+    {Uberschall::kStatus, "Status", 1.0f},
+    {Uberschall::kChannel, "Channel", 0.0f},
+    {Uberschall::kCleanGain, "Clean Gain", 0.5f},
+    {Uberschall::kCleanBass, "Clean Bass", 0.5f},
+    {Uberschall::kCleanMids, "Clean Mids", 0.5f},
+    {Uberschall::kCleanTreble, "Clean Treble", 0.5f},
+    {Uberschall::kCleanPresence, "Clean Presence", 0.5f},
+    {Uberschall::kCleanVolume, "Clean Volume", 0.5f},
+    {Uberschall::kLeadGain, "Lead Gain", 0.5f},
+    {Uberschall::kLeadBass, "Lead Bass", 0.5f},
+    {Uberschall::kLeadMids, "Lead Mids", 0.5f},
+    {Uberschall::kLeadTreble, "Lead Treble", 0.5f},
+    {Uberschall::kLeadPresence, "Lead Presence", 0.5f},
+    {Uberschall::kLeadVolume, "Lead Volume", 0.5f},
+    {Uberschall::kLeadShape, "Lead Shape", 0.0f},
+    {Uberschall::kBiasMain, "Bias Main", 0.5f},
+    {Uberschall::kBiasPush, "Bias Push", 0.5f},
+    {Uberschall::kBiasPull, "Bias Pull", 0.5f},
+    {Uberschall::kPentodesType, "Pentodes Type", 0.5f},
 };
 
 // A network's coefficients for its source resistance and stored control
@@ -54,99 +69,20 @@ Uberschall::~Uberschall() = default;
 
 void Uberschall::createTubeStages()
 {
+    namespace components = UberschallComponents;
     const double rate = sampleRate;
-
-    TriodeComponents input;
-    input.supplyVoltage = 309.0;
-    input.gridResistance = 73000.0;
-    input.plateLoadResistance = 180000.0;
-    input.cathodeResistance = 1800.0;
-    input.plateOutputLoad = 500000.0;
-    input.cathodeOutputLoad = 1e12;
-    input.extraGridPlateCapacitance = 2.2e-11;
-    input.couplingCapacitance = 2.2e-8;
-    input.cathodeBypassCapacitance = 4.7e-6;
-    inputTriode = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, input, rate);
-
-    TriodeComponents lead2;
-    lead2.supplyVoltage = 309.0;
-    lead2.gridResistance = inputTriode->getOutputImpedance() + 68000.0;
-    lead2.plateLoadResistance = 100000.0;
-    lead2.cathodeResistance = 2400.0;
-    lead2.plateOutputLoad = 274513.2743362832;
-    lead2.cathodeOutputLoad = 1e12;
-    lead2.couplingCapacitance = 2.2e-8;
-    lead2.cathodeBypassCapacitance = 4.7e-7;
-    leadTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, lead2, rate);
-
-    TriodeComponents lead3;
-    lead3.supplyVoltage = 309.0;
-    lead3.gridResistance = leadTriode2->getOutputImpedance();
-    lead3.plateLoadResistance = 100000.0;
-    lead3.cathodeResistance = 3000.0;
-    lead3.plateOutputLoad = 470000.0;
-    lead3.cathodeOutputLoad = 1e12;
-    lead3.couplingCapacitance = 2.2e-8;
-    lead3.cathodeBypassCapacitance = 2.2e-6;
-    lead3.bypassedCathodeResistance = 1500.0;
-    lead3.unbypassedCathodeResistance = 1500.0;
-    leadTriode3 = std::make_unique<HalfBypassedCathodeTriodeStage>(&kTriodeKoren, lead3, rate);
-
-    CoupledTriodeComponents follower;
-    follower.gainTriode.supplyVoltage = 323.0;
-    follower.gainTriode.gridResistance = 470000.0;
-    follower.gainTriode.plateLoadResistance = 100000.0;
-    follower.gainTriode.cathodeResistance = 820.0;
-    follower.gainTriode.plateOutputLoad = 999999999.0;
-    follower.gainTriode.cathodeOutputLoad = 1e12;
-    follower.cathodeFollower.supplyVoltage = 323.0;
-    follower.cathodeFollower.gridResistance = 100000.0;
-    follower.cathodeFollower.plateLoadResistance = 0.0;
-    follower.cathodeFollower.cathodeResistance = 100000.0;
-    follower.cathodeFollower.plateOutputLoad = 1e12;
-    follower.cathodeFollower.cathodeOutputLoad = 45000.0;
-    leadCathodeFollower =
-        std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(&kTriodeKoren, follower, rate, true);
-
-    CathodyneComponents inverter;
-    inverter.supplyVoltage = 383.0;
-    inverter.gridResistance = 10000.0;
-    inverter.gridLeakResistance = 1e6;
-    inverter.plateLoadResistance = 22000.0;
-    inverter.biasResistance = 470.0;
-    inverter.cathodeLoadResistance = 22000.0;
-    inverter.plateOutputLoad = 100000.0;
-    inverter.cathodeOutputLoad = 1e12;
-    inverter.junctionOutputLoad = 1e12;
-    inverter.extraGridPlateCapacitance = 0.0;
-    phaseInverter = std::make_unique<CathodyneStage>(&kTriodeKoren, inverter, 1, rate);
-
-    TriodeComponents clean2;
-    clean2.supplyVoltage = 383.0;
-    clean2.gridResistance = inputTriode->getOutputImpedance();
-    clean2.plateLoadResistance = 180000.0;
-    clean2.cathodeResistance = 1500.0;
-    clean2.plateOutputLoad = 112500.0;
-    clean2.cathodeOutputLoad = 1e12;
-    clean2.cathodeBypassCapacitance = 1e-5;
-    cleanTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, clean2, rate);
-
-    PentodeStageComponents power;
-    for (PentodeTubeComponents* tube : {&power.tubeA, &power.tubeB})
-    {
-        tube->plateSupplyVoltage = 525.0;
-        tube->screenSupplyVoltage = 510.0;
-        tube->gridResistance = 4700.0;
-        tube->screenResistance = 1500.0;
-        tube->plateLoadResistance = 2200.0;
-        tube->cathodeResistance = 1.0;
-        tube->plateOutputLoad = 1e50;
-        tube->cathodeOutputLoad = 1e50;
-        tube->extraGridPlateCapacitance = 0.0;
-        tube->reserved10 = 1e-5;
-        tube->reserved11 = 0.0;
-    }
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(power, 1, -45.0, -1.06, rate, false);
+    inputTriode = std::make_unique<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, components::inputTriode(), rate);
+    leadTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(
+        &kTriodeKoren, components::leadTriode2(inputTriode->getOutputImpedance()), rate);
+    leadTriode3 = std::make_unique<HalfBypassedCathodeTriodeStage>(
+        &kTriodeKoren, components::leadTriode3(leadTriode2->getOutputImpedance()), rate);
+    leadCathodeFollower = std::make_unique<CathodeFollowerUnbypassedCathodeInputStage>(
+        &kTriodeKoren, components::leadCathodeFollower(), rate, true);
+    phaseInverter = std::make_unique<CathodyneStage>(&kTriodeKoren, components::phaseInverter(), 1, rate);
+    cleanTriode2 = std::make_unique<FullyBypassedCathodeTriodeStage>(
+        &kTriodeKoren, components::cleanTriode2(inputTriode->getOutputImpedance()), rate);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(components::powerTubes(), 1, -45.0, -1.06,
+                                                                          rate, false);
     // Grid-current, screen-current and transfer curves of types 0, 1 and 2.
     if (!PentodeTables::forAmp(PentodeTableAmp::uberschall).install(*powerStage))
         throw std::runtime_error("Uberschall: a pentode table was refused");
@@ -203,64 +139,52 @@ void Uberschall::createTonestacks()
 
 void Uberschall::primePowerStage()
 {
-    for (int type = 0; type < 3; ++type)
-    {
-        const double u = powerStage->getBiasMain() + ParametricPushPullPentodeCoupledStages::getTypeBiasOffset(type);
-        powerStage->primeOutputFilter(type, u + powerStage->getBiasPush(), u + powerStage->getBiasPull());
-    }
+    powerStage->primeOutputFiltersAtRest();
 }
 
 void Uberschall::setParameter(int index, float x)
 {
     switch (index)
     {
-        case 0:
+        case kStatus:
             applyStatusParameter(x);
             break;
-        case 1:
+        case kChannel:
             channel = decodeChannel(x, channel);
             break;
-        case 2:
+        case kCleanGain:
             interstage12Clean->setParameter(1, x, true);
             break;
-        case 3:
+        case kCleanBass:
             interstage12Clean->setParameter(0, x, true);
             break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            tonestackClean->setParameter(index - 4, x);
+        case kCleanMids:
+        case kCleanTreble:
+        case kCleanPresence:
+        case kCleanVolume:
+            tonestackClean->setParameter(index - kCleanMids, x);
             break;
-        case 8:
+        case kLeadGain:
             interstage12Lead->setParameter(0, x);
             break;
-        case 9:
-        case 10:
-        case 11:
-            tonestackLead->setParameter(index - 9, x);
+        case kLeadBass:
+        case kLeadMids:
+        case kLeadTreble:
+            tonestackLead->setParameter(index - kLeadBass, x);
             break;
-        case 12:
+        case kLeadPresence:
             powerAmpLead->setParameter(0, x);
             powerAmpClean->setParameter(0, x);
             break;
-        case 13:
+        case kLeadVolume:
             tonestackLead->setParameter(3, x);
             break;
-        case 14:
+        case kLeadShape:
             tonestackLead->setParameter(4, x);
             break;
-        case 15:
-        case 16:
-        case 17:
-            // The bias controls of every model: a value that is not a finite
-            // number keeps the bias the stage had.
-            applyPowerStageControl(*powerStage, index - 15, x);
-            break;
-        case 18:
-            applyPentodeType(*powerStage, x);
-            break;
         default:
+            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
             break;
     }
 }

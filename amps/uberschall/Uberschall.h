@@ -38,7 +38,29 @@ namespace PyrixLib
 class Uberschall : public AudioProcessorLite<double>
 {
 public:
-    static constexpr int kParameterCount = 19;
+    enum Parameter : int
+    {
+        kStatus = 0,
+        kChannel,
+        kCleanGain,
+        kCleanBass,
+        kCleanMids,
+        kCleanTreble,
+        kCleanPresence,
+        kCleanVolume,
+        kLeadGain,
+        kLeadBass,
+        kLeadMids,
+        kLeadTreble,
+        kLeadPresence,
+        kLeadVolume,
+        kLeadShape,
+        kBiasMain,
+        kBiasPush,
+        kBiasPull,
+        kPentodesType,
+        kParameterCount
+    };
     static constexpr double kOutputGain = 0.00075;
     // Construction runs each chain on silence until its output (before the
     // output gain) is below kSettledLevel, for kMaximumSettleSeconds at most,

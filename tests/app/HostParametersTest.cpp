@@ -264,6 +264,41 @@ TEST(ParameterBindings, EveryBoundIndexLandsOnItsTargetInExactlyOneBinder)
     EXPECT_EQ(cab.getNumNameBindings(), 5);
 }
 
+// A product parameter in the amp simulator's block, found by the simulator's
+// own names for it, is the host parameter of that name, and its binding
+// reaches that simulator parameter.
+TEST(ParameterBindings, TheAmpSimulatorsNamedParametersAreTheHostParametersOfTheirNames)
+{
+    struct Route
+    {
+        const char* hostName;
+        int simulatorIndex;
+    };
+    const Route routes[] = {
+        {"OD Status", AmpSimulator::odStatus},
+        {"Amp Model", AmpSimulator::ampModel},
+        {"OD1 Level", AmpSimulator::od1Level},
+        {"Amp1 Mode", AmpSimulator::modelParameter(AmpSimulator::uberschallModel, AmpSimulator::guitarMode)},
+        {"Amp2 Gain", AmpSimulator::modelParameter(AmpSimulator::jcm800Model, AmpSimulator::guitarGain)},
+        {"Amp4 Presence", AmpSimulator::modelParameter(AmpSimulator::superReverbModel, AmpSimulator::guitarPresence)},
+        {"Amp5 Volume", AmpSimulator::modelParameter(AmpSimulator::bassmanModel, AmpSimulator::guitarVolume)},
+        {"Amp6 Mode", AmpSimulator::modelParameter(AmpSimulator::svtModel, AmpSimulator::bassMode)},
+        {"Amp6 UltraHigh", AmpSimulator::modelParameter(AmpSimulator::svtModel, AmpSimulator::bassUltraHigh)},
+        {"Amp6 Volume", AmpSimulator::modelParameter(AmpSimulator::svtModel, AmpSimulator::bassVolume)},
+    };
+    AmpSimParameterBindings amp;
+    for (const Route& route : routes)
+    {
+        SCOPED_TRACE(route.hostName);
+        const int host = HostParameters::ampSimulatorParameter(route.simulatorIndex);
+        ASSERT_GE(host, HostParameters::firstAmpSimulatorParameter);
+        ASSERT_LE(host, HostParameters::lastAmpSimulatorParameter);
+        EXPECT_STREQ(HostParameters::table[static_cast<size_t>(host)].name, route.hostName);
+        ASSERT_TRUE(amp.hasSourceIndex(host));
+        EXPECT_EQ(amp.getTargetIndex(host), route.simulatorIndex);
+    }
+}
+
 // ---- Descriptor -------------------------------------------------------------------------
 
 TEST(PluginPropertiesTest, IdentityAndDataFolders)

@@ -159,6 +159,59 @@ TEST(AmpSimulator, BinderIndexMaps)
     EXPECT_EQ(sim.getOverdrive(0).parameterCount, 6);
 }
 
+// Each route followed by name: the simulator parameter of a model's control
+// carries the control's name, belongs to that model, and its binder row lands
+// on the model's own parameter of the expected name (none for the Super
+// Reverb's unnamed bright switch).
+TEST(AmpSimulator, ANamedControlReachesTheModelParameterOfItsName)
+{
+    using Sim = AmpSimulator;
+    struct Route
+    {
+        const char* simulatorName;
+        int model;
+        int control;
+        const char* modelName;
+    };
+    const Route routes[] = {
+        {"Amp1 Mode", Sim::uberschallModel, Sim::guitarMode, "Lead Shape"},
+        {"Amp1 Presence", Sim::uberschallModel, Sim::guitarPresence, "Lead Presence"},
+        {"Amp2 Gain", Sim::jcm800Model, Sim::guitarGain, "Gain"},
+        {"Amp2 Presence", Sim::jcm800Model, Sim::guitarPresence, "Presence"},
+        {"Amp3 Mode", Sim::plexi1987Model, Sim::guitarMode, "Channel"},
+        {"Amp3 Volume", Sim::plexi1987Model, Sim::guitarVolume, "Volume"},
+        {"Amp4 Mode", Sim::superReverbModel, Sim::guitarMode, nullptr},
+        {"Amp4 Bass", Sim::superReverbModel, Sim::guitarBass, "Bass"},
+        {"Amp5 Treble", Sim::bassmanModel, Sim::guitarTreble, "Treble"},
+        {"Amp6 UL", Sim::svtModel, Sim::bassUltraLow, "Ch1 Ultra Low"},
+        {"Amp6 Midrange", Sim::svtModel, Sim::bassMidrange, "Ch1 MidRange"},
+        {"Amp6 Volume", Sim::svtModel, Sim::bassVolume, "Ch1 Volume"},
+    };
+    AmpSimulator sim(kConstructionRate);
+    std::vector<std::unique_ptr<PyrixTest::Lite>> circuits(Sim::kNumModels);
+    for (const SimulatedModel& m : PyrixTest::simulatedModels())
+        circuits[static_cast<size_t>(m.index)] = m.createCircuitModel(kConstructionRate);
+
+    for (const Route& route : routes)
+    {
+        SCOPED_TRACE(route.simulatorName);
+        const int index = Sim::modelParameter(route.model, route.control);
+        EXPECT_EQ(sim.getReferenceProgram().getParameterName(index), Pyrix::String(route.simulatorName));
+        EXPECT_EQ(Sim::modelOfParameter(index), route.model);
+        const Pyrix::ParameterBinder& binder = sim.getModelBinder(route.model);
+        ASSERT_TRUE(binder.isIndexBound(index));
+        const int target = binder.getBoundIndex(index);
+        const PyrixTest::Lite& circuit = *circuits[static_cast<size_t>(route.model)];
+        ASSERT_GE(target, 0);
+        ASSERT_LT(target, circuit.parameterCount);
+        const char* name = circuit.parameters[target].name;
+        if (route.modelName == nullptr)
+            EXPECT_EQ(name, nullptr);
+        else
+            EXPECT_STREQ(name, route.modelName);
+    }
+}
+
 TEST(AmpSimulator, StateAfterConstruction)
 {
     AmpSimulator sim(kConstructionRate);

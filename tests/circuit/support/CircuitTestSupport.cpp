@@ -24,38 +24,28 @@ double measureGain(const std::function<double(double)>& process, double amplitud
     return 2.0 * std::sqrt(s * s + c * c) / n / amplitude;
 }
 
+// The first of the pair's two triodes as a stage of its own.
 PyrixLib::TriodeComponents bassmanInputTriode()
 {
+    const PyrixLib::SharedCathodePairComponents pair = PyrixLib::BassmanComponents::inputPair();
     PyrixLib::TriodeComponents c;
-    c.supplyVoltage = 325.0;
-    c.gridResistance = 68000.0;
-    c.plateLoadResistance = 100000.0;
-    c.cathodeResistance = 820.0;
-    c.plateOutputLoad = 1e6;
-    c.cathodeOutputLoad = 1e12;
-    c.couplingCapacitance = 1e-6;
-    c.cathodeBypassCapacitance = 2.5e-4;
+    c.supplyVoltage = pair.supplyVoltage;
+    c.gridResistance = pair.gridResistance;
+    c.plateLoadResistance = pair.plateLoadResistance;
+    c.cathodeResistance = pair.cathodeResistance;
+    c.plateOutputLoad = pair.plateOutputLoad;
+    c.cathodeOutputLoad = pair.cathodeOutputLoad;
+    c.couplingCapacitance = pair.couplingCapacitance;
+    c.cathodeBypassCapacitance = pair.cathodeBypassCapacitance;
     return c;
 }
 
 PyrixLib::CoupledTriodeComponents bassmanCathodeFollower()
 {
+    // The first stage's output resistance: its 100 kOhm plate load parallel
+    // to a plate resistance of 62.5 kOhm.
     const double rs = 100000.0 * 62500.0 / (100000.0 + 62500.0);
-    PyrixLib::CoupledTriodeComponents c;
-    c.gainTriode.supplyVoltage = 325.0;
-    c.gainTriode.gridResistance = rs + 270000.0;
-    c.gainTriode.plateLoadResistance = 100000.0;
-    c.gainTriode.cathodeResistance = 820.0;
-    c.gainTriode.plateOutputLoad = 1e7;
-    c.gainTriode.cathodeOutputLoad = 1e12;
-    c.cathodeFollower.supplyVoltage = 325.0;
-    c.cathodeFollower.gridResistance = 100000.0;
-    c.cathodeFollower.plateLoadResistance = 0.0;
-    c.cathodeFollower.cathodeResistance = 100000.0;
-    c.cathodeFollower.plateOutputLoad = 1e12;
-    c.cathodeFollower.cathodeOutputLoad = 60000.0;
-    c.cathodeFollower.cathodeBypassCapacitance = 1e-5;
-    return c;
+    return PyrixLib::BassmanComponents::cathodeFollowerTriodes(rs);
 }
 
 } // namespace CircuitTest
