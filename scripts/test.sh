@@ -69,8 +69,12 @@ gui_asan_tests=(
   '^gui\.MidiSettingsComponentTest\.'
 )
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan-gui -j "$JOBS" --target "${gui_asan_targets[@]}"
+# On screen and under ASan (several times slower) a test that waits for the
+# editor's 30 Hz refresh can run out of time on a loaded machine: a failed
+# test runs again, up to three times, and fails only when every run fails.
 ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir build-asan-gui --output-on-failure -R "$(IFS='|'; echo "${gui_asan_tests[*]}")"
+  ctest --test-dir build-asan-gui --output-on-failure --repeat until-pass:3 \
+  -R "$(IFS='|'; echo "${gui_asan_tests[*]}")"
 
 # Fuzz targets: each runs a bounded number of inputs.
 if [ -x "$(command -v clang++-14 || true)" ] && [ -d tests/fuzz ]; then

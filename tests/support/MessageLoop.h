@@ -28,4 +28,20 @@ inline void runMessageLoop(int milliseconds)
             juce::Thread::sleep(1);
     } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
+
+// Runs the loop until the condition holds or the time is up; true when it
+// holds. For waits on something that must happen (slow builds, sanitizers and
+// a loaded machine make fixed waits too short).
+template <typename Condition>
+bool runMessageLoopUntil(Condition&& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return false;
+        runMessageLoop(5);
+    }
+    return true;
+}
 }

@@ -150,7 +150,7 @@ TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollows
 
     // The tuner view (the command "Tuner - Show/Hide" goes through the editor).
     editor.toggleMiniTuner();
-    PyrixTest::runMessageLoop(150);
+    PyrixTest::runMessageLoopUntil([&] { return footer.tunerView.isShowing() && status() == 1.0f; }, 5000);
     EXPECT_TRUE(footer.tunerView.isShowing());
     EXPECT_EQ(status(), 1.0f);
     EXPECT_TRUE(footer.tunerButton.getToggleState());
@@ -160,11 +160,11 @@ TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollows
     PyrixTest::runMessageLoop(100);
     EXPECT_FALSE(footer.miniTuner.isVisible());
     editor.toggleMiniTuner();
-    PyrixTest::runMessageLoop(150);
+    PyrixTest::runMessageLoopUntil([&] { return footer.miniTuner.isShowing(); }, 5000);
     EXPECT_TRUE(footer.miniTuner.isShowing());
     EXPECT_EQ(status(), 1.0f) << "the mini tuner keeps the tuner on";
     processor->setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(false));
-    PyrixTest::runMessageLoop(150);
+    PyrixTest::runMessageLoopUntil([&] { return !footer.miniTuner.isVisible() && status() == 0.0f; }, 5000);
     EXPECT_FALSE(footer.miniTuner.isVisible());
     EXPECT_EQ(status(), 0.0f) << "no tuner on screen, yet the tuner runs";
     EXPECT_FALSE(footer.tunerButton.getToggleState());
@@ -173,11 +173,13 @@ TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollows
     // when learning ends.
     ASSERT_NE(processor->getMidiLearnHandler(), nullptr);
     processor->startMidiLearn(1, 71, 0.0f, 1.0f, Pyrix::Variant(), false, nullptr);
-    PyrixTest::runMessageLoop(150);
+    PyrixTest::runMessageLoopUntil(
+        [&] { return footer.midiLearnPrompt != nullptr && footer.midiLearnPrompt->isCurrentlyModal(true); }, 5000);
     ASSERT_NE(footer.midiLearnPrompt, nullptr);
     EXPECT_TRUE(footer.midiLearnPrompt->isCurrentlyModal(true));
     processor->stopMidiLearn();
-    PyrixTest::runMessageLoop(150);
+    PyrixTest::runMessageLoopUntil(
+        [&] { return !footer.midiLearnPrompt->isCurrentlyModal(false) && !footer.midiLearnPrompt->isVisible(); }, 5000);
     EXPECT_FALSE(footer.midiLearnPrompt->isCurrentlyModal(false));
     EXPECT_FALSE(footer.midiLearnPrompt->isVisible());
     EXPECT_FALSE(processor->getMidiLearnHandler()->isLearning());
