@@ -109,29 +109,9 @@ juce::Component* MidiSettingsSpecialBindingsTableListBox::refreshComponentForCel
     switch (columnId)
     {
         case 1: return makeLabel(Pyrix::juce_ext::toJuceString(row.name));
-        case 2:
-        {
-            auto* button = new MidiSettingsTableCommons::MidiBindingActionButton(rowNumber, row.target, row.kind,
-                                                                                 row.number, row.data, row.tap, 0);
-            button->setButtonText(Pyrix::juce_ext::toJuceString(row.getMessageText()));
-            button->addListener(this);
-            button->setTooltip("Click to bind a different MIDI message");
-            return button;
-        }
+        case 2: return makeMessageButton(rowNumber, row);
         case 3: return makeLabel(contentText(row.data));
-        case 4:
-        {
-            auto* button = new MidiSettingsTableCommons::MidiBindingActionButton(rowNumber, row.target, row.kind,
-                                                                                 row.number, row.data, row.tap, 1);
-            button->setButtonText("Remove");
-            button->addListener(this);
-            if (row.number >= 128)
-            {
-                button->setEnabled(false);
-                button->setAlpha(0.5f);
-            }
-            return button;
-        }
+        case 4: return makeRemoveButton(rowNumber, row);
         default: return nullptr;
     }
 }
@@ -143,22 +123,19 @@ void MidiSettingsSpecialBindingsTableListBox::buttonClicked(juce::Button* clicke
         return;
     if (auto* handler = getHandler())
     {
-        Pyrix::MidiLearnHandler::MessageKey key;
-        key.kind = button->kind;
-        key.number = button->number;
         if (button->action == 0)
         {
             // The whole range, the row's data (a re-bound "Preset - User
             // selected" keeps its bank and preset) and tap flag, in place of
             // the row's message.
+            Pyrix::MidiLearnHandler::MessageKey key;
+            key.kind = button->kind;
+            key.number = button->number;
             application->startMidiLearn(scope(), button->target, 0.0f, 1.0f, button->data, button->tap, &key);
         }
         else if (button->action == 1)
         {
-            if (isGlobal)
-                handler->removeGlobalBinding(button->target, key);
-            else
-                handler->removeProgramBinding(button->target, key);
+            removeBinding(*handler, *button);
         }
     }
     // This deletes the clicked button with the other cells; JUCE's click

@@ -3,6 +3,7 @@
 #include "app/RigdeckLookAndFeel.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/juce_ext/AudioApplication.h"
+#include "framework/juce_ext/StringConversions.h"
 
 // ---- Rows -------------------------------------------------------------------------
 
@@ -176,4 +177,38 @@ juce::Component* MidiSettingsTableCommons::BindingsTable::makeLabel(const juce::
     auto* label = new juce::Label();
     label->setText(text, juce::dontSendNotification);
     return label;
+}
+
+juce::Component* MidiSettingsTableCommons::BindingsTable::makeMessageButton(int rowNumber, const DataEntry& row)
+{
+    auto* button = new MidiBindingActionButton(rowNumber, row.target, row.kind, row.number, row.data, row.tap, 0);
+    button->setButtonText(Pyrix::juce_ext::toJuceString(row.getMessageText()));
+    button->addListener(this);
+    button->setTooltip("Click to bind a different MIDI message");
+    return button;
+}
+
+juce::Component* MidiSettingsTableCommons::BindingsTable::makeRemoveButton(int rowNumber, const DataEntry& row)
+{
+    auto* button = new MidiBindingActionButton(rowNumber, row.target, row.kind, row.number, row.data, row.tap, 1);
+    button->setButtonText("Remove");
+    button->addListener(this);
+    if (row.number >= 128)
+    {
+        button->setEnabled(false);
+        button->setAlpha(0.5f);
+    }
+    return button;
+}
+
+void MidiSettingsTableCommons::BindingsTable::removeBinding(Pyrix::MidiLearnHandler& handler,
+                                                            const MidiBindingActionButton& button)
+{
+    Pyrix::MidiLearnHandler::MessageKey key;
+    key.kind = button.kind;
+    key.number = button.number;
+    if (isGlobal)
+        handler.removeGlobalBinding(button.target, key);
+    else
+        handler.removeProgramBinding(button.target, key);
 }

@@ -185,6 +185,14 @@ public:
 
         // A label cell with the text.
         static juce::Component* makeLabel(const juce::String& text);
+        // The "Message" cell of a row: its message text; a click binds a
+        // different message.
+        juce::Component* makeMessageButton(int rowNumber, const DataEntry& row);
+        // The "Action" cell of a row: "Remove", disabled for a row without a
+        // message.
+        juce::Component* makeRemoveButton(int rowNumber, const DataEntry& row);
+        // Removes the binding of the button's row from this table's scope.
+        void removeBinding(Pyrix::MidiLearnHandler& handler, const MidiBindingActionButton& button);
 
         Pyrix::Array<DataEntry> rows{16};
         Pyrix::juce_ext::AudioApplication* application;

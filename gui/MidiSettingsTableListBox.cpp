@@ -88,15 +88,7 @@ juce::Component* MidiSettingsTableListBox::refreshComponentForCell(int rowNumber
                 name << " [TAP]";
             return makeLabel(name);
         }
-        case 2:
-        {
-            auto* button = new MidiSettingsTableCommons::MidiBindingActionButton(rowNumber, row.target, row.kind,
-                                                                                 row.number, row.data, row.tap, 0);
-            button->setButtonText(Pyrix::juce_ext::toJuceString(row.getMessageText()));
-            button->addListener(this);
-            button->setTooltip("Click to bind a different MIDI message");
-            return button;
-        }
+        case 2: return makeMessageButton(rowNumber, row);
         case 3:
         case 4:
         {
@@ -111,19 +103,7 @@ juce::Component* MidiSettingsTableListBox::refreshComponentForCell(int rowNumber
             slider->addListener(this);
             return slider;
         }
-        case 5:
-        {
-            auto* button = new MidiSettingsTableCommons::MidiBindingActionButton(rowNumber, row.target, row.kind,
-                                                                                 row.number, row.data, row.tap, 1);
-            button->setButtonText("Remove");
-            button->addListener(this);
-            if (row.number >= 128)
-            {
-                button->setEnabled(false);
-                button->setAlpha(0.5f);
-            }
-            return button;
-        }
+        case 5: return makeRemoveButton(rowNumber, row);
         default: return nullptr;
     }
 }
@@ -150,13 +130,7 @@ void MidiSettingsTableListBox::buttonClicked(juce::Button* clicked)
     }
     else if (button->action == 1)
     {
-        Pyrix::MidiLearnHandler::MessageKey key;
-        key.kind = button->kind;
-        key.number = button->number;
-        if (isGlobal)
-            handler->removeGlobalBinding(button->target, key);
-        else
-            handler->removeProgramBinding(button->target, key);
+        removeBinding(*handler, *button);
     }
     // This deletes the clicked button with the other cells; JUCE's click
     // dispatch checks for that after the listeners have run.

@@ -193,6 +193,67 @@ void PresetBankCommands::presetStoredElsewhere(const Pyrix::String& name)
     hideDialog();
 }
 
+Pyrix::ProgramBank PresetBankCommands::readStoredBank(Pyrix::ProgramBank& bank) const
+{
+    return BankFiles::readStoredBank(bank, PluginProperties::getInstance().getBanksFolder(),
+                                     product.getLegacyImpulseResponseNames(),
+                                     product.getDescriptor().getVersionNumber());
+}
+
+bool PresetBankCommands::writeStoredBank(const Pyrix::ProgramBank& stored, const Pyrix::String& bankName) const
+{
+    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
+    return BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bankName)).ok;
+}
+
+std::optional<Pyrix::Program> PresetBankCommands::writeNewPresetToFile(Pyrix::ProgramBank& bank,
+                                                                       const Pyrix::String& name,
+                                                                       const Pyrix::Program& playing,
+                                                                       const Continuation& reopen)
+{
+    if (bank.isReadOnly())
+    {
+        hideDialog();
+        showErrorBox(readOnlyBankMessage(bank.getName()));
+        return std::nullopt;
+    }
+    const bool inMemory = bank.containsProgram(name);
+    // Copied before the file is read: reading may upgrade the bank in memory.
+    Pyrix::Program created = Pyrix::Program::duplicate(name, playing);
+    Pyrix::ProgramBank stored = readStoredBank(bank);
+    if (!inMemory && stored.containsProgram(name))
+    {
+        presetStoredElsewhere(name);
+        return std::nullopt;
+    }
+    stored.putProgram(created, false);
+    if (!writeStoredBank(stored, bank.getName()))
+    {
+        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()), reopen);
+        return std::nullopt;
+    }
+    return created;
+}
+
+bool PresetBankCommands::isDialogBankStillCurrent(const DialogTarget& target) const
+{
+    auto& banks = application.getProgramBankAggregator();
+    return banks.getCurrentBankIndex() >= 0 && banks.getCurrentBank().getName() == target.bankName &&
+           !banks.getCurrentBank().isReadOnly();
+}
+
+void PresetBankCommands::finishBankChange(const Pyrix::Result& changed, const Continuation& reopen)
+{
+    hideDialog();
+    if (!changed.ok)
+    {
+        showErrorBox(changed.message, reopen);
+        return;
+    }
+    if (refreshPresetBox)
+        refreshPresetBox(true);
+}
+
 // ---- Commands -----------------------------------------------------------------
 
 void PresetBankCommands::showCreatePresetDialog()
@@ -281,20 +342,17 @@ bool PresetBankCommands::saveCurrentPresetInPlace()
         return false;
     }
     const Pyrix::Program playing(*bank.getCurrentProgram());
-    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
-    const Pyrix::File file = BankFiles::bankFileFor(folder, bank.getName());
 
     // The bank as its file holds it now (presets another instance stored
     // meanwhile stay), the current preset merged in at its place or last.
-    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
-                                                          product.getDescriptor().getVersionNumber());
+    Pyrix::ProgramBank stored = readStoredBank(bank);
     const int index = stored.indexOfProgram(playing.getName());
     if (index < 0)
         stored.putProgram(playing, false);
     else
         stored.getProgram(index)->copyValuesFrom(playing);
 
-    if (!BankFiles::writeBankFile(stored, file).ok)
+    if (!writeStoredBank(stored, bank.getName()))
     {
         showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()));
         return false;
@@ -527,9 +585,7 @@ void PresetBankCommands::removePresetDialogFinished(int result, const DialogTarg
         return;
     }
 
-    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
-    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
-                                                          product.getDescriptor().getVersionNumber());
+    Pyrix::ProgramBank stored = readStoredBank(bank);
     const int storedIndex = stored.indexOfProgram(target.programName);
     if (storedIndex >= 0)
     {
@@ -537,7 +593,7 @@ void PresetBankCommands::removePresetDialogFinished(int result, const DialogTarg
         const int neighbour = storedIndex == 0 ? 1 : storedIndex - 1;
         stored.setCurrentProgramIndex(neighbour < stored.getNumPrograms() ? neighbour : 0);
         stored.removeProgram(storedIndex);
-        if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bank.getName())).ok)
+        if (!writeStoredBank(stored, bank.getName()))
         {
             showErrorBox(Pyrix::String(presetRemoveFailedMessage).concat(banksFolderPath()),
                          [this] { showRemovePresetDialog(); });
@@ -570,27 +626,12 @@ void PresetBankCommands::createBankDialogFinished(int result, const DialogTarget
         showErrorBox(BankFiles::bankExistsMessage(name), reopen);
         return;
     }
-    const Pyrix::Result created = product.createBank(name);
-    hideDialog();
-    if (!created.ok)
-    {
-        showErrorBox(created.message, reopen);
-        return;
-    }
-    if (refreshPresetBox)
-        refreshPresetBox(true);
+    finishBankChange(product.createBank(name), reopen);
 }
 
 void PresetBankCommands::renameBankDialogFinished(int result, const DialogTarget& target)
 {
-    if (result != 1)
-    {
-        hideDialog();
-        return;
-    }
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().getName() != target.bankName ||
-        banks.getCurrentBank().isReadOnly())
+    if (result != 1 || !isDialogBankStillCurrent(target))
     {
         hideDialog();
         return;
@@ -607,45 +648,22 @@ void PresetBankCommands::renameBankDialogFinished(int result, const DialogTarget
         hideDialog();
         return;
     }
-    if (banks.containsBank(name))
+    if (application.getProgramBankAggregator().containsBank(name))
     {
         showErrorBox(BankFiles::bankExistsMessage(name), reopen);
         return;
     }
-    const Pyrix::Result renamed = product.renameCurrentBank(name);
-    hideDialog();
-    if (!renamed.ok)
-    {
-        showErrorBox(renamed.message, reopen);
-        return;
-    }
-    if (refreshPresetBox)
-        refreshPresetBox(true);
+    finishBankChange(product.renameCurrentBank(name), reopen);
 }
 
 void PresetBankCommands::removeBankDialogFinished(int result, const DialogTarget& target)
 {
-    if (result != 1)
+    if (result != 1 || !isDialogBankStillCurrent(target))
     {
         hideDialog();
         return;
     }
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().getName() != target.bankName ||
-        banks.getCurrentBank().isReadOnly())
-    {
-        hideDialog();
-        return;
-    }
-    const Pyrix::Result removed = product.removeCurrentBank();
-    hideDialog();
-    if (!removed.ok)
-    {
-        showErrorBox(removed.message, [this] { showRemoveBankDialog(); });
-        return;
-    }
-    if (refreshPresetBox)
-        refreshPresetBox(true);
+    finishBankChange(product.removeCurrentBank(), [this] { showRemoveBankDialog(); });
 }
 
 // ---- Storing ----------------------------------------------------------------------
@@ -656,33 +674,13 @@ void PresetBankCommands::saveNewPresetInCurrentBank(const Pyrix::String& name)
     if (banks.getCurrentBankIndex() < 0)
         return;
     Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    if (bank.isReadOnly())
-    {
-        hideDialog();
-        showErrorBox(readOnlyBankMessage(bank.getName()));
+    const std::optional<Pyrix::Program> created =
+        writeNewPresetToFile(bank, name, *bank.getCurrentProgram(), [this] { showCreatePresetDialog(); });
+    if (!created)
         return;
-    }
-    const bool inMemory = bank.containsProgram(name);
-    const Pyrix::Program playing(*bank.getCurrentProgram());
-    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
-    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
-                                                          product.getDescriptor().getVersionNumber());
-    const Pyrix::Program created = Pyrix::Program::duplicate(name, playing);
-    if (!inMemory && stored.containsProgram(name))
-    {
-        presetStoredElsewhere(name);
-        return;
-    }
-    stored.putProgram(created, false);
-    if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bank.getName())).ok)
-    {
-        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()),
-                     [this] { showCreatePresetDialog(); });
-        return;
-    }
     // The unsaved changes now live in the new preset.
     bank.getCurrentProgram()->revertToDefaults(true);
-    bank.putProgram(created, true);
+    bank.putProgram(*created, true);
     application.getUndoRedoHandler().clear();
     if (refreshPresetBox)
         refreshPresetBox(true);
@@ -708,30 +706,11 @@ void PresetBankCommands::storePresetCopy(const Pyrix::String& name, int bankInde
         return;
     }
     Pyrix::ProgramBank& target = banks.getBank(bankIndex);
-    if (target.isReadOnly())
-    {
-        hideDialog();
-        showErrorBox(readOnlyBankMessage(target.getName()));
+    const std::optional<Pyrix::Program> created =
+        writeNewPresetToFile(target, name, *banks.getCurrentBank().getCurrentProgram(), reopen);
+    if (!created)
         return;
-    }
-    const bool inMemory = target.containsProgram(name);
-    const Pyrix::Program playing(*banks.getCurrentBank().getCurrentProgram());
-    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
-    Pyrix::ProgramBank stored = BankFiles::readStoredBank(target, folder, product.getLegacyImpulseResponseNames(),
-                                                          product.getDescriptor().getVersionNumber());
-    const Pyrix::Program created = Pyrix::Program::duplicate(name, playing);
-    if (!inMemory && stored.containsProgram(name))
-    {
-        presetStoredElsewhere(name);
-        return;
-    }
-    stored.putProgram(created, false);
-    if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, target.getName())).ok)
-    {
-        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()), reopen);
-        return;
-    }
-    target.putProgram(created, true);
+    target.putProgram(*created, true);
     banks.getCurrentBank().getCurrentProgram()->revertToDefaults(true);
     product.setCurrentBank(bankIndex);
     application.selectProgram(banks.getCurrentBank().getCurrentProgramIndex(), true);
@@ -755,9 +734,7 @@ void PresetBankCommands::renameCurrentPreset(const Pyrix::String& newName, const
         return;
     }
     const bool overwrite = bank.containsProgram(newName);
-    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
-    Pyrix::ProgramBank stored = BankFiles::readStoredBank(bank, folder, product.getLegacyImpulseResponseNames(),
-                                                          product.getDescriptor().getVersionNumber());
+    Pyrix::ProgramBank stored = readStoredBank(bank);
     int storedIndex = stored.indexOfProgram(oldName);
     if (!overwrite && stored.containsProgram(newName))
     {
@@ -784,7 +761,7 @@ void PresetBankCommands::renameCurrentPreset(const Pyrix::String& newName, const
     if (stored.getCurrentProgramIndex() >= stored.getNumPrograms())
         stored.setCurrentProgramIndex(0);
 
-    if (!BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bank.getName())).ok)
+    if (!writeStoredBank(stored, bank.getName()))
     {
         // Memory is unchanged: the overwritten preset is still there.
         showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()),

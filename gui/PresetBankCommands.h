@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class VDKSonavelXQAudioApplication;
 
 namespace Pyrix
 {
 class ProgramBank;
+class Result;
 namespace juce_ext
 {
 class AudioApplication;
@@ -162,6 +164,24 @@ private:
     void storePresetCopy(const Pyrix::String& name, int bankIndex, const Continuation& reopen);
     Pyrix::String banksFolderPath() const;
     void presetStoredElsewhere(const Pyrix::String& name);
+    // The bank as its file in the banks folder holds it now.
+    Pyrix::ProgramBank readStoredBank(Pyrix::ProgramBank& bank) const;
+    // Writes the bank into the file of the bank of that name; false when
+    // the file could not be written.
+    bool writeStoredBank(const Pyrix::ProgramBank& stored, const Pyrix::String& bankName) const;
+    // Writes a copy of the playing preset under the name into the file of
+    // the bank; the bank in memory is left alone. Returns the copy, or
+    // nothing when the bank is read-only, another instance stored that
+    // name meanwhile, or the file could not be written (the user was told;
+    // reopen runs after the error box of a failed write).
+    std::optional<Pyrix::Program> writeNewPresetToFile(Pyrix::ProgramBank& bank, const Pyrix::String& name,
+                                                       const Pyrix::Program& playing, const Continuation& reopen);
+    // Whether the bank a bank dialog was opened for is still the current
+    // one and writable.
+    bool isDialogBankStillCurrent(const DialogTarget& target) const;
+    // Ends a bank dialog with the result of its change: an error box that
+    // reopens the dialog, or the refreshed preset box.
+    void finishBankChange(const Pyrix::Result& changed, const Continuation& reopen);
 
     Pyrix::juce_ext::AudioApplication& application;
     VDKSonavelXQAudioApplication& product;

@@ -132,11 +132,27 @@ TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application)
 
 TunerComponent::~TunerComponent() = default;
 
-Pyrix::GuitarTuner* TunerComponent::getTuner() const
+Pyrix::GuitarTuner* TunerComponent::findTuner(Pyrix::juce_ext::AudioApplication& application)
 {
-    if (auto* product = dynamic_cast<VDKSonavelXQAudioApplication*>(&processor))
+    if (auto* product = dynamic_cast<VDKSonavelXQAudioApplication*>(&application))
         return &product->getTuner();
     return nullptr;
+}
+
+juce::String TunerComponent::showReading(Pyrix::GuitarTuner& tuner, VectorSimpleTunerMeterV2& needleMeter,
+                                         juce::Label& noteLabel)
+{
+    Pyrix::TunerReading reading;
+    tuner.getReading(reading);
+    needleMeter.setValue(static_cast<float>(tuner.getSmoothedPosition()));
+    const juce::String note = getShownNoteName(reading);
+    noteLabel.setText(note, juce::dontSendNotification);
+    return note;
+}
+
+Pyrix::GuitarTuner* TunerComponent::getTuner() const
+{
+    return findTuner(processor);
 }
 
 juce::String TunerComponent::getNoteName(int pitchClass)
@@ -208,11 +224,7 @@ void TunerComponent::refreshFromProcessor()
     auto* tuner = getTuner();
     if (tuner == nullptr)
         return;
-    Pyrix::TunerReading reading;
-    tuner->getReading(reading);
-    needleMeter.setValue(static_cast<float>(tuner->getSmoothedPosition()));
-    const juce::String note = getShownNoteName(reading);
-    noteLabel.setText(note, juce::dontSendNotification);
+    const juce::String note = showReading(*tuner, needleMeter, noteLabel);
     muteButton.setToggleState(processor.getSessionMetadata(MetadataKeys::tunerMute).isBool()
                                   && processor.getSessionMetadata(MetadataKeys::tunerMute).getBool(),
                               juce::dontSendNotification);

@@ -50,6 +50,13 @@ public:
     // reads it (leading blanks, an exponent; nothing after it).
     static bool parseReference(const juce::String& text, double& value);
 
+    // The tuner of an application; null for an application without one.
+    static Pyrix::GuitarTuner* findTuner(Pyrix::juce_ext::AudioApplication& application);
+    // Reads the tuner and shows the reading on a needle meter and a note
+    // label; returns the note shown (empty without a clear note).
+    static juce::String showReading(Pyrix::GuitarTuner& tuner, VectorSimpleTunerMeterV2& needleMeter,
+                                    juce::Label& noteLabel);
+
     // The tuner of the processor; null for an application without one.
     Pyrix::GuitarTuner* getTuner() const;
 

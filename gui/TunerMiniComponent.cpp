@@ -1,8 +1,6 @@
 #include "gui/TunerMiniComponent.h"
 
 #include "app/RigdeckLookAndFeel.h"
-#include "app/VDKSonavelXQAudioApplication.h"
-#include "dsp/GuitarTuner.h"
 #include "gui/TunerComponent.h"
 
 namespace
@@ -38,9 +36,7 @@ TunerMiniComponent::~TunerMiniComponent() = default;
 
 Pyrix::GuitarTuner* TunerMiniComponent::getTuner() const
 {
-    if (auto* product = dynamic_cast<VDKSonavelXQAudioApplication*>(&processor))
-        return &product->getTuner();
-    return nullptr;
+    return TunerComponent::findTuner(processor);
 }
 
 void TunerMiniComponent::refreshFromProcessor()
@@ -48,10 +44,7 @@ void TunerMiniComponent::refreshFromProcessor()
     auto* tuner = getTuner();
     if (tuner == nullptr)
         return;
-    Pyrix::TunerReading reading;
-    tuner->getReading(reading);
-    needleMeter.setValue(static_cast<float>(tuner->getSmoothedPosition()));
-    noteLabel.setText(TunerComponent::getShownNoteName(reading), juce::dontSendNotification);
+    TunerComponent::showReading(*tuner, needleMeter, noteLabel);
 }
 
 void TunerMiniComponent::layoutComponents()

@@ -4,36 +4,29 @@
 
 #include "dsp/FFTConvolver.h"
 
+#include "tests/support/ConvolutionReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<float> noise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = dist (rng);
-    return x;
-}
+using PyrixTest::randomSignal;
 
 void BM_FFTConvolverBlock (benchmark::State& state)
 {
     const auto irLength = static_cast<int32_t> (state.range (0));
     const auto block = static_cast<int32_t> (state.range (1));
 
-    auto ir = noise (static_cast<size_t> (irLength), 1);
+    auto ir = randomSignal (static_cast<size_t> (irLength), 1);
     for (int32_t i = 0; i < irLength; ++i)
         ir[static_cast<size_t> (i)] *= std::exp (-4.0f * static_cast<float> (i) / static_cast<float> (irLength));
 
     Pyrix::FFTConvolver<float, 1> convolver (ir.data(), irLength, block, 0.0f);
     // several blocks of input so the benchmark cycles through the history ring
-    const auto input = noise (static_cast<size_t> (block) * 64, 2);
+    const auto input = randomSignal (static_cast<size_t> (block) * 64, 2);
     std::vector<float> output (static_cast<size_t> (block));
     size_t offset = 0;
 

@@ -7,25 +7,18 @@
 
 #include "dsp/NonUniformConvolver.h"
 
+#include "tests/support/ConvolutionReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<float> noise (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = dist (rng);
-    return x;
-}
+using PyrixTest::randomSignal;
 
 std::vector<int32_t> plan (int64_t which, int32_t length, int32_t block)
 {
@@ -43,13 +36,13 @@ void BM_NonUniformConvolverBlock (benchmark::State& state)
 {
     const auto length = static_cast<int32_t> (state.range (0));
     const auto block = static_cast<int32_t> (state.range (1));
-    auto ir = noise (static_cast<size_t> (length), 1);
+    auto ir = randomSignal (static_cast<size_t> (length), 1);
     for (int32_t i = 0; i < length; ++i)
         ir[static_cast<size_t> (i)] *= std::exp (-4.0f * static_cast<float> (i) / static_cast<float> (length));
     Pyrix::NonUniformConvolver<float, 1> convolver;
     const auto partitions = plan (state.range (2), length, block);
     convolver.configureLevels (ir.data(), length, block, 0.0f, partitions);
-    const auto input = noise (static_cast<size_t> (block) * 64, 2);
+    const auto input = randomSignal (static_cast<size_t> (block) * 64, 2);
     std::vector<float> output (static_cast<size_t> (block));
     size_t offset = 0;
     double worst = 0.0;

@@ -1,5 +1,7 @@
 #include "dsp/FFTConvolver.h"
 
+#include "tests/support/ConvolutionReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,38 +14,11 @@ namespace
 {
 using Convolver = Pyrix::FFTConvolver<float, 1>;
 
-std::vector<float> randomSignal (size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> x (n);
-    for (auto& v : x)
-        v = dist (rng);
-    return x;
-}
-
-/** A noisy, exponentially decaying response that ends well above any trim threshold. */
-std::vector<float> randomResponse (size_t n, unsigned seed)
-{
-    auto h = randomSignal (n, seed);
-    for (size_t i = 0; i < n; ++i)
-        h[i] *= static_cast<float> (std::exp (-3.0 * static_cast<double> (i) / static_cast<double> (n)));
-    return h;
-}
-
-std::vector<double> directConvolution (const std::vector<float>& x, const float* h, size_t hLength)
-{
-    std::vector<double> y (x.size(), 0.0);
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        double acc = 0.0;
-        const size_t top = std::min (i + 1, hLength);
-        for (size_t k = 0; k < top; ++k)
-            acc += static_cast<double> (h[k]) * static_cast<double> (x[i - k]);
-        y[i] = acc;
-    }
-    return y;
-}
+using PyrixTest::directConvolution;
+using PyrixTest::maxError;
+using PyrixTest::peak;
+using PyrixTest::randomResponse;
+using PyrixTest::randomSignal;
 
 enum class Pattern
 {
@@ -76,22 +51,6 @@ std::vector<float> run (Convolver& c, const std::vector<float>& x, Pattern patte
         pos += static_cast<size_t> (n);
     }
     return y;
-}
-
-double maxError (const std::vector<float>& got, const std::vector<double>& want)
-{
-    double worst = 0.0;
-    for (size_t i = 0; i < got.size(); ++i)
-        worst = std::max (worst, std::fabs (static_cast<double> (got[i]) - want[i]));
-    return worst;
-}
-
-double peak (const std::vector<double>& v)
-{
-    double p = 0.0;
-    for (double s : v)
-        p = std::max (p, std::fabs (s));
-    return p;
 }
 
 struct Case

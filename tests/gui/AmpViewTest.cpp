@@ -9,6 +9,7 @@
 #include "gui/AmpViewComponent.h"
 #include "gui/ModelSelectorTableDisclaimerItem.h"
 #include "gui/ModelSelectorTableItem.h"
+#include "support/AmpViewTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/WidgetTestSupport.h"
 
@@ -58,14 +59,7 @@ protected:
     }
 
     // The index of the one visible panel, -1 for none, -2 for several.
-    int shownPanel() const
-    {
-        int shown = -1;
-        for (int i = 0; i < view->getNumPanels(); ++i)
-            if (view->getPanel(i)->isVisible())
-                shown = shown == -1 ? i : -2;
-        return shown;
-    }
+    int shownPanel() const { return PyrixTest::shownPanel(*view); }
 
     static juce::ScopedJuceInitialiser_GUI* initialiser;
     static VDKSonavelXQAudioApplication* app;

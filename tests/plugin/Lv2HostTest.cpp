@@ -9,6 +9,7 @@
 #include "framework/juce_ext/HostParameterBuilder.h"
 #include "support/PluckedStrings.h"
 #include "support/HighBandPeak.h"
+#include "support/Lv2Bundle.h"
 #include "support/PluginFiles.h"
 
 #include <lilv/lilv.h>
@@ -43,35 +44,7 @@
 
 namespace
 {
-// The process's URID map: one table for every world and instance.
-class UridMap
-{
-public:
-    static UridMap& get()
-    {
-        static UridMap instance;
-        return instance;
-    }
-
-    LV2_URID map(const char* uri)
-    {
-        const auto it = ids.find(uri);
-        if (it != ids.end())
-            return it->second;
-        uris.emplace_back(uri);
-        return ids[uri] = static_cast<LV2_URID>(uris.size());
-    }
-    const char* unmap(LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
-
-    LV2_URID_Map mapFeature{this, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*>(h)->map(uri); }};
-    LV2_URID_Unmap unmapFeature{this, [](LV2_URID_Unmap_Handle h, LV2_URID id) {
-                                    return static_cast<UridMap*>(h)->unmap(id);
-                                }};
-
-private:
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-};
+using PluginTest::UridMap;
 
 // The world of the bundle: LV2_PATH names only the build's LV2 folder, so
 // the plug-in is found by its URI as an installed one would be.
@@ -80,12 +53,7 @@ class World
 public:
     World()
     {
-        ::setenv("LV2_PATH", PluginTest::lv2Folder().c_str(), 1);
-        world = lilv_world_new();
-        lilv_world_load_all(world);
-        LilvNode* uri = lilv_new_uri(world, PluginTest::lv2Uri());
-        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
-        lilv_node_free(uri);
+        world = PluginTest::loadBundleWorld(plugin);
         // lilv reads a plug-in's data files on first use of the plug-in;
         // the queries on the world below need them read.
         if (plugin != nullptr)

@@ -4,6 +4,7 @@
 // and a state round trip into a second instance.
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "support/JuceVst3Host.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
 
@@ -30,29 +31,11 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// The message thread is the test's main thread, as in a host. JUCE is shut
-// down when the tests end, before the process's exit handlers run.
-class JuceHost : public ::testing::Environment
-{
-public:
-    static juce::VST3PluginFormat& format()
-    {
-        if (instance == nullptr)
-            instance = new JuceHost();
-        return instance->vst3;
-    }
-    void TearDown() override { initialiser.reset(); }
-
-private:
-    JuceHost() { ::testing::AddGlobalTestEnvironment(this); }
-    static inline JuceHost* instance = nullptr;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    juce::VST3PluginFormat vst3;
-};
+using PluginTest::JuceVst3Host;
 
 juce::VST3PluginFormat& format()
 {
-    return JuceHost::format();
+    return JuceVst3Host::format();
 }
 
 juce::PluginDescription describe()

@@ -5,6 +5,7 @@
 #include "standalone/StandalonePluginWrapper.h"
 #include "support/TestAudioDevice.h"
 #include "support/MessageLoop.h"
+#include "support/StandaloneTestSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,13 @@ namespace
 using StandaloneTest::TestAudioDevice;
 using StandaloneTest::TestAudioDeviceType;
 
-const juce::Array<ChannelConfig> programChannels{ChannelConfig{2, 2}, ChannelConfig{1, 2}, ChannelConfig{1, 1}};
+using StandaloneTest::programChannels;
+using StandaloneTest::settingsIn;
 
 class StandalonePluginHolderTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-
-    std::unique_ptr<juce::PropertiesFile> settingsIn(const std::string& folder)
-    {
-        juce::PropertiesFile::Options options = StandalonePluginWrapper::settingsFileOptions();
-        options.folderName = juce::String(PyrixTest::makeTemporaryFolder(folder));
-        return std::make_unique<juce::PropertiesFile>(options);
-    }
 
     // Switches the holder's device manager to the test's device, which
     // starts it (the holder's device-start callback runs).

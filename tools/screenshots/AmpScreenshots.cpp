@@ -1,4 +1,5 @@
 #include "AmpScreenshots.h"
+#include "PngFile.h"
 
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "gui/AmpViewComponent.h"
@@ -12,14 +13,6 @@ namespace
 constexpr int ampModel = 20;
 constexpr int firstAmpControl = 24;
 constexpr int lastAmpControl = 67;
-
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
-}
 
 juce::Image shotOf(juce::Component& c)
 {

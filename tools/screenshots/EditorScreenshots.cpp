@@ -1,4 +1,5 @@
 #include "EditorScreenshots.h"
+#include "PngFile.h"
 
 #include "app/MetadataKeys.h"
 #include "gui/VDKSonavelXQAudioApplicationEditor.h"
@@ -7,17 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-
-namespace
-{
-bool writeImage(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
-}
-}
 
 int writeEditorScreenshots(const juce::File& folder, const juce::File& homeFolder)
 {
@@ -49,7 +39,7 @@ int writeEditorScreenshots(const juce::File& folder, const juce::File& homeFolde
         editor.refreshFromProcessor();
         editor.footer.refreshFromProcessor();
         const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
-        failures += writeImage(image, editorFolder.getChildFile(juce::String(shot.name) + ".png")) ? 0 : 1;
+        failures += writePng(image, editorFolder.getChildFile(juce::String(shot.name) + ".png")) ? 0 : 1;
     }
     return failures;
 }

@@ -1,4 +1,5 @@
 #include "PedalCabScreenshots.h"
+#include "PngFile.h"
 
 #include "app/PluginProperties.h"
 #include "app/VDKSonavelXQAudioApplication.h"
@@ -12,14 +13,6 @@
 
 namespace
 {
-bool write(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
-}
-
 // The view as the editor shows it: over the editor's background.
 juce::Image onBackground(juce::Component& view)
 {
@@ -72,7 +65,7 @@ int writePedalCabScreenshots(const juce::File& folder)
     const auto views = folder.getChildFile("views");
     int failures = 0;
     auto shoot = [&](juce::Component& view, const juce::String& name) {
-        failures += write(onBackground(view), views.getChildFile(name + ".png")) ? 0 : 1;
+        failures += writePng(onBackground(view), views.getChildFile(name + ".png")) ? 0 : 1;
     };
 
     {

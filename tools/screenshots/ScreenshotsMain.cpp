@@ -8,6 +8,7 @@
 #include "ArtworkTable.h"
 #include "EditorScreenshots.h"
 #include "PedalCabScreenshots.h"
+#include "PngFile.h"
 #include "TunerMidiScreenshots.h"
 #include "WidgetScreenshots.h"
 #include "gui/PluginResourceLoader.h"
@@ -21,14 +22,6 @@
 
 namespace
 {
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
-}
-
 void checkerboard(juce::Graphics& g, juce::Rectangle<int> area)
 {
     for (int y = area.getY(); y < area.getBottom(); y += 16)

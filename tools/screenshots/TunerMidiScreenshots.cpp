@@ -1,4 +1,5 @@
 #include "TunerMidiScreenshots.h"
+#include "PngFile.h"
 
 #include "app/MetadataKeys.h"
 #include "app/PluginProperties.h"
@@ -20,14 +21,6 @@
 
 namespace
 {
-bool write(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
-}
-
 // A view as the editor shows it: over the editor's background colour.
 juce::Image picture(juce::Component& c)
 {
@@ -100,18 +93,18 @@ int writeTunerMidiScreenshots(const juce::File& folder)
             play(*processor, 110.0 * std::pow(2.0, -12.0 / 1200.0), 0.3f, 0.5);
             for (int i = 0; i < 45; ++i)
                 tuner.refreshFromProcessor();
-            failures += write(picture(tuner), views.getChildFile("TunerView.png")) ? 0 : 1;
+            failures += writePng(picture(tuner), views.getChildFile("TunerView.png")) ? 0 : 1;
             for (int i = 0; i < 45; ++i)
                 mini.refreshFromProcessor();
-            failures += write(picture(mini), views.getChildFile("TunerMini.png")) ? 0 : 1;
+            failures += writePng(picture(mini), views.getChildFile("TunerMini.png")) ? 0 : 1;
             play(*processor, 196.0, 0.3f, 0.5);
             for (int i = 0; i < 45; ++i)
                 tuner.refreshFromProcessor();
-            failures += write(picture(tuner), views.getChildFile("TunerView_G_InTune.png")) ? 0 : 1;
+            failures += writePng(picture(tuner), views.getChildFile("TunerView_G_InTune.png")) ? 0 : 1;
             play(*processor, 0.0, 0.0f, 0.5);
             for (int i = 0; i < 45; ++i)
                 tuner.refreshFromProcessor();
-            failures += write(picture(tuner), views.getChildFile("TunerView_NoNote.png")) ? 0 : 1;
+            failures += writePng(picture(tuner), views.getChildFile("TunerView_NoNote.png")) ? 0 : 1;
         }
 
         // The assistant after a peak of half full scale on "Medium Output".
@@ -121,7 +114,7 @@ int writeTunerMidiScreenshots(const juce::File& folder)
             play(*processor, 220.0, 0.5f, 0.2);
             assistant.refreshFromProcessor();
             assistant.refreshFromProcessor();
-            failures += write(picture(assistant), views.getChildFile("InputLevelListener.png")) ? 0 : 1;
+            failures += writePng(picture(assistant), views.getChildFile("InputLevelListener.png")) ? 0 : 1;
         }
 
         // The bindings window, both pages.
@@ -134,9 +127,9 @@ int writeTunerMidiScreenshots(const juce::File& folder)
                 handler->loadProgramBindings(json);
             MidiSettingsComponent window(processor.get());
             window.setVisible(true);
-            failures += write(picture(window), views.getChildFile("MidiSettings_Global.png")) ? 0 : 1;
+            failures += writePng(picture(window), views.getChildFile("MidiSettings_Global.png")) ? 0 : 1;
             window.showPresetBindingsPage();
-            failures += write(picture(window), views.getChildFile("MidiSettings_Preset.png")) ? 0 : 1;
+            failures += writePng(picture(window), views.getChildFile("MidiSettings_Preset.png")) ? 0 : 1;
             window.setVisible(false);
         }
         processor->releaseResources();

@@ -1,4 +1,5 @@
 #include "WidgetScreenshots.h"
+#include "PngFile.h"
 
 #include "app/RigdeckLookAndFeel.h"
 #include "gui/PluginResourceLoader.h"
@@ -60,14 +61,6 @@ juce::Image sheet(const juce::String& title, const std::vector<Shot>& shots)
         x += cell + gap;
     }
     return out;
-}
-
-bool write(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
 std::vector<Shot> knobShots()
@@ -255,7 +248,7 @@ int writeWidgetScreenshots(const juce::File& folder)
         {"VectorVerticalMeter_VectorSimpleTunerMeterV2", meterShots}};
     int failures = 0;
     for (const auto& [name, make] : sheets)
-        failures += write(sheet(name, make()), widgets.getChildFile(juce::String(name) + ".png")) ? 0 : 1;
+        failures += writePng(sheet(name, make()), widgets.getChildFile(juce::String(name) + ".png")) ? 0 : 1;
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     return failures;
 }

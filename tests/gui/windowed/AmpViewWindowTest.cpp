@@ -1,6 +1,7 @@
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "gui/AmpViewComponent.h"
 
+#include "support/AmpViewTestSupport.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -72,14 +73,8 @@ protected:
         return modal == &view->getModelSelector() ? nullptr : modal;
     }
 
-    int shownPanel() const
-    {
-        int shown = -1;
-        for (int i = 0; i < view->getNumPanels(); ++i)
-            if (view->getPanel(i)->isVisible())
-                shown = shown == -1 ? i : -2;
-        return shown;
-    }
+    // The index of the one visible panel, -1 for none, -2 for several.
+    int shownPanel() const { return PyrixTest::shownPanel(*view); }
 
     static juce::ScopedJuceInitialiser_GUI* initialiser;
     static VDKSonavelXQAudioApplication* app;

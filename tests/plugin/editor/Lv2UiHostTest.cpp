@@ -5,6 +5,7 @@
 // renders; the audio must come out as without a UI, the editor's window
 // must sit inside the parent while open and be gone after cleanup, and the
 // heap may not grow from one open to the next.
+#include "support/Lv2Bundle.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
 
@@ -35,41 +36,16 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 const std::string uiUri = std::string(PYRIX_PLUGIN_LV2_URI) + "#ui";
 
-class UridMap
-{
-public:
-    LV2_URID map(const char* uri)
-    {
-        const auto it = ids.find(uri);
-        if (it != ids.end())
-            return it->second;
-        uris.emplace_back(uri);
-        return ids[uri] = static_cast<LV2_URID>(uris.size());
-    }
-    LV2_URID_Map feature{this, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*>(h)->map(uri); }};
-
-private:
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-};
+using PluginTest::UridMap;
 
 UridMap& urids()
 {
-    static UridMap map;
-    return map;
+    return UridMap::get();
 }
 
 struct World
 {
-    World()
-    {
-        ::setenv("LV2_PATH", PluginTest::lv2Folder().c_str(), 1);
-        world = lilv_world_new();
-        lilv_world_load_all(world);
-        LilvNode* uri = lilv_new_uri(world, PluginTest::lv2Uri());
-        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
-        lilv_node_free(uri);
-    }
+    World() { world = PluginTest::loadBundleWorld(plugin); }
     ~World() { lilv_world_free(world); }
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
@@ -88,7 +64,7 @@ public:
     Instance()
     {
         auto& w = world();
-        mapFeature = {LV2_URID__map, &urids().feature};
+        mapFeature = {LV2_URID__map, &urids().mapFeature};
         features[0] = &mapFeature;
         instance = lilv_plugin_instantiate(w.plugin, rate, features);
         if (instance == nullptr)
@@ -249,7 +225,7 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
 
     // Without a parent window or without instance access there is no UI.
     {
-        const LV2_Feature noFeatures[1] = {{LV2_URID__map, &urids().feature}};
+        const LV2_Feature noFeatures[1] = {{LV2_URID__map, &urids().mapFeature}};
         const LV2_Feature* list[] = {&noFeatures[0], nullptr};
         LV2UI_Widget widget = nullptr;
         EXPECT_EQ(descriptor->instantiate(descriptor, PYRIX_PLUGIN_LV2_URI, "", nullptr, nullptr, &widget, list), nullptr);
@@ -271,7 +247,7 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
         const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
         const LV2_Feature accessFeature{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(withUi.instance)};
         const LV2_Feature resizeFeature{LV2_UI__resize, &resize.feature};
-        const LV2_Feature mapFeature{LV2_URID__map, &urids().feature};
+        const LV2_Feature mapFeature{LV2_URID__map, &urids().mapFeature};
         const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
         const LV2_Feature* features[] = {&parentFeature, &accessFeature, &resizeFeature, &mapFeature, &idleFeature,
                                          nullptr};

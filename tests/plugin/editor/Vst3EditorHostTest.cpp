@@ -5,6 +5,7 @@
 // in a small host window on screen, real clicks (xdotool) step the preset
 // and switch the view, seen in screenshots of the display.
 #include "support/MessageLoop.h"
+#include "support/JuceVst3Host.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
 
@@ -27,27 +28,11 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-class JuceHost : public ::testing::Environment
-{
-public:
-    static juce::VST3PluginFormat& format()
-    {
-        if (instance == nullptr)
-            instance = new JuceHost();
-        return instance->vst3;
-    }
-    void TearDown() override { initialiser.reset(); }
-
-private:
-    JuceHost() { ::testing::AddGlobalTestEnvironment(this); }
-    static inline JuceHost* instance = nullptr;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    juce::VST3PluginFormat vst3;
-};
+using PluginTest::JuceVst3Host;
 
 std::unique_ptr<juce::AudioPluginInstance> load()
 {
-    auto& format = JuceHost::format();
+    auto& format = JuceVst3Host::format();
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile(types, PluginTest::vst3Bundle());
     if (types.isEmpty())

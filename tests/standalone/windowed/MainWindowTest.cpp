@@ -3,6 +3,7 @@
 #include "standalone/StandalonePluginEditor.h"
 #include "standalone/StandalonePluginWrapper.h"
 #include "support/MessageLoop.h"
+#include "support/StandaloneTestSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,14 @@
 
 namespace
 {
-const juce::Array<ChannelConfig> programChannels{ChannelConfig{2, 2}, ChannelConfig{1, 2}, ChannelConfig{1, 1}};
+using StandaloneTest::programChannels;
+using StandaloneTest::settingsIn;
 using Content = StandalonePluginEditor::MainContentComponent;
 
 class MainWindowTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-
-    std::unique_ptr<juce::PropertiesFile> settingsIn(const std::string& folder)
-    {
-        juce::PropertiesFile::Options options = StandalonePluginWrapper::settingsFileOptions();
-        options.folderName = juce::String(PyrixTest::makeTemporaryFolder(folder));
-        return std::make_unique<juce::PropertiesFile>(options);
-    }
 
     static std::unique_ptr<StandalonePluginEditor> openWindow(juce::PropertySet* settings)
     {
