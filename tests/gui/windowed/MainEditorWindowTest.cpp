@@ -160,7 +160,7 @@ TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollows
     PyrixTest::runMessageLoop(100);
     EXPECT_FALSE(footer.miniTuner.isVisible());
     editor.toggleMiniTuner();
-    PyrixTest::runMessageLoopUntil([&] { return footer.miniTuner.isShowing(); }, 5000);
+    PyrixTest::runMessageLoopUntil([&] { return footer.miniTuner.isShowing() && status() == 1.0f; }, 5000);
     EXPECT_TRUE(footer.miniTuner.isShowing());
     EXPECT_EQ(status(), 1.0f) << "the mini tuner keeps the tuner on";
     processor->setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(false));
