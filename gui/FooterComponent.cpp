@@ -378,8 +378,12 @@ void FooterComponent::toggleTunerView()
 
 void FooterComponent::toggleMiniTunerVisibility()
 {
-    miniTuner.setVisible(!miniTuner.isVisible());
-    processor.setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(miniTuner.isVisible()));
+    // The stored choice is what toggles: while the full tuner shows, the mini
+    // tuner is hidden whatever was chosen and waits for it to close (the
+    // refresh's rule, applied at once rather than a frame later).
+    const bool wanted = !processor.getSessionMetadata(MetadataKeys::tunerMiniVisibility).getBool();
+    processor.setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(wanted));
+    miniTuner.setVisible(wanted && !tunerView.isShowing());
 }
 
 void FooterComponent::layoutComponents()

@@ -154,9 +154,17 @@ TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollows
     EXPECT_TRUE(footer.tunerView.isShowing());
     EXPECT_EQ(status(), 1.0f);
     EXPECT_TRUE(footer.tunerButton.getToggleState());
-    // The mini tuner, asked for while the view shows, waits for it to close.
+    // The mini tuner, asked for while the view shows, waits for it to close;
+    // asked for twice, it is not wanted any more.
+    auto miniWanted = [&] { return processor->getSessionMetadata(MetadataKeys::tunerMiniVisibility).getBool(); };
+    processor->setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(false));
     footer.toggleMiniTunerVisibility();
-    processor->setSessionMetadata(MetadataKeys::tunerMiniVisibility, Pyrix::Variant(true));
+    EXPECT_TRUE(miniWanted());
+    EXPECT_FALSE(footer.miniTuner.isVisible());
+    footer.toggleMiniTunerVisibility();
+    EXPECT_FALSE(miniWanted());
+    footer.toggleMiniTunerVisibility();
+    EXPECT_TRUE(miniWanted());
     PyrixTest::runMessageLoop(100);
     EXPECT_FALSE(footer.miniTuner.isVisible());
     editor.toggleMiniTuner();
