@@ -10,7 +10,7 @@ const Pyrix::String kUserBankName("User Presets 1");
 const Pyrix::String kUserProgramName("User Preset 1");
 const char* const kProductDataSubPath = "VDK/Sonavel/Corvane";
 const juce::ModifierKeys kMenuTriggerModifiers(juce::ModifierKeys::rightButtonModifier);
-const juce::ModifierKeys kValueEditModifiers(juce::ModifierKeys::rightButtonModifier
-                                             | juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys kValueEditModifiers(juce::ModifierKeys::rightButtonModifier |
+                                             juce::ModifierKeys::ctrlModifier);
 
 std::unique_ptr<Pyrix::Program> programClipboard;

@@ -82,7 +82,8 @@ ParameterDispatch::ParameterDispatch(Pyrix::juce_ext::AudioApplication& applicat
 
 double ParameterDispatch::clampNumber(const Pyrix::Variant& value, double low, double high)
 {
-    const double number = value.isNumber() ? (value.isInt() ? static_cast<double>(value.getInt()) : value.getDouble()) : low;
+    const double number =
+        value.isNumber() ? (value.isInt() ? static_cast<double>(value.getInt()) : value.getDouble()) : low;
     return std::isfinite(number) ? std::clamp(number, low, high) : low;
 }
 
@@ -151,11 +152,18 @@ int ParameterDispatch::applyParameterChange(int index, float rawValue)
                 gate.setParameter(Pyrix::NoiseGate::statusParameter, value > 0.0f ? 1.0f : 0.0f);
             }
             break;
-        case HostParameters::stompsStatus: applyStompsStatus(value); break;
+        case HostParameters::stompsStatus:
+            applyStompsStatus(value);
+            break;
         case HostParameters::delayPosition:
-        case HostParameters::reverbPosition: applyEffectPosition(index, value); break;
-        case HostParameters::outputLevel: chain.setOutputGain(value + value); break;
-        default: break;
+        case HostParameters::reverbPosition:
+            applyEffectPosition(index, value);
+            break;
+        case HostParameters::outputLevel:
+            chain.setOutputGain(value + value);
+            break;
+        default:
+            break;
     }
     return -1;
 }
@@ -167,8 +175,8 @@ void ParameterDispatch::applyEffectStatus(int index)
     const bool delay = index == HostParameters::delayStatus;
     if (application.getStoredParameterValue(index) >= 0.5f)
         return;
-    const float position = application.getStoredParameterValue(delay ? HostParameters::delayPosition
-                                                                      : HostParameters::reverbPosition);
+    const float position =
+        application.getStoredParameterValue(delay ? HostParameters::delayPosition : HostParameters::reverbPosition);
     const float before = position < 0.5f ? 1.0f : 0.0f;
     const float after = position >= 0.5f ? 1.0f : 0.0f;
     if (delay)
@@ -193,9 +201,8 @@ void ParameterDispatch::applyEffectStatus(int index)
 void ParameterDispatch::applyEffectPosition(int index, float value)
 {
     const bool delay = index == HostParameters::delayPosition;
-    const bool on = application.getStoredParameterValue(delay ? HostParameters::delayStatus
-                                                              : HostParameters::reverbStatus)
-                    >= 0.5f;
+    const bool on =
+        application.getStoredParameterValue(delay ? HostParameters::delayStatus : HostParameters::reverbStatus) >= 0.5f;
     const std::int32_t before = value < 0.5f && on ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed;
     const std::int32_t after = value >= 0.5f && on ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed;
     if (delay)

@@ -11,10 +11,10 @@ Pyrix::File underSpecialFolder(int kind, const char* relative)
 // byte.
 constexpr std::int32_t fourCharacterCode(const char (&code)[5])
 {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24)
-                                     | (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16)
-                                     | (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8)
-                                     | static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+                                     (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+                                     (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
 }
 }
 

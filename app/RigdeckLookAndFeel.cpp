@@ -185,9 +185,8 @@ RigdeckLookAndFeel::~RigdeckLookAndFeel() = default;
 void RigdeckLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool isHighlighted, bool isDown)
 {
-    const auto radius = button.getProperties().contains("l&f_fully_rounded")
-                            ? static_cast<float>(halfMinimum(button))
-                            : standardCornerRadius(button);
+    const auto radius = button.getProperties().contains("l&f_fully_rounded") ? static_cast<float>(halfMinimum(button))
+                                                                             : standardCornerRadius(button);
     const auto area = insetBounds(button);
 
     auto fill = button.findColour(button.getToggleState() ? juce::TextButton::buttonOnColourId
@@ -204,8 +203,8 @@ void RigdeckLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& b
         juce::Path path;
         const bool roundLeft = !button.isConnectedOnLeft();
         const bool roundRight = !button.isConnectedOnRight();
-        path.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius,
-                                 roundLeft, roundRight, roundLeft, roundRight);
+        path.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius, roundLeft,
+                                 roundRight, roundLeft, roundRight);
         g.fillPath(path);
         g.setColour(outline);
         g.strokePath(path, juce::PathStrokeType(1.0f));
@@ -247,16 +246,15 @@ void RigdeckLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int, int, juce
     if (dynamic_cast<juce::AlertWindow*>(editor.getParentComponent()) != nullptr || !editor.isEnabled())
         return;
     const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
+    g.setColour(
+        editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRoundedRectangle(insetBounds(editor), standardCornerRadius(editor), 1.0f);
 }
 
 juce::AlertWindow* RigdeckLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
                                                          const juce::String& button1, const juce::String& button2,
-                                                         const juce::String& button3,
-                                                         juce::MessageBoxIconType iconType, int numButtons,
-                                                         juce::Component* associatedComponent)
+                                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                         int numButtons, juce::Component* associatedComponent)
 {
     auto* window = juce::LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType,
                                                            numButtons, associatedComponent);
@@ -265,8 +263,8 @@ juce::AlertWindow* RigdeckLookAndFeel::createAlertWindow(const juce::String& tit
     return window;
 }
 
-void RigdeckLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
-                                      const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+void RigdeckLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                      juce::TextLayout& textLayout)
 {
     constexpr float cornerSize = 8.0f;
     g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
@@ -347,8 +345,7 @@ void RigdeckLookAndFeel::drawPopupMenuSectionHeader(juce::Graphics& g, const juc
     g.setFont(getPopupMenuFont().boldened().withHeight(16.0f));
     g.setColour(findColour(juce::PopupMenu::headerTextColourId));
     g.drawFittedText(sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
-                     static_cast<int>(0.8f * static_cast<float>(area.getHeight())),
-                     juce::Justification::bottomLeft, 1);
+                     static_cast<int>(0.8f * static_cast<float>(area.getHeight())), juce::Justification::bottomLeft, 1);
 }
 
 juce::Font RigdeckLookAndFeel::getPopupMenuFont()
@@ -356,8 +353,8 @@ juce::Font RigdeckLookAndFeel::getPopupMenuFont()
     return fontOf(getInterRegularTypeface(), 16.0f);
 }
 
-void RigdeckLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int,
-                                      int, juce::ComboBox& box)
+void RigdeckLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
+                                      juce::ComboBox& box)
 {
     const auto radius = standardCornerRadius(box);
     auto fill = box.findColour(juce::ComboBox::backgroundColourId);
@@ -419,8 +416,8 @@ void RigdeckLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 }
 
 void RigdeckLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                          float minSliderPos, float maxSliderPos,
-                                          juce::Slider::SliderStyle style, juce::Slider& slider)
+                                          float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                          juce::Slider& slider)
 {
     if (slider.isBar() || slider.isTwoValue() || slider.isThreeValue())
     {
@@ -436,8 +433,8 @@ void RigdeckLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
     const auto fh = static_cast<float>(height);
     const float trackWidth = std::min(6.0f, 0.25f * (horizontal ? fh : fw));
 
-    const juce::Point<float> start = horizontal ? juce::Point<float>(fx, fy + 0.5f * fh)
-                                                : juce::Point<float>(fx + 0.5f * fw, fy + fh);
+    const juce::Point<float> start =
+        horizontal ? juce::Point<float>(fx, fy + 0.5f * fh) : juce::Point<float>(fx + 0.5f * fw, fy + fh);
     const juce::Point<float> end = horizontal ? juce::Point<float>(fx + fw, start.y) : juce::Point<float>(start.x, fy);
     const juce::PathStrokeType stroke(trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
@@ -447,8 +444,8 @@ void RigdeckLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
     g.setColour(slider.findColour(juce::Slider::backgroundColourId));
     g.strokePath(background, stroke);
 
-    const juce::Point<float> thumb = horizontal ? juce::Point<float>(sliderPos, fy + 0.5f * fh)
-                                                : juce::Point<float>(fx + 0.5f * fw, sliderPos);
+    const juce::Point<float> thumb =
+        horizontal ? juce::Point<float>(sliderPos, fy + 0.5f * fh) : juce::Point<float>(fx + 0.5f * fw, sliderPos);
     juce::Path value;
     value.startNewSubPath(start);
     value.lineTo(thumb);
@@ -506,8 +503,7 @@ juce::Button* RigdeckLookAndFeel::createDocumentWindowButton(int buttonType)
         default:
             return nullptr;
     }
-    return new RigdeckLookAndFeelDocumentWindowButton(name, juce::Colours::white, colourSteelBlue(), normal,
-                                                      toggled);
+    return new RigdeckLookAndFeelDocumentWindowButton(name, juce::Colours::white, colourSteelBlue(), normal, toggled);
 }
 
 void RigdeckLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
@@ -537,8 +533,7 @@ void RigdeckLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHea
         g.fillAll(highlight.withMultipliedAlpha(0.625f));
 
     juce::Rectangle<int> area(4, 0, std::max(0, width - 8), height);
-    if ((columnFlags & (juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards))
-        != 0)
+    if ((columnFlags & (juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards)) != 0)
     {
         juce::Path triangle;
         triangle.addTriangle(0.0f, 0.0f, 0.5f,

@@ -18,8 +18,7 @@
 // "l&f_fully_rounded" (present with any value: a pill-shaped button) and
 // "l&f_font_style" (an int on a text button: 1 is Inter Bold; the value is
 // also applied as JUCE font style flags).
-class RigdeckLookAndFeel : public juce::LookAndFeel_V4,
-                           public Pyrix::Singleton<RigdeckLookAndFeel>
+class RigdeckLookAndFeel : public juce::LookAndFeel_V4, public Pyrix::Singleton<RigdeckLookAndFeel>
 {
 public:
     ~RigdeckLookAndFeel() override;
@@ -41,8 +40,8 @@ public:
     static const juce::Colour& colourGraphite();
 
     // Button
-    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                              bool isHighlighted, bool isDown) override;
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool isHighlighted,
+                              bool isDown) override;
     void drawButtonText(juce::Graphics&, juce::TextButton&, bool isHighlighted, bool isDown) override;
 
     // TextEditor
@@ -51,8 +50,8 @@ public:
     // AlertWindow
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
                                          const juce::String& button1, const juce::String& button2,
-                                         const juce::String& button3, juce::MessageBoxIconType iconType,
-                                         int numButtons, juce::Component* associatedComponent) override;
+                                         const juce::String& button3, juce::MessageBoxIconType iconType, int numButtons,
+                                         juce::Component* associatedComponent) override;
     void drawAlertBox(juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                       juce::TextLayout&) override;
     juce::Font getAlertWindowTitleFont() override;
@@ -66,8 +65,8 @@ public:
     juce::Font getPopupMenuFont() override;
 
     // ComboBox
-    void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                      int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox&) override;
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
 
     // Label

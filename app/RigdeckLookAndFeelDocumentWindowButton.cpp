@@ -6,8 +6,7 @@ RigdeckLookAndFeelDocumentWindowButton::RigdeckLookAndFeelDocumentWindowButton(c
                                                                                const juce::Path& normal,
                                                                                const juce::Path& toggled)
     : juce::Button(name), glyphColour(glyph), highlightColour(highlight), normalShape(normal), toggledShape(toggled)
-{
-}
+{}
 
 void RigdeckLookAndFeelDocumentWindowButton::paintButton(juce::Graphics& g, bool isHighlighted, bool isDown)
 {

@@ -3,11 +3,9 @@
 #include "online/reports/ReportHandler.h"
 
 SharvoManager::SharvoManager(std::unique_ptr<Pyrix::online::SharvoPluginInterface> plugin_)
-    : plugin(std::move(plugin_)),
-      client(Pyrix::online::SharvoApiClient::composeHeaders(plugin->createApiClient())),
+    : plugin(std::move(plugin_)), client(Pyrix::online::SharvoApiClient::composeHeaders(plugin->createApiClient())),
       imageCache(Pyrix::online::ProfileImageCache::getSharedInstance())
-{
-}
+{}
 
 SharvoManager::~SharvoManager()
 {

@@ -5,8 +5,7 @@
 #include "online/service/SharvoServiceUrl.h"
 
 SharvoPluginImpl::SharvoPluginImpl(juce::AudioProcessor& processor_) : processor(processor_)
-{
-}
+{}
 
 juce::File SharvoPluginImpl::getServiceFolder()
 {
@@ -25,9 +24,8 @@ Pyrix::online::SharvoApiClient SharvoPluginImpl::createApiClient()
     const juce::String systemInformation = Pyrix::online::SharvoApiClient::makeSystemInformation(
         juce::AudioProcessor::getWrapperTypeDescription(processor.wrapperType),
         juce::PluginHostType().getHostDescription());
-    return Pyrix::online::SharvoApiClient(productKey, Pyrix::online::getSharvoServiceUrl(), productName,
-                                          serviceVersion, serviceVersion, tokenCache, reportDatabase, imageCache,
-                                          systemInformation);
+    return Pyrix::online::SharvoApiClient(productKey, Pyrix::online::getSharvoServiceUrl(), productName, serviceVersion,
+                                          serviceVersion, tokenCache, reportDatabase, imageCache, systemInformation);
 }
 
 Pyrix::online::SharvoAccountSource& SharvoPluginImpl::getAccountSource()

@@ -24,12 +24,10 @@
 VDKSonavelXQAudioApplication::VDKSonavelXQVST3ClientExtensions::VDKSonavelXQVST3ClientExtensions(
     VDKSonavelXQAudioApplication& owner_)
     : owner(owner_)
-{
-}
+{}
 
 std::map<std::uint32_t, juce::String>
-VDKSonavelXQAudioApplication::VDKSonavelXQVST3ClientExtensions::getCompatibleParameterIds(
-    const Steinberg::TUID) const
+VDKSonavelXQAudioApplication::VDKSonavelXQVST3ClientExtensions::getCompatibleParameterIds(const Steinberg::TUID) const
 {
     std::map<std::uint32_t, juce::String> ids;
     const Pyrix::Program& program = owner.getDefaultProgram();
@@ -41,9 +39,7 @@ VDKSonavelXQAudioApplication::VDKSonavelXQVST3ClientExtensions::getCompatiblePar
 // ---- Construction ---------------------------------------------------------------------
 
 VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
-    : Pyrix::juce_ext::AudioApplication(&PluginProperties::getInstance()),
-      programs(*this),
-      dispatch(*this, chain),
+    : Pyrix::juce_ext::AudioApplication(&PluginProperties::getInstance()), programs(*this), dispatch(*this, chain),
       serviceManager(std::make_unique<SharvoPluginImpl>(*this))
 {
     // Stereo in and out until the host chooses another layout (the base
@@ -94,8 +90,8 @@ VDKSonavelXQAudioApplication::~VDKSonavelXQAudioApplication()
 void VDKSonavelXQAudioApplication::waitForMessageThreadDispatch()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
-        || messageManager->currentThreadHasLockedMessageManager())
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread() ||
+        messageManager->currentThreadHasLockedMessageManager())
         return;
     // The message thread delivers one message at a time in the order
     // posted: once a marker posted now has run, whatever it was delivering
@@ -352,7 +348,8 @@ Pyrix::Result VDKSonavelXQAudioApplication::setSessionMetadata(const Pyrix::Stri
     // Numbers from a project are limited to what the settings can be, so
     // that a damaged or foreign project cannot set a wild gain or scale.
     auto clamped = [&](double low, double high) {
-        return Pyrix::juce_ext::AudioApplication::setSessionMetadata(key, Pyrix::Variant(ParameterDispatch::clampNumber(value, low, high)));
+        return Pyrix::juce_ext::AudioApplication::setSessionMetadata(
+            key, Pyrix::Variant(ParameterDispatch::clampNumber(value, low, high)));
     };
     if (value.isNumber())
     {

@@ -47,8 +47,8 @@ inline constexpr int kPowerAmpVolumeControl = 0;
 inline constexpr int kPowerAmpPresenceControl = 1;
 
 inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount] = {
-    "Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
-    "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+    "Status",   "Mode",   "Gain",      "Bass",      "Mids",      "Treble",
+    "Presence", "Volume", "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
 
 // One named entry of a model's parameter table.
 struct AmpParameterDefinition
@@ -93,7 +93,7 @@ void installParameterTable(AudioProcessorLite<T>& model, const std::array<AmpPar
 // The table of a compact model: "Status" 1, the given defaults of "Mode" and
 // "Pentodes Type", every other control 0.5.
 constexpr std::array<AmpParameterDefinition, kCompactAmpParameterCount> compactAmpParameters(float modeDefault,
-                                                                                            float pentodesTypeDefault)
+                                                                                             float pentodesTypeDefault)
 {
     std::array<AmpParameterDefinition, kCompactAmpParameterCount> table{};
     for (int i = 0; i < kCompactAmpParameterCount; ++i)

@@ -127,11 +127,9 @@ protected:
     // Rate and table size; every record starts as {-1, no name, 0.5, 0.5}
     // and the processor starts active.
     AudioProcessorLite(float rate, int count)
-        : sampleRate(rate),
-          parameters(new ParameterRecord[count > 0 ? count : 0]),
+        : sampleRate(rate), parameters(new ParameterRecord[count > 0 ? count : 0]),
           parameterCount(count > 0 ? count : 0)
-    {
-    }
+    {}
 
     // The common handling of parameter 0 "Status": 0.5 or more processes,
     // less bypasses; the stored functions change only when the state does.

@@ -55,7 +55,9 @@ public:
     // realisation can set it; otherwise a reset.
     void setSteadyState(T x)
     {
-        if constexpr (requires(Structure& s) { s.template setSteadyState<N>(x, digitalNumerator, digitalDenominator); })
+        if constexpr (requires(Structure & s) {
+                          s.template setSteadyState<N>(x, digitalNumerator, digitalDenominator);
+                      })
             structure.template setSteadyState<N>(x, digitalNumerator, digitalDenominator);
         else
             structure.reset();
@@ -84,8 +86,7 @@ public:
         const T* a = digitalDenominator;
         if (!(rate == this->getSampleRate()))
         {
-            bilinearTransformInto<N + 1>(rate, analogDenominator, analogNumerator, otherDenominator, otherNumerator,
-                                         N);
+            bilinearTransformInto<N + 1>(rate, analogDenominator, analogNumerator, otherDenominator, otherNumerator, N);
             b = otherNumerator;
             a = otherDenominator;
         }

@@ -35,7 +35,11 @@ bool equal(const T& a, const T& b)
 {
     if constexpr (std::is_pointer_v<T>)
         return a == b;
-    else if constexpr (requires { { a == b } -> std::convertible_to<bool>; })
+    else if constexpr (requires {
+                           {
+                               a == b
+                               } -> std::convertible_to<bool>;
+                       })
         return static_cast<bool>(a == b);
     else
         return &a == &b;
@@ -125,8 +129,8 @@ public:
     // count elements, each constructed from the same arguments and added
     // through push (none when count < 1).
     template <typename A0, typename... Args>
-        requires std::is_constructible_v<T, A0, Args...>
-    Array(int32_t elementCount, A0&& firstArgument, Args&&... arguments)
+    requires std::is_constructible_v<T, A0, Args...> Array(int32_t elementCount, A0&& firstArgument,
+                                                           Args&&... arguments)
         : storage(elementCount > 0 ? elementCount : 0)
     {
         for (int32_t i = 0; i < elementCount; ++i)

@@ -17,10 +17,10 @@ struct FormatConversion
 {
     enum class Kind
     {
-        none,    // no conversion at all: the format is plain text
-        integer, // d i o u x X c
-        floating,// f F e E g G a A
-        other    // several conversions, '*', or one that reads no number
+        none,     // no conversion at all: the format is plain text
+        integer,  // d i o u x X c
+        floating, // f F e E g G a A
+        other     // several conversions, '*', or one that reads no number
     };
     Kind kind = Kind::none;
     char type = 0;

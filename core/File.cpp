@@ -202,9 +202,11 @@ bool statPath(const String& p, struct stat& info)
 }
 }
 
-File::File(const String& text) : path(normalisePath(expandPlaceholder(text))) {}
+File::File(const String& text) : path(normalisePath(expandPlaceholder(text)))
+{}
 
-File::File(const char* text) : File(text != nullptr ? String(text) : String()) {}
+File::File(const char* text) : File(text != nullptr ? String(text) : String())
+{}
 
 bool File::operator==(const File& other) const
 {
@@ -401,23 +403,50 @@ String File::specialLocationPath(int kind)
     std::string folder;
     switch (kind)
     {
-        case userHome: folder = homeFolder(); break;
-        case userDocuments: folder = userDirectory("XDG_DOCUMENTS_DIR", "Documents"); break;
-        case userDesktop: folder = userDirectory("XDG_DESKTOP_DIR", "Desktop"); break;
-        case userMusic: folder = userDirectory("XDG_MUSIC_DIR", "Music"); break;
-        case userVideos: folder = userDirectory("XDG_VIDEOS_DIR", "Videos"); break;
-        case userPictures: folder = userDirectory("XDG_PICTURES_DIR", "Pictures"); break;
-        case userApplicationData: folder = configFolder(); break;
-        case commonApplicationData: folder = commonDataFolder(); break;
-        case commonDocuments: folder = dataHomeFolder(); break;
-        case programs: folder = "/usr"; break;
-        case temporaryFolder: folder = ::Pyrix::temporaryFolder(); break;
+        case userHome:
+            folder = homeFolder();
+            break;
+        case userDocuments:
+            folder = userDirectory("XDG_DOCUMENTS_DIR", "Documents");
+            break;
+        case userDesktop:
+            folder = userDirectory("XDG_DESKTOP_DIR", "Desktop");
+            break;
+        case userMusic:
+            folder = userDirectory("XDG_MUSIC_DIR", "Music");
+            break;
+        case userVideos:
+            folder = userDirectory("XDG_VIDEOS_DIR", "Videos");
+            break;
+        case userPictures:
+            folder = userDirectory("XDG_PICTURES_DIR", "Pictures");
+            break;
+        case userApplicationData:
+            folder = configFolder();
+            break;
+        case commonApplicationData:
+            folder = commonDataFolder();
+            break;
+        case commonDocuments:
+            folder = dataHomeFolder();
+            break;
+        case programs:
+            folder = "/usr";
+            break;
+        case temporaryFolder:
+            folder = ::Pyrix::temporaryFolder();
+            break;
         case currentExecutableFile:
         case currentApplicationFile:
         case invokedExecutableFile:
-        case hostApplicationPath: folder = executablePath(); break;
-        case currentWorkingDirectory: folder = workingDirectoryText(); break;
-        default: return String("");
+        case hostApplicationPath:
+            folder = executablePath();
+            break;
+        case currentWorkingDirectory:
+            folder = workingDirectoryText();
+            break;
+        default:
+            return String("");
     }
     if (folder.empty())
         return String("");

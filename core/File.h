@@ -28,22 +28,22 @@ public:
     // The kinds of special folders; see specialLocationPath.
     enum SpecialLocation
     {
-        userHome = 0,                // "${home}"
-        userDocuments = 1,           // "${documents}"
-        userDesktop = 2,             // "${desktop}"
-        userMusic = 3,               // "${music}"
-        userVideos = 4,              // "${videos}"
-        userPictures = 5,            // "${pictures}"
-        userApplicationData = 6,     // "${user_application_data}"
-        commonApplicationData = 7,   // "${common_application_data}"
-        commonDocuments = 8,         // no placeholder
-        programs = 9,                // "${programs}"
-        temporaryFolder = 10,        // "${temp}"
-        currentExecutableFile = 11,  // "${current_executable_file}"
-        currentApplicationFile = 12, // "${current_application_file}"
+        userHome = 0,                 // "${home}"
+        userDocuments = 1,            // "${documents}"
+        userDesktop = 2,              // "${desktop}"
+        userMusic = 3,                // "${music}"
+        userVideos = 4,               // "${videos}"
+        userPictures = 5,             // "${pictures}"
+        userApplicationData = 6,      // "${user_application_data}"
+        commonApplicationData = 7,    // "${common_application_data}"
+        commonDocuments = 8,          // no placeholder
+        programs = 9,                 // "${programs}"
+        temporaryFolder = 10,         // "${temp}"
+        currentExecutableFile = 11,   // "${current_executable_file}"
+        currentApplicationFile = 12,  // "${current_application_file}"
         currentWorkingDirectory = 13, // "${current_working_directory}"
-        invokedExecutableFile = 14,  // "${invoked_executable_file}"
-        hostApplicationPath = 15     // "${host_application_path}"
+        invokedExecutableFile = 14,   // "${invoked_executable_file}"
+        hostApplicationPath = 15      // "${host_application_path}"
     };
 
     // The null path (what an exhausted listing gives).

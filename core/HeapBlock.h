@@ -108,8 +108,7 @@ public:
     // AES-128 (ECB, PKCS#7 padding) of this block into out under the first
     // 16 bytes of key (a shorter key is filled up with zero bytes). The
     // result is built aside first, so out may be this block or the key.
-    void encryptAes128(HeapBlock& out, const HeapBlock& key) const noexcept
-        requires std::is_same_v<T, uint8>
+    void encryptAes128(HeapBlock& out, const HeapBlock& key) const noexcept requires std::is_same_v<T, uint8>
     {
         HeapBlock result(aes128PaddedSize(size));
         aes128EncryptPadded(data, size, key.data, key.size, result.data);
@@ -119,8 +118,7 @@ public:
     // The inverse of encryptAes128: out receives the plaintext without its
     // padding, or nothing when the last byte is not smaller than the size or
     // the size is not a positive multiple of 16.
-    void decryptAes128(HeapBlock& out, const HeapBlock& key) const noexcept
-        requires std::is_same_v<T, uint8>
+    void decryptAes128(HeapBlock& out, const HeapBlock& key) const noexcept requires std::is_same_v<T, uint8>
     {
         HeapBlock result(size);
         const int64_t plainSize = size > 0 ? aes128DecryptPadded(data, size, key.data, key.size, result.data) : 0;

@@ -30,7 +30,8 @@ public:
         for (int32_t b = 0; b < other.buckets.size(); ++b)
         {
             Entry* mine = this->buckets.get(b);
-            for (const Entry* theirs = other.buckets.get(b); theirs != nullptr; theirs = theirs->next, mine = mine->next)
+            for (const Entry* theirs = other.buckets.get(b); theirs != nullptr;
+                 theirs = theirs->next, mine = mine->next)
                 copyOf.set(theirs, mine);
         }
         for (auto* node = other.order.first(); node != nullptr; node = node->next)

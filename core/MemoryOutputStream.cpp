@@ -5,7 +5,8 @@
 
 namespace Pyrix
 {
-MemoryOutputStream::MemoryOutputStream(HeapBlock<uint8>& target) : target(target) {}
+MemoryOutputStream::MemoryOutputStream(HeapBlock<uint8>& target) : target(target)
+{}
 
 bool MemoryOutputStream::writeBytes(const void* data, int64_t count)
 {

@@ -28,7 +28,9 @@ locale_t classicLocale()
 class ClassicLocaleScope
 {
 public:
-    ClassicLocaleScope() : previous(classicLocale() != static_cast<locale_t>(0) ? uselocale(classicLocale()) : static_cast<locale_t>(0)) {}
+    ClassicLocaleScope()
+        : previous(classicLocale() != static_cast<locale_t>(0) ? uselocale(classicLocale()) : static_cast<locale_t>(0))
+    {}
     ~ClassicLocaleScope()
     {
         if (previous != static_cast<locale_t>(0))

@@ -34,7 +34,8 @@ String printed(const char* format, Args... args)
 }
 }
 
-OutputStream::OutputStream() : status(true, "OK", 0) {}
+OutputStream::OutputStream() : status(true, "OK", 0)
+{}
 
 bool OutputStream::writeCString(const char* text)
 {
@@ -43,18 +44,54 @@ bool OutputStream::writeCString(const char* text)
     return writeBytes(text, static_cast<int64_t>(std::strlen(text)));
 }
 
-bool OutputStream::writeValue(char16_t value) { return writeLittleEndian(*this, static_cast<uint16_t>(value)); }
-bool OutputStream::writeValue(char value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(unsigned char value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(double value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(float value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(uint64_t value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(int64_t value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(uint32_t value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(int32_t value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(uint16_t value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(int16_t value) { return writeLittleEndian(*this, value); }
-bool OutputStream::writeValue(bool value) { return writeLittleEndian(*this, static_cast<uint8_t>(value ? 1 : 0)); }
+bool OutputStream::writeValue(char16_t value)
+{
+    return writeLittleEndian(*this, static_cast<uint16_t>(value));
+}
+bool OutputStream::writeValue(char value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(unsigned char value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(double value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(float value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(uint64_t value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(int64_t value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(uint32_t value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(int32_t value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(uint16_t value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(int16_t value)
+{
+    return writeLittleEndian(*this, value);
+}
+bool OutputStream::writeValue(bool value)
+{
+    return writeLittleEndian(*this, static_cast<uint8_t>(value ? 1 : 0));
+}
 
 bool OutputStream::putText(const String& text)
 {

@@ -5,7 +5,8 @@
 
 namespace Pyrix
 {
-Result::Result(bool ok, const String& message, int32_t code) : ok(ok), code(code), message(message) {}
+Result::Result(bool ok, const String& message, int32_t code) : ok(ok), code(code), message(message)
+{}
 
 Result& Result::operator=(const Result& other)
 {

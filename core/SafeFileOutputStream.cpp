@@ -134,15 +134,11 @@ SafeFileOutputStream::Temporary SafeFileOutputStream::createTemporarySibling(con
 
 SafeFileOutputStream::SafeFileOutputStream(const File& target, int64_t bufferSize)
     : SafeFileOutputStream(target, createTemporarySibling(target), bufferSize)
-{
-}
+{}
 
 SafeFileOutputStream::SafeFileOutputStream(const File& target, const Temporary& temporary, int64_t bufferSize)
-    : FileOutputStream(temporary.path, temporary.descriptor, bufferSize),
-      target(target),
-      temporaryPath(temporary.path),
-      replacedPath(temporary.replaced),
-      outcome(true, "OK", 0)
+    : FileOutputStream(temporary.path, temporary.descriptor, bufferSize), target(target), temporaryPath(temporary.path),
+      replacedPath(temporary.replaced), outcome(true, "OK", 0)
 {
     if (temporary.descriptor < 0)
         setStatus(errno != 0 ? Result::fromLastError() : Result(false, std::strerror(EIO), 0));

@@ -9,7 +9,8 @@ namespace
 constexpr int64_t initialCapacity = 128;
 }
 
-StringBuilder::StringBuilder() : block(initialCapacity) {}
+StringBuilder::StringBuilder() : block(initialCapacity)
+{}
 
 StringBuilder& StringBuilder::append(const char* text, int32_t byteOffset)
 {

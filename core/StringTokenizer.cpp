@@ -11,18 +11,15 @@ String characterText(char c)
 }
 
 StringTokenizer::StringTokenizer(const String& source, char delimiterCharacter, bool returnDelimiters)
-    : text(returnDelimiters || source.isNull() ? source : source.trimCharacter(static_cast<uint8_t>(delimiterCharacter))),
-      delimiter(characterText(delimiterCharacter)),
-      returnDelimiters(returnDelimiters)
-{
-}
+    : text(returnDelimiters || source.isNull() ? source
+                                               : source.trimCharacter(static_cast<uint8_t>(delimiterCharacter))),
+      delimiter(characterText(delimiterCharacter)), returnDelimiters(returnDelimiters)
+{}
 
 StringTokenizer::StringTokenizer(const String& source, const String& delimiterText, bool returnDelimiters)
     : text(returnDelimiters || source.isNull() || delimiterText.isNull() ? source : source.trimText(delimiterText)),
-      delimiter(delimiterText),
-      returnDelimiters(returnDelimiters)
-{
-}
+      delimiter(delimiterText), returnDelimiters(returnDelimiters)
+{}
 
 bool StringTokenizer::hasMoreTokens() const noexcept
 {

@@ -19,11 +19,9 @@ class TransposedDirectFormII
 {
 public:
     explicit TransposedDirectFormII(int filterOrder)
-        : order(filterOrder > 0 ? filterOrder : 0),
-          state(static_cast<std::size_t>(order), T(0)),
+        : order(filterOrder > 0 ? filterOrder : 0), state(static_cast<std::size_t>(order), T(0)),
           initialState(static_cast<std::size_t>(order), T(0))
-    {
-    }
+    {}
     TransposedDirectFormII(const TransposedDirectFormII&) = default;
     TransposedDirectFormII& operator=(const TransposedDirectFormII&) = default;
     virtual ~TransposedDirectFormII() = default;

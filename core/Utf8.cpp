@@ -10,7 +10,10 @@ namespace
 constexpr uint32_t maximumCodePoint = 0x10FFFF;
 constexpr uint32_t replacementCharacter = 0xFFFD;
 
-inline bool isContinuation(unsigned char byte) noexcept { return byte >= 0x80 && byte <= 0xBF; }
+inline bool isContinuation(unsigned char byte) noexcept
+{
+    return byte >= 0x80 && byte <= 0xBF;
+}
 
 int encodedSize(uint32_t c) noexcept
 {
@@ -19,22 +22,22 @@ int encodedSize(uint32_t c) noexcept
 }
 
 const uint8_t utf8TrailingBytes[256] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x00
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x10
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x20
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x30
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x40
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x50
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x60
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x70
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x80
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x90
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xA0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0xB0
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0xC0
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 0xD0
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 0xE0
-    3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5,  // 0xF0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x00
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x10
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x20
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x30
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x40
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x50
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x60
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x70
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x80
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0x90
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0xA0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0xB0
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // 0xC0
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // 0xD0
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // 0xE0
+    3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, // 0xF0
 };
 
 const char* nextCodePoint(const char* text) noexcept
@@ -150,9 +153,7 @@ uint32_t* utf16ToUtf32(const char16_t* text)
 {
     // A high surrogate is joined with a following low surrogate; a lone
     // surrogate stays one code point (and never swallows the terminator).
-    auto joins = [](const char16_t* p) {
-        return p[0] >= 0xD800 && p[0] <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF;
-    };
+    auto joins = [](const char16_t* p) { return p[0] >= 0xD800 && p[0] <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF; };
     size_t count = 0;
     for (const char16_t* p = text; *p != 0; ++p)
     {
@@ -168,7 +169,8 @@ uint32_t* utf16ToUtf32(const char16_t* text)
     {
         if (joins(p))
         {
-            result[i++] = 0x10000u + (static_cast<uint32_t>(p[0]) - 0xD800u) * 1024u + (static_cast<uint32_t>(p[1]) - 0xDC00u);
+            result[i++] =
+                0x10000u + (static_cast<uint32_t>(p[0]) - 0xD800u) * 1024u + (static_cast<uint32_t>(p[1]) - 0xDC00u);
             ++p;
         }
         else
@@ -246,8 +248,9 @@ bool isValidUtf8(const uint8_t* bytes, int32_t size, bool requireFullSize)
                 return false;
         if (length == 4)
         {
-            const uint32_t value = (static_cast<uint32_t>(lead & 0x07) << 18) | (static_cast<uint32_t>(bytes[i + 1] & 0x3F) << 12)
-                | (static_cast<uint32_t>(bytes[i + 2] & 0x3F) << 6) | static_cast<uint32_t>(bytes[i + 3] & 0x3F);
+            const uint32_t value =
+                (static_cast<uint32_t>(lead & 0x07) << 18) | (static_cast<uint32_t>(bytes[i + 1] & 0x3F) << 12) |
+                (static_cast<uint32_t>(bytes[i + 2] & 0x3F) << 6) | static_cast<uint32_t>(bytes[i + 3] & 0x3F);
             if (value > maximumCodePoint)
                 return false;
         }

@@ -25,79 +25,103 @@ Variant::Variant(Type type_) : type(type_)
 {
     switch (type)
     {
-    case Type::String:
-        value.text = new String();
-        break;
-    case Type::Object:
-        value.object = new Array<NamedVariant>();
-        break;
-    case Type::Array:
-        value.array = new Array<Variant>(16);
-        break;
-    default:
-        break; // false, 0 and 0.0 are the zero payload; other tags hold nothing
+        case Type::String:
+            value.text = new String();
+            break;
+        case Type::Object:
+            value.object = new Array<NamedVariant>();
+            break;
+        case Type::Array:
+            value.array = new Array<Variant>(16);
+            break;
+        default:
+            break; // false, 0 and 0.0 are the zero payload; other tags hold nothing
     }
 }
 
-Variant::Variant(bool b) noexcept : type(Type::Bool) { value.boolean = b; }
+Variant::Variant(bool b) noexcept : type(Type::Bool)
+{
+    value.boolean = b;
+}
 
-Variant::Variant(int32_t i) noexcept : type(Type::Int) { value.integer = i; }
+Variant::Variant(int32_t i) noexcept : type(Type::Int)
+{
+    value.integer = i;
+}
 
-Variant::Variant(double d) noexcept : type(Type::Double) { value.number = d; }
+Variant::Variant(double d) noexcept : type(Type::Double)
+{
+    value.number = d;
+}
 
-Variant::Variant(const String& s) : type(Type::String) { value.text = new String(s); }
+Variant::Variant(const String& s) : type(Type::String)
+{
+    value.text = new String(s);
+}
 
-Variant::Variant(const char* s) : type(Type::String) { value.text = new String(s); }
+Variant::Variant(const char* s) : type(Type::String)
+{
+    value.text = new String(s);
+}
 
 Variant::Variant(const Array<NamedVariant>& members) : type(Type::Object)
 {
     value.object = new Array<NamedVariant>(members);
 }
 
-Variant::Variant(const Array<Variant>& elements) : type(Type::Array) { value.array = new Array<Variant>(elements); }
+Variant::Variant(const Array<Variant>& elements) : type(Type::Array)
+{
+    value.array = new Array<Variant>(elements);
+}
 
 Variant::Variant(const Variant& other) : type(other.type)
 {
     switch (type)
     {
-    case Type::String:
-        value.text = new String(*other.value.text);
-        break;
-    case Type::Object:
-        value.object = new Array<NamedVariant>(*other.value.object);
-        break;
-    case Type::Array:
-        value.array = new Array<Variant>(*other.value.array);
-        break;
-    case Type::Bool:
-    case Type::Int:
-    case Type::Double:
-        value.raw = other.value.raw;
-        break;
-    default:
-        break;
+        case Type::String:
+            value.text = new String(*other.value.text);
+            break;
+        case Type::Object:
+            value.object = new Array<NamedVariant>(*other.value.object);
+            break;
+        case Type::Array:
+            value.array = new Array<Variant>(*other.value.array);
+            break;
+        case Type::Bool:
+        case Type::Int:
+        case Type::Double:
+            value.raw = other.value.raw;
+            break;
+        default:
+            break;
     }
 }
 
-Variant::Variant(Variant&& other) noexcept { takeFrom(other); }
+Variant::Variant(Variant&& other) noexcept
+{
+    takeFrom(other);
+}
 
-Variant::~Variant() { freeValue(); }
+Variant::~Variant()
+{
+    freeValue();
+}
 
 void Variant::freeValue() noexcept
 {
     switch (type)
     {
-    case Type::String:
-        delete value.text;
-        break;
-    case Type::Object:
-        delete value.object;
-        break;
-    case Type::Array:
-        delete value.array;
-        break;
-    default:
-        break;
+        case Type::String:
+            delete value.text;
+            break;
+        case Type::Object:
+            delete value.object;
+            break;
+        case Type::Array:
+            delete value.array;
+            break;
+        default:
+            break;
     }
     type = Type::Null;
     value.raw = 0;
@@ -180,7 +204,10 @@ Variant& Variant::operator=(const String& s)
     return *this;
 }
 
-Variant& Variant::operator=(const char* s) { return *this = String(s); }
+Variant& Variant::operator=(const char* s)
+{
+    return *this = String(s);
+}
 
 Variant& Variant::operator=(const Array<NamedVariant>& members)
 {
@@ -233,7 +260,10 @@ double Variant::getDouble() const noexcept
     return d;
 }
 
-String Variant::getString() const { return type == Type::String ? *value.text : String(); }
+String Variant::getString() const
+{
+    return type == Type::String ? *value.text : String();
+}
 
 Array<NamedVariant> Variant::toObject() const
 {
@@ -254,12 +284,12 @@ float Variant::toFloat() const noexcept
 {
     switch (type)
     {
-    case Type::Int:
-        return static_cast<float>(value.integer);
-    case Type::Double:
-        return static_cast<float>(value.number);
-    default:
-        return 0.0f;
+        case Type::Int:
+            return static_cast<float>(value.integer);
+        case Type::Double:
+            return static_cast<float>(value.number);
+        default:
+            return 0.0f;
     }
 }
 
@@ -269,20 +299,20 @@ bool Variant::operator==(const Variant& other) const
         return false;
     switch (type)
     {
-    case Type::Bool:
-        return value.boolean == other.value.boolean;
-    case Type::Int:
-        return value.integer == other.value.integer;
-    case Type::Double:
-        return value.number == other.value.number;
-    case Type::String:
-        return *value.text == *other.value.text;
-    case Type::Object:
-        return value.object == other.value.object || value.object->equals(*other.value.object);
-    case Type::Array:
-        return value.array->equals(*other.value.array);
-    default:
-        return false; // null (and any unknown tag) equals nothing
+        case Type::Bool:
+            return value.boolean == other.value.boolean;
+        case Type::Int:
+            return value.integer == other.value.integer;
+        case Type::Double:
+            return value.number == other.value.number;
+        case Type::String:
+            return *value.text == *other.value.text;
+        case Type::Object:
+            return value.object == other.value.object || value.object->equals(*other.value.object);
+        case Type::Array:
+            return value.array->equals(*other.value.array);
+        default:
+            return false; // null (and any unknown tag) equals nothing
     }
 }
 }

@@ -39,18 +39,18 @@ public:
     };
 
     float sampleRate = 44100.0f;
-    float frequency = 1000.0f;      // cutoff, centre or shelf frequency, Hz
-    float q = 0.70710677f;          // quality factor
-    float gain = 1.0f;              // linear gain of the peak and shelf types
-    float outputGain = 1.0f;        // linear factor folded into the numerator
-    float mix = 1.0f;               // 0 dry input only, 1 filtered only
-    double a0 = 1.0;                // always 1; never read by the processing
-    double a1 = 0.0, a2 = 0.0;      // denominator 1 + a1 z^-1 + a2 z^-2
+    float frequency = 1000.0f; // cutoff, centre or shelf frequency, Hz
+    float q = 0.70710677f;     // quality factor
+    float gain = 1.0f;         // linear gain of the peak and shelf types
+    float outputGain = 1.0f;   // linear factor folded into the numerator
+    float mix = 1.0f;          // 0 dry input only, 1 filtered only
+    double a0 = 1.0;           // always 1; never read by the processing
+    double a1 = 0.0, a2 = 0.0; // denominator 1 + a1 z^-1 + a2 z^-2
     double b0 = 1.0, b1 = 0.0, b2 = 0.0;
     int32_t type = peak;
     bool closedFormNumerator = false; // types 0 to 2: closed-form numerator
-    double x1 = 0.0, x2 = 0.0;      // x[n-1], x[n-2]
-    double y1 = 0.0, y2 = 0.0;      // y[n-1], y[n-2]
+    double x1 = 0.0, x2 = 0.0;        // x[n-1], x[n-2]
+    double y1 = 0.0, y2 = 0.0;        // y[n-1], y[n-2]
 
     // 1000 Hz, q 0.70710677, gain 1, outputGain 1, mix 1, peaking type,
     // empty history, designed (a flat section).

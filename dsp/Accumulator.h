@@ -16,8 +16,8 @@ public:
     Accumulator() = default;
     virtual ~Accumulator() = default;
 
-    Accumulator (const Accumulator&) = delete;
-    Accumulator& operator= (const Accumulator&) = delete;
+    Accumulator(const Accumulator&) = delete;
+    Accumulator& operator=(const Accumulator&) = delete;
 
     virtual void reset()
     {
@@ -27,14 +27,14 @@ public:
 
     virtual int64_t getSampleCount() const { return samplesProcessed; }
 
-    virtual void add (const T* samples, int32_t n)
+    virtual void add(const T* samples, int32_t n)
     {
-        processWindow (samples, n);
+        processWindow(samples, n);
         samplesProcessed += n;
     }
 
-    virtual void getResult (U* out) = 0;
-    virtual void processWindow (const T* window, int32_t n) = 0;
+    virtual void getResult(U* out) = 0;
+    virtual void processWindow(const T* window, int32_t n) = 0;
     virtual void onReset() {}
 
 protected:

@@ -24,15 +24,15 @@ public:
     /** Prepares the transforms for N points. Returns false, and leaves the
         processor without a size, when N is not a power of two of at least 4
         or memory runs out. Allocates: never call it on the audio thread. */
-    virtual bool setSize (size_t N) = 0;
+    virtual bool setSize(size_t N) = 0;
 
-    virtual void forwardSplit (const double* in, double* re, double* im) = 0;
-    virtual void forward (const double* in, double* out) = 0;
-    virtual void forwardInPlace (double* data) = 0;
-    virtual void forwardSplit (const float* in, float* re, float* im) = 0;
-    virtual void forward (const float* in, float* out) = 0;
-    virtual void forwardInPlace (float* data) = 0;
-    virtual void inverseSplit (double* out, const double* re, const double* im) = 0;
-    virtual void inverseSplit (float* out, const float* re, const float* im) = 0;
+    virtual void forwardSplit(const double* in, double* re, double* im) = 0;
+    virtual void forward(const double* in, double* out) = 0;
+    virtual void forwardInPlace(double* data) = 0;
+    virtual void forwardSplit(const float* in, float* re, float* im) = 0;
+    virtual void forward(const float* in, float* out) = 0;
+    virtual void forwardInPlace(float* data) = 0;
+    virtual void inverseSplit(double* out, const double* re, const double* im) = 0;
+    virtual void inverseSplit(float* out, const float* re, const float* im) = 0;
 };
 } // namespace Pyrix

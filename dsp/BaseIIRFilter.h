@@ -20,9 +20,8 @@ public:
     {
     public:
         virtual ~CoefficentsChangeListener() = default;
-        virtual void coefficientsChanged(BaseIIRFilter* filter, const T* analogNumerator,
-                                         const T* analogDenominator, const T* digitalNumerator,
-                                         const T* digitalDenominator, int order) = 0;
+        virtual void coefficientsChanged(BaseIIRFilter* filter, const T* analogNumerator, const T* analogDenominator,
+                                         const T* digitalNumerator, const T* digitalDenominator, int order) = 0;
     };
 
     explicit BaseIIRFilter(float rate = 44100.0f) : listeners(16), sampleRate(rate) {}
@@ -62,13 +61,13 @@ public:
 
 protected:
     // For subclasses: tells every listener about new coefficients.
-    void notifyCoefficientsChanged(const T* analogNumerator, const T* analogDenominator,
-                                   const T* digitalNumerator, const T* digitalDenominator, int order)
+    void notifyCoefficientsChanged(const T* analogNumerator, const T* analogDenominator, const T* digitalNumerator,
+                                   const T* digitalDenominator, int order)
     {
         for (int i = 0; i < listeners.size(); ++i)
             if (CoefficentsChangeListener* l = listeners.get(i))
-                l->coefficientsChanged(this, analogNumerator, analogDenominator, digitalNumerator,
-                                       digitalDenominator, order);
+                l->coefficientsChanged(this, analogNumerator, analogDenominator, digitalNumerator, digitalDenominator,
+                                       order);
     }
 
     // The same, with the arguments in the order the shared filter template

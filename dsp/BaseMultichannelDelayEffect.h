@@ -243,7 +243,8 @@ public:
                 wetGain.store(static_cast<double>(this->getPlainValue(wetLevelParameter)), std::memory_order_relaxed);
                 computeTailLength();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

@@ -10,8 +10,7 @@ void bilinearTransform(float sampleRate, const double* A, const double* B, doubl
 {
     if (order < 1 || order > maxBilinearTransformOrder)
         return;
-    bilinearTransformInto<maxBilinearTransformOrder + 1>(sampleRate, A, B, digitalDenominator, digitalNumerator,
-                                                         order);
+    bilinearTransformInto<maxBilinearTransformOrder + 1>(sampleRate, A, B, digitalDenominator, digitalNumerator, order);
 }
 
 } // namespace Pyrix

@@ -21,35 +21,29 @@ class BufferedAccumulator : public Accumulator<T, U>
 public:
     /** A hop of 0 (or outside 1 .. windowSize) means a hop of the window
         size: windows without overlap. */
-    BufferedAccumulator (int32_t windowSize, int32_t hopSize)
-        : store (windowSize > 0 && windowSize <= (int32_t (1) << 29) ? allocateAlignedBuffer<T> (2 * int64_t (windowSize))
-                                                                     : nullptr),
-          size (store != nullptr ? windowSize : 0),
-          end (size),
-          hop (hopSize > 0 && hopSize <= size ? hopSize : size)
-    {
-    }
+    BufferedAccumulator(int32_t windowSize, int32_t hopSize)
+        : store(windowSize > 0 && windowSize <= (int32_t(1) << 29) ? allocateAlignedBuffer<T>(2 * int64_t(windowSize))
+                                                                   : nullptr),
+          size(store != nullptr ? windowSize : 0), end(size), hop(hopSize > 0 && hopSize <= size ? hopSize : size)
+    {}
 
-    ~BufferedAccumulator() override { freeAlignedBuffer (store); }
+    ~BufferedAccumulator() override { freeAlignedBuffer(store); }
 
     void reset() override
     {
         this->samplesProcessed = 0;
         this->onReset();
         if (store != nullptr)
-            std::fill (store, store + 2 * int64_t (size), T (0));
+            std::fill(store, store + 2 * int64_t(size), T(0));
         end = size;
         windowCount = 0;
         fill = 0;
     }
 
     /** The samples that the windows handed over so far have covered. */
-    int64_t getSampleCount() const override
-    {
-        return windowCount == 0 ? 0 : int64_t (hop) * (windowCount - 1) + size;
-    }
+    int64_t getSampleCount() const override { return windowCount == 0 ? 0 : int64_t(hop) * (windowCount - 1) + size; }
 
-    void add (const T* samples, int32_t n) override
+    void add(const T* samples, int32_t n) override
     {
         if (size <= 0 || samples == nullptr)
             return;
@@ -57,15 +51,15 @@ public:
         int32_t c = 0;
         while (n > 0)
         {
-            const int32_t e = std::min ({ n, hop, size - fill });
-            append (samples + c, e);
+            const int32_t e = std::min({n, hop, size - fill});
+            append(samples + c, e);
             fill += e;
             c += e;
             n -= e;
 
             if (fill == size)
             {
-                this->processWindow (store + (end - size), size);
+                this->processWindow(store + (end - size), size);
                 this->samplesProcessed += size;
                 ++windowCount;
                 fill -= hop;
@@ -81,14 +75,14 @@ private:
     // before it. The store holds two windows, so values are appended without
     // shifting the window; only when the store is full are the last size
     // values moved to its front (once per size values appended).
-    void append (const T* src, int32_t k)
+    void append(const T* src, int32_t k)
     {
         if (end + k > 2 * size)
         {
-            std::memmove (store, store + (end - size), static_cast<size_t> (size) * sizeof (T));
+            std::memmove(store, store + (end - size), static_cast<size_t>(size) * sizeof(T));
             end = size;
         }
-        std::memcpy (store + end, src, static_cast<size_t> (k) * sizeof (T));
+        std::memcpy(store + end, src, static_cast<size_t>(k) * sizeof(T));
         end += k;
     }
 

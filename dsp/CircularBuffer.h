@@ -15,40 +15,38 @@ template <typename T>
 class CircularBuffer
 {
 public:
-    explicit CircularBuffer (int32_t sizeToUse)
-        : data (allocateAlignedBuffer<T> (sizeToUse)),
-          size (data != nullptr ? sizeToUse : 0)
-    {
-    }
+    explicit CircularBuffer(int32_t sizeToUse)
+        : data(allocateAlignedBuffer<T>(sizeToUse)), size(data != nullptr ? sizeToUse : 0)
+    {}
 
-    virtual ~CircularBuffer() { freeAlignedBuffer (data); }
+    virtual ~CircularBuffer() { freeAlignedBuffer(data); }
 
-    CircularBuffer (const CircularBuffer&) = delete;
-    CircularBuffer& operator= (const CircularBuffer&) = delete;
+    CircularBuffer(const CircularBuffer&) = delete;
+    CircularBuffer& operator=(const CircularBuffer&) = delete;
 
     /** Shifts the window by k and appends the k values of src. When k is
         larger than the window only the last `size` values of src are kept. */
-    virtual void push (const T* src, int32_t k)
+    virtual void push(const T* src, int32_t k)
     {
         if (k <= 0 || size <= 0)
             return;
 
         if (k >= size)
         {
-            std::memcpy (data, src + (k - size), static_cast<size_t> (size) * sizeof (T));
+            std::memcpy(data, src + (k - size), static_cast<size_t>(size) * sizeof(T));
             return;
         }
 
-        std::memmove (data, data + k, static_cast<size_t> (size - k) * sizeof (T));
-        std::memcpy (data + (size - k), src, static_cast<size_t> (k) * sizeof (T));
+        std::memmove(data, data + k, static_cast<size_t>(size - k) * sizeof(T));
+        std::memcpy(data + (size - k), src, static_cast<size_t>(k) * sizeof(T));
     }
 
-    virtual void push (T x) { push (&x, 1); }
+    virtual void push(T x) { push(&x, 1); }
 
     void clear()
     {
         if (data != nullptr)
-            std::memset (data, 0, static_cast<size_t> (size) * sizeof (T));
+            std::memset(data, 0, static_cast<size_t>(size) * sizeof(T));
     }
 
     T* data;

@@ -25,8 +25,10 @@ T crossfadeCurve(T x, int curveType)
     const T eight = static_cast<T>(8);
     switch (curveType)
     {
-        case 1: return x / (nine - eight * x);
-        case 2: return nine * x / (eight * x + one);
+        case 1:
+            return x / (nine - eight * x);
+        case 2:
+            return nine * x / (eight * x + one);
         case 3:
             if (x < half)
             {
@@ -64,7 +66,8 @@ T crossfadeCurve(T x, int curveType)
                 steps = eight;
             return (steps + half) / nine;
         }
-        default: return x;
+        default:
+            return x;
     }
 }
 

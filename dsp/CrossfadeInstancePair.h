@@ -38,8 +38,7 @@ public:
 protected:
     CrossfadeInstancePair(std::unique_ptr<P> activeOne, std::unique_ptr<P> standbyOne, int curve)
         : instances{std::move(activeOne), std::move(standbyOne)}, pendingChanges(16), curveType(curve)
-    {
-    }
+    {}
 
     ~CrossfadeInstancePair()
     {
@@ -49,10 +48,7 @@ protected:
 
     struct Record
     {
-        explicit Record(int parameterIndex)
-            : index(parameterIndex), latest(ParameterChange{parameterIndex, -1.0f})
-        {
-        }
+        explicit Record(int parameterIndex) : index(parameterIndex), latest(ParameterChange{parameterIndex, -1.0f}) {}
         const std::int32_t index;
         ConcurrentObject<ParameterChange> latest;
     };
@@ -104,10 +100,7 @@ protected:
     }
 
     // The standby becomes the active instance.
-    void swapRoles()
-    {
-        activeSlot.store(1 - activeSlot.load(std::memory_order_relaxed), std::memory_order_release);
-    }
+    void swapRoles() { activeSlot.store(1 - activeSlot.load(std::memory_order_relaxed), std::memory_order_release); }
 
     // The mix buffers grow to the next power of two of n (at least 1); they
     // never shrink, and a failed allocation keeps the old ones.
@@ -162,8 +155,8 @@ protected:
     void rescaleFade(float oldRate, float rate)
     {
         if (oldRate > 0.0f && rate > 0.0f)
-            setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate)
-                                      / static_cast<double>(oldRate)));
+            setFadeLength(fadeSamples(static_cast<double>(fadeLength) * static_cast<double>(rate) /
+                                      static_cast<double>(oldRate)));
         fadePosition = 0;
     }
 

@@ -68,10 +68,9 @@ template <typename T>
 DattorroReverb<T>::DattorroReverb(float rate)
     : sampleRate(rate), lfoIncrement(lfoRate / static_cast<double>(rate)), earlyLeft(44100, 44100.0f),
       earlyRight(44100, 44100.0f), preDelayLine(10.0f, rate), leftDelayA(149.62534f, rate),
-      leftDelayB(124.99579f, rate), rightDelayA(141.6955f, rate),
-      rightDelayB(106.28003f, rate), bandwidthFilter(1.0, rate), dampingLeft(1.0, rate),
-      dampingRight(1.0, rate), earlySmootherLeft(1.0, 44100.0f), earlySmootherRight(1.0, 44100.0f),
-      inputDiffuser1(-0.75, 4.77134f, rate), inputDiffuser2(-0.75, 3.5953f, rate),
+      leftDelayB(124.99579f, rate), rightDelayA(141.6955f, rate), rightDelayB(106.28003f, rate),
+      bandwidthFilter(1.0, rate), dampingLeft(1.0, rate), dampingRight(1.0, rate), earlySmootherLeft(1.0, 44100.0f),
+      earlySmootherRight(1.0, 44100.0f), inputDiffuser1(-0.75, 4.77134f, rate), inputDiffuser2(-0.75, 3.5953f, rate),
       inputDiffuser3(0.625, 12.7348f, rate), inputDiffuser4(0.625, 9.30748f, rate),
       leftModulatedDiffuser(0.7, 23.11749f, rate), leftDecayDiffuser(0.5, 60.48183f, rate),
       rightModulatedDiffuser(0.7, 31.04733f, rate), rightDecayDiffuser(0.5, 89.24431f, rate)
@@ -104,17 +103,28 @@ double DattorroReverb<T>::getParameter(int index) const
 {
     switch (index)
     {
-        case preDelayParameter: return preDelayMs;
-        case earlyLevelParameter: return earlyLevel;
-        case bandwidthParameter: return bandwidth;
-        case decayParameter: return decay;
-        case dampingParameter: return damping;
-        case densityParameter: return density;
-        case timeParameter: return time;
-        case modulationParameter: return modulation;
-        case dryGainParameter: return dryGain;
-        case wetGainParameter: return wetGain;
-        default: return 0.0;
+        case preDelayParameter:
+            return preDelayMs;
+        case earlyLevelParameter:
+            return earlyLevel;
+        case bandwidthParameter:
+            return bandwidth;
+        case decayParameter:
+            return decay;
+        case dampingParameter:
+            return damping;
+        case densityParameter:
+            return density;
+        case timeParameter:
+            return time;
+        case modulationParameter:
+            return modulation;
+        case dryGainParameter:
+            return dryGain;
+        case wetGainParameter:
+            return wetGain;
+        default:
+            return 0.0;
     }
 }
 
@@ -131,7 +141,9 @@ void DattorroReverb<T>::setParameter(int index, double x)
             preDelayLine.setDelay(d, delayUnitSamples);
             break;
         }
-        case earlyLevelParameter: earlyLevel = x; break;
+        case earlyLevelParameter:
+            earlyLevel = x;
+            break;
         case bandwidthParameter:
         {
             bandwidth = x;
@@ -159,25 +171,33 @@ void DattorroReverb<T>::setParameter(int index, double x)
             leftModulatedDiffuser.coefficient = x;
             rightModulatedDiffuser.coefficient = x;
             break;
-        case timeParameter: applyTime(x); break;
-        case modulationParameter: modulation = x; break;
-        case dryGainParameter: dryGain = x; break;
-        case wetGainParameter: wetGain = x; break;
-        default: break;
+        case timeParameter:
+            applyTime(x);
+            break;
+        case modulationParameter:
+            modulation = x;
+            break;
+        case dryGainParameter:
+            dryGain = x;
+            break;
+        case wetGainParameter:
+            wetGain = x;
+            break;
+        default:
+            break;
     }
 }
 
 template <typename T>
 void DattorroReverb<T>::applyTime(double x)
 {
-    DiffuserLine* diffusers[8] = {&inputDiffuser1,        &inputDiffuser2,    &inputDiffuser3,
-                                  &inputDiffuser4,        &leftModulatedDiffuser, &leftDecayDiffuser,
+    DiffuserLine* diffusers[8] = {&inputDiffuser1,         &inputDiffuser2,        &inputDiffuser3,
+                                  &inputDiffuser4,         &leftModulatedDiffuser, &leftDecayDiffuser,
                                   &rightModulatedDiffuser, &rightDecayDiffuser};
     for (DiffuserLine* diffuser : diffusers)
-        diffuser->line.setDelay(
-            ceilToSampleCount(static_cast<double>(diffuser->lengthMs) * x
-                              * static_cast<double>(diffuser->line.getSampleRate()) / 1000.0),
-            delayUnitSamples);
+        diffuser->line.setDelay(ceilToSampleCount(static_cast<double>(diffuser->lengthMs) * x *
+                                                  static_cast<double>(diffuser->line.getSampleRate()) / 1000.0),
+                                delayUnitSamples);
     time = x;
     computeOutputTaps();
 }
@@ -203,8 +223,8 @@ void DattorroReverb<T>::reset()
     leftDelayB.clear();
     rightDelayA.clear();
     rightDelayB.clear();
-    DiffuserLine* diffusers[8] = {&inputDiffuser1,        &inputDiffuser2,    &inputDiffuser3,
-                                  &inputDiffuser4,        &leftModulatedDiffuser, &leftDecayDiffuser,
+    DiffuserLine* diffusers[8] = {&inputDiffuser1,         &inputDiffuser2,        &inputDiffuser3,
+                                  &inputDiffuser4,         &leftModulatedDiffuser, &leftDecayDiffuser,
                                   &rightModulatedDiffuser, &rightDecayDiffuser};
     for (DiffuserLine* diffuser : diffusers)
         diffuser->line.clear();
@@ -234,8 +254,8 @@ void DattorroReverb<T>::setSampleRate(float rate)
     leftDelayB.setSampleRate(rate);
     rightDelayA.setSampleRate(rate);
     rightDelayB.setSampleRate(rate);
-    DiffuserLine* diffusers[8] = {&inputDiffuser1,        &inputDiffuser2,    &inputDiffuser3,
-                                  &inputDiffuser4,        &leftModulatedDiffuser, &leftDecayDiffuser,
+    DiffuserLine* diffusers[8] = {&inputDiffuser1,         &inputDiffuser2,        &inputDiffuser3,
+                                  &inputDiffuser4,         &leftModulatedDiffuser, &leftDecayDiffuser,
                                   &rightModulatedDiffuser, &rightDecayDiffuser};
     for (DiffuserLine* diffuser : diffusers)
         diffuser->line.setSampleRate(rate);
@@ -253,10 +273,14 @@ const DelayLine<float>& DattorroReverb<T>::getTankDelay(int index) const
 {
     switch (index)
     {
-        case 0: return leftDelayA;
-        case 1: return leftDelayB;
-        case 2: return rightDelayA;
-        default: return rightDelayB;
+        case 0:
+            return leftDelayA;
+        case 1:
+            return leftDelayB;
+        case 2:
+            return rightDelayA;
+        default:
+            return rightDelayB;
     }
 }
 
@@ -265,14 +289,22 @@ const DiffuserLine& DattorroReverb<T>::getDiffuser(int index) const
 {
     switch (index)
     {
-        case 0: return inputDiffuser1;
-        case 1: return inputDiffuser2;
-        case 2: return inputDiffuser3;
-        case 3: return inputDiffuser4;
-        case 4: return leftModulatedDiffuser;
-        case 5: return leftDecayDiffuser;
-        case 6: return rightModulatedDiffuser;
-        default: return rightDecayDiffuser;
+        case 0:
+            return inputDiffuser1;
+        case 1:
+            return inputDiffuser2;
+        case 2:
+            return inputDiffuser3;
+        case 3:
+            return inputDiffuser4;
+        case 4:
+            return leftModulatedDiffuser;
+        case 5:
+            return leftDecayDiffuser;
+        case 6:
+            return rightModulatedDiffuser;
+        default:
+            return rightDecayDiffuser;
     }
 }
 
@@ -367,16 +399,15 @@ typename DattorroReverb<T>::Frame DattorroReverb<T>::step(double xL, double xR)
 
     const double* t = outputTaps;
     const float outputGain = static_cast<float>(outputTapGain);
-    frame.tankLeft = outputGain
-                     * (readInterpolated(rightDelayA, t[0]) + readInterpolated(rightDelayA, t[1])
-                        - readInterpolated(rightDecayDiffuser.line, t[2]) + readInterpolated(rightDelayB, t[3])
-                        - readInterpolated(leftDelayA, t[4]) - readInterpolated(leftDecayDiffuser.line, t[5])
-                        - readInterpolated(leftDelayB, t[6]));
-    frame.tankRight = outputGain
-                      * (readInterpolated(leftDelayA, t[7]) + readInterpolated(leftDelayA, t[8])
-                         - readInterpolated(leftDecayDiffuser.line, t[9]) + readInterpolated(leftDelayB, t[10])
-                         - readInterpolated(rightDelayA, t[11]) - readInterpolated(rightDecayDiffuser.line, t[12])
-                         - readInterpolated(rightDelayB, t[13]));
+    frame.tankLeft = outputGain * (readInterpolated(rightDelayA, t[0]) + readInterpolated(rightDelayA, t[1]) -
+                                   readInterpolated(rightDecayDiffuser.line, t[2]) +
+                                   readInterpolated(rightDelayB, t[3]) - readInterpolated(leftDelayA, t[4]) -
+                                   readInterpolated(leftDecayDiffuser.line, t[5]) - readInterpolated(leftDelayB, t[6]));
+    frame.tankRight =
+        outputGain * (readInterpolated(leftDelayA, t[7]) + readInterpolated(leftDelayA, t[8]) -
+                      readInterpolated(leftDecayDiffuser.line, t[9]) + readInterpolated(leftDelayB, t[10]) -
+                      readInterpolated(rightDelayA, t[11]) - readInterpolated(rightDecayDiffuser.line, t[12]) -
+                      readInterpolated(rightDelayB, t[13]));
     return frame;
 }
 
@@ -393,10 +424,20 @@ bool DattorroReverb<T>::canRenderDirectly(int n) const
     const double deepest = static_cast<double>(excursion) * modulation + 2.0;
     if (!canReadBack(leftModulatedDiffuser.line, deepest, n) || !canReadBack(rightModulatedDiffuser.line, deepest, n))
         return false;
-    const DelayLine<float>* tapLines[outputTapCount] = {
-        &rightDelayA, &rightDelayA, &rightDecayDiffuser.line, &rightDelayB, &leftDelayA, &leftDecayDiffuser.line,
-        &leftDelayB,  &leftDelayA,  &leftDelayA,  &leftDecayDiffuser.line, &leftDelayB, &rightDelayA,
-        &rightDecayDiffuser.line, &rightDelayB};
+    const DelayLine<float>* tapLines[outputTapCount] = {&rightDelayA,
+                                                        &rightDelayA,
+                                                        &rightDecayDiffuser.line,
+                                                        &rightDelayB,
+                                                        &leftDelayA,
+                                                        &leftDecayDiffuser.line,
+                                                        &leftDelayB,
+                                                        &leftDelayA,
+                                                        &leftDelayA,
+                                                        &leftDecayDiffuser.line,
+                                                        &leftDelayB,
+                                                        &rightDelayA,
+                                                        &rightDecayDiffuser.line,
+                                                        &rightDelayB};
     for (int k = 0; k < outputTapCount; ++k)
         if (!canReadBack(*tapLines[k], outputTaps[k], n))
             return false;
@@ -528,12 +569,12 @@ void DattorroReverb<T>::renderChunk(const double* xL, const double* xR, int n, f
         tankL[j] = tankR[j] = 0.0f;
     const double* t = outputTaps;
     const ReadBackTap<float> leftTaps[7] = {
-        {&rightDelayA, t[0], 1.0f},   {&rightDelayA, t[1], 1.0f},  {&rightDecayDiffuser.line, t[2], -1.0f},
-        {&rightDelayB, t[3], 1.0f},   {&leftDelayA, t[4], -1.0f},  {&leftDecayDiffuser.line, t[5], -1.0f},
+        {&rightDelayA, t[0], 1.0f}, {&rightDelayA, t[1], 1.0f}, {&rightDecayDiffuser.line, t[2], -1.0f},
+        {&rightDelayB, t[3], 1.0f}, {&leftDelayA, t[4], -1.0f}, {&leftDecayDiffuser.line, t[5], -1.0f},
         {&leftDelayB, t[6], -1.0f}};
     const ReadBackTap<float> rightTaps[7] = {
-        {&leftDelayA, t[7], 1.0f},    {&leftDelayA, t[8], 1.0f},   {&leftDecayDiffuser.line, t[9], -1.0f},
-        {&leftDelayB, t[10], 1.0f},   {&rightDelayA, t[11], -1.0f}, {&rightDecayDiffuser.line, t[12], -1.0f},
+        {&leftDelayA, t[7], 1.0f},   {&leftDelayA, t[8], 1.0f},    {&leftDecayDiffuser.line, t[9], -1.0f},
+        {&leftDelayB, t[10], 1.0f},  {&rightDelayA, t[11], -1.0f}, {&rightDecayDiffuser.line, t[12], -1.0f},
         {&rightDelayB, t[13], -1.0f}};
     accumulateReadBackTaps(leftTaps, tankL, n, true);
     accumulateReadBackTaps(rightTaps, tankR, n, true);
@@ -573,8 +614,8 @@ void DattorroReverb<T>::processMono(const T* in, T* out, int n)
                         const double* earlyL, const double* earlyR) {
                         for (int j = 0; j < m; ++j)
                             out[at + j] = static_cast<T>(
-                                (tankL[j] + earlyL[j] * earlyLevel + tankR[j] + earlyR[j] * earlyLevel) * wetGain
-                                + x[j] * dryGain);
+                                (tankL[j] + earlyL[j] * earlyLevel + tankR[j] + earlyR[j] * earlyLevel) * wetGain +
+                                x[j] * dryGain);
                     });
 }
 
@@ -586,10 +627,10 @@ void DattorroReverb<T>::processMonoToStereo(const T* in, T* outLeft, T* outRight
                         const double* earlyL, const double* earlyR) {
                         for (int j = 0; j < m; ++j)
                         {
-                            outLeft[at + j] = static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain
-                                                             + x[j] * dryGain);
-                            outRight[at + j] = static_cast<T>((tankR[j] + earlyR[j] * earlyLevel) * wetGain
-                                                              + x[j] * dryGain);
+                            outLeft[at + j] =
+                                static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain + x[j] * dryGain);
+                            outRight[at + j] =
+                                static_cast<T>((tankR[j] + earlyR[j] * earlyLevel) * wetGain + x[j] * dryGain);
                         }
                     });
 }
@@ -598,14 +639,14 @@ template <typename T>
 void DattorroReverb<T>::processStereo(const T* inLeft, const T* inRight, T* outLeft, T* outRight, int n)
 {
     renderStretches(inLeft, inRight, n,
-                    [&](int at, int m, const double* xL, const double* xR, const float* tankL,
-                        const float* tankR, const double* earlyL, const double* earlyR) {
+                    [&](int at, int m, const double* xL, const double* xR, const float* tankL, const float* tankR,
+                        const double* earlyL, const double* earlyR) {
                         for (int j = 0; j < m; ++j)
                         {
-                            outLeft[at + j] = static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain
-                                                             + xL[j] * dryGain);
-                            outRight[at + j] = static_cast<T>((tankR[j] + earlyR[j] * earlyLevel) * wetGain
-                                                              + xR[j] * dryGain);
+                            outLeft[at + j] =
+                                static_cast<T>((tankL[j] + earlyL[j] * earlyLevel) * wetGain + xL[j] * dryGain);
+                            outRight[at + j] =
+                                static_cast<T>((tankR[j] + earlyR[j] * earlyLevel) * wetGain + xR[j] * dryGain);
                         }
                     });
 }

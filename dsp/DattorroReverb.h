@@ -79,7 +79,10 @@ public:
     std::int32_t getExcursion() const { return excursion; }
     double getOutputTap(int index) const { return outputTaps[index]; }
     const OnePoleSmoother& getBandwidthFilter() const { return bandwidthFilter; }
-    const OnePoleSmoother& getEarlySmoother(int side) const { return side == 0 ? earlySmootherLeft : earlySmootherRight; }
+    const OnePoleSmoother& getEarlySmoother(int side) const
+    {
+        return side == 0 ? earlySmootherLeft : earlySmootherRight;
+    }
     const OnePoleSmoother& getDampingFilter(int side) const { return side == 0 ? dampingLeft : dampingRight; }
 
 private:

@@ -38,12 +38,17 @@ inline std::int32_t samplesForDuration(int value, int unit, float sampleRate)
     double samples;
     switch (unit)
     {
-        case delayUnitSamples: samples = static_cast<double>(value); break;
+        case delayUnitSamples:
+            samples = static_cast<double>(value);
+            break;
         case delayUnitMilliseconds:
             samples = std::ceil(static_cast<double>(value) * static_cast<double>(sampleRate) / 1000.0);
             break;
-        case delayUnitSeconds: samples = std::ceil(static_cast<double>(value) * static_cast<double>(sampleRate)); break;
-        default: return 0;
+        case delayUnitSeconds:
+            samples = std::ceil(static_cast<double>(value) * static_cast<double>(sampleRate));
+            break;
+        default:
+            return 0;
     }
     if (!(samples >= 0.0) || samples > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return 0;
@@ -159,16 +164,15 @@ public:
     {
         if (rate == sampleRate)
             return;
-        const double ratio = (sampleRate > 0.0f && rate > 0.0f)
-                                 ? static_cast<double>(rate) / static_cast<double>(sampleRate)
-                                 : 0.0;
+        const double ratio =
+            (sampleRate > 0.0f && rate > 0.0f) ? static_cast<double>(rate) / static_cast<double>(sampleRate) : 0.0;
         if (ratio > 1.0 && capacity > 1)
-            ensureCapacity(ceilToSampleCount(static_cast<double>(capacity - 1) * static_cast<double>(rate)
-                                             / static_cast<double>(sampleRate)));
+            ensureCapacity(ceilToSampleCount(static_cast<double>(capacity - 1) * static_cast<double>(rate) /
+                                             static_cast<double>(sampleRate)));
         // delay x new rate / old rate, which is the delay's duration at the
         // new rate, without an intermediate rounding to milliseconds.
-        const std::int32_t n = ratio > 0.0 ? ceilToSampleCount(static_cast<double>(delay) * static_cast<double>(rate)
-                                                               / static_cast<double>(sampleRate))
+        const std::int32_t n = ratio > 0.0 ? ceilToSampleCount(static_cast<double>(delay) * static_cast<double>(rate) /
+                                                               static_cast<double>(sampleRate))
                                            : 0;
         setDelay(n, delayUnitSamples);
         sampleRate = rate;

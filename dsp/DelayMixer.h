@@ -128,14 +128,17 @@ public:
         switch (index)
         {
             case delayMsParameter:
-                applyDelay(ceilToSampleCount(static_cast<double>(value) * static_cast<double>(this->sampleRate)
-                                             / 1000.0));
+                applyDelay(
+                    ceilToSampleCount(static_cast<double>(value) * static_cast<double>(this->sampleRate) / 1000.0));
                 break;
             case delaySamplesParameter:
                 applyDelay((value >= 0.0f && value < 2147483520.0f) ? static_cast<std::int32_t>(value) : 0);
                 break;
-            case mixParameter: mix.store(value, std::memory_order_relaxed); break;
-            default: break;
+            case mixParameter:
+                mix.store(value, std::memory_order_relaxed);
+                break;
+            default:
+                break;
         }
     }
 
@@ -143,7 +146,8 @@ public:
     {
         switch (index)
         {
-            case delayMsParameter: return delayMs;
+            case delayMsParameter:
+                return delayMs;
             case delaySamplesParameter:
             {
                 // The delay in samples back from milliseconds. A conversion that
@@ -152,10 +156,12 @@ public:
                 const double s = static_cast<double>(delayMs) * static_cast<double>(this->sampleRate) / 1000.0;
                 const double nearest = std::round(s);
                 return static_cast<float>(std::fabs(s - nearest) < 1e-3 ? ceilToSampleCount(nearest)
-                                                                          : ceilToSampleCount(s));
+                                                                        : ceilToSampleCount(s));
             }
-            case mixParameter: return getMix();
-            default: return 0.0f;
+            case mixParameter:
+                return getMix();
+            default:
+                return 0.0f;
         }
     }
 

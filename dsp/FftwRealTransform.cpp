@@ -43,39 +43,39 @@ constexpr unsigned kInverseFlags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
 constexpr double kPlanningSecondsPerPlan = FFTW_NO_TIMELIMIT;
 
 /** Finds or makes the plans for n points. Caller holds plannerLock(). */
-PlanPair plansFor (size_t n)
+PlanPair plansFor(size_t n)
 {
     auto& cache = planCache();
-    if (auto found = cache.find (n); found != cache.end())
+    if (auto found = cache.find(n); found != cache.end())
         return found->second;
 
     PlanPair plans;
     // Plan on arrays of our own (a measuring planner would overwrite them);
     // fftw_malloc gives the alignment every later array must share.
-    auto* real = static_cast<double*> (fftw_malloc (n * sizeof (double)));
-    auto* complex = static_cast<fftw_complex*> (fftw_malloc ((n / 2 + 1) * sizeof (fftw_complex)));
+    auto* real = static_cast<double*>(fftw_malloc(n * sizeof(double)));
+    auto* complex = static_cast<fftw_complex*>(fftw_malloc((n / 2 + 1) * sizeof(fftw_complex)));
 
     if (real != nullptr && complex != nullptr)
     {
-        const int points = static_cast<int> (n);
-        fftw_set_timelimit (kPlanningSecondsPerPlan);
-        plans.forward = fftw_plan_dft_r2c_1d (points, real, complex, kForwardFlags);
-        plans.inverse = fftw_plan_dft_c2r_1d (points, complex, real, kInverseFlags);
-        fftw_set_timelimit (FFTW_NO_TIMELIMIT);
+        const int points = static_cast<int>(n);
+        fftw_set_timelimit(kPlanningSecondsPerPlan);
+        plans.forward = fftw_plan_dft_r2c_1d(points, real, complex, kForwardFlags);
+        plans.inverse = fftw_plan_dft_c2r_1d(points, complex, real, kInverseFlags);
+        fftw_set_timelimit(FFTW_NO_TIMELIMIT);
     }
 
-    fftw_free (real);
-    fftw_free (complex);
+    fftw_free(real);
+    fftw_free(complex);
 
     if (plans.forward == nullptr || plans.inverse == nullptr)
     {
-        for (fftw_plan plan : { plans.forward, plans.inverse })
+        for (fftw_plan plan : {plans.forward, plans.inverse})
             if (plan != nullptr)
-                fftw_destroy_plan (plan);
+                fftw_destroy_plan(plan);
         return {};
     }
 
-    cache.emplace (n, plans);
+    cache.emplace(n, plans);
     return plans;
 }
 } // namespace
@@ -87,8 +87,8 @@ FftwRealTransform::~FftwRealTransform()
 
 void FftwRealTransform::release()
 {
-    fftw_free (buffer);
-    fftw_free (spectrum);
+    fftw_free(buffer);
+    fftw_free(spectrum);
 
     forwardPlan = inversePlan = nullptr;
     buffer = nullptr;
@@ -96,29 +96,29 @@ void FftwRealTransform::release()
     size = 0;
 }
 
-bool FftwRealTransform::isAligned (const double* p)
+bool FftwRealTransform::isAligned(const double* p)
 {
-    return fftw_alignment_of (const_cast<double*> (p)) == 0;
+    return fftw_alignment_of(const_cast<double*>(p)) == 0;
 }
 
-bool FftwRealTransform::setSize (size_t n)
+bool FftwRealTransform::setSize(size_t n)
 {
     if (n == size && buffer != nullptr)
         return true;
 
     release();
 
-    if (n < 4 || (n & (n - 1)) != 0 || n > (size_t (1) << 30))
+    if (n < 4 || (n & (n - 1)) != 0 || n > (size_t(1) << 30))
         return false;
 
     PlanPair plans;
     {
-        std::lock_guard<std::mutex> guard (plannerLock());
-        plans = plansFor (n);
+        std::lock_guard<std::mutex> guard(plannerLock());
+        plans = plansFor(n);
     }
 
-    buffer = static_cast<double*> (fftw_malloc (n * sizeof (double)));
-    spectrum = static_cast<double*> (fftw_malloc ((n / 2 + 1) * sizeof (fftw_complex)));
+    buffer = static_cast<double*>(fftw_malloc(n * sizeof(double)));
+    spectrum = static_cast<double*>(fftw_malloc((n / 2 + 1) * sizeof(fftw_complex)));
 
     if (buffer == nullptr || spectrum == nullptr || plans.forward == nullptr)
     {
@@ -128,22 +128,22 @@ bool FftwRealTransform::setSize (size_t n)
 
     forwardPlan = plans.forward;
     inversePlan = plans.inverse;
-    std::memset (buffer, 0, n * sizeof (double));
-    std::memset (spectrum, 0, (n / 2 + 1) * sizeof (fftw_complex));
+    std::memset(buffer, 0, n * sizeof(double));
+    std::memset(spectrum, 0, (n / 2 + 1) * sizeof(fftw_complex));
     size = n;
     return true;
 }
 
-void FftwRealTransform::forwardBins (const double* in, double* outBins) const
+void FftwRealTransform::forwardBins(const double* in, double* outBins) const
 {
     // FFTW_PRESERVE_INPUT: the plan never writes to its input array.
-    fftw_execute_dft_r2c (static_cast<fftw_plan> (forwardPlan), const_cast<double*> (in),
-                          reinterpret_cast<fftw_complex*> (outBins));
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(forwardPlan), const_cast<double*>(in),
+                         reinterpret_cast<fftw_complex*>(outBins));
 }
 
-void FftwRealTransform::inverseBins (double* inBins, double* out) const
+void FftwRealTransform::inverseBins(double* inBins, double* out) const
 {
-    fftw_execute_dft_c2r (static_cast<fftw_plan> (inversePlan), reinterpret_cast<fftw_complex*> (inBins), out);
+    fftw_execute_dft_c2r(static_cast<fftw_plan>(inversePlan), reinterpret_cast<fftw_complex*>(inBins), out);
 }
 
 void FftwRealTransform::forward()
@@ -151,7 +151,7 @@ void FftwRealTransform::forward()
     if (size == 0)
         return;
 
-    forwardBins (buffer, spectrum);
+    forwardBins(buffer, spectrum);
 
     // FFTW gives bins 0 .. n/2 with the usual sign; the packed layout keeps
     // bin n/2 in slot 1 and stores the sine sums (the negated imaginary parts).
@@ -188,6 +188,6 @@ void FftwRealTransform::inverse()
         s[2 * k + 1] = -0.5 * a[2 * k + 1];
     }
 
-    inverseBins (spectrum, buffer);
+    inverseBins(spectrum, buffer);
 }
 } // namespace Pyrix

@@ -25,10 +25,10 @@ public:
     FftwRealTransform() = default;
     ~FftwRealTransform() override;
 
-    FftwRealTransform (const FftwRealTransform&) = delete;
-    FftwRealTransform& operator= (const FftwRealTransform&) = delete;
+    FftwRealTransform(const FftwRealTransform&) = delete;
+    FftwRealTransform& operator=(const FftwRealTransform&) = delete;
 
-    bool setSize (size_t n) override;
+    bool setSize(size_t n) override;
     size_t getSize() const override { return size; }
     double* data() override { return buffer; }
 
@@ -41,24 +41,24 @@ public:
 
     /** True when p may be passed to forwardBins / inverseBins (it has the
         alignment the plans were made for). data() and bins() always do. */
-    static bool isAligned (const double* p);
+    static bool isAligned(const double* p);
 
     /** FFTW's unnormalised forward transform: n reals in, bins 0 .. n/2 out
         as (re, im) pairs with the usual sign (im = -sum x[j] sin). The input
         is left untouched. Both arrays must pass isAligned and not overlap. */
-    void forwardBins (const double* in, double* outBins) const;
+    void forwardBins(const double* in, double* outBins) const;
 
     /** FFTW's unnormalised inverse: bins 0 .. n/2 in (the imaginary parts of
         bins 0 and n/2 are ignored), n times the signal out. The input bins
         are overwritten. Both arrays must pass isAligned and not overlap. */
-    void inverseBins (double* inBins, double* out) const;
+    void inverseBins(double* inBins, double* out) const;
 
 private:
     void release();
 
     size_t size = 0;
-    double* buffer = nullptr;   // n real values (packed spectrum after forward)
-    double* spectrum = nullptr; // n/2 + 1 interleaved complex bins
+    double* buffer = nullptr;    // n real values (packed spectrum after forward)
+    double* spectrum = nullptr;  // n/2 + 1 interleaved complex bins
     void* forwardPlan = nullptr; // owned by the process-wide cache
     void* inversePlan = nullptr;
 };

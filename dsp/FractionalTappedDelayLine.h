@@ -279,15 +279,32 @@ public:
         // Up to eight taps in one pass, the sums per sample in the same order.
         switch (tapCount)
         {
-            case 1: accumulateTaps<1>(out, n); return;
-            case 2: accumulateTaps<2>(out, n); return;
-            case 3: accumulateTaps<3>(out, n); return;
-            case 4: accumulateTaps<4>(out, n); return;
-            case 5: accumulateTaps<5>(out, n); return;
-            case 6: accumulateTaps<6>(out, n); return;
-            case 7: accumulateTaps<7>(out, n); return;
-            case 8: accumulateTaps<8>(out, n); return;
-            default: break;
+            case 1:
+                accumulateTaps<1>(out, n);
+                return;
+            case 2:
+                accumulateTaps<2>(out, n);
+                return;
+            case 3:
+                accumulateTaps<3>(out, n);
+                return;
+            case 4:
+                accumulateTaps<4>(out, n);
+                return;
+            case 5:
+                accumulateTaps<5>(out, n);
+                return;
+            case 6:
+                accumulateTaps<6>(out, n);
+                return;
+            case 7:
+                accumulateTaps<7>(out, n);
+                return;
+            case 8:
+                accumulateTaps<8>(out, n);
+                return;
+            default:
+                break;
         }
         for (std::int32_t i = 0; i < tapCount; ++i)
             accumulateReadBack(line, tapDelays[i], static_cast<T>(tapGains[i]), out, n, false);

@@ -23,8 +23,7 @@ void clearSamples(double* out, std::int32_t n)
 } // namespace
 
 GuitarTuner::GuitarTuner(const String& name, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<double>(name, 4, 2, 2, sampleRate),
-      tuner(2, 4096, sampleRate, 1024, 220.0f)
+    : ProgrammableSpecializedAudioProcessor<double>(name, 4, 2, 2, sampleRate), tuner(2, 4096, sampleRate, 1024, 220.0f)
 {
     needle.sampleRate = sampleRate;
     needle.setFrequency(800.0);
@@ -109,7 +108,8 @@ void GuitarTuner::parameterChanged(int index, float)
             tuner.setBase(b);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -35,10 +35,10 @@ public:
     void prepareSampleRate(float rate) override;
     void resetState() override;
 
-    using AudioProcessor::renderMono;
-    using AudioProcessor::renderStereo;
     using AudioProcessor::muteMono;
     using AudioProcessor::muteStereo;
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderStereo;
     void renderMono(const double* in, double* out, std::int32_t n) override;
     void renderStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n) override;
     void muteMono(const double* in, double* out, std::int32_t n) override;

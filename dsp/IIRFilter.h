@@ -89,9 +89,8 @@ public:
             {
                 IIRFilter& filter = *filters[f];
                 for (int i = 0; i < n; ++i)
-                    out[f][i] = static_cast<X>(filter.structure.process(static_cast<T>(in[f][i]),
-                                                                        filter.digitalNumerator,
-                                                                        filter.digitalDenominator));
+                    out[f][i] = static_cast<X>(filter.structure.process(
+                        static_cast<T>(in[f][i]), filter.digitalNumerator, filter.digitalDenominator));
             }
         }
     }

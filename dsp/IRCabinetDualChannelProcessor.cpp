@@ -109,8 +109,8 @@ void IRCabinetDualChannelProcessor<T, C>::renderBoth(const T* in1, const T* in2,
     // Both channels active (their mono form is their renderMono) and the
     // first output not the second input: rendered side by side. Otherwise
     // each through its own processing state, the first before the second.
-    if (processors[0].getEffectiveState() == ProcessingState::Active
-        && processors[1].getEffectiveState() == ProcessingState::Active && static_cast<const T*>(out1) != in2)
+    if (processors[0].getEffectiveState() == ProcessingState::Active &&
+        processors[1].getEffectiveState() == ProcessingState::Active && static_cast<const T*>(out1) != in2)
     {
         Channel* channels[2] = {&processors[0], &processors[1]};
         const T* in[2] = {in1, in2};
@@ -132,8 +132,7 @@ void IRCabinetDualChannelProcessor<T, C>::renderStereo(const T* in1, const T* in
 }
 
 template <typename T, int C>
-void IRCabinetDualChannelProcessor<T, C>::renderDualMono(const T* in1, const T* in2, T* out1, T* out2,
-                                                         std::int32_t n)
+void IRCabinetDualChannelProcessor<T, C>::renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)
 {
     renderBoth(in1, in2, out1, out2, n);
 }

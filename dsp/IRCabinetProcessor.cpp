@@ -57,8 +57,7 @@ void runFilterPairs(VicanekFilter<double>* const* first, VicanekFilter<double>* 
         explicit Section(const VicanekFilter<double>& f)
             : c0(f.b0), c1(f.b1), c2(f.b2), d1(f.a1), d2(f.a2), dry(static_cast<double>(1.0f - f.mix)),
               wet(static_cast<double>(f.mix)), x1(f.x1), x2(f.x2), y1(f.y1), y2(f.y2)
-        {
-        }
+        {}
 
         double step(double x)
         {
@@ -113,8 +112,8 @@ IRCabinetProcessor<T, C>::IRCabinetProcessor(float rate)
       activeConvolver(new Convolver()),
       highPassFilter(VicanekFilter<double>::highPass, 10.0f, butterworthQ, 1.0f, rate),
       lowPassFilter(VicanekFilter<double>::lowPass, 22000.0f, butterworthQ, 1.0f, rate),
-      highPassSetting(FilterSetting{10.0f, 1.0f}), lowPassSetting(FilterSetting{22000.0f, 1.0f}),
-      inputGlide(rate), outputGlide(rate), filteredBuffer(512)
+      highPassSetting(FilterSetting{10.0f, 1.0f}), lowPassSetting(FilterSetting{22000.0f, 1.0f}), inputGlide(rate),
+      outputGlide(rate), filteredBuffer(512)
 {
     delayCrossfader.registerParameter(DelayMixer<T>::delayMsParameter);
     delayCrossfader.registerParameter(DelayMixer<T>::delaySamplesParameter);
@@ -167,8 +166,8 @@ template <typename T, int C>
 bool IRCabinetProcessor<T, C>::setImpulseResponse(const T* ir, std::int32_t length)
 {
     releaseRetiredConvolver();
-    Convolver* convolver = buildConvolver(ir, length, convolverBlockSize.load(std::memory_order_relaxed),
-                                          responseTrimThreshold);
+    Convolver* convolver =
+        buildConvolver(ir, length, convolverBlockSize.load(std::memory_order_relaxed), responseTrimThreshold);
     if (convolver == nullptr)
         return false;
     publishConvolver(convolver);
@@ -216,10 +215,9 @@ template <typename T, int C>
 void IRCabinetProcessor<T, C>::setInputGain(float linearGain)
 {
     GainState current = gainState.load(std::memory_order_relaxed);
-    while (!gainState.compare_exchange_weak(current, GainState{linearGain, current.inverted},
-                                            std::memory_order_relaxed))
-    {
-    }
+    while (
+        !gainState.compare_exchange_weak(current, GainState{linearGain, current.inverted}, std::memory_order_relaxed))
+    {}
 }
 
 template <typename T, int C>
@@ -227,11 +225,10 @@ void IRCabinetProcessor<T, C>::setInputGainMagnitude(float linearGain)
 {
     const float magnitude = std::fabs(linearGain);
     GainState current = gainState.load(std::memory_order_relaxed);
-    while (!gainState.compare_exchange_weak(
-        current, GainState{current.inverted != 0 ? -magnitude : magnitude, current.inverted},
-        std::memory_order_relaxed))
-    {
-    }
+    while (!gainState.compare_exchange_weak(current,
+                                            GainState{current.inverted != 0 ? -magnitude : magnitude, current.inverted},
+                                            std::memory_order_relaxed))
+    {}
 }
 
 template <typename T, int C>
@@ -404,9 +401,9 @@ void IRCabinetProcessor<T, C>::renderChannels(IRCabinetProcessor* const* channel
 }
 
 template void IRCabinetProcessor<float, 1>::renderChannels<1>(IRCabinetProcessor* const*, const float* const*,
-                                                               float* const*, std::int32_t);
+                                                              float* const*, std::int32_t);
 template void IRCabinetProcessor<float, 1>::renderChannels<2>(IRCabinetProcessor* const*, const float* const*,
-                                                               float* const*, std::int32_t);
+                                                              float* const*, std::int32_t);
 
 template class IRCabinetProcessor<float, 1>;
 

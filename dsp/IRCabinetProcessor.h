@@ -118,8 +118,7 @@ public:
     // channels in one loop (their recursions overlap). An output buffer must
     // not be another channel's input. Instantiated for K of 1 and 2.
     template <int K>
-    static void renderChannels(IRCabinetProcessor* const* channels, const T* const* in, T* const* out,
-                               std::int32_t n);
+    static void renderChannels(IRCabinetProcessor* const* channels, const T* const* in, T* const* out, std::int32_t n);
 
     // The speaker-resonance filter the blend reads (audio thread).
     SpeakerResonanceFilter<double> resonanceFilter;
@@ -155,7 +154,7 @@ private:
     void publishConvolver(Convolver* convolver);
     static Convolver* buildConvolver(const T* ir, std::int32_t length, std::int32_t blockSize, float threshold);
 
-    Convolver* activeConvolver;                       // audio thread's own
+    Convolver* activeConvolver;                        // audio thread's own
     std::atomic<Convolver*> pendingConvolver{nullptr}; // loader -> audio thread
     std::atomic<Convolver*> standbyConvolver{nullptr}; // audio thread -> loader (retired)
     std::atomic<std::int32_t> convolverBlockSize{64};

@@ -30,8 +30,8 @@ ParameterRange linearRange(float start, float end)
 
 bool sameCoefficients(const VicanekFilter<double>& left, const VicanekFilter<double>& right)
 {
-    return left.b0 == right.b0 && left.b1 == right.b1 && left.b2 == right.b2 && left.a1 == right.a1
-           && left.a2 == right.a2 && left.mix == right.mix;
+    return left.b0 == right.b0 && left.b1 == right.b1 && left.b2 == right.b2 && left.a1 == right.a1 &&
+           left.a2 == right.a2 && left.mix == right.mix;
 }
 
 #if defined(__SSE2__)
@@ -46,8 +46,7 @@ struct FilterPairState
           d2(_mm_set1_pd(left.a2)), dry(_mm_set1_pd(static_cast<double>(1.0f - left.mix))),
           wet(_mm_set1_pd(static_cast<double>(left.mix))), x1(_mm_set_pd(right.x1, left.x1)),
           x2(_mm_set_pd(right.x2, left.x2)), y1(_mm_set_pd(right.y1, left.y1)), y2(_mm_set_pd(right.y2, left.y2))
-    {
-    }
+    {}
 
     // processBlock's arithmetic for one sample of each side.
     __m128d process(__m128d x) { return _mm_add_pd(_mm_mul_pd(dry, x), _mm_mul_pd(wet, processFiltered(x))); }
@@ -127,8 +126,14 @@ class DenormalFlush
 {
 public:
 #if defined(__SSE2__)
-    DenormalFlush() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); }
-    ~DenormalFlush() { _mm_setcsr(saved); }
+    DenormalFlush() : saved(_mm_getcsr())
+    {
+        _mm_setcsr(saved | 0x8040u);
+    }
+    ~DenormalFlush()
+    {
+        _mm_setcsr(saved);
+    }
 
 private:
     unsigned saved;
@@ -227,8 +232,12 @@ void LongPlateReverb::parameterChanged(int index, float value)
         case statusParameter:
             setProcessingState(value >= 0.5f ? ProcessingState::Active : ProcessingState::Bypassed);
             break;
-        case dryLevelParameter: dryLevel.store(static_cast<double>(plain), std::memory_order_relaxed); break;
-        case wetLevelParameter: wetLevel.store(static_cast<double>(plain), std::memory_order_relaxed); break;
+        case dryLevelParameter:
+            dryLevel.store(static_cast<double>(plain), std::memory_order_relaxed);
+            break;
+        case wetLevelParameter:
+            wetLevel.store(static_cast<double>(plain), std::memory_order_relaxed);
+            break;
         case preDelayParameter:
         case earlyReflectionsParameter:
         case bandwidthParameter:
@@ -236,7 +245,9 @@ void LongPlateReverb::parameterChanged(int index, float value)
         case dampingParameter:
         case densityParameter:
         case timeParameter:
-        case modulationParameter: core.setParameter(index - preDelayParameter, plain); break;
+        case modulationParameter:
+            core.setParameter(index - preDelayParameter, plain);
+            break;
         case hpfFrequencyParameter:
             hpfLeft.frequency = plain;
             hpfRight.frequency = plain;
@@ -249,7 +260,8 @@ void LongPlateReverb::parameterChanged(int index, float value)
             lpfLeft.computeCoefficients();
             lpfRight.computeCoefficients();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -261,8 +273,7 @@ std::int32_t LongPlateReverb::chunkLimit() const
     return limit;
 }
 
-void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* outL, double* outR,
-                                  std::int32_t n)
+void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n)
 {
     // 1. The unprocessed input, which both cores read during a fade and the
     //    dry path adds at the end.
@@ -338,8 +349,7 @@ void LongPlateReverb::renderMonoToStereo(const double* in, double* outL, double*
     }
 }
 
-void LongPlateReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
-                                   std::int32_t n)
+void LongPlateReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR, std::int32_t n)
 {
     const DenormalFlush flush;
     const std::int32_t limit = chunkLimit();

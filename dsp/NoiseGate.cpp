@@ -43,10 +43,17 @@ void NoiseGate::parameterChanged(int index, float value)
         case statusParameter:
             setProcessingState(value >= 0.5f ? ProcessingState::Active : ProcessingState::Bypassed);
             break;
-        case thresholdParameter: gate.setThreshold(static_cast<double>(getPlainValue(thresholdParameter))); break;
-        case attackParameter: gate.setAttackTime(static_cast<double>(getPlainValue(attackParameter))); break;
-        case decayParameter: gate.setReleaseTime(static_cast<double>(getPlainValue(decayParameter))); break;
-        default: break;
+        case thresholdParameter:
+            gate.setThreshold(static_cast<double>(getPlainValue(thresholdParameter)));
+            break;
+        case attackParameter:
+            gate.setAttackTime(static_cast<double>(getPlainValue(attackParameter)));
+            break;
+        case decayParameter:
+            gate.setReleaseTime(static_cast<double>(getPlainValue(decayParameter)));
+            break;
+        default:
+            break;
     }
 }
 }

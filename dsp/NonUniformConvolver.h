@@ -51,8 +51,8 @@ public:
     /** The built-in unit impulse, block size 64. */
     NonUniformConvolver();
 
-    NonUniformConvolver (const NonUniformConvolver&) = delete;
-    NonUniformConvolver& operator= (const NonUniformConvolver&) = delete;
+    NonUniformConvolver(const NonUniformConvolver&) = delete;
+    NonUniformConvolver& operator=(const NonUniformConvolver&) = delete;
     ~NonUniformConvolver();
 
     /** As FFTConvolver::configure: response and block size (rounded up to a
@@ -60,7 +60,7 @@ public:
         never below 64; unusable arguments or a failed allocation install the
         unit impulse and return false. The levels after the head are those
         of choosePartitions. The signal state starts afresh. */
-    bool configure (const float* ir, int32_t length, int32_t blockSize, float trimThreshold);
+    bool configure(const float* ir, int32_t length, int32_t blockSize, float trimThreshold);
 
     /** As configure, with the partition lengths of the levels after the
         head given (at most kMaxLevels, each a power of two at least twice
@@ -68,54 +68,54 @@ public:
         that would start past the response's end are left out. Returns false
         (and installs the unit impulse) for partition lengths outside these
         rules. */
-    bool configureLevels (const float* ir, int32_t length, int32_t blockSize, float trimThreshold,
-                          const std::vector<int32_t>& partitionLengths);
+    bool configureLevels(const float* ir, int32_t length, int32_t blockSize, float trimThreshold,
+                         const std::vector<int32_t>& partitionLengths);
 
     /** The partition lengths of the levels after the head that the cost
         model finds cheapest for a response of length samples and blocks of
         blockSize (a power of two): empty for the head alone. */
-    static std::vector<int32_t> choosePartitions (int32_t length, int32_t blockSize);
+    static std::vector<int32_t> choosePartitions(int32_t length, int32_t blockSize);
 
     /** The cost model's estimate of the work per sample, in units of one
         partition's spectral products per sample. */
-    static double estimatedCost (int32_t length, int32_t blockSize, const std::vector<int32_t>& partitionLengths);
+    static double estimatedCost(int32_t length, int32_t blockSize, const std::vector<int32_t>& partitionLengths);
 
     /** Convolves n samples; in and out may be the same buffer. */
-    void process (const T* in, T* out, int32_t n);
+    void process(const T* in, T* out, int32_t n);
 
     /** Forgets all signal state, keeping the response. */
     void reset();
 
     const float* getImpulseResponse() const { return response.data(); }
-    int32_t getLength() const { return static_cast<int32_t> (response.size()); }
+    int32_t getLength() const { return static_cast<int32_t>(response.size()); }
     int32_t getBlockSize() const { return head.getBlockSize(); }
     /** The first level's partition length, 0 for the head alone. */
     int32_t getTailBlockSize() const { return levelCount > 0 ? levels[0]->size : 0; }
     /** The number of levels after the head. */
     int32_t getLevelCount() const { return levelCount; }
     /** The partition length of level i (0 <= i < getLevelCount()). */
-    int32_t getLevelBlockSize (int32_t i) const { return levels[static_cast<size_t> (i)]->size; }
+    int32_t getLevelBlockSize(int32_t i) const { return levels[static_cast<size_t>(i)]->size; }
 
 private:
     /** One uniformly partitioned level of partitions of size samples. */
     struct Level
     {
-        bool configure (const float* taps, int32_t count, int32_t partitionSize);
+        bool configure(const float* taps, int32_t count, int32_t partitionSize);
         void reset();
         /** Takes n input samples (not crossing the end of the level's
             block). */
-        void take (const T* in, int32_t n);
+        void take(const T* in, int32_t n);
         /** Adds the level's output for the n samples taken last to out,
             sums the products due by now and completes a full block. */
-        void emit (T* out, int32_t n);
-        void accumulateUpTo (int32_t partitions);
+        void emit(T* out, int32_t n);
+        void accumulateUpTo(int32_t partitions);
         void completeBlock();
 
-        float* spectrumRe (std::vector<float>& records, int32_t index)
+        float* spectrumRe(std::vector<float>& records, int32_t index)
         {
-            return records.data() + static_cast<size_t> (index) * 2 * static_cast<size_t> (stride);
+            return records.data() + static_cast<size_t>(index) * 2 * static_cast<size_t>(stride);
         }
-        float* spectrumIm (std::vector<float>& records, int32_t index) { return spectrumRe (records, index) + stride; }
+        float* spectrumIm(std::vector<float>& records, int32_t index) { return spectrumRe(records, index) + stride; }
 
         int32_t size = 0;       // partition length N
         int32_t partitions = 0; // P
@@ -126,7 +126,7 @@ private:
         std::vector<float> inputSpectra;    // P records, a ring: newest at index newest
         int32_t newest = 0;
         std::vector<float> accumulatorRe, accumulatorIm;
-        int32_t accumulated = 0; // partitions 1 .. accumulated summed for the coming block
+        int32_t accumulated = 0;    // partitions 1 .. accumulated summed for the coming block
         std::vector<float> input;   // the block being filled
         std::vector<float> work;    // 2 N
         std::vector<float> output;  // the block being played
@@ -134,8 +134,8 @@ private:
         int32_t fill = 0;
     };
 
-    bool build (const std::vector<int32_t>& partitionLengths);
-    static bool validPartitions (int32_t blockSize, const std::vector<int32_t>& partitionLengths);
+    bool build(const std::vector<int32_t>& partitionLengths);
+    static bool validPartitions(int32_t blockSize, const std::vector<int32_t>& partitionLengths);
 
     FFTConvolver<T, C> head;
     std::vector<float> response; // the trimmed response

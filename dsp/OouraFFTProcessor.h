@@ -32,36 +32,42 @@ public:
     using Transform = FftwRealTransform;
 
     OouraFFTProcessor() = default;
-    explicit OouraFFTProcessor (size_t N);
+    explicit OouraFFTProcessor(size_t N);
     ~OouraFFTProcessor() override;
 
-    OouraFFTProcessor (const OouraFFTProcessor&) = delete;
-    OouraFFTProcessor& operator= (const OouraFFTProcessor&) = delete;
+    OouraFFTProcessor(const OouraFFTProcessor&) = delete;
+    OouraFFTProcessor& operator=(const OouraFFTProcessor&) = delete;
 
-    bool setSize (size_t N) override;
-    size_t getSize() const { return static_cast<size_t> (size); }
+    bool setSize(size_t N) override;
+    size_t getSize() const { return static_cast<size_t>(size); }
 
-    void forwardSplit (const double* in, double* re, double* im) override;
-    void forward (const double* in, double* out) override;
-    void forwardInPlace (double* data) override;
-    void forwardSplit (const float* in, float* re, float* im) override;
-    void forward (const float* in, float* out) override;
-    void forwardInPlace (float* data) override;
-    void inverseSplit (double* out, const double* re, const double* im) override;
-    void inverseSplit (float* out, const float* re, const float* im) override;
+    void forwardSplit(const double* in, double* re, double* im) override;
+    void forward(const double* in, double* out) override;
+    void forwardInPlace(double* data) override;
+    void forwardSplit(const float* in, float* re, float* im) override;
+    void forward(const float* in, float* out) override;
+    void forwardInPlace(float* data) override;
+    void inverseSplit(double* out, const double* re, const double* im) override;
+    void inverseSplit(float* out, const float* re, const float* im) override;
 
     /** Inverse of the interleaved layout: reads N + 2 values, writes N. */
-    void inverseInPlace (float* data);
-    void inverseInPlace (double* data);
-    void inverse (float* out, const float* in);
+    void inverseInPlace(float* data);
+    void inverseInPlace(double* data);
+    void inverse(float* out, const float* in);
 
 private:
-    template <typename T> void forwardSplitImpl (const T* in, T* re, T* im);
-    template <typename T> void forwardImpl (const T* in, T* out);
-    template <typename T> void inverseSplitImpl (T* out, const T* re, const T* im);
-    template <typename T> void inverseInterleavedImpl (T* out, const T* in);
-    template <typename T> const double* realInput (const T* in);
-    template <typename T> void realOutput (double* bins, T* out);
+    template <typename T>
+    void forwardSplitImpl(const T* in, T* re, T* im);
+    template <typename T>
+    void forwardImpl(const T* in, T* out);
+    template <typename T>
+    void inverseSplitImpl(T* out, const T* re, const T* im);
+    template <typename T>
+    void inverseInterleavedImpl(T* out, const T* in);
+    template <typename T>
+    const double* realInput(const T* in);
+    template <typename T>
+    void realOutput(double* bins, T* out);
 
     uint64_t size = 0;
     Transform transform;

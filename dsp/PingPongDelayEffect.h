@@ -20,8 +20,7 @@ class PingPongDelayEffect : public BaseMultichannelDelayEffect<T, 2>
 public:
     PingPongDelayEffect(const String& name, double minDelayMs, double maxDelayMs, float rate)
         : BaseMultichannelDelayEffect<T, 2>(name, 8, minDelayMs, maxDelayMs, rate)
-    {
-    }
+    {}
 
     ~PingPongDelayEffect() override = default;
 

@@ -28,33 +28,31 @@ template <typename T>
 class PitchAccumulator : public BufferedAccumulator<T, T>
 {
 public:
-    PitchAccumulator (int32_t methodToUse, int32_t windowSize, float sampleRate, int32_t hopSize)
-        : BufferedAccumulator<T, T> (windowSize, hopSize),
-          detector (windowSize, sampleRate),
-          method (methodToUse),
-          slotSize (std::max<int32_t> (windowSize, 0))
+    PitchAccumulator(int32_t methodToUse, int32_t windowSize, float sampleRate, int32_t hopSize)
+        : BufferedAccumulator<T, T>(windowSize, hopSize), detector(windowSize, sampleRate), method(methodToUse),
+          slotSize(std::max<int32_t>(windowSize, 0))
     {
         for (T*& slot : slots)
-            slot = allocateAlignedBuffer<T> (slotSize);
+            slot = allocateAlignedBuffer<T>(slotSize);
     }
 
     ~PitchAccumulator() override
     {
         for (T* slot : slots)
-            freeAlignedBuffer (slot);
+            freeAlignedBuffer(slot);
     }
 
     /** Reading thread: the frequency of the last window (detected here when
         a window arrived since the previous call). */
-    void getResult (T* out) override
+    void getResult(T* out) override
     {
-        std::lock_guard<std::mutex> lock (readerTurn);
-        if ((shared.load (std::memory_order_acquire) & freshBit) != 0)
+        std::lock_guard<std::mutex> lock(readerTurn);
+        if ((shared.load(std::memory_order_acquire) & freshBit) != 0)
         {
-            readSlot = shared.exchange (readSlot, std::memory_order_acq_rel) & slotMask;
+            readSlot = shared.exchange(readSlot, std::memory_order_acq_rel) & slotMask;
             const auto estimate = slotHolds[readSlot] != 0 && slots[readSlot] != nullptr
-                                      ? detector.detect (slots[readSlot], method)
-                                      : typename PitchDetector<T>::Estimate { T (0), T (0) };
+                                      ? detector.detect(slots[readSlot], method)
+                                      : typename PitchDetector<T>::Estimate{T(0), T(0)};
             result = estimate.frequency;
             resultClarity = estimate.clarity;
         }
@@ -66,17 +64,17 @@ public:
         detection. */
     T getClarity()
     {
-        std::lock_guard<std::mutex> lock (readerTurn);
+        std::lock_guard<std::mutex> lock(readerTurn);
         return resultClarity;
     }
 
     /** Audio thread: hands the window over. */
-    void processWindow (const T* window, int32_t n) override
+    void processWindow(const T* window, int32_t n) override
     {
         T* slot = slots[writeSlot];
         const bool whole = slot != nullptr && n == slotSize;
         if (whole)
-            std::copy (window, window + n, slot);
+            std::copy(window, window + n, slot);
         slotHolds[writeSlot] = whole ? 1 : 0;
         publish();
     }
@@ -95,10 +93,7 @@ private:
     // Swaps the slot just written with the shared one, marked fresh; the
     // audio thread goes on with the slot it gets back (the reader's previous
     // one, or an older unread window).
-    void publish()
-    {
-        writeSlot = shared.exchange (writeSlot | freshBit, std::memory_order_acq_rel) & slotMask;
-    }
+    void publish() { writeSlot = shared.exchange(writeSlot | freshBit, std::memory_order_acq_rel) & slotMask; }
 
     PitchDetector<T> detector;
     int32_t method;
@@ -107,11 +102,11 @@ private:
     // Whether the slot holds a window (0 after a reset); it travels with its
     // slot, so only the slot's present owner reads or writes it.
     int32_t slotHolds[3] = {};
-    int32_t writeSlot = 0;              // audio thread
-    std::atomic<int32_t> shared { 1 };  // the slot between the two, and whether it is fresh
-    int32_t readSlot = 2;               // reading thread
-    T result = T (0);                   // reading thread
-    T resultClarity = T (0);            // reading thread
+    int32_t writeSlot = 0;          // audio thread
+    std::atomic<int32_t> shared{1}; // the slot between the two, and whether it is fresh
+    int32_t readSlot = 2;           // reading thread
+    T result = T(0);                // reading thread
+    T resultClarity = T(0);         // reading thread
     std::mutex readerTurn;
 };
 } // namespace Pyrix

@@ -27,12 +27,12 @@ public:
         T clarity;   // 0 .. 1
     };
 
-    PitchDetector (int32_t windowSize, float sampleRate);
+    PitchDetector(int32_t windowSize, float sampleRate);
     virtual ~PitchDetector();
 
     /** Analyses the first n values of x. Method 2 is the normalised
         autocorrelation described above; other methods give {0, 0}. */
-    Estimate detect (const T* x, int32_t method);
+    Estimate detect(const T* x, int32_t method);
 
     int32_t getWindowSize() const { return windowSize; }
 
@@ -42,9 +42,9 @@ private:
     FftwRealTransform fft;
     float sampleRate;
     int32_t windowSize;
-    T* scratch = nullptr;      // 4n values: the FFT work area, then the autocorrelation
-    T* energyHead = nullptr;   // n/2 + 2 values: energy of the first n - k samples
-    T* energyTail = nullptr;   // n/2 + 2 values: energy of the last n - k samples
+    T* scratch = nullptr;    // 4n values: the FFT work area, then the autocorrelation
+    T* energyHead = nullptr; // n/2 + 2 values: energy of the first n - k samples
+    T* energyTail = nullptr; // n/2 + 2 values: energy of the last n - k samples
 };
 
 extern template class PitchDetector<double>;

@@ -142,7 +142,8 @@ void halfBandStageTransferFunction(const T* p, const T* q, int c, T* numerator, 
         n0 = Polynomial<T>::multiply(n0, Polynomial<T>({p[k], static_cast<T>(0), static_cast<T>(1)}));
         d0 = Polynomial<T>::multiply(d0, Polynomial<T>({static_cast<T>(1), static_cast<T>(0), p[k]}));
     }
-    Polynomial<T> n1 = Polynomial<T>::multiply(Polynomial<T>::unit(), Polynomial<T>({static_cast<T>(0), static_cast<T>(1)}));
+    Polynomial<T> n1 =
+        Polynomial<T>::multiply(Polynomial<T>::unit(), Polynomial<T>({static_cast<T>(0), static_cast<T>(1)}));
     Polynomial<T> d1 = Polynomial<T>::unit();
     for (int k = 0; k < c; ++k)
     {

@@ -51,7 +51,10 @@ inline Pair loadPair(const double* p)
     return v;
 }
 
-inline void storePair(double* p, Pair v) { std::memcpy(p, &v, sizeof(Pair)); }
+inline void storePair(double* p, Pair v)
+{
+    std::memcpy(p, &v, sizeof(Pair));
+}
 
 // The chain of N sections with its state in registers, software-pipelined:
 // at step t, section k works on pair t - k, using the output that section
@@ -160,8 +163,8 @@ void runGeneric(const double* in, double* out, std::int32_t n, bool interpolate,
         const double previousOdd = chain[2 * count + 1];
         for (std::int32_t k = 0; k < count; ++k)
         {
-            const Pair y = (x - loadPair(chain + 2 * (k + 1))) * loadPair(coefficients + 2 * k)
-                           + loadPair(chain + 2 * k);
+            const Pair y =
+                (x - loadPair(chain + 2 * (k + 1))) * loadPair(coefficients + 2 * k) + loadPair(chain + 2 * k);
             storePair(chain + 2 * k, x);
             x = y;
         }
@@ -189,8 +192,8 @@ double computeHalfbandCoefficient(int index, double k, double q, int order)
     for (long long i = 0;; ++i)
     {
         const double sign = (i % 2 == 0) ? 1.0 : -1.0;
-        const double term = sign * integerPower(q, i * (i + 1))
-                            * std::sin(static_cast<double>(2 * i + 1) * static_cast<double>(m) * pi / orderD);
+        const double term = sign * integerPower(q, i * (i + 1)) *
+                            std::sin(static_cast<double>(2 * i + 1) * static_cast<double>(m) * pi / orderD);
         num += term;
         if (std::fabs(term) <= 1e-100)
             break;
@@ -201,8 +204,8 @@ double computeHalfbandCoefficient(int index, double k, double q, int order)
     for (long long i = 1;; ++i)
     {
         const double sign = (i % 2 == 0) ? 1.0 : -1.0;
-        const double term = sign * integerPower(q, i * i)
-                            * std::cos(static_cast<double>(2 * i) * static_cast<double>(m) * pi / orderD);
+        const double term =
+            sign * integerPower(q, i * i) * std::cos(static_cast<double>(2 * i) * static_cast<double>(m) * pi / orderD);
         den += term;
         if (std::fabs(term) <= 1e-100)
             break;
@@ -264,8 +267,7 @@ PolyphaseIIR2XResampler<T, C>::PolyphaseIIR2XResampler(const T* path0Coefficient
     {
         std::vector<T> numerator(static_cast<std::size_t>(4 * c + 2));
         std::vector<T> denominator(static_cast<std::size_t>(4 * c) + 1);
-        halfBandStageTransferFunction(path0Coefficients, path1Coefficients, c, numerator.data(),
-                                      denominator.data());
+        halfBandStageTransferFunction(path0Coefficients, path1Coefficients, c, numerator.data(), denominator.data());
         const double f = 0.0001;
         const std::complex<double> zInverse = std::polar(1.0, -2.0 * pi * f);
         std::complex<double> num(0.0, 0.0);
@@ -326,8 +328,7 @@ void PolyphaseIIR2XResampler<T, C>::clearCoefficients()
 
 template <typename T, int C>
 void PolyphaseIIR2XResampler<T, C>::setBlockSize(std::int32_t)
-{
-}
+{}
 
 template <typename T, int C>
 void PolyphaseIIR2XResampler<T, C>::run(const T* in, T* out, std::int32_t n, bool interpolate, T* inputState,
@@ -338,14 +339,30 @@ void PolyphaseIIR2XResampler<T, C>::run(const T* in, T* out, std::int32_t n, boo
         return;
     switch (coefficientCount)
     {
-        case 1: runFixed<1>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 2: runFixed<2>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 3: runFixed<3>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 4: runFixed<4>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 5: runFixed<5>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 6: runFixed<6>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 7: runFixed<7>(in, out, n, interpolate, coefficients, inputState, outputState); break;
-        case 8: runFixed<8>(in, out, n, interpolate, coefficients, inputState, outputState); break;
+        case 1:
+            runFixed<1>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 2:
+            runFixed<2>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 3:
+            runFixed<3>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 4:
+            runFixed<4>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 5:
+            runFixed<5>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 6:
+            runFixed<6>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 7:
+            runFixed<7>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
+        case 8:
+            runFixed<8>(in, out, n, interpolate, coefficients, inputState, outputState);
+            break;
         default:
             runGeneric(in, out, n, interpolate, coefficients, coefficientCount, inputState, outputState, chain);
             break;

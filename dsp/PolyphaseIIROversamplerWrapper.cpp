@@ -167,8 +167,7 @@ float PolyphaseIIROversamplerWrapper<T, C>::getProcessingLatency() const
 {
     float latency = 0.0f;
     for (std::int32_t i = 0; i < stageCount && (2 << i) <= factor; ++i)
-        latency += (upsamplers.get(i)->getLatency() + downsamplers.get(i)->getLatency())
-                   / static_cast<float>(2 << i);
+        latency += (upsamplers.get(i)->getLatency() + downsamplers.get(i)->getLatency()) / static_cast<float>(2 << i);
     if (innerProcessors.size() > 0)
         latency += innerProcessors.get(0)->getLatency() / static_cast<float>(factor);
     return latency;

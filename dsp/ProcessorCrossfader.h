@@ -55,8 +55,8 @@ public:
     ProcessorCrossfader& operator=(const ProcessorCrossfader&) = delete;
 
     // Construction time: changes of this parameter are crossfaded from now on.
-    using Pair::registerParameter;
     using Pair::isRegistered;
+    using Pair::registerParameter;
 
     // Any thread. A registered parameter (while crossfading is enabled) is
     // posted for the next block, the latest value winning; any other is set
@@ -67,8 +67,8 @@ public:
             forBoth([&](P& p) { p.setParameter(index, value); });
     }
 
-    using Pair::setCrossfadeEnabled;
     using Pair::isCrossfadeEnabled;
+    using Pair::setCrossfadeEnabled;
 
     // Audio thread, start of a block: takes the posted changes (only while no
     // fade runs; otherwise they wait for the first block after it). A change
@@ -202,25 +202,25 @@ public:
 
 private:
     using Pair::activeInstance;
+    using Pair::crossfadeEnabled;
+    using Pair::curveType;
     using Pair::ensureMixCapacity;
+    using Pair::fadeLength;
+    using Pair::fadePosition;
     using Pair::fadeSamples;
+    using Pair::fadeStep;
+    using Pair::fading;
     using Pair::forBoth;
+    using Pair::mixBufferCapacity;
+    using Pair::mixBufferLeft;
+    using Pair::mixBufferRight;
+    using Pair::pendingChanges;
     using Pair::postChange;
     using Pair::rescaleFade;
     using Pair::setFadeLength;
     using Pair::setFadeTime;
     using Pair::standbyInstance;
     using Pair::swapRoles;
-    using Pair::crossfadeEnabled;
-    using Pair::curveType;
-    using Pair::fadeLength;
-    using Pair::fadePosition;
-    using Pair::fadeStep;
-    using Pair::fading;
-    using Pair::mixBufferCapacity;
-    using Pair::mixBufferLeft;
-    using Pair::mixBufferRight;
-    using Pair::pendingChanges;
 
     void swapInstances()
     {
@@ -237,7 +237,7 @@ private:
 
     void startStandbyFromActive()
     {
-        if constexpr (requires(P& a, const P& b) { a.copyFrom(b); })
+        if constexpr (requires(P & a, const P& b) { a.copyFrom(b); })
             standbyInstance().copyFrom(activeInstance());
     }
 

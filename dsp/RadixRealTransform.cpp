@@ -11,23 +11,23 @@ namespace
 {
 constexpr size_t kAlignment = 64;
 
-double* allocateDoubles (size_t count)
+double* allocateDoubles(size_t count)
 {
-    size_t bytes = count * sizeof (double);
+    size_t bytes = count * sizeof(double);
     bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-    void* p = std::aligned_alloc (kAlignment, bytes == 0 ? kAlignment : bytes);
+    void* p = std::aligned_alloc(kAlignment, bytes == 0 ? kAlignment : bytes);
     if (p != nullptr)
-        std::memset (p, 0, bytes == 0 ? kAlignment : bytes);
-    return static_cast<double*> (p);
+        std::memset(p, 0, bytes == 0 ? kAlignment : bytes);
+    return static_cast<double*>(p);
 }
 
-bool isPowerOfTwoOfAtLeastFour (size_t n)
+bool isPowerOfTwoOfAtLeastFour(size_t n)
 {
     return n >= 4 && (n & (n - 1)) == 0;
 }
 
 /** One radix-4 Stockham stage: length L sub-transforms at stride s, from x to y. */
-void radix4Stage (size_t L, size_t s, const double* x, double* y, const double* tw)
+void radix4Stage(size_t L, size_t s, const double* x, double* y, const double* tw)
 {
     const size_t q = L / 4;
 
@@ -55,10 +55,14 @@ void radix4Stage (size_t L, size_t s, const double* x, double* y, const double* 
                 const double bpdR = b[k] + d[k], bpdI = b[k + 1] + d[k + 1];
                 // -j (b - d): multiplying by -j swaps the parts and negates the new imaginary part
                 const double bmdR = b[k] - d[k], bmdI = b[k + 1] - d[k + 1];
-                y0[k] = apcR + bpdR;     y0[k + 1] = apcI + bpdI;
-                y1[k] = amcR + bmdI;     y1[k + 1] = amcI - bmdR;
-                y2[k] = apcR - bpdR;     y2[k + 1] = apcI - bpdI;
-                y3[k] = amcR - bmdI;     y3[k + 1] = amcI + bmdR;
+                y0[k] = apcR + bpdR;
+                y0[k + 1] = apcI + bpdI;
+                y1[k] = amcR + bmdI;
+                y1[k + 1] = amcI - bmdR;
+                y2[k] = apcR - bpdR;
+                y2[k + 1] = apcI - bpdI;
+                y3[k] = amcR - bmdI;
+                y3[k + 1] = amcI + bmdR;
             }
             continue;
         }
@@ -87,7 +91,7 @@ void radix4Stage (size_t L, size_t s, const double* x, double* y, const double* 
 }
 
 /** The final radix-2 stage (length-2 sub-transforms at stride s). */
-void radix2Stage (size_t s, const double* x, double* y)
+void radix2Stage(size_t s, const double* x, double* y)
 {
     const double* a = x;
     const double* b = x + 2 * s;
@@ -109,22 +113,22 @@ RadixRealTransform::~RadixRealTransform()
 
 void RadixRealTransform::release()
 {
-    std::free (buffer);
-    std::free (scratch);
-    std::free (stageTwiddles);
-    std::free (splitTwiddles);
+    std::free(buffer);
+    std::free(scratch);
+    std::free(stageTwiddles);
+    std::free(splitTwiddles);
     buffer = scratch = stageTwiddles = splitTwiddles = nullptr;
     size = 0;
 }
 
-bool RadixRealTransform::setSize (size_t n)
+bool RadixRealTransform::setSize(size_t n)
 {
     if (n == size && buffer != nullptr)
         return true;
 
     release();
 
-    if (! isPowerOfTwoOfAtLeastFour (n))
+    if (!isPowerOfTwoOfAtLeastFour(n))
         return false;
 
     const size_t m = n / 2; // complex points
@@ -134,10 +138,10 @@ bool RadixRealTransform::setSize (size_t n)
     for (size_t L = m; L >= 4; L /= 4)
         twiddleCount += 6 * (L / 4);
 
-    buffer = allocateDoubles (n);
-    scratch = allocateDoubles (n);
-    stageTwiddles = allocateDoubles (twiddleCount);
-    splitTwiddles = allocateDoubles (2 * (n / 4 + 1));
+    buffer = allocateDoubles(n);
+    scratch = allocateDoubles(n);
+    stageTwiddles = allocateDoubles(twiddleCount);
+    splitTwiddles = allocateDoubles(2 * (n / 4 + 1));
 
     if (buffer == nullptr || scratch == nullptr || stageTwiddles == nullptr || splitTwiddles == nullptr)
     {
@@ -154,9 +158,9 @@ bool RadixRealTransform::setSize (size_t n)
         {
             for (size_t r = 1; r <= 3; ++r)
             {
-                const double angle = twoPi * static_cast<double> (r * p) / static_cast<double> (L);
-                tw[6 * p + 2 * (r - 1)] = std::cos (angle);
-                tw[6 * p + 2 * (r - 1) + 1] = -std::sin (angle);
+                const double angle = twoPi * static_cast<double>(r * p) / static_cast<double>(L);
+                tw[6 * p + 2 * (r - 1)] = std::cos(angle);
+                tw[6 * p + 2 * (r - 1) + 1] = -std::sin(angle);
             }
         }
         tw += 6 * q;
@@ -164,9 +168,9 @@ bool RadixRealTransform::setSize (size_t n)
 
     for (size_t k = 0; k <= n / 4; ++k)
     {
-        const double angle = twoPi * static_cast<double> (k) / static_cast<double> (n);
-        splitTwiddles[2 * k] = std::cos (angle);
-        splitTwiddles[2 * k + 1] = std::sin (angle);
+        const double angle = twoPi * static_cast<double>(k) / static_cast<double>(n);
+        splitTwiddles[2 * k] = std::cos(angle);
+        splitTwiddles[2 * k + 1] = std::sin(angle);
     }
 
     size = n;
@@ -184,7 +188,7 @@ double* RadixRealTransform::complexForward()
 
     for (; L >= 4; L /= 4, s *= 4)
     {
-        radix4Stage (L, s, src, dst, tw);
+        radix4Stage(L, s, src, dst, tw);
         tw += 6 * (L / 4);
         double* t = src;
         src = dst;
@@ -193,7 +197,7 @@ double* RadixRealTransform::complexForward()
 
     if (L == 2)
     {
-        radix2Stage (s, src, dst);
+        radix2Stage(s, src, dst);
         src = dst;
     }
 

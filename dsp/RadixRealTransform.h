@@ -18,10 +18,10 @@ public:
     RadixRealTransform() = default;
     ~RadixRealTransform() override;
 
-    RadixRealTransform (const RadixRealTransform&) = delete;
-    RadixRealTransform& operator= (const RadixRealTransform&) = delete;
+    RadixRealTransform(const RadixRealTransform&) = delete;
+    RadixRealTransform& operator=(const RadixRealTransform&) = delete;
 
-    bool setSize (size_t n) override;
+    bool setSize(size_t n) override;
     size_t getSize() const override { return size; }
     double* data() override { return buffer; }
 
@@ -36,9 +36,9 @@ private:
     double* complexForward();
 
     size_t size = 0;
-    double* buffer = nullptr;          // size doubles: the data, or size/2 complex values
-    double* scratch = nullptr;         // size doubles: the other half of the ping-pong
-    double* stageTwiddles = nullptr;   // w^p, w^2p, w^3p per radix-4 stage, interleaved complex
-    double* splitTwiddles = nullptr;   // cos and sin of 2 pi k / size for k = 0 .. size/4
+    double* buffer = nullptr;        // size doubles: the data, or size/2 complex values
+    double* scratch = nullptr;       // size doubles: the other half of the ping-pong
+    double* stageTwiddles = nullptr; // w^p, w^2p, w^3p per radix-4 stage, interleaved complex
+    double* splitTwiddles = nullptr; // cos and sin of 2 pi k / size for k = 0 .. size/4
 };
 } // namespace Pyrix

@@ -28,7 +28,7 @@ public:
     /** Prepares the transform for n points. Returns false (and leaves the
         transform empty, size 0) when n is not a power of two of at least 4 or
         memory runs out. */
-    virtual bool setSize (size_t n) = 0;
+    virtual bool setSize(size_t n) = 0;
 
     /** The prepared size, 0 while empty. */
     virtual size_t getSize() const = 0;

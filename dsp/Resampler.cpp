@@ -28,13 +28,12 @@ double precisionForAttenuation(double attenuationDb)
 }
 } // namespace
 
-Resampler::Resampler(double srcRate, double dstRate, int maxInputLen, double transitionBand,
-                     double stopBandAttenuation)
+Resampler::Resampler(double srcRate, double dstRate, int maxInputLen, double transitionBand, double stopBandAttenuation)
     : sourceRate(srcRate), destinationRate(dstRate), maxInputLength(maxInputLen > 0 ? maxInputLen : 0),
       passbandEnd(1.0 - transitionBand / 100.0), precisionBits(precisionForAttenuation(stopBandAttenuation))
 {
-    valid = std::isfinite(srcRate) && std::isfinite(dstRate) && srcRate > 0.0 && dstRate > 0.0
-            && std::isfinite(passbandEnd) && passbandEnd > 0.5 && passbandEnd < 1.0;
+    valid = std::isfinite(srcRate) && std::isfinite(dstRate) && srcRate > 0.0 && dstRate > 0.0 &&
+            std::isfinite(passbandEnd) && passbandEnd > 0.5 && passbandEnd < 1.0;
 }
 
 int Resampler::getMaxOutputLength() const
@@ -109,8 +108,8 @@ int Resampler::convert(const T* input, int inputLength, T* output, int outputLen
         {
             if (silenceFed > silenceBound)
                 break;
-            error = soxr_process(stream, silence, silenceChunk, &consumed, output + written, wanted - written,
-                                 &produced);
+            error =
+                soxr_process(stream, silence, silenceChunk, &consumed, output + written, wanted - written, &produced);
             silenceFed += static_cast<double>(consumed);
         }
         written += produced;

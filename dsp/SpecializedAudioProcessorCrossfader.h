@@ -22,9 +22,8 @@ namespace Pyrix
 {
 
 template <typename T>
-class SpecializedAudioProcessorCrossfader
-    : public ProgrammableSpecializedAudioProcessor<T>,
-      public CrossfadeInstancePair<ProgrammableSpecializedAudioProcessor<T>, T>
+class SpecializedAudioProcessorCrossfader : public ProgrammableSpecializedAudioProcessor<T>,
+                                            public CrossfadeInstancePair<ProgrammableSpecializedAudioProcessor<T>, T>
 {
 public:
     using Processor = ProgrammableSpecializedAudioProcessor<T>;
@@ -65,8 +64,8 @@ public:
     }
 
     // Construction time: changes of this parameter are crossfaded from now on.
-    using Pair::registerParameter;
     using Pair::isRegistered;
+    using Pair::registerParameter;
 
     using Pair::setCrossfadeEnabled;
 
@@ -156,10 +155,7 @@ public:
         fadePosition = 0;
     }
 
-    bool supportsChannelMode(std::int32_t mode) const override
-    {
-        return activeInstance().supportsChannelMode(mode);
-    }
+    bool supportsChannelMode(std::int32_t mode) const override { return activeInstance().supportsChannelMode(mode); }
 
     void tempoChanged(float bpm) override
     {
@@ -181,47 +177,47 @@ public:
         forBoth([&](Processor& p) { p.setChannelMode(mode); });
     }
 
-    using AudioProcessor::renderMono;
-    using AudioProcessor::renderMonoToStereo;
-    using AudioProcessor::renderMonoToDual;
-    using AudioProcessor::renderStereo;
     using AudioProcessor::renderDualMono;
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToDual;
+    using AudioProcessor::renderMonoToStereo;
+    using AudioProcessor::renderStereo;
 
     void renderMono(const T* in, T* out, std::int32_t n) override
     {
-        render(n, 1, [&](Processor& p, int at, T* o0, T*, int len) { p.processMono(in + at, o0, len); },
-               [&](int at) { return std::pair<T*, T*>(out + at, nullptr); });
+        render(
+            n, 1, [&](Processor& p, int at, T* o0, T*, int len) { p.processMono(in + at, o0, len); },
+            [&](int at) { return std::pair<T*, T*>(out + at, nullptr); });
     }
 
     void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
     {
-        render(n, 2,
-               [&](Processor& p, int at, T* o0, T* o1, int len) { p.processMonoToStereo(in + at, o0, o1, len); },
-               [&](int at) { return std::pair<T*, T*>(outL + at, outR + at); });
+        render(
+            n, 2, [&](Processor& p, int at, T* o0, T* o1, int len) { p.processMonoToStereo(in + at, o0, o1, len); },
+            [&](int at) { return std::pair<T*, T*>(outL + at, outR + at); });
     }
 
     void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n) override
     {
-        render(n, 2, [&](Processor& p, int at, T* o0, T* o1, int len) { p.processMonoToDual(in + at, o0, o1, len); },
-               [&](int at) { return std::pair<T*, T*>(out1 + at, out2 + at); });
+        render(
+            n, 2, [&](Processor& p, int at, T* o0, T* o1, int len) { p.processMonoToDual(in + at, o0, o1, len); },
+            [&](int at) { return std::pair<T*, T*>(out1 + at, out2 + at); });
     }
 
     void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
     {
-        render(n, 2,
-               [&](Processor& p, int at, T* o0, T* o1, int len) {
-                   p.processStereo(inL + at, inR + at, o0, o1, len);
-               },
-               [&](int at) { return std::pair<T*, T*>(outL + at, outR + at); });
+        render(
+            n, 2,
+            [&](Processor& p, int at, T* o0, T* o1, int len) { p.processStereo(inL + at, inR + at, o0, o1, len); },
+            [&](int at) { return std::pair<T*, T*>(outL + at, outR + at); });
     }
 
     void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n) override
     {
-        render(n, 2,
-               [&](Processor& p, int at, T* o0, T* o1, int len) {
-                   p.processDualMono(in1 + at, in2 + at, o0, o1, len);
-               },
-               [&](int at) { return std::pair<T*, T*>(out1 + at, out2 + at); });
+        render(
+            n, 2,
+            [&](Processor& p, int at, T* o0, T* o1, int len) { p.processDualMono(in1 + at, in2 + at, o0, o1, len); },
+            [&](int at) { return std::pair<T*, T*>(out1 + at, out2 + at); });
     }
 
     // Component hooks.
@@ -263,25 +259,25 @@ public:
 
 private:
     using Pair::activeInstance;
-    using Pair::ensureMixCapacity;
-    using Pair::forBoth;
-    using Pair::postChange;
-    using Pair::rescaleFade;
-    using Pair::setFadeTime;
-    using Pair::standbyInstance;
-    using Pair::swapRoles;
     using Pair::activeSlot;
     using Pair::crossfadeEnabled;
     using Pair::curveType;
+    using Pair::ensureMixCapacity;
     using Pair::fadeLength;
     using Pair::fadePosition;
     using Pair::fadeStep;
     using Pair::fading;
+    using Pair::forBoth;
     using Pair::instances;
     using Pair::mixBufferCapacity;
     using Pair::mixBufferLeft;
     using Pair::mixBufferRight;
     using Pair::pendingChanges;
+    using Pair::postChange;
+    using Pair::rescaleFade;
+    using Pair::setFadeTime;
+    using Pair::standbyInstance;
+    using Pair::swapRoles;
 
     void swapProcessors()
     {

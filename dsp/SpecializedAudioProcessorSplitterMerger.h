@@ -147,45 +147,75 @@ public:
         forEachInner([bpm](SpecializedAudioProcessor<T>& p) { p.setTempo(bpm); });
     }
 
-    using AudioProcessor::renderMono;
-    using AudioProcessor::renderMonoToStereo;
-    using AudioProcessor::renderMonoToDual;
-    using AudioProcessor::renderStereo;
     using AudioProcessor::renderDualMono;
+    using AudioProcessor::renderMono;
+    using AudioProcessor::renderMonoToDual;
+    using AudioProcessor::renderMonoToStereo;
+    using AudioProcessor::renderStereo;
 
     void renderMono(const T* in, T* out, std::int32_t n) override
     {
-        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
-            p.processMono(in + offset, o[0], len);
-        }, [&](int offset) { return std::array<T*, 2>{out + offset, nullptr}; }, 1);
+        render(
+            n,
+            [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+                p.processMono(in + offset, o[0], len);
+            },
+            [&](int offset) {
+                return std::array<T*, 2>{out + offset, nullptr};
+            },
+            1);
     }
 
     void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
     {
-        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
-            p.processMonoToStereo(in + offset, o[0], o[1], len);
-        }, [&](int offset) { return std::array<T*, 2>{outL + offset, outR + offset}; }, 2);
+        render(
+            n,
+            [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+                p.processMonoToStereo(in + offset, o[0], o[1], len);
+            },
+            [&](int offset) {
+                return std::array<T*, 2>{outL + offset, outR + offset};
+            },
+            2);
     }
 
     void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n) override
     {
-        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
-            p.processMonoToDual(in + offset, o[0], o[1], len);
-        }, [&](int offset) { return std::array<T*, 2>{out1 + offset, out2 + offset}; }, 2);
+        render(
+            n,
+            [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+                p.processMonoToDual(in + offset, o[0], o[1], len);
+            },
+            [&](int offset) {
+                return std::array<T*, 2>{out1 + offset, out2 + offset};
+            },
+            2);
     }
 
     void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
     {
-        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
-            p.processStereo(inL + offset, inR + offset, o[0], o[1], len);
-        }, [&](int offset) { return std::array<T*, 2>{outL + offset, outR + offset}; }, 2);
+        render(
+            n,
+            [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+                p.processStereo(inL + offset, inR + offset, o[0], o[1], len);
+            },
+            [&](int offset) {
+                return std::array<T*, 2>{outL + offset, outR + offset};
+            },
+            2);
     }
 
     void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n) override
     {
-        render(n, [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
-            p.processDualMono(in1 + offset, in2 + offset, o[0], o[1], len);
-        }, [&](int offset) { return std::array<T*, 2>{out1 + offset, out2 + offset}; }, 2);
+        render(
+            n,
+            [&](SpecializedAudioProcessor<T>& p, int offset, T* const* o, int len) {
+                p.processDualMono(in1 + offset, in2 + offset, o[0], o[1], len);
+            },
+            [&](int offset) {
+                return std::array<T*, 2>{out1 + offset, out2 + offset};
+            },
+            2);
     }
 
 private:

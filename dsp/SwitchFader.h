@@ -84,9 +84,9 @@ public:
     template <typename S>
     void processMonoToStereo(AudioProcessor& p, const S* in, S* outL, S* outR, std::int32_t n)
     {
-        run(p.getEffectiveState(), n, [&](std::int32_t at, std::int32_t count) {
-                p.processMonoToStereo(in + at, outL + at, outR + at, count);
-            },
+        run(
+            p.getEffectiveState(), n,
+            [&](std::int32_t at, std::int32_t count) { p.processMonoToStereo(in + at, outL + at, outR + at, count); },
             [&](std::int32_t at, std::int32_t count) {
                 T* x = buffers[0];
                 T* yL = buffers[2];
@@ -108,7 +108,9 @@ public:
     template <typename S>
     void processStereo(AudioProcessor& p, const S* inL, const S* inR, S* outL, S* outR, std::int32_t n)
     {
-        run(p.getEffectiveState(), n, [&](std::int32_t at, std::int32_t count) {
+        run(
+            p.getEffectiveState(), n,
+            [&](std::int32_t at, std::int32_t count) {
                 p.processStereo(inL + at, inR + at, outL + at, outR + at, count);
             },
             [&](std::int32_t at, std::int32_t count) {
@@ -143,7 +145,8 @@ private:
     template <typename S, typename Render, typename Plain>
     void fadeMono(std::int32_t state, const S* in, S* out, std::int32_t n, Render& render, Plain& plain)
     {
-        run(state, n, [&](std::int32_t at, std::int32_t count) { plain(in + at, out + at, count); },
+        run(
+            state, n, [&](std::int32_t at, std::int32_t count) { plain(in + at, out + at, count); },
             [&](std::int32_t at, std::int32_t count) {
                 T* x = buffers[0];
                 T* y = buffers[2];
@@ -181,8 +184,8 @@ private:
         }
         direction = on ? 1 : -1;
         std::int32_t done = 0;
-        const std::int32_t capacity = std::min<std::int32_t>(buffers.getCapacity(),
-                                                             static_cast<std::int32_t>(weights.size()));
+        const std::int32_t capacity =
+            std::min<std::int32_t>(buffers.getCapacity(), static_cast<std::int32_t>(weights.size()));
         while (done < n && (on ? position < length : position > 0) && capacity > 0)
         {
             const std::int32_t left = on ? length - position : position;

@@ -75,8 +75,7 @@ void copySamples(T* out, const T* in, std::int32_t n)
 
 template <typename T, int A, int B>
 Zenit<T, A, B>::ConvolverRecord::ConvolverRecord() : active(new Convolver())
-{
-}
+{}
 
 template <typename T, int A, int B>
 Zenit<T, A, B>::ConvolverRecord::~ConvolverRecord()
@@ -200,10 +199,12 @@ Result Zenit<T, A, B>::validateMetadata(const String& key, const Variant& value)
         return Result(false, String("File: ") + path + " is empty");
     switch (checkSamples(samples, audio.getNumSamples()))
     {
-        case SampleCheck::silent: return Result(false, String("File: ") + path + " holds only silence");
+        case SampleCheck::silent:
+            return Result(false, String("File: ") + path + " holds only silence");
         case SampleCheck::notFinite:
             return Result(false, String("File: ") + path + " holds samples that are not finite numbers");
-        case SampleCheck::usable: break;
+        case SampleCheck::usable:
+            break;
     }
     return Result(true, String("OK"));
 }
@@ -235,8 +236,8 @@ void Zenit<T, A, B>::loadResponse(const Variant& value)
     }
     const File file(value.getString());
     AudioFile audio;
-    if (audio.load(file.getPath(), 0, maxResponseFrames, false) != AudioFile::ok || audio.getNumChannels() <= 0
-        || audio.getNumSamples() <= 0)
+    if (audio.load(file.getPath(), 0, maxResponseFrames, false) != AudioFile::ok || audio.getNumChannels() <= 0 ||
+        audio.getNumSamples() <= 0)
     {
         loadUnitImpulse();
         return;
@@ -407,7 +408,8 @@ void Zenit<T, A, B>::parameterChanged(int index, float value)
             slotSoloed[0] = value >= 0.5f;
             updateProcessingState();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -534,10 +536,18 @@ void Zenit<T, A, B>::renderLive(int mode, const T* in1, const T* in2, T* out1, T
             copySamples(x2, in2 + done, count);
         switch (mode)
         {
-            case ChannelMode::Mono: chain.processMono(x1, y1, count); break;
-            case ChannelMode::MonoToStereo: chain.processMonoToStereo(x1, y1, y2, count); break;
-            case ChannelMode::Stereo: chain.processStereo(x1, x2, y1, y2, count); break;
-            default: chain.processDualMono(x1, x2, y1, y2, count); break;
+            case ChannelMode::Mono:
+                chain.processMono(x1, y1, count);
+                break;
+            case ChannelMode::MonoToStereo:
+                chain.processMonoToStereo(x1, y1, y2, count);
+                break;
+            case ChannelMode::Stereo:
+                chain.processStereo(x1, x2, y1, y2, count);
+                break;
+            default:
+                chain.processDualMono(x1, x2, y1, y2, count);
+                break;
         }
         for (std::int32_t i = 0; i < count; ++i)
             out1[done + i] = static_cast<T>(gain * y1[i]);

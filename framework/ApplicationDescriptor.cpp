@@ -194,8 +194,8 @@ void ApplicationDescriptor::rebuildBundleId()
 {
     const String vendorText = vendor.isNull() ? String("") : vendor;
     const String nameText = name.isNull() ? String("") : name;
-    bundleId = String("com.").concat(vendorText).concat(".").concat(nameText).replace(String(" "), String(""))
-                   .toLowerCase();
+    bundleId =
+        String("com.").concat(vendorText).concat(".").concat(nameText).replace(String(" "), String("")).toLowerCase();
 }
 
 void ApplicationDescriptor::rebuildFullName()
@@ -209,14 +209,14 @@ void ApplicationDescriptor::rebuildVersionStrings()
     const std::int32_t n = versionNumber;
     if (wideVersionFormat)
     {
-        versionString = number(n / 10000).concat(".").concat(number((n % 10000) / 100)).concat(".").concat(
-            number(n % 100));
+        versionString =
+            number(n / 10000).concat(".").concat(number((n % 10000) / 100)).concat(".").concat(number(n % 100));
         fourPartVersionString = versionString.concat(".").concat(number(0));
     }
     else
     {
-        versionString = number(n / 1000).concat(".").concat(number((n % 1000) / 100)).concat(".").concat(
-            number((n % 100) / 10));
+        versionString =
+            number(n / 1000).concat(".").concat(number((n % 1000) / 100)).concat(".").concat(number((n % 100) / 10));
         fourPartVersionString = versionString.concat(".").concat(number(n % 10));
     }
 }

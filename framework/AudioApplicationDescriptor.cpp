@@ -4,8 +4,7 @@ namespace Pyrix
 {
 AudioApplicationDescriptor::AudioApplicationDescriptor(std::int32_t wideVersionFormat_)
     : ApplicationDescriptor(wideVersionFormat_)
-{
-}
+{}
 
 std::int32_t AudioApplicationDescriptor::getSettingA() const
 {

@@ -3,8 +3,7 @@
 namespace Pyrix
 {
 AudioComponent::AudioComponent(float rate) : sampleRate(rate)
-{
-}
+{}
 
 void AudioComponent::setSampleRate(float rate)
 {
@@ -51,26 +50,20 @@ Result AudioComponent::validateBlockSize(std::int32_t)
 }
 
 void AudioComponent::sampleRateChanged(float, float)
-{
-}
+{}
 
 void AudioComponent::prepareSampleRate(float)
-{
-}
+{}
 
 void AudioComponent::blockSizeChanged(std::int32_t, std::int32_t)
-{
-}
+{}
 
 void AudioComponent::prepareBlockSize(std::int32_t)
-{
-}
+{}
 
 void AudioComponent::resetState()
-{
-}
+{}
 
 void AudioComponent::releaseState()
-{
-}
+{}
 }

@@ -96,8 +96,8 @@ void multichannelMonoToDual(AudioProcessor& p, const T* const* inputs, T* const*
 }
 
 template <typename T>
-void multichannelMonoToStereo(AudioProcessor& p, const T* const* inputs, T* const* outputs, std::int32_t,
-                              std::int32_t, std::int32_t n)
+void multichannelMonoToStereo(AudioProcessor& p, const T* const* inputs, T* const* outputs, std::int32_t, std::int32_t,
+                              std::int32_t n)
 {
     p.processMonoToStereo(inputs[p.getInputChannel()], outputs[0], outputs[1], n);
 }
@@ -146,45 +146,45 @@ void AudioProcessor::setStateRoutines(std::int32_t state)
     const auto relaxed = std::memory_order_relaxed;
     switch (state)
     {
-    case ProcessingState::Active:
-        r.mono.store(&monoEntry<T, &AudioProcessor::renderMono>, relaxed);
-        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::renderMonoToDual>, relaxed);
-        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::renderMonoToStereo>, relaxed);
-        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::renderStereo>, relaxed);
-        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::renderDualMono>, relaxed);
-        break;
-    case ProcessingState::Bypassed:
-        r.mono.store(&monoEntry<T, &AudioProcessor::bypassMono>, relaxed);
-        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::bypassMonoToDual>, relaxed);
-        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::bypassMonoToStereo>, relaxed);
-        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::bypassStereo>, relaxed);
-        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::bypassDualMono>, relaxed);
-        r.multichannel.store(&multichannelCopy<T>, relaxed);
-        break;
-    case ProcessingState::Muted:
-        r.mono.store(&monoEntry<T, &AudioProcessor::muteMono>, relaxed);
-        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::muteMonoToDual>, relaxed);
-        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::muteMonoToStereo>, relaxed);
-        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::muteStereo>, relaxed);
-        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::muteDualMono>, relaxed);
-        r.multichannel.store(&multichannelClear<T>, relaxed);
-        break;
-    case ProcessingState::MutedRunIn:
-        r.mono.store(&monoEntry<T, &AudioProcessor::runInMono>, relaxed);
-        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::runInMonoToDual>, relaxed);
-        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::runInMonoToStereo>, relaxed);
-        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::runInStereo>, relaxed);
-        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::runInDualMono>, relaxed);
-        break;
-    case ProcessingState::BypassWithTail:
-        r.mono.store(&monoEntry<T, &AudioProcessor::tailMono>, relaxed);
-        r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::tailMonoToDual>, relaxed);
-        r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::tailMonoToStereo>, relaxed);
-        r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::tailStereo>, relaxed);
-        r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::tailDualMono>, relaxed);
-        break;
-    default:
-        break;
+        case ProcessingState::Active:
+            r.mono.store(&monoEntry<T, &AudioProcessor::renderMono>, relaxed);
+            r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::renderMonoToDual>, relaxed);
+            r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::renderMonoToStereo>, relaxed);
+            r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::renderStereo>, relaxed);
+            r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::renderDualMono>, relaxed);
+            break;
+        case ProcessingState::Bypassed:
+            r.mono.store(&monoEntry<T, &AudioProcessor::bypassMono>, relaxed);
+            r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::bypassMonoToDual>, relaxed);
+            r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::bypassMonoToStereo>, relaxed);
+            r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::bypassStereo>, relaxed);
+            r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::bypassDualMono>, relaxed);
+            r.multichannel.store(&multichannelCopy<T>, relaxed);
+            break;
+        case ProcessingState::Muted:
+            r.mono.store(&monoEntry<T, &AudioProcessor::muteMono>, relaxed);
+            r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::muteMonoToDual>, relaxed);
+            r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::muteMonoToStereo>, relaxed);
+            r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::muteStereo>, relaxed);
+            r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::muteDualMono>, relaxed);
+            r.multichannel.store(&multichannelClear<T>, relaxed);
+            break;
+        case ProcessingState::MutedRunIn:
+            r.mono.store(&monoEntry<T, &AudioProcessor::runInMono>, relaxed);
+            r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::runInMonoToDual>, relaxed);
+            r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::runInMonoToStereo>, relaxed);
+            r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::runInStereo>, relaxed);
+            r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::runInDualMono>, relaxed);
+            break;
+        case ProcessingState::BypassWithTail:
+            r.mono.store(&monoEntry<T, &AudioProcessor::tailMono>, relaxed);
+            r.monoToDual.store(&oneToTwoEntry<T, &AudioProcessor::tailMonoToDual>, relaxed);
+            r.monoToStereo.store(&oneToTwoEntry<T, &AudioProcessor::tailMonoToStereo>, relaxed);
+            r.stereo.store(&twoToTwoEntry<T, &AudioProcessor::tailStereo>, relaxed);
+            r.dualMono.store(&twoToTwoEntry<T, &AudioProcessor::tailDualMono>, relaxed);
+            break;
+        default:
+            break;
     }
 }
 
@@ -194,23 +194,23 @@ void AudioProcessor::setChannelRoutine(std::int32_t mode)
     typename Routines<T>::Multichannel routine = &multichannelClear<T>;
     switch (mode)
     {
-    case ChannelMode::Mono:
-        routine = &multichannelMono<T>;
-        break;
-    case ChannelMode::MonoToDual:
-        routine = &multichannelMonoToDual<T>;
-        break;
-    case ChannelMode::MonoToStereo:
-        routine = &multichannelMonoToStereo<T>;
-        break;
-    case ChannelMode::Stereo:
-        routine = &multichannelStereo<T>;
-        break;
-    case ChannelMode::DualMono:
-        routine = &multichannelDualMono<T>;
-        break;
-    default:
-        break;
+        case ChannelMode::Mono:
+            routine = &multichannelMono<T>;
+            break;
+        case ChannelMode::MonoToDual:
+            routine = &multichannelMonoToDual<T>;
+            break;
+        case ChannelMode::MonoToStereo:
+            routine = &multichannelMonoToStereo<T>;
+            break;
+        case ChannelMode::Stereo:
+            routine = &multichannelStereo<T>;
+            break;
+        case ChannelMode::DualMono:
+            routine = &multichannelDualMono<T>;
+            break;
+        default:
+            break;
     }
     routinesFor<T>().multichannel.store(routine, std::memory_order_relaxed);
 }
@@ -316,16 +316,16 @@ bool AudioProcessor::supportsChannelMode(std::int32_t mode) const
         return false;
     switch (mode)
     {
-    case ChannelMode::Mono:
-        return true;
-    case ChannelMode::MonoToDual:
-    case ChannelMode::MonoToStereo:
-        return numOutputs > 1;
-    case ChannelMode::Stereo:
-    case ChannelMode::DualMono:
-        return numInputs >= 2 && numOutputs >= 2;
-    default:
-        return false;
+        case ChannelMode::Mono:
+            return true;
+        case ChannelMode::MonoToDual:
+        case ChannelMode::MonoToStereo:
+            return numOutputs > 1;
+        case ChannelMode::Stereo:
+        case ChannelMode::DualMono:
+            return numInputs >= 2 && numOutputs >= 2;
+        default:
+            return false;
     }
 }
 
@@ -348,148 +348,161 @@ float AudioProcessor::getBypassLatency() const
 }
 
 void AudioProcessor::tempoChanged(float)
-{
-}
+{}
 
 void AudioProcessor::masterStateChanging(std::int32_t, bool)
-{
-}
+{}
 
 void AudioProcessor::masterStateChanged(std::int32_t)
-{
-}
+{}
 
 void AudioProcessor::processingStateChanging(std::int32_t)
-{
-}
+{}
 
 void AudioProcessor::processingStateChanged(std::int32_t)
-{
-}
+{}
 
 void AudioProcessor::channelModeChanged(std::int32_t)
-{
-}
+{}
 
 void AudioProcessor::ensureInputBuffers(std::int32_t)
-{
-}
+{}
 
 void AudioProcessor::ensureOutputBuffers(std::int32_t)
-{
-}
+{}
 
 // The float and the double path, defined once for a sample type T.
 // Public entries: one indirect call through the routine table.
-#define PYRIX_DEFINE_AUDIO_PROCESSOR_PATH(T)                                                                        \
-    void AudioProcessor::processChannels(const T* const* inputs, T* const* outputs, std::int32_t numIn,           \
-                                         std::int32_t numOut, std::int32_t n)                                     \
-    {                                                                                                              \
-        routinesFor<T>().multichannel.load(std::memory_order_relaxed)(*this, inputs, outputs, numIn, numOut, n);   \
-    }                                                                                                              \
-    void AudioProcessor::processMono(const T* in, T* out, std::int32_t n)                                          \
-    {                                                                                                              \
-        routinesFor<T>().mono.load(std::memory_order_relaxed)(*this, in, out, n);                                  \
-    }                                                                                                              \
-    void AudioProcessor::processMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                          \
-    {                                                                                                              \
-        routinesFor<T>().monoToDual.load(std::memory_order_relaxed)(*this, in, out1, out2, n);                     \
-    }                                                                                                              \
-    void AudioProcessor::processMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n)                        \
-    {                                                                                                              \
-        routinesFor<T>().monoToStereo.load(std::memory_order_relaxed)(*this, in, outL, outR, n);                   \
-    }                                                                                                              \
-    void AudioProcessor::processStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)               \
-    {                                                                                                              \
-        routinesFor<T>().stereo.load(std::memory_order_relaxed)(*this, inL, inR, outL, outR, n);                   \
-    }                                                                                                              \
-    void AudioProcessor::processDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)             \
-    {                                                                                                              \
-        routinesFor<T>().dualMono.load(std::memory_order_relaxed)(*this, in1, in2, out1, out2, n);                 \
-    }                                                                                                              \
-    /* Base render routines. */                                                                                    \
-    void AudioProcessor::renderMono(const T*, T*, std::int32_t) {}                                                 \
-    void AudioProcessor::renderMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                         \
-    {                                                                                                              \
-        renderMono(in, out1, n);                                                                                   \
-        copySamples<T>(out1, out2, n);                                                                             \
-    }                                                                                                              \
-    void AudioProcessor::renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                           \
-    {                                                                                                              \
-        renderMono(in, out1, n);                                                                                   \
-        copySamples<T>(out1, out2, n);                                                                             \
-    }                                                                                                              \
-    void AudioProcessor::renderStereo(const T*, const T*, T*, T*, std::int32_t) {}                                 \
-    void AudioProcessor::renderDualMono(const T*, const T*, T*, T*, std::int32_t) {}                               \
-    /* Muted routines. */                                                                                          \
-    void AudioProcessor::muteMono(const T*, T* out, std::int32_t n) { clearSamples(out, n); }                      \
-    void AudioProcessor::muteMonoToDual(const T*, T* out1, T* out2, std::int32_t n) { clearTwo(out1, out2, n); }   \
-    void AudioProcessor::muteMonoToStereo(const T*, T* out1, T* out2, std::int32_t n) { clearTwo(out1, out2, n); } \
-    void AudioProcessor::muteStereo(const T*, const T*, T* out1, T* out2, std::int32_t n)                          \
-    {                                                                                                              \
-        clearTwo(out1, out2, n);                                                                                   \
-    }                                                                                                              \
-    void AudioProcessor::muteDualMono(const T*, const T*, T* out1, T* out2, std::int32_t n)                        \
-    {                                                                                                              \
-        clearTwo(out1, out2, n);                                                                                   \
-    }                                                                                                              \
-    /* Run-in routines. */                                                                                         \
-    void AudioProcessor::runInMono(const T* in, T* out, std::int32_t n) { runInMonoImpl(in, out, n); }             \
-    void AudioProcessor::runInMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                            \
-    {                                                                                                              \
-        runInOneToTwoImpl(in, out1, out2, n, false);                                                               \
-    }                                                                                                              \
-    void AudioProcessor::runInMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                          \
-    {                                                                                                              \
-        runInOneToTwoImpl(in, out1, out2, n, true);                                                                \
-    }                                                                                                              \
-    void AudioProcessor::runInStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                 \
-    {                                                                                                              \
-        runInTwoToTwoImpl(in1, in2, out1, out2, n, true);                                                          \
-    }                                                                                                              \
-    void AudioProcessor::runInDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)               \
-    {                                                                                                              \
-        runInTwoToTwoImpl(in1, in2, out1, out2, n, false);                                                         \
-    }                                                                                                              \
-    /* Tail routines. */                                                                                           \
-    void AudioProcessor::tailMono(const T* in, T* out, std::int32_t n) { tailMonoImpl(in, out, n); }               \
-    void AudioProcessor::tailMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                             \
-    {                                                                                                              \
-        tailOneToTwoImpl(in, out1, out2, n, false);                                                                \
-    }                                                                                                              \
-    void AudioProcessor::tailMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                           \
-    {                                                                                                              \
-        tailOneToTwoImpl(in, out1, out2, n, true);                                                                 \
-    }                                                                                                              \
-    void AudioProcessor::tailStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                  \
-    {                                                                                                              \
-        tailTwoToTwoImpl(in1, in2, out1, out2, n, true);                                                           \
-    }                                                                                                              \
-    void AudioProcessor::tailDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                \
-    {                                                                                                              \
-        tailTwoToTwoImpl(in1, in2, out1, out2, n, false);                                                          \
-    }                                                                                                              \
-    /* Bypass routines. */                                                                                         \
-    void AudioProcessor::bypassMono(const T* in, T* out, std::int32_t n) { copySamples(in, out, n); }              \
-    void AudioProcessor::bypassMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                           \
-    {                                                                                                              \
-        copySamples(in, out1, n);                                                                                  \
-        copySamples(in, out2, n);                                                                                  \
-    }                                                                                                              \
-    void AudioProcessor::bypassMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                         \
-    {                                                                                                              \
-        copySamples(in, out1, n);                                                                                  \
-        copySamples(in, out2, n);                                                                                  \
-    }                                                                                                              \
-    void AudioProcessor::bypassStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                \
-    {                                                                                                              \
-        copySamples(in1, out1, n);                                                                                 \
-        copySamples(in2, out2, n);                                                                                 \
-    }                                                                                                              \
-    void AudioProcessor::bypassDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)              \
-    {                                                                                                              \
-        copySamples(in1, out1, n);                                                                                 \
-        copySamples(in2, out2, n);                                                                                 \
+#define PYRIX_DEFINE_AUDIO_PROCESSOR_PATH(T)                                                                           \
+    void AudioProcessor::processChannels(const T* const* inputs, T* const* outputs, std::int32_t numIn,                \
+                                         std::int32_t numOut, std::int32_t n)                                          \
+    {                                                                                                                  \
+        routinesFor<T>().multichannel.load(std::memory_order_relaxed)(*this, inputs, outputs, numIn, numOut, n);       \
+    }                                                                                                                  \
+    void AudioProcessor::processMono(const T* in, T* out, std::int32_t n)                                              \
+    {                                                                                                                  \
+        routinesFor<T>().mono.load(std::memory_order_relaxed)(*this, in, out, n);                                      \
+    }                                                                                                                  \
+    void AudioProcessor::processMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                              \
+    {                                                                                                                  \
+        routinesFor<T>().monoToDual.load(std::memory_order_relaxed)(*this, in, out1, out2, n);                         \
+    }                                                                                                                  \
+    void AudioProcessor::processMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n)                            \
+    {                                                                                                                  \
+        routinesFor<T>().monoToStereo.load(std::memory_order_relaxed)(*this, in, outL, outR, n);                       \
+    }                                                                                                                  \
+    void AudioProcessor::processStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)                   \
+    {                                                                                                                  \
+        routinesFor<T>().stereo.load(std::memory_order_relaxed)(*this, inL, inR, outL, outR, n);                       \
+    }                                                                                                                  \
+    void AudioProcessor::processDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                 \
+    {                                                                                                                  \
+        routinesFor<T>().dualMono.load(std::memory_order_relaxed)(*this, in1, in2, out1, out2, n);                     \
+    }                                                                                                                  \
+    /* Base render routines. */                                                                                        \
+    void AudioProcessor::renderMono(const T*, T*, std::int32_t)                                                        \
+    {}                                                                                                                 \
+    void AudioProcessor::renderMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                             \
+    {                                                                                                                  \
+        renderMono(in, out1, n);                                                                                       \
+        copySamples<T>(out1, out2, n);                                                                                 \
+    }                                                                                                                  \
+    void AudioProcessor::renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                               \
+    {                                                                                                                  \
+        renderMono(in, out1, n);                                                                                       \
+        copySamples<T>(out1, out2, n);                                                                                 \
+    }                                                                                                                  \
+    void AudioProcessor::renderStereo(const T*, const T*, T*, T*, std::int32_t)                                        \
+    {}                                                                                                                 \
+    void AudioProcessor::renderDualMono(const T*, const T*, T*, T*, std::int32_t)                                      \
+    {}                                                                                                                 \
+    /* Muted routines. */                                                                                              \
+    void AudioProcessor::muteMono(const T*, T* out, std::int32_t n)                                                    \
+    {                                                                                                                  \
+        clearSamples(out, n);                                                                                          \
+    }                                                                                                                  \
+    void AudioProcessor::muteMonoToDual(const T*, T* out1, T* out2, std::int32_t n)                                    \
+    {                                                                                                                  \
+        clearTwo(out1, out2, n);                                                                                       \
+    }                                                                                                                  \
+    void AudioProcessor::muteMonoToStereo(const T*, T* out1, T* out2, std::int32_t n)                                  \
+    {                                                                                                                  \
+        clearTwo(out1, out2, n);                                                                                       \
+    }                                                                                                                  \
+    void AudioProcessor::muteStereo(const T*, const T*, T* out1, T* out2, std::int32_t n)                              \
+    {                                                                                                                  \
+        clearTwo(out1, out2, n);                                                                                       \
+    }                                                                                                                  \
+    void AudioProcessor::muteDualMono(const T*, const T*, T* out1, T* out2, std::int32_t n)                            \
+    {                                                                                                                  \
+        clearTwo(out1, out2, n);                                                                                       \
+    }                                                                                                                  \
+    /* Run-in routines. */                                                                                             \
+    void AudioProcessor::runInMono(const T* in, T* out, std::int32_t n)                                                \
+    {                                                                                                                  \
+        runInMonoImpl(in, out, n);                                                                                     \
+    }                                                                                                                  \
+    void AudioProcessor::runInMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                                \
+    {                                                                                                                  \
+        runInOneToTwoImpl(in, out1, out2, n, false);                                                                   \
+    }                                                                                                                  \
+    void AudioProcessor::runInMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                              \
+    {                                                                                                                  \
+        runInOneToTwoImpl(in, out1, out2, n, true);                                                                    \
+    }                                                                                                                  \
+    void AudioProcessor::runInStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                     \
+    {                                                                                                                  \
+        runInTwoToTwoImpl(in1, in2, out1, out2, n, true);                                                              \
+    }                                                                                                                  \
+    void AudioProcessor::runInDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                   \
+    {                                                                                                                  \
+        runInTwoToTwoImpl(in1, in2, out1, out2, n, false);                                                             \
+    }                                                                                                                  \
+    /* Tail routines. */                                                                                               \
+    void AudioProcessor::tailMono(const T* in, T* out, std::int32_t n)                                                 \
+    {                                                                                                                  \
+        tailMonoImpl(in, out, n);                                                                                      \
+    }                                                                                                                  \
+    void AudioProcessor::tailMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                                 \
+    {                                                                                                                  \
+        tailOneToTwoImpl(in, out1, out2, n, false);                                                                    \
+    }                                                                                                                  \
+    void AudioProcessor::tailMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                               \
+    {                                                                                                                  \
+        tailOneToTwoImpl(in, out1, out2, n, true);                                                                     \
+    }                                                                                                                  \
+    void AudioProcessor::tailStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                      \
+    {                                                                                                                  \
+        tailTwoToTwoImpl(in1, in2, out1, out2, n, true);                                                               \
+    }                                                                                                                  \
+    void AudioProcessor::tailDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                    \
+    {                                                                                                                  \
+        tailTwoToTwoImpl(in1, in2, out1, out2, n, false);                                                              \
+    }                                                                                                                  \
+    /* Bypass routines. */                                                                                             \
+    void AudioProcessor::bypassMono(const T* in, T* out, std::int32_t n)                                               \
+    {                                                                                                                  \
+        copySamples(in, out, n);                                                                                       \
+    }                                                                                                                  \
+    void AudioProcessor::bypassMonoToDual(const T* in, T* out1, T* out2, std::int32_t n)                               \
+    {                                                                                                                  \
+        copySamples(in, out1, n);                                                                                      \
+        copySamples(in, out2, n);                                                                                      \
+    }                                                                                                                  \
+    void AudioProcessor::bypassMonoToStereo(const T* in, T* out1, T* out2, std::int32_t n)                             \
+    {                                                                                                                  \
+        copySamples(in, out1, n);                                                                                      \
+        copySamples(in, out2, n);                                                                                      \
+    }                                                                                                                  \
+    void AudioProcessor::bypassStereo(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                    \
+    {                                                                                                                  \
+        copySamples(in1, out1, n);                                                                                     \
+        copySamples(in2, out2, n);                                                                                     \
+    }                                                                                                                  \
+    void AudioProcessor::bypassDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                  \
+    {                                                                                                                  \
+        copySamples(in1, out1, n);                                                                                     \
+        copySamples(in2, out2, n);                                                                                     \
     }
 
 PYRIX_DEFINE_AUDIO_PROCESSOR_PATH(float)

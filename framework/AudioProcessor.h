@@ -12,49 +12,58 @@ namespace Pyrix
 // The public entries and the overridable routines of one sample type T: the
 // float and the double path of AudioProcessor are this one declaration, and
 // AudioProcessor.cpp defines both from one set of templates.
-#define PYRIX_AUDIO_PROCESSOR_PATH(T)                                                                               \
-    virtual void processChannels(const T* const* inputs, T* const* outputs, std::int32_t numInputs,                \
-                                 std::int32_t numOutputs, std::int32_t n);                                         \
-    virtual void processMono(const T* in, T* out, std::int32_t n);                                                 \
-    virtual void processMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                 \
-    virtual void processMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                               \
-    virtual void processStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                      \
-    virtual void processDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                    \
-    void runMono(const T* in, T* out, std::int32_t n) { processMono(in, out, n); }                                 \
-    void runMonoToDualMono(const T* in, T* out1, T* out2, std::int32_t n) { processMonoToDual(in, out1, out2, n); } \
-    void runMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) { processMonoToStereo(in, outL, outR, n); } \
-    void runStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)                                   \
-    {                                                                                                              \
-        processStereo(inL, inR, outL, outR, n);                                                                    \
-    }                                                                                                              \
-    void runDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                                 \
-    {                                                                                                              \
-        processDualMono(in1, in2, out1, out2, n);                                                                  \
-    }                                                                                                              \
-    virtual void renderMono(const T* in, T* out, std::int32_t n);                                                  \
-    virtual void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                \
-    virtual void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                  \
-    virtual void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                       \
-    virtual void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                     \
-    virtual void muteMono(const T* in, T* out, std::int32_t n);                                                    \
-    virtual void muteMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                    \
-    virtual void muteMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                  \
-    virtual void muteStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                         \
-    virtual void muteDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                       \
-    virtual void runInMono(const T* in, T* out, std::int32_t n);                                                   \
-    virtual void runInMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                   \
-    virtual void runInMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                 \
-    virtual void runInStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                        \
-    virtual void runInDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                      \
-    virtual void tailMono(const T* in, T* out, std::int32_t n);                                                    \
-    virtual void tailMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                    \
-    virtual void tailMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                  \
-    virtual void tailStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                         \
-    virtual void tailDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                       \
-    virtual void bypassMono(const T* in, T* out, std::int32_t n);                                                  \
-    virtual void bypassMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                  \
-    virtual void bypassMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                \
-    virtual void bypassStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                       \
+#define PYRIX_AUDIO_PROCESSOR_PATH(T)                                                                                  \
+    virtual void processChannels(const T* const* inputs, T* const* outputs, std::int32_t numInputs,                    \
+                                 std::int32_t numOutputs, std::int32_t n);                                             \
+    virtual void processMono(const T* in, T* out, std::int32_t n);                                                     \
+    virtual void processMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                     \
+    virtual void processMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                   \
+    virtual void processStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                          \
+    virtual void processDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                        \
+    void runMono(const T* in, T* out, std::int32_t n)                                                                  \
+    {                                                                                                                  \
+        processMono(in, out, n);                                                                                       \
+    }                                                                                                                  \
+    void runMonoToDualMono(const T* in, T* out1, T* out2, std::int32_t n)                                              \
+    {                                                                                                                  \
+        processMonoToDual(in, out1, out2, n);                                                                          \
+    }                                                                                                                  \
+    void runMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n)                                                \
+    {                                                                                                                  \
+        processMonoToStereo(in, outL, outR, n);                                                                        \
+    }                                                                                                                  \
+    void runStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)                                       \
+    {                                                                                                                  \
+        processStereo(inL, inR, outL, outR, n);                                                                        \
+    }                                                                                                                  \
+    void runDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n)                                     \
+    {                                                                                                                  \
+        processDualMono(in1, in2, out1, out2, n);                                                                      \
+    }                                                                                                                  \
+    virtual void renderMono(const T* in, T* out, std::int32_t n);                                                      \
+    virtual void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                    \
+    virtual void renderMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                      \
+    virtual void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                           \
+    virtual void renderDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                         \
+    virtual void muteMono(const T* in, T* out, std::int32_t n);                                                        \
+    virtual void muteMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                        \
+    virtual void muteMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                      \
+    virtual void muteStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                             \
+    virtual void muteDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                           \
+    virtual void runInMono(const T* in, T* out, std::int32_t n);                                                       \
+    virtual void runInMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                       \
+    virtual void runInMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                     \
+    virtual void runInStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                            \
+    virtual void runInDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                          \
+    virtual void tailMono(const T* in, T* out, std::int32_t n);                                                        \
+    virtual void tailMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                        \
+    virtual void tailMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                      \
+    virtual void tailStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                             \
+    virtual void tailDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);                           \
+    virtual void bypassMono(const T* in, T* out, std::int32_t n);                                                      \
+    virtual void bypassMonoToDual(const T* in, T* out1, T* out2, std::int32_t n);                                      \
+    virtual void bypassMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n);                                    \
+    virtual void bypassStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n);                           \
     virtual void bypassDualMono(const T* in1, const T* in2, T* out1, T* out2, std::int32_t n);
 // Base of every signal processor: channel counts, tempo, a processing-state
 // machine with a master state that overrides it, five channel forms with one

@@ -41,8 +41,7 @@ template <typename T>
 BaseSpecializedAudioProcessor<T>::BaseSpecializedAudioProcessor(std::int32_t numIn, std::int32_t numOut, float rate)
     : AudioProcessor(numIn, numOut, rate), inputBuffers(makeTable<T>(numIn)), outputBuffers(makeTable<T>(numOut)),
       numInputBuffers(numIn > 0 ? numIn : 0), numOutputBuffers(numOut > 0 ? numOut : 0)
-{
-}
+{}
 
 template <typename T>
 BaseSpecializedAudioProcessor<T>::~BaseSpecializedAudioProcessor()

@@ -15,8 +15,7 @@ GenericParameter<T>::GenericParameter(const String& name_, float defaultValue_, 
 template <typename T>
 GenericParameter<T>::GenericParameter(const String& name_, float defaultValue_, const String& unit_)
     : name(name_), value(defaultValue_), defaultValue(defaultValue_), unit(unit_)
-{
-}
+{}
 
 template <typename T>
 GenericParameter<T>::GenericParameter(const GenericParameter& other)

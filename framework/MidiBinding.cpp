@@ -4,16 +4,15 @@ namespace Pyrix
 {
 namespace
 {
-const char* const commandNames[] = {"Preset - Next", "Preset - Previous", "Preset - User selected",
-                                    "Tuner - Show/Hide", "Tap Tempo"};
+const char* const commandNames[] = {"Preset - Next", "Preset - Previous", "Preset - User selected", "Tuner - Show/Hide",
+                                    "Tap Tempo"};
 }
 
 MidiBinding::MidiBinding(int32_t scope_, int32_t target_, int32_t kind_, int32_t number_, float minimum_,
                          float maximum_, const Variant& data_, bool tap_)
-    : scope(scope_), target(target_), kind(kind_), number(number_), minimum(minimum_), maximum(maximum_),
-      data(data_), tap(tap_)
-{
-}
+    : scope(scope_), target(target_), kind(kind_), number(number_), minimum(minimum_), maximum(maximum_), data(data_),
+      tap(tap_)
+{}
 
 String MidiBinding::commandName(int32_t target)
 {

@@ -2,7 +2,9 @@
 
 namespace Pyrix
 {
-void MidiBindingChangeListener::programBindingsChanged(MidiLearnHandler*, const MidiBinding&, int) {}
+void MidiBindingChangeListener::programBindingsChanged(MidiLearnHandler*, const MidiBinding&, int)
+{}
 
-void MidiBindingChangeListener::globalBindingsChanged(MidiLearnHandler*, const MidiBinding&, int) {}
+void MidiBindingChangeListener::globalBindingsChanged(MidiLearnHandler*, const MidiBinding&, int)
+{}
 }

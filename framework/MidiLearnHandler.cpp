@@ -180,8 +180,7 @@ bool MidiLearnHandler::postLearnEvent(const LearnEvent& event, bool stopAfterThi
             return false;
         if (!stopAfterThis)
             break;
-        if (learnState.compare_exchange_weak(state, state & ~1u, std::memory_order_acq_rel,
-                                             std::memory_order_acquire))
+        if (learnState.compare_exchange_weak(state, state & ~1u, std::memory_order_acq_rel, std::memory_order_acquire))
             break;
     }
 
@@ -261,22 +260,24 @@ const MidiBinding* MidiLearnHandler::learnMessage(const LearnEvent& event)
     else if (replacing)
     {
         // The binding being re-learned leaves its old message.
-        BindingTable* replaced = replaceRecord.kind == MidiBinding::controlChange ? &controlChanges
+        BindingTable* replaced = replaceRecord.kind == MidiBinding::controlChange   ? &controlChanges
                                  : replaceRecord.kind == MidiBinding::programChange ? &programChanges
                                                                                     : nullptr;
         if (replaced != nullptr)
         {
             const int32_t replacedNumber = replaceRecord.number;
-            removeFromTable(*replaced, [target, replacedNumber](const MidiBinding& b)
-                            { return b.target == target && b.number == replacedNumber; });
+            removeFromTable(*replaced, [target, replacedNumber](const MidiBinding& b) {
+                return b.target == target && b.number == replacedNumber;
+            });
         }
     }
     else if (target == MidiBinding::presetUserSelected)
     {
         // One message per chosen preset.
         const Variant& data = binding.data;
-        const auto samePreset = [&data](const MidiBinding& b)
-        { return b.target == MidiBinding::presetUserSelected && b.data == data; };
+        const auto samePreset = [&data](const MidiBinding& b) {
+            return b.target == MidiBinding::presetUserSelected && b.data == data;
+        };
         removeFromTable(controlChanges, samePreset);
         removeFromTable(programChanges, samePreset);
     }
@@ -319,8 +320,8 @@ const MidiLearnHandler::BindingSet& MidiLearnHandler::getProgramChangeBindings(u
 
 MidiBinding* MidiLearnHandler::findBinding(int scope, int kind, int target, uint8_t number)
 {
-    if ((scope != MidiBinding::presetScope && scope != MidiBinding::globalScope)
-        || (kind != MidiBinding::controlChange && kind != MidiBinding::programChange))
+    if ((scope != MidiBinding::presetScope && scope != MidiBinding::globalScope) ||
+        (kind != MidiBinding::controlChange && kind != MidiBinding::programChange))
         return nullptr;
     auto* entry = tableOf(scope, kind).findEntry(number);
     if (entry == nullptr)
@@ -345,8 +346,7 @@ MidiLearnHandler::BindingTable& MidiLearnHandler::tableOf(int scope, int kind)
 
 // ---- Audio-thread view ----------------------------------------------------
 
-MidiLearnHandler::AudioThreadReader::AudioThreadReader(const MidiLearnHandler& handler_) noexcept
-    : handler(handler_)
+MidiLearnHandler::AudioThreadReader::AudioThreadReader(const MidiLearnHandler& handler_) noexcept : handler(handler_)
 {
     // Pin the published copy: announce it, then check that it is still the
     // published one (otherwise the message thread may already have retired
@@ -373,8 +373,8 @@ bool MidiLearnHandler::AudioThreadReader::hasControlChangeBindings(uint8_t n) co
     return tables->controlChanges(n) != nullptr;
 }
 
-const MidiLearnHandler::BindingSet& MidiLearnHandler::AudioThreadReader::getControlChangeBindings(
-    uint8_t n) const noexcept
+const MidiLearnHandler::BindingSet&
+MidiLearnHandler::AudioThreadReader::getControlChangeBindings(uint8_t n) const noexcept
 {
     const BindingSet* set = tables->controlChanges(n);
     return set != nullptr ? *set : noBindings;
@@ -385,8 +385,8 @@ bool MidiLearnHandler::AudioThreadReader::hasProgramChangeBindings(uint8_t n) co
     return tables->programChanges(n) != nullptr;
 }
 
-const MidiLearnHandler::BindingSet& MidiLearnHandler::AudioThreadReader::getProgramChangeBindings(
-    uint8_t n) const noexcept
+const MidiLearnHandler::BindingSet&
+MidiLearnHandler::AudioThreadReader::getProgramChangeBindings(uint8_t n) const noexcept
 {
     const BindingSet* set = tables->programChanges(n);
     return set != nullptr ? *set : noBindings;
@@ -468,8 +468,8 @@ bool MidiLearnHandler::setBindingRange(int scope, int target, float value, bool 
                 (minimum ? binding.minimum : binding.maximum) = value;
                 const MidiBinding changed = binding;
                 publish();
-                notify(changed, minimum ? MidiBindingChangeListener::minimumChanged
-                                        : MidiBindingChangeListener::maximumChanged);
+                notify(changed,
+                       minimum ? MidiBindingChangeListener::minimumChanged : MidiBindingChangeListener::maximumChanged);
                 return true;
             }
         }
@@ -581,8 +581,7 @@ void MidiLearnHandler::bindingsToJson(Variant& object, bool preset) const
     }
 }
 
-bool MidiLearnHandler::readBindingTable(BindingTable& table, const Variant& elements, int32_t kind,
-                                        int32_t scope) const
+bool MidiLearnHandler::readBindingTable(BindingTable& table, const Variant& elements, int32_t kind, int32_t scope) const
 {
     if (!elements.isArray())
         return false;
@@ -630,12 +629,12 @@ Result MidiLearnHandler::readBindings(const Variant& json, bool preset)
 
     const int32_t scope = preset ? MidiBinding::presetScope : MidiBinding::globalScope;
     BindingTable newControlChanges(16, 0.75f);
-    if (!controlChanges.isNull()
-        && !readBindingTable(newControlChanges, controlChanges, MidiBinding::controlChange, scope))
+    if (!controlChanges.isNull() &&
+        !readBindingTable(newControlChanges, controlChanges, MidiBinding::controlChange, scope))
         return Result(false, "CC array not valid.");
     BindingTable newProgramChanges(16, 0.75f);
-    if (!programChanges.isNull()
-        && !readBindingTable(newProgramChanges, programChanges, MidiBinding::programChange, scope))
+    if (!programChanges.isNull() &&
+        !readBindingTable(newProgramChanges, programChanges, MidiBinding::programChange, scope))
         return Result(false, "PC array not valid.");
 
     tableOf(scope, MidiBinding::controlChange) = newControlChanges;
@@ -650,8 +649,8 @@ Result MidiLearnHandler::exportBindingsFile(const String& path) const
     bindingsToJson(object, false);
     const Result written = SafeFileOutputStream::replaceFileContent(File(path), JSON::toJsonText(object));
     if (!written.ok)
-        return Result(false, String("Error writing file: ") + path
-                                 + "\nCheck your user permission for the selected folder and the available drive space.");
+        return Result(false, String("Error writing file: ") + path +
+                                 "\nCheck your user permission for the selected folder and the available drive space.");
     return Result(true, "OK");
 }
 
@@ -659,8 +658,7 @@ Result MidiLearnHandler::saveGlobalBindings() const
 {
     Variant object(Variant::Type::Object);
     bindingsToJson(object, false);
-    const Result written =
-        SafeFileOutputStream::replaceFileContent(File(globalBindingsFile), JSON::toJsonText(object));
+    const Result written = SafeFileOutputStream::replaceFileContent(File(globalBindingsFile), JSON::toJsonText(object));
     if (!written.ok)
         return Result(false, String("Error writing file: ") + globalBindingsFile);
     return Result(true, "OK");

@@ -66,20 +66,20 @@ float inverseCurve(float u, std::int32_t curveType, float s, float pivot)
 {
     switch (curveType)
     {
-    case ParameterRange::Rational:
-        return s * u / ((s - 1.0f) * u + 1.0f);
-    case ParameterRange::InverseRational:
-        return u / (s - (s - 1.0f) * u);
-    case ParameterRange::SCurve:
-        return inverseSCurve(u, s);
-    case ParameterRange::InverseSCurve:
-        return sCurve(u, s);
-    case ParameterRange::Pivot:
-        return inversePivotCurve(u, pivotInputPosition(s), pivot);
-    case ParameterRange::InversePivot:
-        return pivotCurve(u, pivotInputPosition(s), pivot);
-    default:
-        return u;
+        case ParameterRange::Rational:
+            return s * u / ((s - 1.0f) * u + 1.0f);
+        case ParameterRange::InverseRational:
+            return u / (s - (s - 1.0f) * u);
+        case ParameterRange::SCurve:
+            return inverseSCurve(u, s);
+        case ParameterRange::InverseSCurve:
+            return sCurve(u, s);
+        case ParameterRange::Pivot:
+            return inversePivotCurve(u, pivotInputPosition(s), pivot);
+        case ParameterRange::InversePivot:
+            return pivotCurve(u, pivotInputPosition(s), pivot);
+        default:
+            return u;
     }
 }
 }
@@ -89,28 +89,29 @@ float applyRangeCurve(float x, std::int32_t curveType, float skew, float pivot)
     const float s = skew;
     switch (curveType)
     {
-    case ParameterRange::Linear:
-        return x;
-    case ParameterRange::Rational:
-        return x / (s - (s - 1.0f) * x);
-    case ParameterRange::InverseRational:
-        return s * x / ((s - 1.0f) * x + 1.0f);
-    case ParameterRange::SCurve:
-        return sCurve(x, s);
-    case ParameterRange::InverseSCurve:
-        return inverseSCurve(x, s);
-    case ParameterRange::Pivot:
-        return pivotCurve(x, pivotInputPosition(s), pivot);
-    case ParameterRange::InversePivot:
-        return inversePivotCurve(x, pivotInputPosition(s), pivot);
-    case ParameterRange::Stepped:
-        return steppedCurve(x, s);
-    default:
-        return x;
+        case ParameterRange::Linear:
+            return x;
+        case ParameterRange::Rational:
+            return x / (s - (s - 1.0f) * x);
+        case ParameterRange::InverseRational:
+            return s * x / ((s - 1.0f) * x + 1.0f);
+        case ParameterRange::SCurve:
+            return sCurve(x, s);
+        case ParameterRange::InverseSCurve:
+            return inverseSCurve(x, s);
+        case ParameterRange::Pivot:
+            return pivotCurve(x, pivotInputPosition(s), pivot);
+        case ParameterRange::InversePivot:
+            return inversePivotCurve(x, pivotInputPosition(s), pivot);
+        case ParameterRange::Stepped:
+            return steppedCurve(x, s);
+        default:
+            return x;
     }
 }
 
-ParameterRange::ParameterRange(float start_, float end_, std::int32_t curveType_, bool includesStart_, bool includesEnd_)
+ParameterRange::ParameterRange(float start_, float end_, std::int32_t curveType_, bool includesStart_,
+                               bool includesEnd_)
     : start(start_), end(end_), curveType(curveType_), skew(0.0f), pivot(0.0f), includesStart(includesStart_),
       includesEnd(includesEnd_)
 {

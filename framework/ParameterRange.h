@@ -31,11 +31,11 @@ struct ParameterRange
         Stepped = 7
     };
 
-    float start = 0.0f;      // plain value at normalised 0
-    float end = 1.0f;        // plain value at normalised 1 (may be below start)
+    float start = 0.0f; // plain value at normalised 0
+    float end = 1.0f;   // plain value at normalised 1 (may be below start)
     std::int32_t curveType = Linear;
-    float skew = 0.0f;       // strength (1-4), pivot position (5, 6), step count (7)
-    float pivot = 0.0f;      // pivot output level (5, 6)
+    float skew = 0.0f;  // strength (1-4), pivot position (5, 6), step count (7)
+    float pivot = 0.0f; // pivot output level (5, 6)
     bool includesStart = true;
     bool includesEnd = true;
 

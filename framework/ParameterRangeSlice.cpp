@@ -15,8 +15,7 @@ template <typename T>
 ParameterRangeSlice<T>::ParameterRangeSlice(float axisStart_, float axisEnd_, bool includesAxisEnd_,
                                             const ParameterRange& range_)
     : axisStart(axisStart_), axisEnd(axisEnd_), includesAxisEnd(includesAxisEnd_), range(range_)
-{
-}
+{}
 
 template <typename T>
 bool ParameterRangeSlice<T>::equals(const ParameterRangeSlice& other) const
@@ -66,8 +65,7 @@ NumericParameterRangeSlice<T>::NumericParameterRangeSlice(float axisStart_, floa
                                                           const ParameterRange& range_, const String& unit_,
                                                           const String& format_)
     : ParameterRangeSlice<T>(axisStart_, axisEnd_, includesAxisEnd_, range_), unit(unit_), format(format_)
-{
-}
+{}
 
 template <typename T>
 String NumericParameterRangeSlice<T>::valueText(float x) const
@@ -94,8 +92,7 @@ template <typename T>
 LabeledParameterRangeSlice<T>::LabeledParameterRangeSlice(float axisStart_, float axisEnd_, bool includesAxisEnd_,
                                                           const ParameterRange& range_, const String& label_)
     : ParameterRangeSlice<T>(axisStart_, axisEnd_, includesAxisEnd_, range_), label(label_)
-{
-}
+{}
 
 template <typename T>
 String LabeledParameterRangeSlice<T>::valueText(float) const

@@ -4,6 +4,5 @@ namespace Pyrix
 {
 ParameterSpec::ParameterSpec(float min, float max, int curveType, const String& unit_, int decimals_)
     : range(min, max, curveType, true, true), kind(1), decimals(decimals_), unit(unit_)
-{
-}
+{}
 }

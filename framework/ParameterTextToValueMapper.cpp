@@ -16,8 +16,7 @@ ParameterTextToValueMapper::ParameterTextToValueMapper(float min, float max, std
                                                        std::int32_t decimals, const String& unit_)
     : GenericParameter<float>(String(mapperName), 0.5f, ParameterRange(min, max, curveType, true, true), unit_,
                               decimalsFormat(decimals).cString())
-{
-}
+{}
 
 ParameterTextToValueMapper::ParameterTextToValueMapper(const Array<ParameterRangeSlice<float>*>& slices_)
     : GenericParameter<float>(String(mapperName), 0.5f, String(""))

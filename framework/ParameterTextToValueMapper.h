@@ -16,8 +16,7 @@ class ParameterTextToValueMapper : public GenericParameter<float>
 public:
     // One numeric slice over min..max (both bounds included) with the curve
     // type's default shape, printed with the given number of decimals.
-    ParameterTextToValueMapper(float min, float max, std::int32_t curveType, std::int32_t decimals,
-                               const String& unit);
+    ParameterTextToValueMapper(float min, float max, std::int32_t curveType, std::int32_t decimals, const String& unit);
     // Takes ownership of the slices, in order; the last one includes its
     // axis end. Value and default 0.5, no unit.
     explicit ParameterTextToValueMapper(const Array<ParameterRangeSlice<float>*>& slices);

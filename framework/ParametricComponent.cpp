@@ -184,9 +184,8 @@ int ParametricComponent::indexOfParameter(const String& name) const
     return -1;
 }
 
-void ParametricComponent::defineParameter(int index, const String& name, float defaultValue,
-                                          const ParameterSpec& spec, const String& legacyName, bool metaFlag,
-                                          int versionHint)
+void ParametricComponent::defineParameter(int index, const String& name, float defaultValue, const ParameterSpec& spec,
+                                          const String& legacyName, bool metaFlag, int versionHint)
 {
     if (index < 0 || index >= parameters.size())
         return;

@@ -10,11 +10,11 @@ namespace ProcessingState
 {
 enum Value : std::int32_t
 {
-    Active = 10,          // renders the signal
-    Bypassed = 11,        // copies inputs to outputs
-    Muted = 12,           // clears the outputs
-    MutedRunIn = 13,      // renders, outputs silence, then takes the transition target
-    BypassWithTail = 14   // passes the dry input plus the response to silence, then takes the target
+    Active = 10,        // renders the signal
+    Bypassed = 11,      // copies inputs to outputs
+    Muted = 12,         // clears the outputs
+    MutedRunIn = 13,    // renders, outputs silence, then takes the transition target
+    BypassWithTail = 14 // passes the dry input plus the response to silence, then takes the target
 };
 }
 

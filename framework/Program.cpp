@@ -14,14 +14,12 @@ namespace Pyrix
 {
 Program::Program(const String& name_, int numParameters, const String& model_)
     : ParametricComponent(numParameters, 0.5f), model(model_), name(name_)
-{
-}
+{}
 
 Program::Program(const Program& other)
     : ParametricComponent(other), model(other.model), name(other.name), modified(false), readOnly(other.readOnly),
       stored(other.stored), copyable(other.copyable), bankName(other.bankName), version(other.version)
-{
-}
+{}
 
 Program& Program::operator=(const Program& other)
 {

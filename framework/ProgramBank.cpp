@@ -65,8 +65,7 @@ const String& ProgramBank::userProgramName()
 
 ProgramBank::ProgramBank(const String& name_, const ApplicationDescriptor* descriptor_)
     : ProgramBank(name_, defaultPrototype(descriptor_), descriptor_)
-{
-}
+{}
 
 ProgramBank::ProgramBank(const String& name_, const Program& prototype_, const ApplicationDescriptor* descriptor_)
     : name(name_), version(versionOf(descriptor_)), prototype(prototype_), descriptor(descriptor_)
@@ -217,9 +216,8 @@ void ProgramBank::setVersion(int newVersion)
 
 void ProgramBank::sortPrograms()
 {
-    const Program* current = currentProgramIndex >= 0 && currentProgramIndex < programs.size()
-                                 ? programs.get(currentProgramIndex)
-                                 : nullptr;
+    const Program* current =
+        currentProgramIndex >= 0 && currentProgramIndex < programs.size() ? programs.get(currentProgramIndex) : nullptr;
     if (programs.size() >= 2)
         programs.sort(ProgramComparator::getInstance());
     currentProgramIndex = -1;
@@ -243,8 +241,8 @@ void ProgramBank::toJson(Variant& object) const
     Array<NamedVariant>& app = application.getObject();
     app.add(NamedVariant(String("Name"), Variant(descriptor != nullptr ? descriptor->getDisplayName() : String())));
     app.add(NamedVariant(String("Vendor"), Variant(descriptor != nullptr ? descriptor->getVendor() : String())));
-    app.add(NamedVariant(String("Version"),
-                         Variant(descriptor != nullptr ? descriptor->getVersionString(0) : String())));
+    app.add(
+        NamedVariant(String("Version"), Variant(descriptor != nullptr ? descriptor->getVersionString(0) : String())));
     members.add(NamedVariant(String("Application"), std::move(application)));
 
     Variant attributes(Variant::Type::Object);

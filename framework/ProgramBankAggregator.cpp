@@ -6,7 +6,8 @@
 
 namespace Pyrix
 {
-ProgramBankAggregator::ProgramBankAggregator(const ApplicationDescriptor* descriptor_) : descriptor(descriptor_) {}
+ProgramBankAggregator::ProgramBankAggregator(const ApplicationDescriptor* descriptor_) : descriptor(descriptor_)
+{}
 
 int ProgramBankAggregator::indexOfBank(const String& name) const
 {

@@ -327,8 +327,7 @@ bool ProgramBankFiles::convertBankFilesToProgramFiles(const ApplicationDescripto
             const String fileName = programFileName(copy.getName());
             if (fileName.isEmpty())
             {
-                std::cout << "Skipped program '" << copy.getName() << "': its name gives no file name."
-                          << std::endl;
+                std::cout << "Skipped program '" << copy.getName() << "': its name gives no file name." << std::endl;
                 continue;
             }
             copy.setBankName(folderName);
@@ -336,8 +335,7 @@ bool ProgramBankFiles::convertBankFilesToProgramFiles(const ApplicationDescripto
             const File file = folder.resolveChild(fileName.concat(".").concat(programExtension));
             if (!writeProgramFile(copy, file).ok)
             {
-                std::cout << "Error creating program file '" << file.getPath() << "' - quitting process."
-                          << std::endl;
+                std::cout << "Error creating program file '" << file.getPath() << "' - quitting process." << std::endl;
                 return false;
             }
             std::cout << "Created program file: " << file.getPath() << std::endl;

@@ -46,8 +46,7 @@ public:
     // a new bank "Default" of the prototype is put in and made current. A
     // missing folder gives just that "Default" bank.
     static void loadBankFiles(ProgramBankAggregator& banks, const File& folder, const String& extension,
-                              const String& defaultBankName, const Program& prototype,
-                              ProgramReadListener* listener);
+                              const String& defaultBankName, const Program& prototype, ProgramReadListener* listener);
 
     // Loads one bank per visible sub-folder of root (names not starting with
     // '.'), each holding one program file per program; names and bank names

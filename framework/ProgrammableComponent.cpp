@@ -20,8 +20,7 @@ Array<String> keysOf(const ParametricComponent::MetadataTable& table)
 ProgrammableComponent::ProgrammableComponent(const String& name, int numParameters)
     : componentName(name), liveProgram(String("Default"), numParameters, name),
       referenceProgram(String("Default"), numParameters, name)
-{
-}
+{}
 
 bool ProgrammableComponent::setParameter(int index, float value)
 {
@@ -224,28 +223,22 @@ Result ProgrammableComponent::validateMetadata(const String&, const Variant&)
 }
 
 void ProgrammableComponent::parameterChanging(int, float)
-{
-}
+{}
 
 void ProgrammableComponent::parameterChanged(int, float)
-{
-}
+{}
 
 void ProgrammableComponent::defaultChanged(int, float)
-{
-}
+{}
 
 void ProgrammableComponent::rangeChanged(int, const ParameterRange&)
-{
-}
+{}
 
 void ProgrammableComponent::referenceCommitted()
-{
-}
+{}
 
 void ProgrammableComponent::metadataChanged(const String&, const Variant&)
-{
-}
+{}
 
 Result& ProgrammableComponent::checkMetadata(Result& out, const String& key, const Variant& value)
 {

@@ -19,8 +19,7 @@ public:
     ProgrammableSpecializedAudioProcessor(const String& name, int numParameters, std::int32_t numInputs,
                                           std::int32_t numOutputs, float sampleRate)
         : SpecializedAudioProcessor<T>(numInputs, numOutputs, sampleRate), ProgrammableComponent(name, numParameters)
-    {
-    }
+    {}
 
     ~ProgrammableSpecializedAudioProcessor() override = default;
 };

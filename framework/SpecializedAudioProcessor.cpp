@@ -19,8 +19,7 @@ void clearOutput(U* out, std::int32_t n)
 template <typename T>
 SpecializedAudioProcessor<T>::SpecializedAudioProcessor(std::int32_t numIn, std::int32_t numOut, float rate)
     : BaseSpecializedAudioProcessor<T>(numIn, numOut, rate)
-{
-}
+{}
 
 template <typename T>
 bool SpecializedAudioProcessor<T>::canConvert(std::int32_t inputs, std::int32_t outputs, std::int32_t n) const
@@ -56,8 +55,8 @@ void SpecializedAudioProcessor<T>::convertOneToTwo(std::atomic<typename Routines
     }
     convertBuffer(this->inputBuffers[0], in, n);
     (this->template routinesFor<T>().*entry)
-        .load(std::memory_order_relaxed)(*this, this->inputBuffers[0], this->outputBuffers[0],
-                                         this->outputBuffers[1], n);
+        .load(std::memory_order_relaxed)(*this, this->inputBuffers[0], this->outputBuffers[0], this->outputBuffers[1],
+                                         n);
     convertBuffer(out1, this->outputBuffers[0], n);
     convertBuffer(out2, this->outputBuffers[1], n);
 }
@@ -76,8 +75,8 @@ void SpecializedAudioProcessor<T>::convertTwoToTwo(std::atomic<typename Routines
     convertBuffer(this->inputBuffers[0], in1, n);
     convertBuffer(this->inputBuffers[1], in2, n);
     (this->template routinesFor<T>().*entry)
-        .load(std::memory_order_relaxed)(*this, this->inputBuffers[0], this->inputBuffers[1],
-                                         this->outputBuffers[0], this->outputBuffers[1], n);
+        .load(std::memory_order_relaxed)(*this, this->inputBuffers[0], this->inputBuffers[1], this->outputBuffers[0],
+                                         this->outputBuffers[1], n);
     convertBuffer(out1, this->outputBuffers[0], n);
     convertBuffer(out2, this->outputBuffers[1], n);
 }

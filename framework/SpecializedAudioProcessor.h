@@ -29,11 +29,11 @@ public:
     SpecializedAudioProcessor(std::int32_t numInputs, std::int32_t numOutputs, float sampleRate);
     ~SpecializedAudioProcessor() override = default;
 
+    using AudioProcessor::processDualMono;
     using AudioProcessor::processMono;
     using AudioProcessor::processMonoToDual;
     using AudioProcessor::processMonoToStereo;
     using AudioProcessor::processStereo;
-    using AudioProcessor::processDualMono;
 
     void processMono(const OtherSampleType* in, OtherSampleType* out, std::int32_t n) override;
     void processMonoToDual(const OtherSampleType* in, OtherSampleType* out1, OtherSampleType* out2,

@@ -3,13 +3,9 @@
 AlertCompletionCallback::AlertCompletionCallback(std::unique_ptr<juce::ModalComponentManager::Callback> userCallback_,
                                                  std::unique_ptr<juce::Component> extraComponent_,
                                                  juce::Component* host_, bool keepWindow_, juce::AlertWindow* window_)
-    : userCallback(std::move(userCallback_)),
-      extraComponent(std::move(extraComponent_)),
-      host(host_),
-      keepWindow(keepWindow_),
-      window(window_)
-{
-}
+    : userCallback(std::move(userCallback_)), extraComponent(std::move(extraComponent_)), host(host_),
+      keepWindow(keepWindow_), window(window_)
+{}
 
 AlertCompletionCallback::~AlertCompletionCallback()
 {

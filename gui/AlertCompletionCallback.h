@@ -13,8 +13,8 @@ class AlertCompletionCallback : public juce::ModalComponentManager::Callback
 {
 public:
     AlertCompletionCallback(std::unique_ptr<juce::ModalComponentManager::Callback> userCallback,
-                            std::unique_ptr<juce::Component> extraComponent, juce::Component* host,
-                            bool keepWindow, juce::AlertWindow* window);
+                            std::unique_ptr<juce::Component> extraComponent, juce::Component* host, bool keepWindow,
+                            juce::AlertWindow* window);
     ~AlertCompletionCallback() override;
 
     void modalStateFinished(int returnValue) override;

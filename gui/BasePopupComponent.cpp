@@ -11,17 +11,13 @@ void BasePopupComponent::BackgroundDimmer::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black.withAlpha(0.5f));
 }
 
-BasePopupComponent::BasePopupComponent(Pyrix::juce_ext::AudioApplication& processor,
-                                       const juce::String& componentName)
+BasePopupComponent::BasePopupComponent(Pyrix::juce_ext::AudioApplication& processor, const juce::String& componentName)
     : AudioApplicationEditor(processor, componentName)
-{
-}
+{}
 
-BasePopupComponent::BasePopupComponent(Pyrix::juce_ext::AudioApplication* processor,
-                                       const juce::String& componentName)
+BasePopupComponent::BasePopupComponent(Pyrix::juce_ext::AudioApplication* processor, const juce::String& componentName)
     : AudioApplicationEditor(processor, componentName)
-{
-}
+{}
 
 BasePopupComponent::~BasePopupComponent()
 {

@@ -1,8 +1,7 @@
 #include "gui/CabViewComponent.h"
 
 CabViewComponent::CabViewComponent(Pyrix::juce_ext::AudioApplication* application_, const juce::String& componentName)
-    : AudioApplicationEditor(application_, componentName),
-      application(application_),
+    : AudioApplicationEditor(application_, componentName), application(application_),
       cabinetPanel(application_, "CabinetLegacyComponent")
 {
     addAndMakeVisible(cabinetPanel);

@@ -61,14 +61,15 @@ FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application,
       inputKnob(commons("KnobDefault.png"), knobFrames, false, {}, true),
       outputKnob(commons("KnobDefault.png"), knobFrames, false, {}, true),
       gateKnob(commons("KnobDefault.png"), knobFrames, false, {}, true),
-      inputMeter1(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f), 48, {}),
-      outputMeter1(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f), 48, {}),
-      inputMeter2(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f), 48, {}),
-      outputMeter2(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f), 48, {}),
-      inputLevelView(application),
-      tunerView(application),
-      miniTuner(application),
-      midiSettingsView(application)
+      inputMeter1(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f), 48,
+                  {}),
+      outputMeter1(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f),
+                   48, {}),
+      inputMeter2(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f), 48,
+                  {}),
+      outputMeter2(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f),
+                   48, {}),
+      inputLevelView(application), tunerView(application), miniTuner(application), midiSettingsView(application)
 {
     setInterceptsMouseClicks(false, true);
 
@@ -79,8 +80,8 @@ FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application,
     gateKnob.configureMidiLearn(learnListener, parameterTarget(HostParameters::noiseGateThreshold));
     outputKnob.configureMidiLearn(learnListener, parameterTarget(HostParameters::outputLevel));
 
-    AutoResizableLabel* labels[] = {&inputLabel, &gateLabel, &tunerLabel, &stompBoxesLabel,
-                                    &amplifierLabel, &cabinetLabel, &midiLabel, &outputLabel};
+    AutoResizableLabel* labels[] = {&inputLabel,     &gateLabel,    &tunerLabel, &stompBoxesLabel,
+                                    &amplifierLabel, &cabinetLabel, &midiLabel,  &outputLabel};
     const char* texts[] = {"INPUT", "GATE", "TUNER", "STOMP BOXES", "AMPLIFIER", "CABINET", "MIDI", "OUTPUT"};
     const juce::Font labelFont(RigdeckLookAndFeel::getInterRegularTypeface());
     for (size_t i = 0; i < std::size(labels); ++i)
@@ -118,8 +119,10 @@ FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application,
     addParameterControl(outputKnob, HostParameters::outputLevel, -1);
     addParameterControl(gateKnob, HostParameters::noiseGateThreshold, -1);
 
-    inputKnob.setValueLabel(&inputValueLabel, Pyrix::ParameterTextToValueMapper(-12.0f, 12.0f, 0, 1, Pyrix::String("dB")));
-    outputKnob.setValueLabel(&outputValueLabel, Pyrix::ParameterTextToValueMapper(-24.0f, 24.0f, 0, 1, Pyrix::String("dB")));
+    inputKnob.setValueLabel(&inputValueLabel,
+                            Pyrix::ParameterTextToValueMapper(-12.0f, 12.0f, 0, 1, Pyrix::String("dB")));
+    outputKnob.setValueLabel(&outputValueLabel,
+                             Pyrix::ParameterTextToValueMapper(-24.0f, 24.0f, 0, 1, Pyrix::String("dB")));
     gateKnob.setValueLabel(&gateValueLabel, gateMapper());
 
     addControl(inputLevelButton, -1);
@@ -255,8 +258,8 @@ void FooterComponent::refreshFromProcessor()
 
     if (tunerView.isShowing())
         tunerView.tick(false);
-    setShown(miniTuner, !tunerView.isShowing()
-                            && processor.getSessionMetadata(MetadataKeys::tunerMiniVisibility).getBool());
+    setShown(miniTuner,
+             !tunerView.isShowing() && processor.getSessionMetadata(MetadataKeys::tunerMiniVisibility).getBool());
     if (miniTuner.isShowing() && !tunerView.isShowing())
         miniTuner.tick(false);
     if (inputLevelView.isShowing())
@@ -391,9 +394,9 @@ void FooterComponent::layoutComponents()
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &tunerButton, &stompsButton, &ampButton, &cabButton, &midiSettingsButton, &cabinetLockButton,
-             &inputKnob, &outputKnob})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&tunerButton, &stompsButton, &ampButton, &cabButton,
+                                                 &midiSettingsButton, &cabinetLockButton, &inputKnob, &outputKnob})
         c->setTransform(halfScaleTransform());
     gateKnob.setTransform(juce::AffineTransform::scale(0.36f));
     for (auto* label : {&inputLabel, &gateLabel, &tunerLabel, &stompBoxesLabel, &amplifierLabel, &cabinetLabel,

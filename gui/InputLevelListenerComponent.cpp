@@ -20,15 +20,12 @@ const char* const instructions =
 }
 
 InputLevelListenerComponent::InputLevelListenerComponent(Pyrix::juce_ext::AudioApplication* application)
-    : BasePopupComponent(application, "InputLevelListenerView"),
-      titleLabel("", "Input Level Listener"),
+    : BasePopupComponent(application, "InputLevelListenerView"), titleLabel("", "Input Level Listener"),
       closeButton(PluginResourceLoader::loadCommonsImage("IconClose.png"), 0.75f, ""),
       levelMeter(RigdeckLookAndFeel::getInstance().colourSteelBlue(),
                  RigdeckLookAndFeel::getInstance().colourSteelBlue().withBrightness(0.2f), 48, "InputLevelMeter"),
       levelKnob(PluginResourceLoader::loadCommonsImage("KnobDefault.png"), 111, false, "InputLevelKnob", false),
-      levelLabel("", ""),
-      instructionsLabel("", instructions),
-      pickupCaption("", "Pickup Type")
+      levelLabel("", ""), instructionsLabel("", instructions), pickupCaption("", "Pickup Type")
 {
     const auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
     const juce::Font bold(lookAndFeel.getInterBoldTypeface());
@@ -111,9 +108,12 @@ float InputLevelListenerComponent::targetFactor(int type)
 {
     switch (type)
     {
-        case 1: return 0.5f;
-        case 3: return 2.0f;
-        default: return 1.0f;
+        case 1:
+            return 0.5f;
+        case 3:
+            return 2.0f;
+        default:
+            return 1.0f;
     }
 }
 

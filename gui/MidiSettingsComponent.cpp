@@ -10,10 +10,8 @@
 MidiSettingsComponent::MidiSettingsComponent(Pyrix::juce_ext::AudioApplication* application)
     : BasePopupComponent(application, "MidiSettingsView"),
       closeButton(PluginResourceLoader::loadCommonsImage("IconClose.png"), 0.75f, ""),
-      globalBindingsTable(application, true, 860, 280),
-      presetBindingsTable(application, false, 860, 576),
-      specialBindingsTable(application, true, 860, 280),
-      tooltipWindow(nullptr, 700)
+      globalBindingsTable(application, true, 860, 280), presetBindingsTable(application, false, 860, 576),
+      specialBindingsTable(application, true, 860, 280), tooltipWindow(nullptr, 700)
 {
     titleLabel.setSize(798, 32);
     closeButton.setSize(28, 28);
@@ -121,15 +119,16 @@ void MidiSettingsComponent::showPresetBindingsPage()
 
 void MidiSettingsComponent::launchChooser(bool save)
 {
-    const auto extension = Pyrix::juce_ext::toJuceString(PluginProperties::getInstance().getMidiBindingsFileExtension());
+    const auto extension =
+        Pyrix::juce_ext::toJuceString(PluginProperties::getInstance().getMidiBindingsFileExtension());
     const auto folder =
         juce::File(Pyrix::juce_ext::toJuceString(PluginProperties::getInstance().getGlobalMidiBindingsFile().getPath()))
             .getParentDirectory();
     chooser = std::make_unique<juce::FileChooser>(save ? "Save Global MIDI Bindings to file..."
                                                        : "Select a Global MIDI Bindings file to import...",
                                                   folder, "*." + extension, true, false, nullptr);
-    const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                 | juce::FileBrowserComponent::warnAboutOverwriting
+    const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::warnAboutOverwriting
                            : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::Component::SafePointer<MidiSettingsComponent> self(this);
     chooser->launchAsync(flags, [self, save](const juce::FileChooser& finished) {

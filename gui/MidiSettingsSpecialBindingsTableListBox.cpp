@@ -93,8 +93,8 @@ juce::String MidiSettingsSpecialBindingsTableListBox::contentText(const Pyrix::V
         const Pyrix::Variant& bank = members.getValue("Bank");
         const Pyrix::Variant& preset = members.getValue("Preset");
         if (bank.isString() && preset.isString())
-            return Pyrix::juce_ext::toJuceString(bank.getString()) + " : "
-                   + Pyrix::juce_ext::toJuceString(preset.getString());
+            return Pyrix::juce_ext::toJuceString(bank.getString()) + " : " +
+                   Pyrix::juce_ext::toJuceString(preset.getString());
     }
     return " -";
 }
@@ -108,11 +108,16 @@ juce::Component* MidiSettingsSpecialBindingsTableListBox::refreshComponentForCel
     const MidiSettingsTableCommons::DataEntry& row = rows[rowNumber];
     switch (columnId)
     {
-        case 1: return makeLabel(Pyrix::juce_ext::toJuceString(row.name));
-        case 2: return makeMessageButton(rowNumber, row);
-        case 3: return makeLabel(contentText(row.data));
-        case 4: return makeRemoveButton(rowNumber, row);
-        default: return nullptr;
+        case 1:
+            return makeLabel(Pyrix::juce_ext::toJuceString(row.name));
+        case 2:
+            return makeMessageButton(rowNumber, row);
+        case 3:
+            return makeLabel(contentText(row.data));
+        case 4:
+            return makeRemoveButton(rowNumber, row);
+        default:
+            return nullptr;
     }
 }
 

@@ -14,24 +14,31 @@ Pyrix::String MidiSettingsTableCommons::DataEntry::getMessageText() const
     const char* kindText = "N.A.";
     switch (kind)
     {
-        case 0: kindText = "CC"; break;
-        case 1: kindText = "PC"; break;
-        case 2: kindText = "EXP"; break;
-        case 3: kindText = ""; break;
-        default: break;
+        case 0:
+            kindText = "CC";
+            break;
+        case 1:
+            kindText = "PC";
+            break;
+        case 2:
+            kindText = "EXP";
+            break;
+        case 3:
+            kindText = "";
+            break;
+        default:
+            break;
     }
     return Pyrix::String(kindText) + " # " + Pyrix::String(static_cast<unsigned int>(number), "%u");
 }
 
 // ---- Cell components -------------------------------------------------------------
 
-MidiSettingsTableCommons::MidiBindingActionButton::MidiBindingActionButton(int32_t row_, int32_t target_,
-                                                                           int32_t kind_, uint8_t number_,
-                                                                           const Pyrix::Variant& data_, bool tap_,
-                                                                           int32_t action_)
+MidiSettingsTableCommons::MidiBindingActionButton::MidiBindingActionButton(int32_t row_, int32_t target_, int32_t kind_,
+                                                                           uint8_t number_, const Pyrix::Variant& data_,
+                                                                           bool tap_, int32_t action_)
     : row(row_), target(target_), kind(kind_), number(number_), action(action_), data(data_), tap(tap_)
-{
-}
+{}
 
 MidiSettingsTableCommons::MidiBindingActionButton::~MidiBindingActionButton() = default;
 
@@ -69,24 +76,19 @@ int32_t MidiSettingsTableCommons::MidiBindingsMidiMessageComparator::compare(con
 
 // ---- The table base -------------------------------------------------------------------
 
-MidiSettingsTableCommons::BindingsTable::BindingsTable(Pyrix::juce_ext::AudioApplication* application_,
-                                                       bool isGlobal_, int designWidth, int designHeight,
+MidiSettingsTableCommons::BindingsTable::BindingsTable(Pyrix::juce_ext::AudioApplication* application_, bool isGlobal_,
+                                                       int designWidth, int designHeight,
                                                        const juce::String& componentName, const Column* columns_,
                                                        int numColumns_)
-    : juce::TableListBox(componentName, this),
-      application(application_),
-      resizeHelper(this, designWidth, designHeight),
-      comparator(&MidiBindingsParameterNameComparator::getInstance()),
-      isGlobal(isGlobal_),
-      columns(columns_),
+    : juce::TableListBox(componentName, this), application(application_), resizeHelper(this, designWidth, designHeight),
+      comparator(&MidiBindingsParameterNameComparator::getInstance()), isGlobal(isGlobal_), columns(columns_),
       numColumns(numColumns_)
 {
     setRowHeight(24);
     setHeaderHeight(24);
     auto& header = getHeader();
     const auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
-    header.setColour(juce::TableHeaderComponent::backgroundColourId,
-                     lookAndFeel.colourCharcoal().withBrightness(0.2f));
+    header.setColour(juce::TableHeaderComponent::backgroundColourId, lookAndFeel.colourCharcoal().withBrightness(0.2f));
     header.setColour(juce::TableHeaderComponent::textColourId, lookAndFeel.colourWhite());
     header.setColour(juce::TableHeaderComponent::highlightColourId, lookAndFeel.colourSteelBlue());
     // Nothing can be resized, dragged or hidden by the user: the flags hold

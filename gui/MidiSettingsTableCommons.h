@@ -170,8 +170,8 @@ public:
         void comboBoxChanged(juce::ComboBox*) override {}
 
     protected:
-        BindingsTable(Pyrix::juce_ext::AudioApplication* application, bool isGlobal, int designWidth,
-                      int designHeight, const juce::String& componentName, const Column* columns, int numColumns);
+        BindingsTable(Pyrix::juce_ext::AudioApplication* application, bool isGlobal, int designWidth, int designHeight,
+                      const juce::String& componentName, const Column* columns, int numColumns);
 
         // The rows from the handler, sorted; nothing without a handler.
         virtual void rebuildRows() = 0;

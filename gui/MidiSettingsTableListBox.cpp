@@ -88,7 +88,8 @@ juce::Component* MidiSettingsTableListBox::refreshComponentForCell(int rowNumber
                 name << " [TAP]";
             return makeLabel(name);
         }
-        case 2: return makeMessageButton(rowNumber, row);
+        case 2:
+            return makeMessageButton(rowNumber, row);
         case 3:
         case 4:
         {
@@ -103,8 +104,10 @@ juce::Component* MidiSettingsTableListBox::refreshComponentForCell(int rowNumber
             slider->addListener(this);
             return slider;
         }
-        case 5: return makeRemoveButton(rowNumber, row);
-        default: return nullptr;
+        case 5:
+            return makeRemoveButton(rowNumber, row);
+        default:
+            return nullptr;
     }
 }
 
@@ -124,8 +127,8 @@ void MidiSettingsTableListBox::buttonClicked(juce::Button* clicked)
             Pyrix::MidiLearnHandler::MessageKey replace;
             replace.kind = button->kind;
             replace.number = static_cast<uint8_t>(binding.number & 0xFF);
-            application->startMidiLearn(t, binding.target, binding.minimum, binding.maximum, binding.data,
-                                        binding.tap, &replace);
+            application->startMidiLearn(t, binding.target, binding.minimum, binding.maximum, binding.data, binding.tap,
+                                        &replace);
         }
     }
     else if (button->action == 1)

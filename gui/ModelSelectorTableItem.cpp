@@ -63,10 +63,9 @@ void ModelSelectorTableItem::paint(juce::Graphics& g)
 {
     const bool hover = isMouseOver(false);
     auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
-    const auto background =
-        hover ? lookAndFeel.findColour(juce::TextButton::buttonColourId)
-                    .overlaidWith(RigdeckLookAndFeel::colourDarkGrey().withMultipliedAlpha(0.75f))
-              : RigdeckLookAndFeel::colourCharcoal();
+    const auto background = hover ? lookAndFeel.findColour(juce::TextButton::buttonColourId)
+                                        .overlaidWith(RigdeckLookAndFeel::colourDarkGrey().withMultipliedAlpha(0.75f))
+                                  : RigdeckLookAndFeel::colourCharcoal();
     g.fillAll(background);
     if (!guideImage.isValid())
         return;
@@ -76,8 +75,8 @@ void ModelSelectorTableItem::paint(juce::Graphics& g)
     if (!faded.hasAlphaChannel())
         faded = faded.convertedToFormat(juce::Image::ARGB);
     faded.multiplyAllAlphas(hover ? 1.0f : 0.8f);
-    g.drawImage(faded, getLocalBounds().toFloat(),
-                juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop, false);
+    g.drawImage(faded, getLocalBounds().toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop,
+                false);
     g.setColour(RigdeckLookAndFeel::colourSlate());
     g.drawHorizontalLine(getHeight() - 1, 0.0f, static_cast<float>(getWidth()));
 }

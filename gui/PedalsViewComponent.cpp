@@ -5,10 +5,8 @@
 
 PedalsViewComponent::PedalsViewComponent(Pyrix::juce_ext::AudioApplication* application_,
                                          const juce::String& componentName)
-    : AudioApplicationEditor(application_, componentName),
-      application(application_),
-      screamerPanel(application_, "Screamer Pedal"),
-      delayPanel(application_, "Delay Pedal"),
+    : AudioApplicationEditor(application_, componentName), application(application_),
+      screamerPanel(application_, "Screamer Pedal"), delayPanel(application_, "Delay Pedal"),
       reverbPanel(application_, "Reverb Pedal")
 {
     addAndMakeVisible(screamerPanel);

@@ -27,7 +27,8 @@ juce::File thisModuleFile()
 
 juce::String archiveFileName(const juce::String& archiveName)
 {
-    return archiveName + "." + Pyrix::juce_ext::toJuceString(PluginProperties::getInstance().getResourceArchiveExtension());
+    return archiveName + "." +
+           Pyrix::juce_ext::toJuceString(PluginProperties::getInstance().getResourceArchiveExtension());
 }
 }
 
@@ -70,8 +71,8 @@ PluginResourceLoader::Archive::Archive(const juce::File& archiveFile)
         {
             const auto read = stream->read(block->getData(), static_cast<size_t>(block->getSize()));
             if (read != block->getSize() && problem.isEmpty())
-                problem = "entry \"" + entry->filename + "\" is damaged (" + juce::String(read) + " of "
-                          + juce::String(block->getSize()) + " bytes read)";
+                problem = "entry \"" + entry->filename + "\" is damaged (" + juce::String(read) + " of " +
+                          juce::String(block->getSize()) + " bytes read)";
         }
         // Entries of the same bytes (the knobs of one amplifier share their
         // picture under names of their own) keep one block, so JUCE's image
@@ -81,8 +82,8 @@ PluginResourceLoader::Archive::Archive(const juce::File& archiveFile)
         for (int k = 0; k < ownedBlocks.size() && same == nullptr && block->getSize() > 0; ++k)
         {
             auto* earlier = ownedBlocks.get(k);
-            if (earlier->getSize() == block->getSize()
-                && std::memcmp(earlier->getData(), block->getData(), static_cast<size_t>(block->getSize())) == 0)
+            if (earlier->getSize() == block->getSize() &&
+                std::memcmp(earlier->getData(), block->getData(), static_cast<size_t>(block->getSize())) == 0)
                 same = earlier;
         }
         if (same != nullptr)
@@ -103,7 +104,8 @@ PluginResourceLoader::Archive::~Archive()
 
 PluginResourceLoader::PluginResourceLoader() = default;
 
-PluginResourceLoader::PluginResourceLoader(ProcessWide) : processWide(true) {}
+PluginResourceLoader::PluginResourceLoader(ProcessWide) : processWide(true)
+{}
 
 PluginResourceLoader::~PluginResourceLoader()
 {
@@ -129,8 +131,8 @@ juce::Image PluginResourceLoader::getImage(const Pyrix::String& archiveName, con
             const auto file = findArchiveFile(name);
             auto* opened = new Archive(file);
             if (opened->problem.isNotEmpty())
-                std::cerr << "Resource archive \"" << name << "\" (" << file.getFullPathName() << "): "
-                          << opened->problem << std::endl;
+                std::cerr << "Resource archive \"" << name << "\" (" << file.getFullPathName()
+                          << "): " << opened->problem << std::endl;
             openedArchives.add(opened);
             archivesByName.set(archiveName, opened);
         }

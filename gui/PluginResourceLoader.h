@@ -84,8 +84,7 @@ public:
 
 private:
     struct ProcessWide
-    {
-    };
+    {};
     explicit PluginResourceLoader(ProcessWide);
 
     // The process-wide loader lives until exit, after JUCE's image cache.

@@ -76,8 +76,7 @@ public:
     DialogCallback(std::weak_ptr<PresetBankCommands*> owner_, juce::AlertWindow* window_,
                    std::function<void(int, const DialogTarget&)> finished_, std::unique_ptr<DialogTarget> target_)
         : owner(std::move(owner_)), window(window_), finished(std::move(finished_)), target(std::move(target_))
-    {
-    }
+    {}
 
     void modalStateFinished(int result) override
     {
@@ -96,13 +95,9 @@ private:
 PresetBankCommands::PresetBankCommands(Pyrix::juce_ext::AudioApplication& application_,
                                        VDKSonavelXQAudioApplication& product_, juce::Component& host_,
                                        RefreshPresetBox refreshPresetBox_)
-    : application(application_),
-      product(product_),
-      host(host_),
-      refreshPresetBox(std::move(refreshPresetBox_)),
+    : application(application_), product(product_), host(host_), refreshPresetBox(std::move(refreshPresetBox_)),
       alive(std::make_shared<PresetBankCommands*>(this))
-{
-}
+{}
 
 PresetBankCommands::~PresetBankCommands()
 {
@@ -183,8 +178,8 @@ void PresetBankCommands::showErrorBox(const Pyrix::String& message, Continuation
                 reopen();
         });
     }
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", toJuceString(message),
-                                           "OK", &host, callback);
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", toJuceString(message), "OK",
+                                           &host, callback);
 }
 
 void PresetBankCommands::presetStoredElsewhere(const Pyrix::String& name)
@@ -375,8 +370,7 @@ void PresetBankCommands::showRemovePresetDialog()
     target->programName = program.getName();
     target->programIndex = bank.getCurrentProgramIndex();
     openDialog(
-        "Remove preset",
-        toJuceString(Pyrix::String("Are you sure to delete '").concat(program.getName()).concat("'?")),
+        "Remove preset", toJuceString(Pyrix::String("Are you sure to delete '").concat(program.getName()).concat("'?")),
         juce::String(), juce::String(), "OK", "Cancel",
         [this](int result, const DialogTarget& t) { removePresetDialogFinished(result, t); }, std::move(target));
 }
@@ -425,9 +419,8 @@ void PresetBankCommands::showRenameBankDialog()
     target->bankName = banks.getCurrentBank().getName();
     const juce::String bankName = toJuceString(target->bankName);
     openDialog(
-        "Edit bank name", "Enter the new bank name:", bankNameFieldName, bankName, "OK",
-        "Cancel", [this](int result, const DialogTarget& t) { renameBankDialogFinished(result, t); },
-        std::move(target));
+        "Edit bank name", "Enter the new bank name:", bankNameFieldName, bankName, "OK", "Cancel",
+        [this](int result, const DialogTarget& t) { renameBankDialogFinished(result, t); }, std::move(target));
 }
 
 void PresetBankCommands::showRemoveBankDialog()
@@ -441,8 +434,7 @@ void PresetBankCommands::showRemoveBankDialog()
                                                   .concat(target->bankName)
                                                   .concat("'?\nCurrent settings will be discarded."));
     openDialog(
-        "Remove bank", message,
-        juce::String(), juce::String(), "Yes", "No",
+        "Remove bank", message, juce::String(), juce::String(), "Yes", "No",
         [this](int result, const DialogTarget& t) { removeBankDialogFinished(result, t); }, std::move(target));
 }
 
@@ -462,8 +454,7 @@ void PresetBankCommands::showSavePresetIntoBankDialog(int bankIndex)
     openDialog(
         "Set preset name", "Enter the preset name:", presetNameFieldName,
         toJuceString(banks.getCurrentBank().getCurrentProgram()->getName()), "OK", "Cancel",
-        [this](int result, const DialogTarget& t) { savePresetIntoBankDialogFinished(result, t); },
-        std::move(target));
+        [this](int result, const DialogTarget& t) { savePresetIntoBankDialogFinished(result, t); }, std::move(target));
 }
 
 // ---- Result handlers ------------------------------------------------------------
@@ -557,8 +548,7 @@ void PresetBankCommands::renamePresetDialogFinished(int result, const DialogTarg
     const Pyrix::String oldName = target.programName;
     auto& banks = application.getProgramBankAggregator();
     confirmPresetOverwrite(
-        name, banks.getCurrentBankIndex(), true, [this, name, oldName] { renameCurrentPreset(name, oldName); },
-        reopen);
+        name, banks.getCurrentBankIndex(), true, [this, name, oldName] { renameCurrentPreset(name, oldName); }, reopen);
 }
 
 void PresetBankCommands::removePresetDialogFinished(int result, const DialogTarget& target)
@@ -788,8 +778,8 @@ namespace
 // A prompt's answer: the first continuation for 1, the second for anything
 // else; each only while its owner lives.
 std::unique_ptr<juce::ModalComponentManager::Callback> promptRecord(std::weak_ptr<PresetBankCommands*> owner,
-                                                                   PresetBankCommands::Continuation onYes,
-                                                                   PresetBankCommands::Continuation onNo)
+                                                                    PresetBankCommands::Continuation onYes,
+                                                                    PresetBankCommands::Continuation onNo)
 {
     return std::unique_ptr<juce::ModalComponentManager::Callback>(
         juce::ModalCallbackFunction::create([owner, onYes, onNo](int result) {
@@ -811,8 +801,8 @@ void PresetBankCommands::confirmDiscardPresetChanges(const Pyrix::Program& progr
     // A preset that exists only in a host's restored state: its prompt says
     // it will be discarded, which covers unsaved edits too.
     showTwoButtonAlert(juce::MessageBoxIconType::WarningIcon, "Warning",
-                       "Current preset is not saved and will be discarded, do you wish to continue?", "Yes", "No",
-                       host, promptRecord(alive, std::move(onContinue), std::move(onCancel)), nullptr, false, 0);
+                       "Current preset is not saved and will be discarded, do you wish to continue?", "Yes", "No", host,
+                       promptRecord(alive, std::move(onContinue), std::move(onCancel)), nullptr, false, 0);
 }
 
 void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& program, Continuation onContinue,
@@ -870,8 +860,7 @@ void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& pro
             // Saved in place when it is still the current preset; a failed
             // save (its error is shown) keeps the current preset.
             auto& list = application.getProgramBankAggregator();
-            const bool stillCurrent = list.getCurrentBankIndex() >= 0 &&
-                                      list.getCurrentBank().getName() == bankName &&
+            const bool stillCurrent = list.getCurrentBankIndex() >= 0 && list.getCurrentBank().getName() == bankName &&
                                       list.getCurrentBank().getCurrentProgram()->getName() == programName;
             if (stillCurrent && saveCurrentPresetInPlace())
                 run(onContinue);
@@ -886,14 +875,14 @@ void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& pro
         else
             run(onCancel);
     };
-    showThreeButtonAlert(juce::MessageBoxIconType::WarningIcon, "Warning",
-                         toJuceString(Pyrix::String("The preset '")
-                                          .concat(programName)
-                                          .concat("' has unsaved changes. Do you wish to save them first?")),
-                         "Save", "Discard", "Cancel", host,
-                         std::unique_ptr<juce::ModalComponentManager::Callback>(
-                             juce::ModalCallbackFunction::create(std::move(answer))),
-                         nullptr, false, 0);
+    showThreeButtonAlert(
+        juce::MessageBoxIconType::WarningIcon, "Warning",
+        toJuceString(Pyrix::String("The preset '")
+                         .concat(programName)
+                         .concat("' has unsaved changes. Do you wish to save them first?")),
+        "Save", "Discard", "Cancel", host,
+        std::unique_ptr<juce::ModalComponentManager::Callback>(juce::ModalCallbackFunction::create(std::move(answer))),
+        nullptr, false, 0);
 }
 
 void PresetBankCommands::confirmPresetOverwrite(const Pyrix::String& name, int bankIndex, bool currentBank,

@@ -138,10 +138,9 @@ private:
 
     // Builds the active dialog (question icon, optional text field, two
     // buttons) and makes it modal with a callback holding the target.
-    juce::AlertWindow& openDialog(const juce::String& title, const juce::String& message,
-                                  const juce::String& fieldName, const juce::String& fieldText,
-                                  const juce::String& yesText, const juce::String& noText,
-                                  std::function<void(int, const DialogTarget&)> finished,
+    juce::AlertWindow& openDialog(const juce::String& title, const juce::String& message, const juce::String& fieldName,
+                                  const juce::String& fieldText, const juce::String& yesText,
+                                  const juce::String& noText, std::function<void(int, const DialogTarget&)> finished,
                                   std::unique_ptr<DialogTarget> target);
     void hideDialog();
     Pyrix::String readDialogName(const juce::String& fieldName) const;

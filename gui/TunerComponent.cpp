@@ -109,9 +109,8 @@ TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application)
     sensitivityKnob.onValueChange = [this] {
         processor.setSessionMetadata(MetadataKeys::tunerSensitivity, Pyrix::Variant(sensitivityKnob.getValue()));
     };
-    sensitivityKnob.setValueLabel(&sensitivityValueLabel,
-                                  Pyrix::ParameterTextToValueMapper(50.0f, 150.0f, Pyrix::ParameterRange::Linear, 0,
-                                                                    "%"));
+    sensitivityKnob.setValueLabel(&sensitivityValueLabel, Pyrix::ParameterTextToValueMapper(
+                                                              50.0f, 150.0f, Pyrix::ParameterRange::Linear, 0, "%"));
 
     addAndMakeVisible(titleLabel);
     addAndMakeVisible(closeButton);
@@ -225,8 +224,8 @@ void TunerComponent::refreshFromProcessor()
     if (tuner == nullptr)
         return;
     const juce::String note = showReading(*tuner, needleMeter, noteLabel);
-    muteButton.setToggleState(processor.getSessionMetadata(MetadataKeys::tunerMute).isBool()
-                                  && processor.getSessionMetadata(MetadataKeys::tunerMute).getBool(),
+    muteButton.setToggleState(processor.getSessionMetadata(MetadataKeys::tunerMute).isBool() &&
+                                  processor.getSessionMetadata(MetadataKeys::tunerMute).getBool(),
                               juce::dontSendNotification);
     sensitivityKnob.setValue(numberOf(processor.getSessionMetadata(MetadataKeys::tunerSensitivity)),
                              juce::sendNotificationAsync);

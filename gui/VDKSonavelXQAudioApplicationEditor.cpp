@@ -57,9 +57,8 @@ MidiLearnTarget commandTarget(int command)
 
 bool cabinetSet(const Pyrix::Program* program)
 {
-    return program != nullptr
-           && (program->getParameterValue(HostParameters::cabModel) >= 0.5f
-               || program->getParameterValue(HostParameters::cab2Model) >= 0.5f);
+    return program != nullptr && (program->getParameterValue(HostParameters::cabModel) >= 0.5f ||
+                                  program->getParameterValue(HostParameters::cab2Model) >= 0.5f);
 }
 
 // The first executable of that name on PATH.
@@ -79,26 +78,14 @@ juce::File findOnPath(const juce::String& name)
 }
 
 VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonavelXQAudioApplication* processorToShow)
-    : Pyrix::juce_ext::AudioApplicationEditor(processorToShow, {}),
-      audioApplication(processorToShow),
-      presetBox({}),
-      previousPresetButton(commons("IconPrev.png"), 0.75f, {}),
-      nextPresetButton(commons("IconNext.png"), 0.75f, {}),
-      resizeButton(commons("IconResize.png"), 0.75f, {}),
-      userManualButton("?"),
-      tapTempoButton({}),
-      routingLockButton(commons("ButtonLock.png"), 0.75f, {}),
-      presetsLabel({}, "PRESETS"),
-      tempoLabel({}, "TEMPO (BPM)"),
-      tempoBox({}, {}),
-      routingLabel({}, "ROUTING"),
-      versionLabel({}, versionText(processorToShow->getDescriptor())),
-      routingBox({}),
-      tooltipWindow(this, 700),
-      footer(processorToShow, "Footer"),
-      pedalsView(processorToShow, "Pedals View"),
-      ampView(processorToShow, "Amp View"),
-      cabinetView(processorToShow, "CabinetView"),
+    : Pyrix::juce_ext::AudioApplicationEditor(processorToShow, {}), audioApplication(processorToShow), presetBox({}),
+      previousPresetButton(commons("IconPrev.png"), 0.75f, {}), nextPresetButton(commons("IconNext.png"), 0.75f, {}),
+      resizeButton(commons("IconResize.png"), 0.75f, {}), userManualButton("?"), tapTempoButton({}),
+      routingLockButton(commons("ButtonLock.png"), 0.75f, {}), presetsLabel({}, "PRESETS"),
+      tempoLabel({}, "TEMPO (BPM)"), tempoBox({}, {}), routingLabel({}, "ROUTING"),
+      versionLabel({}, versionText(processorToShow->getDescriptor())), routingBox({}), tooltipWindow(this, 700),
+      footer(processorToShow, "Footer"), pedalsView(processorToShow, "Pedals View"),
+      ampView(processorToShow, "Amp View"), cabinetView(processorToShow, "CabinetView"),
       resizeCorner(this, &sizeConstrainer),
       commands(*processorToShow, *processorToShow, *this, [this](bool nameOnly) { refreshPresetBox(nameOnly); })
 {
@@ -188,7 +175,8 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
     tapTempoButton.configureMidiLearn(learnListener, commandTarget(MidiCommandTapTempo));
     nextPresetButton.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetNext));
     previousPresetButton.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetPrevious));
-    presetBox.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetUserSelected), &presetLearnRequestFiller);
+    presetBox.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetUserSelected),
+                                 &presetLearnRequestFiller);
 
     refreshPresetBox(true);
 
@@ -233,7 +221,8 @@ VDKSonavelXQAudioApplicationEditor::~VDKSonavelXQAudioApplicationEditor()
     setConstrainer(nullptr);
 }
 
-juce::AudioProcessorEditor* VDKSonavelXQAudioApplicationEditor::createForProcessor(VDKSonavelXQAudioApplication& processor)
+juce::AudioProcessorEditor*
+VDKSonavelXQAudioApplicationEditor::createForProcessor(VDKSonavelXQAudioApplication& processor)
 {
     auto* editor = new VDKSonavelXQAudioApplicationEditor(&processor);
     editor->startTimerHz(refreshRateHz);
@@ -264,7 +253,8 @@ void VDKSonavelXQAudioApplicationEditor::setActiveView(int index)
     pedalsView.setVisible(index == 0);
     ampView.setVisible(index == 1);
     cabinetView.setVisible(index == 2);
-    const auto& text = index == 0 ? MetadataKeys::viewStomps : (index == 2 ? MetadataKeys::viewCab : MetadataKeys::viewAmp);
+    const auto& text =
+        index == 0 ? MetadataKeys::viewStomps : (index == 2 ? MetadataKeys::viewCab : MetadataKeys::viewAmp);
     processor.setSessionMetadata(MetadataKeys::activeView, Pyrix::Variant(text));
 }
 
@@ -565,7 +555,8 @@ void VDKSonavelXQAudioApplicationEditor::comboBoxChanged(juce::ComboBox* box)
     else if (box == &routingBox)
     {
         noteRoutingBoxShown();
-        processor.setProgramMetadataUndoable(MetadataKeys::routing, Pyrix::Variant(fromJuceString(routingBox.getText())));
+        processor.setProgramMetadataUndoable(MetadataKeys::routing,
+                                             Pyrix::Variant(fromJuceString(routingBox.getText())));
     }
 }
 
@@ -578,18 +569,39 @@ void VDKSonavelXQAudioApplicationEditor::runPresetCommand(int command)
     }
     switch (command)
     {
-        case commandNewPreset: commands.showCreatePresetDialog(); break;
-        case commandRevertPreset: commands.revertCurrentPreset(); break;
-        case commandRenamePreset: commands.showRenamePresetDialog(); break;
-        case commandSavePreset: commands.saveCurrentPreset(); break;
-        case commandDeletePreset: commands.showRemovePresetDialog(); break;
-        case commandCopyPreset: commands.copyCurrentPreset(); break;
-        case commandPastePreset: commands.pastePreset(); break;
+        case commandNewPreset:
+            commands.showCreatePresetDialog();
+            break;
+        case commandRevertPreset:
+            commands.revertCurrentPreset();
+            break;
+        case commandRenamePreset:
+            commands.showRenamePresetDialog();
+            break;
+        case commandSavePreset:
+            commands.saveCurrentPreset();
+            break;
+        case commandDeletePreset:
+            commands.showRemovePresetDialog();
+            break;
+        case commandCopyPreset:
+            commands.copyCurrentPreset();
+            break;
+        case commandPastePreset:
+            commands.pastePreset();
+            break;
         case commandNewBank:
-        case commandSaveIntoNewBank: commands.showCreateBankDialog(); break;
-        case commandRenameBank: commands.showRenameBankDialog(); break;
-        case commandDeleteBank: commands.showRemoveBankDialog(); break;
-        default: break;
+        case commandSaveIntoNewBank:
+            commands.showCreateBankDialog();
+            break;
+        case commandRenameBank:
+            commands.showRenameBankDialog();
+            break;
+        case commandDeleteBank:
+            commands.showRemoveBankDialog();
+            break;
+        default:
+            break;
     }
 }
 
@@ -622,8 +634,8 @@ void VDKSonavelXQAudioApplicationEditor::selectPresetFromMenu(int bank, int prog
             auto& aggregator = application->getProgramBankAggregator();
             auto* leaving = aggregator.getCurrentBank().getCurrentProgram();
             // The bank list may have changed while the question was open.
-            if (leaving == nullptr || leaving->getName() != currentName || bank >= aggregator.getNumBanks()
-                || program >= aggregator.getBank(bank).getNumPrograms())
+            if (leaving == nullptr || leaving->getName() != currentName || bank >= aggregator.getNumBanks() ||
+                program >= aggregator.getBank(bank).getNumPrograms())
                 return;
             const bool stateOnly = leaving->isStored();
             const Pyrix::String leavingBank = leaving->getBankName();
@@ -637,9 +649,9 @@ void VDKSonavelXQAudioApplicationEditor::selectPresetFromMenu(int bank, int prog
             if (stateOnly && currentIndex >= 0)
             {
                 const int owner = aggregator.indexOfBank(leavingBank);
-                if (owner >= 0 && currentIndex < aggregator.getBank(owner).getNumPrograms()
-                    && !(owner == aggregator.getCurrentBankIndex()
-                         && currentIndex == aggregator.getBank(owner).getCurrentProgramIndex()))
+                if (owner >= 0 && currentIndex < aggregator.getBank(owner).getNumPrograms() &&
+                    !(owner == aggregator.getCurrentBankIndex() &&
+                      currentIndex == aggregator.getBank(owner).getCurrentProgramIndex()))
                     aggregator.getBank(owner).removeProgram(currentIndex);
             }
             if (self != nullptr)
@@ -670,23 +682,26 @@ void VDKSonavelXQAudioApplicationEditor::stepPreset(int direction)
     auto* application = audioApplication;
     const Pyrix::String currentName = current != nullptr ? current->getName() : Pyrix::String();
     const int bankIndex = banks.getCurrentBankIndex();
-    confirmDiscardPresetChanges(current, [self, application, target, c, currentName, bankIndex] {
-        auto& aggregator = application->getProgramBankAggregator();
-        if (aggregator.getCurrentBankIndex() != bankIndex)
-            return;
-        auto& currentBank = aggregator.getCurrentBank();
-        auto* leaving = currentBank.getCurrentProgram();
-        if (leaving == nullptr || leaving->getName() != currentName || target >= currentBank.getNumPrograms())
-            return;
-        const bool stateOnly = leaving->isStored();
-        if (!stateOnly)
-            leaving->revertToDefaults(true);
-        application->selectProgram(target, false);
-        if (stateOnly && c != target && c < currentBank.getNumPrograms())
-            currentBank.removeProgram(c);
-        if (self != nullptr)
-            self->refreshPresetBox(true);
-    }, {});
+    confirmDiscardPresetChanges(current,
+                                [self, application, target, c, currentName, bankIndex] {
+                                    auto& aggregator = application->getProgramBankAggregator();
+                                    if (aggregator.getCurrentBankIndex() != bankIndex)
+                                        return;
+                                    auto& currentBank = aggregator.getCurrentBank();
+                                    auto* leaving = currentBank.getCurrentProgram();
+                                    if (leaving == nullptr || leaving->getName() != currentName ||
+                                        target >= currentBank.getNumPrograms())
+                                        return;
+                                    const bool stateOnly = leaving->isStored();
+                                    if (!stateOnly)
+                                        leaving->revertToDefaults(true);
+                                    application->selectProgram(target, false);
+                                    if (stateOnly && c != target && c < currentBank.getNumPrograms())
+                                        currentBank.removeProgram(c);
+                                    if (self != nullptr)
+                                        self->refreshPresetBox(true);
+                                },
+                                {});
     if (repaintCabinet)
         cabinetView.repaint();
 }
@@ -704,7 +719,8 @@ void VDKSonavelXQAudioApplicationEditor::buttonClicked(juce::Button* button)
     else if (button == &routingLockButton)
     {
         if (routingLockButton.getToggleState())
-            processor.setSessionMetadata(MetadataKeys::routingLocked, processor.getProgramMetadata(MetadataKeys::routing));
+            processor.setSessionMetadata(MetadataKeys::routingLocked,
+                                         processor.getProgramMetadata(MetadataKeys::routing));
         else
         {
             const Pyrix::Variant lockedValue = processor.getSessionMetadata(MetadataKeys::routingLocked);
@@ -791,16 +807,16 @@ void VDKSonavelXQAudioApplicationEditor::openUserGuideFile(const juce::File& gui
     const auto opener = findOnPath("xdg-open");
     if (opener == juce::File())
     {
-        showMessage("Error", "The user manual cannot be opened: the desktop's opener (xdg-open) is not installed.\n\n"
-                                 + guide.getFullPathName());
+        showMessage("Error", "The user manual cannot be opened: the desktop's opener (xdg-open) is not installed.\n\n" +
+                                 guide.getFullPathName());
         return;
     }
     // Without a shell: the path is one argument, whatever it holds.
     auto child = std::make_unique<juce::ChildProcess>();
     if (!child->start(juce::StringArray{opener.getFullPathName(), guide.getFullPathName()}, 0))
     {
-        showMessage("Error", "The user manual cannot be opened: " + opener.getFullPathName() + " did not start.\n\n"
-                                 + guide.getFullPathName());
+        showMessage("Error", "The user manual cannot be opened: " + opener.getFullPathName() + " did not start.\n\n" +
+                                 guide.getFullPathName());
         return;
     }
     userManualOpener = std::move(child);
@@ -830,6 +846,6 @@ void VDKSonavelXQAudioApplicationEditor::pollUserManualOpener()
     const auto exitCode = userManualOpenerExitCode;
     userManualOpener.reset();
     if (exitCode != 0)
-        showMessage("Error", "The user manual cannot be opened: no application for it was found (xdg-open exit code "
-                                 + juce::String(exitCode) + ").\n\n" + userManualPath);
+        showMessage("Error", "The user manual cannot be opened: no application for it was found (xdg-open exit code " +
+                                 juce::String(exitCode) + ").\n\n" + userManualPath);
 }

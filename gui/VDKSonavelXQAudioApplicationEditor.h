@@ -32,8 +32,7 @@
 // every refresh only sets what differs from what is shown, so an idle editor
 // repaints nothing. The preset menu is built when the box is clicked. Every
 // prompt, dialog and message box is asynchronous. Message thread only.
-class VDKSonavelXQAudioApplicationEditor : public Pyrix::juce_ext::AudioApplicationEditor,
-                                           public TunerToggleTarget
+class VDKSonavelXQAudioApplicationEditor : public Pyrix::juce_ext::AudioApplicationEditor, public TunerToggleTarget
 {
 public:
     // Items of the preset menu. The program items' identifiers start after

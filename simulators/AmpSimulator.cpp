@@ -32,12 +32,18 @@ std::unique_ptr<Circuit> makeModelCircuit(int k, float rate)
 {
     switch (k)
     {
-        case AmpSimulator::uberschallModel: return std::make_unique<Pyrix::BognerUberschall>(rate);
-        case AmpSimulator::jcm800Model: return std::make_unique<Pyrix::MarshallJCM800>(rate);
-        case AmpSimulator::plexi1987Model: return std::make_unique<Pyrix::MarshallPlexi1987>(rate);
-        case AmpSimulator::superReverbModel: return std::make_unique<Pyrix::FenderSuperReverb>(rate);
-        case AmpSimulator::bassmanModel: return std::make_unique<Pyrix::FenderBassman>(rate);
-        default: return std::make_unique<Pyrix::AmpegSVT>(rate);
+        case AmpSimulator::uberschallModel:
+            return std::make_unique<Pyrix::BognerUberschall>(rate);
+        case AmpSimulator::jcm800Model:
+            return std::make_unique<Pyrix::MarshallJCM800>(rate);
+        case AmpSimulator::plexi1987Model:
+            return std::make_unique<Pyrix::MarshallPlexi1987>(rate);
+        case AmpSimulator::superReverbModel:
+            return std::make_unique<Pyrix::FenderSuperReverb>(rate);
+        case AmpSimulator::bassmanModel:
+            return std::make_unique<Pyrix::FenderBassman>(rate);
+        default:
+            return std::make_unique<Pyrix::AmpegSVT>(rate);
     }
 }
 
@@ -119,24 +125,24 @@ using Plexi = PyrixLib::Plexi1987;
 using SuperReverb = PyrixLib::SuperReverb;
 using Svt = PyrixLib::AmpegSVT;
 // The lead channel; "Mode" drives "Lead Shape".
-constexpr int kUberschallTargets[] = {Uberschall::kLeadShape, Uberschall::kLeadGain,     Uberschall::kLeadBass,
-                                      Uberschall::kLeadMids,  Uberschall::kLeadTreble,   Uberschall::kLeadPresence,
+constexpr int kUberschallTargets[] = {Uberschall::kLeadShape, Uberschall::kLeadGain,   Uberschall::kLeadBass,
+                                      Uberschall::kLeadMids,  Uberschall::kLeadTreble, Uberschall::kLeadPresence,
                                       Uberschall::kLeadVolume};
 // The JCM800 and the Bassman: every control to the compact control of its name.
-constexpr int kCompactTargets[] = {PyrixLib::kCompactMode,   PyrixLib::kCompactGain,     PyrixLib::kCompactBass,
-                                   PyrixLib::kCompactMids,   PyrixLib::kCompactTreble,   PyrixLib::kCompactPresence,
+constexpr int kCompactTargets[] = {PyrixLib::kCompactMode,  PyrixLib::kCompactGain,   PyrixLib::kCompactBass,
+                                   PyrixLib::kCompactMids,  PyrixLib::kCompactTreble, PyrixLib::kCompactPresence,
                                    PyrixLib::kCompactVolume};
 // "Mode" drives "Channel".
 constexpr int kPlexiTargets[] = {Plexi::kChannel, Plexi::kGain,     Plexi::kBass,  Plexi::kMids,
                                  Plexi::kTreble,  Plexi::kPresence, Plexi::kVolume};
 // "Mode" drives the unnamed bright switch.
-constexpr int kSuperReverbTargets[] = {SuperReverb::kBrightSwitch, SuperReverb::kGain,     SuperReverb::kBass,
-                                       SuperReverb::kMids,         SuperReverb::kTreble,   SuperReverb::kPresence,
+constexpr int kSuperReverbTargets[] = {SuperReverb::kBrightSwitch, SuperReverb::kGain,   SuperReverb::kBass,
+                                       SuperReverb::kMids,         SuperReverb::kTreble, SuperReverb::kPresence,
                                        SuperReverb::kVolume};
 // The first channel's controls.
-constexpr int kSvtTargets[] = {Svt::modeParameter,   Svt::gainParameter, Svt::ultraLowParameter,
-                               Svt::ultraHighParameter, Svt::bassParameter, Svt::midsParameter,
-                               Svt::midRangeParameter, Svt::trebleParameter, Svt::volumeParameter};
+constexpr int kSvtTargets[] = {Svt::modeParameter,      Svt::gainParameter,   Svt::ultraLowParameter,
+                               Svt::ultraHighParameter, Svt::bassParameter,   Svt::midsParameter,
+                               Svt::midRangeParameter,  Svt::trebleParameter, Svt::volumeParameter};
 static_assert(std::size(kUberschallTargets) == AmpSimulator::kNumGuitarControls &&
               std::size(kCompactTargets) == AmpSimulator::kNumGuitarControls &&
               std::size(kPlexiTargets) == AmpSimulator::kNumGuitarControls &&
@@ -342,8 +348,8 @@ bool AmpSimulator::reapplyParameter(int index, bool force, bool notify)
     if (index < 0 || index >= kNumParameters)
         return false;
     const float value = getValue(index);
-    if (!force && ((getParameterFlags(index) & Pyrix::ParameterFlags::locked) != 0 ||
-                   !acceptParameterValue(index, value)))
+    if (!force &&
+        ((getParameterFlags(index) & Pyrix::ParameterFlags::locked) != 0 || !acceptParameterValue(index, value)))
         return false;
     parameterChanging(index, value);
     parameterChanged(index, value);
@@ -447,7 +453,8 @@ void AmpSimulator::applyParameter(int index, float value)
             activeModel.store(models.get(i), std::memory_order_release);
             return;
         }
-        default: break;
+        default:
+            break;
     }
 
     if (index >= od1Drive && index < od1Drive + 3 * kNumOverdrives)

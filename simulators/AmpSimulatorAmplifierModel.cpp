@@ -36,10 +36,7 @@ AmpSimulator::AmplifierModel::AmplifierModel(std::unique_ptr<AudioProcessorLite<
                                              double gain, float sampleRate)
     : Pyrix::ProgrammableSpecializedAudioProcessor<double>(Pyrix::String(""), parameterCountOf(circuitToOwn.get()), 1,
                                                            1, sampleRate),
-      circuit(std::move(circuitToOwn)),
-      preFilters(std::move(pre)),
-      postFilters(std::move(post)),
-      outputGain(gain)
+      circuit(std::move(circuitToOwn)), preFilters(std::move(pre)), postFilters(std::move(post)), outputGain(gain)
 {
     if (!preFilters || !postFilters || preFilters->size() < 1 || postFilters->size() < 1)
         throw std::invalid_argument("AmplifierModel needs at least one filter before and after the circuit");
@@ -53,9 +50,8 @@ AmpSimulator::AmplifierModel::~AmplifierModel()
     postFilters.reset();
 }
 
-AmpSimulator::AmplifierModel::Filter AmpSimulator::AmplifierModel::setModelEqFilter(int type, float frequency,
-                                                                                    float q, float gainDb,
-                                                                                    float outputGainDb,
+AmpSimulator::AmplifierModel::Filter AmpSimulator::AmplifierModel::setModelEqFilter(int type, float frequency, float q,
+                                                                                    float gainDb, float outputGainDb,
                                                                                     float sampleRate)
 {
     Filter filter;

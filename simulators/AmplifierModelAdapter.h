@@ -36,8 +36,7 @@ public:
         construction leaves nothing behind and passes to the caller. */
     explicit AmplifierModelAdapter(float sampleRate)
         : AudioProcessorLite<double>(sampleRate, kNumParameters), model(std::make_unique<Model>(sampleRate))
-    {
-    }
+    {}
 
     ~AmplifierModelAdapter() override = default;
 

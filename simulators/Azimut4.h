@@ -71,7 +71,7 @@ public:
     class Core : public ProgrammableSpecializedAudioProcessor<float>
     {
     public:
-        Core (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate);
+        Core(RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate);
         ~Core() override;
 
         /** Render side (not the audio thread): renders the response of the
@@ -81,38 +81,38 @@ public:
         /** Render side: the normalised X, Y, Z and W to render next (the
             worker sets them here, not through the component, which belongs
             to the parameter thread). */
-        void setPosition (const float (&normalised)[4]);
-        float getPosition (int axis) const { return position[axis].load (std::memory_order_acquire); }
+        void setPosition(const float (&normalised)[4]);
+        float getPosition(int axis) const { return position[axis].load(std::memory_order_acquire); }
         /** Render side: takes the cabinet filter (null: none) of a version
             and renders. */
-        void setCabinetFilter (const float* filter, int32_t length, uint64_t version);
+        void setCabinetFilter(const float* filter, int32_t length, uint64_t version);
         /** The version of the cabinet filter the core holds (0: none). */
-        uint64_t getCabinetFilterVersion() const { return filterVersion.load (std::memory_order_acquire); }
+        uint64_t getCabinetFilterVersion() const { return filterVersion.load(std::memory_order_acquire); }
 
         RadialIR4DCabinetProcessor& getRadialProcessor() { return radialProcessor; }
-        const VicanekFilter<float>& getPeakFilter (int index) const { return peakFilters[index]; }
+        const VicanekFilter<float>& getPeakFilter(int index) const { return peakFilters[index]; }
         bool isPeakStageActive() const { return peakStageActive; }
-        float getPan() const { return pan.load (std::memory_order_relaxed); }
+        float getPan() const { return pan.load(std::memory_order_relaxed); }
 
-        void prepareSampleRate (float rate) override;
-        void prepareBlockSize (int32_t n) override;
+        void prepareSampleRate(float rate) override;
+        void prepareBlockSize(int32_t n) override;
         void resetState() override;
 
         using ProgrammableSpecializedAudioProcessor<float>::renderMono;
         using ProgrammableSpecializedAudioProcessor<float>::renderMonoToStereo;
-        void renderMono (const float* in, float* out, int32_t n) override;
-        void renderMonoToStereo (const float* in, float* outL, float* outR, int32_t n) override;
+        void renderMono(const float* in, float* out, int32_t n) override;
+        void renderMonoToStereo(const float* in, float* outL, float* outR, int32_t n) override;
 
-        void parameterChanged (int index, float value) override;
+        void parameterChanged(int index, float value) override;
 
     private:
         // One peak filter's settings, set from any thread; the audio thread
         // designs the filter from them at its next block.
         struct PeakSetting
         {
-            std::atomic<float> frequency { 1000.0f };
-            std::atomic<float> gainDb { 0.0f };
-            std::atomic<float> q { 0.70710677f };
+            std::atomic<float> frequency{1000.0f};
+            std::atomic<float> gainDb{0.0f};
+            std::atomic<float> q{0.70710677f};
         };
 
         void applyPeakSettings();
@@ -120,18 +120,18 @@ public:
         RadialIR4DCabinetProcessor radialProcessor;
         VicanekFilter<float> peakFilters[3];
         PeakSetting peakSettings[3];
-        std::atomic<uint32_t> peakVersion { 0 };
-        uint32_t appliedPeakVersion = 0;   // audio thread's own
-        bool peakStageActive = false;      // audio thread's own
-        std::atomic<float> pan { 0.5f };
-        std::atomic<bool> lateReflections { false };
-        std::atomic<float> position[4];   // normalised X, Y, Z, W
-        std::atomic<uint64_t> filterVersion { 0 };
+        std::atomic<uint32_t> peakVersion{0};
+        uint32_t appliedPeakVersion = 0; // audio thread's own
+        bool peakStageActive = false;    // audio thread's own
+        std::atomic<float> pan{0.5f};
+        std::atomic<bool> lateReflections{false};
+        std::atomic<float> position[4]; // normalised X, Y, Z, W
+        std::atomic<uint64_t> filterVersion{0};
     };
 
     using Crossfader = SpecializedAudioProcessorCrossfader<float>;
 
-    Azimut4 (RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate);
+    Azimut4(RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate);
     ~Azimut4() override;
 
     /** Not the audio thread: the cabinet filter (copied; at most the grid's
@@ -139,13 +139,13 @@ public:
         thread - or, while a fade runs, on the worker after it - and faded in
         at the next block start like a new position. The playing core is not
         touched. The same filter again changes nothing. */
-    void setCabinetFilter (const float* filter, int32_t length);
+    void setCabinetFilter(const float* filter, int32_t length);
 
     /** Not the audio thread: out (the grid's length) receives the cabinet
         filter that gives ir's magnitude response at the normalised position
         x, y (through the "X" and "Y" ranges), z, w. It is computed on a
         grid processor of its own: what the cores play does not change. */
-    void computeCabinetFilter (float* out, const float* ir, int32_t irLength, float x, float y, float z, float w);
+    void computeCabinetFilter(float* out, const float* ir, int32_t irLength, float x, float y, float z, float w);
 
     /** Not the audio thread: renders a pending position now, on the calling
         thread, instead of waiting for the worker (construction does it, and
@@ -156,49 +156,49 @@ public:
     bool isPositionPending() const;
 
     Crossfader& getCrossfader() { return crossfader; }
-    Core& getActiveCore() { return static_cast<Core&> (crossfader.getActive()); }
-    Core& getStandbyCore() { return static_cast<Core&> (crossfader.getStandby()); }
+    Core& getActiveCore() { return static_cast<Core&>(crossfader.getActive()); }
+    Core& getStandbyCore() { return static_cast<Core&>(crossfader.getStandby()); }
 
-    void prepareSampleRate (float rate) override;
-    void prepareBlockSize (int32_t n) override;
+    void prepareSampleRate(float rate) override;
+    void prepareBlockSize(int32_t n) override;
     /** Clears the signal state; a response that is ready (or fading in) is
         taken at once, as the cleared state leaves nothing to fade from. */
     void resetState() override;
 
     using ProgrammableSpecializedAudioProcessor<float>::renderMono;
     using ProgrammableSpecializedAudioProcessor<float>::renderMonoToStereo;
-    void renderMono (const float* in, float* out, int32_t n) override;
-    void renderMonoToStereo (const float* in, float* outL, float* outR, int32_t n) override;
+    void renderMono(const float* in, float* out, int32_t n) override;
+    void renderMonoToStereo(const float* in, float* outL, float* outR, int32_t n) override;
 
     /** Values are normalised: a NaN counts as the parameter's default and
         anything else is clamped into 0..1 before it is stored; an index
         outside 0..21 is refused (false). */
-    bool setParameter (int index, float value) override;
-    void setParameterRange (int index, const ParameterRange& range) override;
-    void parameterChanged (int index, float value) override;
+    bool setParameter(int index, float value) override;
+    void setParameterRange(int index, const ParameterRange& range) override;
+    void parameterChanged(int index, float value) override;
 
 private:
-    float limitedValue (int index, float value) const;
+    float limitedValue(int index, float value) const;
     // What the idle core holds.
     enum StandbyState : int
     {
-        standbyStale = 0,      // not the posted position: the worker renders it
-        standbyRendering = 1,  // the worker is rendering into it
-        standbyReady = 2,      // rendered at renderedGeneration, waiting for a block start
-        standbySettled = 3,    // holds what the playing core holds
-        standbyFading = 4      // being faded in: the audio thread's
+        standbyStale = 0,     // not the posted position: the worker renders it
+        standbyRendering = 1, // the worker is rendering into it
+        standbyReady = 2,     // rendered at renderedGeneration, waiting for a block start
+        standbySettled = 3,   // holds what the playing core holds
+        standbyFading = 4     // being faded in: the audio thread's
     };
 
     void serviceRenders() override;
-    void beginFadeIfReady (bool immediately = false);
+    void beginFadeIfReady(bool immediately = false);
     void fadeEnded();
     bool standbyMatchesActive();
 
     Crossfader crossfader;
-    std::atomic<float> requestedPosition[4];   // normalised X, Y, Z, W
-    std::atomic<uint64_t> requestedGeneration { 0 };
-    std::atomic<uint64_t> renderedGeneration { 0 };
-    std::atomic<int> standbyState { standbySettled };
+    std::atomic<float> requestedPosition[4]; // normalised X, Y, Z, W
+    std::atomic<uint64_t> requestedGeneration{0};
+    std::atomic<uint64_t> renderedGeneration{0};
+    std::atomic<int> standbyState{standbySettled};
     // The cabinet filter asked for and its version (0: none asked yet);
     // under the worker's render lock.
     std::vector<float> requestedFilter;

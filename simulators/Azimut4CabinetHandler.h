@@ -13,7 +13,7 @@ namespace Pyrix
 /** The decimal int that starts the first length characters of text (leading
     blanks skipped, reading stops at the first character that is no digit),
     read in the classic locale; 0 when no number starts the text. */
-int parseDecimalField (const char* text, int length);
+int parseDecimalField(const char* text, int length);
 
 /**
     Reads a cabinet pack, a zip archive held in memory, into a response grid
@@ -36,30 +36,30 @@ class Azimut4CabinetHandler
 {
 public:
     /** Reads the pack; the outcome is in status. */
-    explicit Azimut4CabinetHandler (ZipFile* pack);
+    explicit Azimut4CabinetHandler(ZipFile* pack);
     virtual ~Azimut4CabinetHandler();
 
-    Azimut4CabinetHandler (const Azimut4CabinetHandler&) = delete;
-    Azimut4CabinetHandler& operator= (const Azimut4CabinetHandler&) = delete;
+    Azimut4CabinetHandler(const Azimut4CabinetHandler&) = delete;
+    Azimut4CabinetHandler& operator=(const Azimut4CabinetHandler&) = delete;
 
     /** Loads the pack, replacing what an earlier load read. On failure the
         grid is deleted and status holds the failure, which is returned. */
-    Result readCabinetConfig (ZipFile* pack);
+    Result readCabinetConfig(ZipFile* pack);
 
     /** Deletes the grid and records why: for a pack that reads but cannot
         be used. */
-    void discardGrid (const Result& reason);
+    void discardGrid(const Result& reason);
 
     /** Largest accepted grid sizes and response length. */
     static constexpr int32_t maxAxisSize = 64;
     static constexpr int32_t maxLength = 1 << 16;
 
-    OwnedPointersArray<AudioFile> audioFiles { 16 };
+    OwnedPointersArray<AudioFile> audioFiles{16};
     RadialIR4DCabinetProcessor::IRHandler* grid = nullptr;
-    Result status { true, "Not initialized" };
+    Result status{true, "Not initialized"};
 
 private:
-    Result fail (const String& message);
-    Result readResponse (ZipFile& pack, const ZipFile::Entry& entry);
+    Result fail(const String& message);
+    Result readResponse(ZipFile& pack, const ZipFile::Entry& entry);
 };
 } // namespace Pyrix

@@ -69,7 +69,7 @@ public:
         cabinet2Right = 3
     };
 
-    explicit CabSimulator (float sampleRate);
+    explicit CabSimulator(float sampleRate);
     ~CabSimulator() override;
 
     /** "IRPath"/"IRPath2": the file is validated and loaded into both
@@ -77,19 +77,19 @@ public:
         (also one that changed after validation) keeps the old path and
         response and the result gives the reason. Other keys as the
         framework does. */
-    Pyrix::Result setMetadata (const Pyrix::String& key, const Pyrix::Variant& value) override;
-    Pyrix::Result validateMetadata (const Pyrix::String& key, const Pyrix::Variant& value) override;
-    void metadataChanged (const Pyrix::String& key, const Pyrix::Variant& value) override;
+    Pyrix::Result setMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    Pyrix::Result validateMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
+    void metadataChanged(const Pyrix::String& key, const Pyrix::Variant& value) override;
     /** Values are normalised: a NaN counts as the parameter's default and
         anything else is clamped into 0..1 before it is stored; an index
         outside 0..21 is refused (false). */
-    bool setParameter (int index, float value) override;
-    void parameterChanged (int index, float value) override;
+    bool setParameter(int index, float value) override;
+    void parameterChanged(int index, float value) override;
 
     /** The outcome of the last load of a cabinet's user file (0 or 1),
         including loads that no caller sees (a program applied without
         validation): the reason when it was refused. */
-    const Pyrix::Result& getUserFileStatus (int cabinet) const { return userFileStatus[cabinet]; }
+    const Pyrix::Result& getUserFileStatus(int cabinet) const { return userFileStatus[cabinet]; }
 
     /** Not the audio thread: renders pending microphone positions now on
         the calling thread (construction does it, so the start-up fade
@@ -98,37 +98,37 @@ public:
 
     bool hasRenderers() const { return micRenderers[0] != nullptr; }
     /** Null when the built-in pack could not be read. */
-    Pyrix::Azimut4* getRenderer (int position) { return micRenderers[position].get(); }
-    Convolver& getConvolver (int position) { return convolvers[position]; }
+    Pyrix::Azimut4* getRenderer(int position) { return micRenderers[position].get(); }
+    Convolver& getConvolver(int position) { return convolvers[position]; }
     Merger& getLeftMerger() { return leftMerger; }
     Merger& getRightMerger() { return rightMerger; }
 
-    void prepareSampleRate (float rate) override;
-    void prepareBlockSize (int32_t n) override;
+    void prepareSampleRate(float rate) override;
+    void prepareBlockSize(int32_t n) override;
     void resetState() override;
 
     using Pyrix::ProgrammableSpecializedAudioProcessor<float>::renderMono;
     using Pyrix::ProgrammableSpecializedAudioProcessor<float>::renderStereo;
-    void renderMono (const float* in, float* out, int32_t n) override;
-    void renderStereo (const float* inL, const float* inR, float* outL, float* outR, int32_t n) override;
+    void renderMono(const float* in, float* out, int32_t n) override;
+    void renderStereo(const float* inL, const float* inR, float* outL, float* outR, int32_t n) override;
 
 private:
     /** The processor of a position for a model value (below 0.5 the
         renderer, or the pass-through without one; else the convolver). */
-    Pyrix::SpecializedAudioProcessor<float>* processorFor (int position, float modelValue);
-    float limitedValue (int index, float value) const;
-    void setModel (int cabinet, float value);
-    void setOnRenderers (int cabinet, int index, float value);
-    void setOnConvolvers (int cabinet, int index, float value);
-    void applyCabinetFilter (int cabinet, const Pyrix::Variant& value);
-    Pyrix::Result loadUserFile (int cabinet, const Pyrix::Variant& value);
+    Pyrix::SpecializedAudioProcessor<float>* processorFor(int position, float modelValue);
+    float limitedValue(int index, float value) const;
+    void setModel(int cabinet, float value);
+    void setOnRenderers(int cabinet, int index, float value);
+    void setOnConvolvers(int cabinet, int index, float value);
+    void applyCabinetFilter(int cabinet, const Pyrix::Variant& value);
+    Pyrix::Result loadUserFile(int cabinet, const Pyrix::Variant& value);
     template <typename F>
-    void forEachProcessor (F&& f);
+    void forEachProcessor(F&& f);
 
     std::unique_ptr<Pyrix::Azimut4> micRenderers[4];
     Convolver convolvers[4];
     Pyrix::SpecializedAudioProcessor<float> passThrough;
     Merger leftMerger;
     Merger rightMerger;
-    Pyrix::Result userFileStatus[2] { Pyrix::Result (true, "OK", 0), Pyrix::Result (true, "OK", 0) };
+    Pyrix::Result userFileStatus[2]{Pyrix::Result(true, "OK", 0), Pyrix::Result(true, "OK", 0)};
 };

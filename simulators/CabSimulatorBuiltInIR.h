@@ -14,12 +14,12 @@
 class CabSimulator::BuiltInIR
 {
 public:
-    BuiltInIR (const Pyrix::String& name, const Pyrix::String& category, const float* samples, int32_t length,
-               float sampleRate, float gain);
+    BuiltInIR(const Pyrix::String& name, const Pyrix::String& category, const float* samples, int32_t length,
+              float sampleRate, float gain);
     virtual ~BuiltInIR();
 
-    BuiltInIR (const BuiltInIR&) = delete;
-    BuiltInIR& operator= (const BuiltInIR&) = delete;
+    BuiltInIR(const BuiltInIR&) = delete;
+    BuiltInIR& operator=(const BuiltInIR&) = delete;
 
     Pyrix::String name;
     Pyrix::String category;

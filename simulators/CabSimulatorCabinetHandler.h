@@ -37,7 +37,7 @@ public:
 
     /** A handler over another pack image (the built-in one is used by
         getInstance). */
-    CabinetHandler (const char* packData, uint64_t packSize);
+    CabinetHandler(const char* packData, uint64_t packSize);
     virtual ~CabinetHandler();
 
     const Pyrix::LinkedHashMap<Pyrix::String, BuiltInIR*>& getBuiltInIRs() const { return builtInIRs; }
@@ -57,14 +57,14 @@ public:
     Pyrix::Azimut4CabinetHandler packHandler;
 
 private:
-    Pyrix::LinkedHashMap<Pyrix::String, BuiltInIR*> builtInIRs { 16, 0.75f };
+    Pyrix::LinkedHashMap<Pyrix::String, BuiltInIR*> builtInIRs{16, 0.75f};
 
 public:
-    Pyrix::LinkedHashMap<Pyrix::String, float*> cabinetFilters { 16, 0.75f };
+    Pyrix::LinkedHashMap<Pyrix::String, float*> cabinetFilters{16, 0.75f};
 
 private:
-    Pyrix::Set<Pyrix::String> categories { 16 };
+    Pyrix::Set<Pyrix::String> categories{16};
 
-    void addBuiltInIRs (int first, int last);
+    void addBuiltInIRs(int first, int last);
     Pyrix::Result computeCabinetFilters();
 };

@@ -41,13 +41,13 @@ public:
     CabinetRenderWorker();
     ~CabinetRenderWorker();
 
-    CabinetRenderWorker (const CabinetRenderWorker&) = delete;
-    CabinetRenderWorker& operator= (const CabinetRenderWorker&) = delete;
+    CabinetRenderWorker(const CabinetRenderWorker&) = delete;
+    CabinetRenderWorker& operator=(const CabinetRenderWorker&) = delete;
 
     /** Not the audio thread. A removed client is no longer served; a render
         of it that runs meanwhile has finished when remove returns. */
-    void add (Client* client);
-    void remove (Client* client);
+    void add(Client* client);
+    void remove(Client* client);
 
     /** Any thread, the audio thread included: lets the worker look for
         pending renders. */
@@ -61,7 +61,7 @@ private:
     std::mutex lock;
     std::vector<Client*> clients;
     sem_t signal;
-    std::atomic<bool> stopping { false };
+    std::atomic<bool> stopping{false};
     std::thread thread;
 };
 } // namespace Pyrix

@@ -50,15 +50,15 @@ public:
         /** Allocates the table of radialCount x azimuthCount x distanceCount
             x angleCount null entries (none when that product is not
             positive). */
-        IRHandler (int32_t radialCount, int32_t azimuthCount, int32_t distanceCount, int32_t angleCount,
-                   int32_t length, float sampleRate);
+        IRHandler(int32_t radialCount, int32_t azimuthCount, int32_t distanceCount, int32_t angleCount, int32_t length,
+                  float sampleRate);
         virtual ~IRHandler();
 
-        IRHandler (const IRHandler&) = delete;
-        IRHandler& operator= (const IRHandler&) = delete;
+        IRHandler(const IRHandler&) = delete;
+        IRHandler& operator=(const IRHandler&) = delete;
 
         /** The table entry of a position; the indices are not tested. */
-        int32_t indexOf (int32_t radial, int32_t azimuth, int32_t distance, int32_t angle) const
+        int32_t indexOf(int32_t radial, int32_t azimuth, int32_t distance, int32_t angle) const
         {
             return ((radial * azimuthCount + azimuth) * distanceCount + distance) * angleCount + angle;
         }
@@ -70,18 +70,18 @@ public:
         int32_t azimuthCount;
         int32_t distanceCount;
         int32_t angleCount;
-        int32_t length;          // samples used from each response
-        float sampleRate;        // Hz
+        int32_t length;   // samples used from each response
+        float sampleRate; // Hz
         const float** responses = nullptr;
-        const float* extraResponse = nullptr;   // length samples, convolved after the cabinet filter
+        const float* extraResponse = nullptr; // length samples, convolved after the cabinet filter
 
         bool distanceDelay = false;
-        float minDistance = 0.0f;     // metres
+        float minDistance = 0.0f; // metres
         float maxDistance = 0.0f;
-        float radiusGainLaw = 0.0f;   // dB at the end of the axis
+        float radiusGainLaw = 0.0f; // dB at the end of the axis
         float distanceGainLaw = 0.0f;
         float angleGainLaw = 0.0f;
-        float baseLevel = 0.0f;       // dB
+        float baseLevel = 0.0f; // dB
 
     private:
         int32_t tableSize = 0;
@@ -94,26 +94,26 @@ public:
         settings are not taken over (distance delay off, gain laws 0): the
         processor keeps a latency of 0 whatever the grid says; applyIRHandler
         with another grid takes them. */
-    RadialIR4DCabinetProcessor (IRHandler* grid, float sampleRate, float padSize, float padLeft, float padTop);
+    RadialIR4DCabinetProcessor(IRHandler* grid, float sampleRate, float padSize, float padLeft, float padTop);
     ~RadialIR4DCabinetProcessor() override;
 
     /** Plain x and y (-1..1), then updatePosition. */
-    void setMicPosition (float x, float y);
+    void setMicPosition(float x, float y);
     /** The whole position without rendering (x, y plain; z, w 0..1). */
-    void setPosition (float x, float y, float z, float w);
+    void setPosition(float x, float y, float z, float w);
     /** Cells and weights of the current position, then a render. */
     void updatePosition();
     void renderImpulseResponse();
 
     /** Takes another grid (and its render settings), then renders. */
-    void applyIRHandler (IRHandler* grid);
+    void applyIRHandler(IRHandler* grid);
     /** The cabinet filter (at most the grid's length used), then a render. */
-    void setCabinetFilter (const float* filter, int32_t length);
+    void setCabinetFilter(const float* filter, int32_t length);
     /** out (the grid's length) receives the filter that gives ir's
         magnitude response at the position (plain x, y; z, w 0..1); the
         position is restored afterwards and the cabinet filter is left as
         the unit impulse. */
-    void computeCabinetFilter (float* out, const float* ir, int32_t irLength, float x, float y, float z, float w);
+    void computeCabinetFilter(float* out, const float* ir, int32_t irLength, float x, float y, float z, float w);
 
     float getX() const;
     float getY() const;
@@ -136,21 +136,21 @@ public:
     /** The per-sample routine of the cabinet processor's delay lines: a
         linearly interpolated delay of delayMs (d samples sound d - 1 samples
         late), read no further back than the line holds. */
-    static float interpolatedDelaySample (DelayMixer<float>* line, float x);
+    static float interpolatedDelaySample(DelayMixer<float>* line, float x);
 
-    void prepareSampleRate (float rate) override;
-    void prepareBlockSize (int32_t n) override;
+    void prepareSampleRate(float rate) override;
+    void prepareBlockSize(int32_t n) override;
     /** Clears the cabinet processor's signal state; the response stays (a
         render at the same position would give the same one). */
     void resetState() override;
 
     using SpecializedAudioProcessor<float>::renderMono;
-    void renderMono (const float* in, float* out, int32_t n) override;
+    void renderMono(const float* in, float* out, int32_t n) override;
 
 private:
-    void allocateBuffers (int32_t length);
+    void allocateBuffers(int32_t length);
     void releaseBuffers();
-    void takeRenderSettings (const IRHandler& from);
+    void takeRenderSettings(const IRHandler& from);
     void loadExtraResponse();
 
     float padSize, padLeft, padTop;
@@ -158,7 +158,7 @@ private:
     std::unique_ptr<RadialIR4DGridBlend> blend;
 
     bool distanceDelay = false;
-    ParameterRange distanceRange { 0.0f, 0.0f, ParameterRange::Linear, true, true };
+    ParameterRange distanceRange{0.0f, 0.0f, ParameterRange::Linear, true, true};
     float radiusGainLaw = 0.0f, distanceGainLaw = 0.0f, angleGainLaw = 0.0f, baseLevel = 0.0f;
 
     IRHandler* grid;

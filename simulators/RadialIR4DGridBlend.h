@@ -20,14 +20,14 @@ namespace Pyrix
 */
 struct RadialIR4DGridBlend
 {
-    void setPosition (const RadialIR4DCabinetProcessor::IRHandler& grid, float x, float y, float z, float w);
+    void setPosition(const RadialIR4DCabinetProcessor::IRHandler& grid, float x, float y, float z, float w);
 
     /** out[i] = sum of weights[j] x corner j's response[i], for the grid's
         length samples. */
-    void mix (const RadialIR4DCabinetProcessor::IRHandler& grid, float* out) const;
+    void mix(const RadialIR4DCabinetProcessor::IRHandler& grid, float* out) const;
 
-    float radius = 0.0f;    // 0..1
-    float azimuth = 0.0f;   // fraction of a turn, 0..1
+    float radius = 0.0f;  // 0..1
+    float azimuth = 0.0f; // fraction of a turn, 0..1
     int32_t radialLow = 0, radialHigh = 1;
     int32_t azimuthLow = 0, azimuthHigh = 0;
     int32_t distanceLow = 0, distanceHigh = 1;

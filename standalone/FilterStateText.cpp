@@ -31,8 +31,8 @@ bool FilterStateText::decode(const juce::String& text, juce::MemoryBlock& destin
     for (auto p = characters.getCharPointer(); !p.isEmpty(); ++p)
     {
         const juce::juce_wchar c = *p;
-        const bool inAlphabet = c == '.' || c == '+' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-                                || (c >= '0' && c <= '9');
+        const bool inAlphabet =
+            c == '.' || c == '+' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (!inAlphabet)
             return false;
     }

@@ -23,16 +23,15 @@ juce::String SettingsFileRecovery::recoverIfDamaged(juce::PropertiesFile& settin
         if (kept)
         {
             settings.reload();
-            report = "The settings file " + file.getFullPathName().quoted()
-                     + " could not be read; it was kept as " + aside.getFullPathName().quoted()
-                     + " and the program starts with default settings.";
+            report = "The settings file " + file.getFullPathName().quoted() + " could not be read; it was kept as " +
+                     aside.getFullPathName().quoted() + " and the program starts with default settings.";
         }
         else
         {
             // A folder that cannot be written: the next save fails as
             // well, so the file most likely stays as it is.
-            report = "The settings file " + file.getFullPathName().quoted()
-                     + " could not be read and could not be moved aside; the program starts with default settings.";
+            report = "The settings file " + file.getFullPathName().quoted() +
+                     " could not be read and could not be moved aside; the program starts with default settings.";
         }
     }
     else if (settings.containsKey("filterState") && !FilterStateText::isRestorable(settings.getValue("filterState")))
@@ -43,15 +42,15 @@ juce::String SettingsFileRecovery::recoverIfDamaged(juce::PropertiesFile& settin
         if (kept)
         {
             settings.saveIfNeeded();
-            report = "The saved plug-in state in the settings file " + file.getFullPathName().quoted()
-                     + " is damaged; the file was kept as " + aside.getFullPathName().quoted()
-                     + " and the program starts with its default state.";
+            report = "The saved plug-in state in the settings file " + file.getFullPathName().quoted() +
+                     " is damaged; the file was kept as " + aside.getFullPathName().quoted() +
+                     " and the program starts with its default state.";
         }
         else
         {
             settings.setNeedsToBeSaved(false);
-            report = "The saved plug-in state in the settings file " + file.getFullPathName().quoted()
-                     + " is damaged and the file could not be copied aside; the program starts with its default state.";
+            report = "The saved plug-in state in the settings file " + file.getFullPathName().quoted() +
+                     " is damaged and the file could not be copied aside; the program starts with its default state.";
         }
     }
     if (report.isNotEmpty())

@@ -16,9 +16,9 @@ class SingleInstanceLock
 public:
     enum class State
     {
-        acquired,        // this process is the one instance
-        heldElsewhere,   // another process of this user holds it
-        unavailable      // the file cannot be made or locked (no rule applies)
+        acquired,      // this process is the one instance
+        heldElsewhere, // another process of this user holds it
+        unavailable    // the file cannot be made or locked (no rule applies)
     };
 
     explicit SingleInstanceLock(const std::string& lockFilePath);

@@ -31,9 +31,8 @@ StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::
     if (auto* peer = getPeer(); peer != nullptr && !isVisible())
         peer->setVisible(false);
 
-    pluginHolder = std::make_unique<StandalonePluginHolder>(settingsToUse, takeOwnershipOfSettings,
-                                                            preferredDefaultDeviceName, preferredSetupOptions,
-                                                            channels);
+    pluginHolder = std::make_unique<StandalonePluginHolder>(
+        settingsToUse, takeOwnershipOfSettings, preferredDefaultDeviceName, preferredSetupOptions, channels);
 
     setContentOwned(new MainContentComponent(*this), true);
 

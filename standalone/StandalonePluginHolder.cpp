@@ -20,8 +20,9 @@ StandalonePluginHolder::StandalonePluginHolder(juce::PropertySet* settingsToUse,
     if (channelConfiguration.size() > 1)
     {
         std::stable_sort(channelConfiguration.begin(), channelConfiguration.end(),
-                         [](const ChannelConfig& a, const ChannelConfig& b)
-                         { return a.numIns != b.numIns ? a.numIns < b.numIns : a.numOuts < b.numOuts; });
+                         [](const ChannelConfig& a, const ChannelConfig& b) {
+                             return a.numIns != b.numIns ? a.numIns < b.numIns : a.numOuts < b.numOuts;
+                         });
     }
     shouldMuteInput.addListener(this);
 
@@ -131,8 +132,8 @@ void StandalonePluginHolder::restoreDeviceSetup(bool enableAudioInput, const juc
 
     // A device that cannot be opened falls back to the default one; the
     // error text is not shown (the settings dialog shows what is open).
-    deviceManager.initialise(enableAudioInput ? inputs : 0, outputs, savedState.get(), true,
-                             preferredDefaultDeviceName, preferredSetupOptions);
+    deviceManager.initialise(enableAudioInput ? inputs : 0, outputs, savedState.get(), true, preferredDefaultDeviceName,
+                             preferredSetupOptions);
 }
 
 void StandalonePluginHolder::valueChanged(juce::Value& value)
@@ -166,8 +167,7 @@ void StandalonePluginHolder::audioDeviceIOCallbackWithContext(const float* const
 
 void StandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
-    emptyBuffer.setSize(device->getActiveInputChannels().countNumberOfSetBits(),
-                        device->getCurrentBufferSizeSamples());
+    emptyBuffer.setSize(device->getActiveInputChannels().countNumberOfSetBits(), device->getCurrentBufferSizeSamples());
     emptyBuffer.clear();
     player.audioDeviceAboutToStart(device);
     player.setMidiOutput(nullptr);
@@ -179,7 +179,8 @@ void StandalonePluginHolder::audioDeviceStopped()
     emptyBuffer.setSize(0, 0);
 }
 
-void StandalonePluginHolder::audioDeviceError(const juce::String&) {}
+void StandalonePluginHolder::audioDeviceError(const juce::String&)
+{}
 
 // ---- Settings dialog ------------------------------------------------------------------------
 
@@ -189,8 +190,7 @@ juce::Array<int> StandalonePluginHolder::getSettingsDialogChannelLimits() const
     int maxNumInputs = 0;
     int minNumOutputs = INT_MAX;
     int maxNumOutputs = 0;
-    auto fold = [](int count, int& minimum, int& maximum)
-    {
+    auto fold = [](int count, int& minimum, int& maximum) {
         minimum = std::min(minimum, count);
         maximum = std::max(maximum, count);
     };
@@ -231,13 +231,12 @@ void StandalonePluginHolder::openAudioSettingsDialog()
 // ---- SettingsComponent --------------------------------------------------------------------------
 
 StandalonePluginHolder::SettingsComponent::SettingsComponent(StandalonePluginHolder& pluginHolder,
-                                                              juce::AudioDeviceManager& deviceManagerToUse,
-                                                              int minAudioInputChannels, int maxAudioInputChannels,
-                                                              int minAudioOutputChannels, int maxAudioOutputChannels)
+                                                             juce::AudioDeviceManager& deviceManagerToUse,
+                                                             int minAudioInputChannels, int maxAudioInputChannels,
+                                                             int minAudioOutputChannels, int maxAudioOutputChannels)
     : owner(pluginHolder),
       deviceSelector(deviceManagerToUse, minAudioInputChannels, maxAudioInputChannels, minAudioOutputChannels,
-                     maxAudioOutputChannels,
-                     pluginHolder.processor != nullptr && pluginHolder.processor->acceptsMidi(),
+                     maxAudioOutputChannels, pluginHolder.processor != nullptr && pluginHolder.processor->acceptsMidi(),
                      pluginHolder.processor != nullptr && pluginHolder.processor->producesMidi(), false, false),
       shouldMuteLabel("Feedback Loop:", "Feedback Loop:"), shouldMuteButton("Mute audio input")
 {

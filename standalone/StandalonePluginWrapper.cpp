@@ -32,8 +32,8 @@ juce::PropertiesFile::Options StandalonePluginWrapper::settingsFileOptions()
     options.filenameSuffix = ".settings";
     // JUCE would put it into "~/.<name>" on Linux; programs keep their
     // settings in the user's application-data folder.
-    const juce::String configFolder = Pyrix::juce_ext::toJuceString(
-        Pyrix::File::specialLocationPath(Pyrix::File::userApplicationData));
+    const juce::String configFolder =
+        Pyrix::juce_ext::toJuceString(Pyrix::File::specialLocationPath(Pyrix::File::userApplicationData));
     if (configFolder.isNotEmpty())
         options.folderName = juce::File(configFolder).getChildFile(applicationName).getFullPathName();
     options.osxLibrarySubFolder = "Application Support";
@@ -106,7 +106,8 @@ void StandalonePluginWrapper::shutdown()
     instanceLock.reset();
 }
 
-void StandalonePluginWrapper::anotherInstanceStarted(const juce::String&) {}
+void StandalonePluginWrapper::anotherInstanceStarted(const juce::String&)
+{}
 
 void StandalonePluginWrapper::systemRequestedQuit()
 {
@@ -117,12 +118,10 @@ void StandalonePluginWrapper::systemRequestedQuit()
     // A dialog or menu open: it goes first, and the request comes again.
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
-        juce::Timer::callAfterDelay(100,
-                                    []
-                                    {
-                                        if (auto* application = juce::JUCEApplicationBase::getInstance())
-                                            application->systemRequestedQuit();
-                                    });
+        juce::Timer::callAfterDelay(100, [] {
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->systemRequestedQuit();
+        });
         return;
     }
 
@@ -137,12 +136,10 @@ void StandalonePluginWrapper::systemRequestedQuit()
         juce::MessageBoxIconType::NoIcon, juce::translate("Do you want to save the current settings?"),
         juce::translate("Your changes will be lost if you don't save them."), juce::translate("Save"),
         juce::translate("Don't Save"), juce::translate("Cancel"), nullptr,
-        juce::ModalCallbackFunction::create(
-            [](int result)
-            {
-                if (auto* application = dynamic_cast<StandalonePluginWrapper*>(juce::JUCEApplicationBase::getInstance()))
-                    application->quitPromptAnswered(result);
-            }));
+        juce::ModalCallbackFunction::create([](int result) {
+            if (auto* application = dynamic_cast<StandalonePluginWrapper*>(juce::JUCEApplicationBase::getInstance()))
+                application->quitPromptAnswered(result);
+        }));
 }
 
 void StandalonePluginWrapper::quitPromptAnswered(int result)
@@ -163,10 +160,14 @@ void StandalonePluginWrapper::quitPromptAnswered(int result)
     quit();
 }
 
-void StandalonePluginWrapper::suspended() {}
-void StandalonePluginWrapper::resumed() {}
-void StandalonePluginWrapper::unhandledException(const std::exception*, const juce::String&, int) {}
-void StandalonePluginWrapper::memoryWarningReceived() {}
+void StandalonePluginWrapper::suspended()
+{}
+void StandalonePluginWrapper::resumed()
+{}
+void StandalonePluginWrapper::unhandledException(const std::exception*, const juce::String&, int)
+{}
+void StandalonePluginWrapper::memoryWarningReceived()
+{}
 bool StandalonePluginWrapper::backButtonPressed()
 {
     return false;

@@ -22,8 +22,7 @@ double firstStageOutputResistance()
 } // namespace
 
 Bassman::Bassman(float sampleRate) : Bassman(sampleRate, defaultSettlingIterations(sampleRate))
-{
-}
+{}
 
 Bassman::Bassman(float sampleRate, int64_t maximumSettlingIterations) : CompactAmpModel(sampleRate)
 {
@@ -43,7 +42,7 @@ Bassman::~Bassman() = default;
 void Bassman::createTubeStages(float sampleRate)
 {
     inputStage = std::make_unique<NewtonSharedCathodeTriodePair>(&kTriodePyrix, BassmanComponents::inputPair(),
-                                                                  static_cast<double>(sampleRate));
+                                                                 static_cast<double>(sampleRate));
     inputStage->setGainCompensation(true);
 
     const CoupledTriodeComponents coupled = BassmanComponents::cathodeFollowerTriodes(firstStageOutputResistance());
@@ -147,9 +146,11 @@ void Bassman::renderMono(const double* in, double* out, int n)
         return;
     const auto recover = [this] { recoverFromRunaway(); };
     if (mode == 0)
-        renderRecovering(in, out, n, [this](double x) { return processPath(x, *normalInterstage); }, recover);
+        renderRecovering(
+            in, out, n, [this](double x) { return processPath(x, *normalInterstage); }, recover);
     else
-        renderRecovering(in, out, n, [this](double x) { return processPath(x, *brightInterstage); }, recover);
+        renderRecovering(
+            in, out, n, [this](double x) { return processPath(x, *brightInterstage); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

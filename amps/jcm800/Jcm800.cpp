@@ -12,8 +12,7 @@
 namespace PyrixLib
 {
 Jcm800::Jcm800(float sampleRate) : Jcm800(sampleRate, defaultSettlingIterations(sampleRate))
-{
-}
+{}
 
 Jcm800::Jcm800(float sampleRate, int64_t maximumSettlingIterations) : CompactAmpModel(sampleRate)
 {
@@ -32,13 +31,12 @@ Jcm800::~Jcm800() = default;
 
 void Jcm800::createTubeStages(float sampleRate)
 {
-    inputStage =
-        std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Jcm800Components::inputTriode(),
-                                                           static_cast<double>(sampleRate));
+    inputStage = std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrix, Jcm800Components::inputTriode(),
+                                                                    static_cast<double>(sampleRate));
     inputStage->setGainCompensation(true);
 
-    secondStage = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, Jcm800Components::secondTriode(), 0,
-                                                                 sampleRate);
+    secondStage =
+        std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, Jcm800Components::secondTriode(), 0, sampleRate);
 
     const CoupledTriodeComponents coupled = Jcm800Components::cathodeFollowerTriodes();
     cathodeFollowerStage =
@@ -146,9 +144,11 @@ void Jcm800::renderMono(const double* in, double* out, int n)
         return;
     const auto recover = [this] { recoverFromRunaway(); };
     if (mode == 1)
-        renderRecovering(in, out, n, [this](double x) { return processWithFirstStage(x); }, recover);
+        renderRecovering(
+            in, out, n, [this](double x) { return processWithFirstStage(x); }, recover);
     else
-        renderRecovering(in, out, n, [this](double x) { return processDirect(x); }, recover);
+        renderRecovering(
+            in, out, n, [this](double x) { return processDirect(x); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

@@ -15,18 +15,12 @@ namespace PyrixLib
 namespace
 {
 constexpr AmpParameterDefinition kParameters[Plexi1987::kParameterCount] = {
-    {Plexi1987::kStatus, "Status", 1.0f},
-    {Plexi1987::kChannel, "Channel", 0.0f},
-    {Plexi1987::kGain, "Gain", 0.5f},
-    {Plexi1987::kBass, "Bass", 0.5f},
-    {Plexi1987::kMids, "Mids", 0.5f},
-    {Plexi1987::kTreble, "Treble", 0.5f},
-    {Plexi1987::kPresence, "Presence", 0.5f},
-    {Plexi1987::kVolume, "Volume", 0.5f},
-    {Plexi1987::kBiasMain, "Bias Main", 0.5f},
-    {Plexi1987::kBiasPush, "Bias Push", 0.5f},
-    {Plexi1987::kBiasPull, "Bias Pull", 0.5f},
-    {Plexi1987::kPentodesType, "Pentodes Type", 0.0f},
+    {Plexi1987::kStatus, "Status", 1.0f},      {Plexi1987::kChannel, "Channel", 0.0f},
+    {Plexi1987::kGain, "Gain", 0.5f},          {Plexi1987::kBass, "Bass", 0.5f},
+    {Plexi1987::kMids, "Mids", 0.5f},          {Plexi1987::kTreble, "Treble", 0.5f},
+    {Plexi1987::kPresence, "Presence", 0.5f},  {Plexi1987::kVolume, "Volume", 0.5f},
+    {Plexi1987::kBiasMain, "Bias Main", 0.5f}, {Plexi1987::kBiasPush, "Bias Push", 0.5f},
+    {Plexi1987::kBiasPull, "Bias Pull", 0.5f}, {Plexi1987::kPentodesType, "Pentodes Type", 0.0f},
 };
 
 constexpr int kInitialPentodeType = 0;
@@ -65,8 +59,8 @@ void Plexi1987::createTubeStages(float rate)
     brightInputStage->setGainCompensation(true);
     cathodeFollowerStage = std::make_unique<CathodeFollowerBypassedCathodeInputStage>(
         &kTriodeKoren, components::cathodeFollowerTriodes(), fs);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
-        components::powerTubes(), kInitialPentodeType, kInitialBiasMain, kInverterGain, fs, false);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(components::powerTubes(), kInitialPentodeType,
+                                                                          kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::plexi1987).install(*powerStage);
 }
 
@@ -219,9 +213,11 @@ void Plexi1987::renderMono(const double* in, double* out, int n)
         ++recoveries;
     };
     if (channel == 1)
-        renderRecovering(in, out, n, [this](double x) { return processBright(x); }, recover);
+        renderRecovering(
+            in, out, n, [this](double x) { return processBright(x); }, recover);
     else
-        renderRecovering(in, out, n, [this](double x) { return processNormal(x); }, recover);
+        renderRecovering(
+            in, out, n, [this](double x) { return processNormal(x); }, recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

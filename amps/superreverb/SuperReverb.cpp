@@ -19,18 +19,12 @@ namespace
 // Record 3 (the bright switch the amp simulator's "Mode" drives) keeps the
 // base's unnamed contents.
 constexpr AmpParameterDefinition kNamedParameters[] = {
-    {SuperReverb::kStatus, "Status", 1.0f},
-    {SuperReverb::kBright, "Bright", 0.0f},
-    {SuperReverb::kGain, "Gain", 0.5f},
-    {SuperReverb::kBass, "Bass", 0.5f},
-    {SuperReverb::kMids, "Mids", 0.5f},
-    {SuperReverb::kTreble, "Treble", 0.5f},
-    {SuperReverb::kPresence, "Presence", 0.5f},
-    {SuperReverb::kVolume, "Volume", 0.5f},
-    {SuperReverb::kBiasMain, "Bias Main", 0.5f},
-    {SuperReverb::kBiasPush, "Bias Push", 0.5f},
-    {SuperReverb::kBiasPull, "Bias Pull", 0.5f},
-    {SuperReverb::kPentodesType, "Pentodes Type", 0.5f},
+    {SuperReverb::kStatus, "Status", 1.0f},      {SuperReverb::kBright, "Bright", 0.0f},
+    {SuperReverb::kGain, "Gain", 0.5f},          {SuperReverb::kBass, "Bass", 0.5f},
+    {SuperReverb::kMids, "Mids", 0.5f},          {SuperReverb::kTreble, "Treble", 0.5f},
+    {SuperReverb::kPresence, "Presence", 0.5f},  {SuperReverb::kVolume, "Volume", 0.5f},
+    {SuperReverb::kBiasMain, "Bias Main", 0.5f}, {SuperReverb::kBiasPush, "Bias Push", 0.5f},
+    {SuperReverb::kBiasPull, "Bias Pull", 0.5f}, {SuperReverb::kPentodesType, "Pentodes Type", 0.5f},
 };
 
 constexpr int kInitialPentodeType = 1;
@@ -38,8 +32,7 @@ constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
 } // namespace
 
-SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds)
-    : AudioProcessorLite<double>(rate, kParameterCount)
+SuperReverb::SuperReverb(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
 {
     outputGain = kOutputGain;
     createTubeStages(rate);
@@ -62,8 +55,8 @@ void SuperReverb::createTubeStages(float rate)
     secondStage =
         std::make_unique<NewtonBypassedCathodeTriodeStage>(&kTriodePyrixNoCapacitance, components::secondTriode(), fs);
     secondStage->setGainCompensation(true);
-    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
-        components::powerTubes(), kInitialPentodeType, kInitialBiasMain, kInverterGain, fs, false);
+    powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(components::powerTubes(), kInitialPentodeType,
+                                                                          kInitialBiasMain, kInverterGain, fs, false);
     PentodeTables::forAmp(PentodeTableAmp::superReverb).install(*powerStage);
 }
 
@@ -71,8 +64,8 @@ void SuperReverb::createFilterStages(float rate)
 {
     powerAmp = wrapFactorisedNetwork<4>(
         std::make_unique<SuperReverbLinearizedPowerAmpWithPresence>(rate, secondStage->getOutputResistance()));
-    tonestack = wrapFactorisedNetwork<6>(
-        std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()));
+    tonestack =
+        wrapFactorisedNetwork<6>(std::make_unique<SuperReverbTonestackNormal>(rate, inputStage->getOutputResistance()));
 }
 
 void SuperReverb::settle(double maximumSeconds)
@@ -123,48 +116,48 @@ void SuperReverb::setParameter(int index, float x)
 {
     switch (index)
     {
-    case kStatus:
-        applyStatusParameter(x);
-        break;
-    case kBright:
-    {
-        // trunc(x) with values from 1 on shifted down by one: 0 for [0, 2).
-        // Kept in single precision; a NaN leaves the mode at 0.
-        float c = std::trunc(x);
-        if (c >= 1.0f)
-            c -= 1.0f;
-        if (c == 0.0f || !(c == c))
-            mode = 0;
-        else
-            mode = (c > 0.0f) ? ((c < 1e9f) ? static_cast<int32_t>(c) : 1000000000)
-                              : ((c > -1e9f) ? static_cast<int32_t>(c) : -1000000000);
-        break;
-    }
-    case kGain:
-        tonestack->setParameter(kTonestackVolumeControl, x);
-        break;
-    case kBrightSwitch:
-        tonestack->setParameter(kTonestackBrightControl, x);
-        break;
-    case kBass:
-        tonestack->setParameter(kTonestackBassControl, x);
-        break;
-    case kMids:
-        tonestack->setParameter(kTonestackMidsControl, x);
-        break;
-    case kTreble:
-        tonestack->setParameter(kTonestackTrebleControl, x);
-        break;
-    case kPresence:
-        powerAmp->setParameter(kPowerAmpPresenceControl, x);
-        break;
-    case kVolume:
-        powerAmp->setParameter(kPowerAmpVolumeControl, x);
-        break;
-    default:
-        // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
-        applyPowerStageControl(*powerStage, index - kBiasMain, x);
-        break;
+        case kStatus:
+            applyStatusParameter(x);
+            break;
+        case kBright:
+        {
+            // trunc(x) with values from 1 on shifted down by one: 0 for [0, 2).
+            // Kept in single precision; a NaN leaves the mode at 0.
+            float c = std::trunc(x);
+            if (c >= 1.0f)
+                c -= 1.0f;
+            if (c == 0.0f || !(c == c))
+                mode = 0;
+            else
+                mode = (c > 0.0f) ? ((c < 1e9f) ? static_cast<int32_t>(c) : 1000000000)
+                                  : ((c > -1e9f) ? static_cast<int32_t>(c) : -1000000000);
+            break;
+        }
+        case kGain:
+            tonestack->setParameter(kTonestackVolumeControl, x);
+            break;
+        case kBrightSwitch:
+            tonestack->setParameter(kTonestackBrightControl, x);
+            break;
+        case kBass:
+            tonestack->setParameter(kTonestackBassControl, x);
+            break;
+        case kMids:
+            tonestack->setParameter(kTonestackMidsControl, x);
+            break;
+        case kTreble:
+            tonestack->setParameter(kTonestackTrebleControl, x);
+            break;
+        case kPresence:
+            powerAmp->setParameter(kPowerAmpPresenceControl, x);
+            break;
+        case kVolume:
+            powerAmp->setParameter(kPowerAmpVolumeControl, x);
+            break;
+        default:
+            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
+            applyPowerStageControl(*powerStage, index - kBiasMain, x);
+            break;
     }
 }
 

@@ -14,10 +14,10 @@ namespace PyrixLib
 namespace
 {
 constexpr AmpParameterDefinition kParameters[AmpegSVT::kParameterCount] = {
-    {0, "Status", 1.0f},          {1, "Channel", 0.0f},         {2, "Ch1 Mode", 0.0f},      {3, "Ch1 Gain", 0.5f},
-    {4, "Ch1 Ultra Low", 0.0f},   {5, "Ch1 Ultra High", 0.0f},  {6, "Ch1 Bass", 0.5f},      {7, "Ch1 Mids", 0.5f},
-    {8, "Ch1 MidRange", 0.5f},    {9, "Ch1 Treble", 0.5f},      {10, "Ch1 Volume", 0.5f},   {11, "Saturation", 0.5f},
-    {12, "Balance", 0.5f},        {13, "Bias Main", 0.5f},      {14, "Bias Push", 0.5f},    {15, "Bias Pull", 0.5f},
+    {0, "Status", 1.0f},        {1, "Channel", 0.0f},        {2, "Ch1 Mode", 0.0f},    {3, "Ch1 Gain", 0.5f},
+    {4, "Ch1 Ultra Low", 0.0f}, {5, "Ch1 Ultra High", 0.0f}, {6, "Ch1 Bass", 0.5f},    {7, "Ch1 Mids", 0.5f},
+    {8, "Ch1 MidRange", 0.5f},  {9, "Ch1 Treble", 0.5f},     {10, "Ch1 Volume", 0.5f}, {11, "Saturation", 0.5f},
+    {12, "Balance", 0.5f},      {13, "Bias Main", 0.5f},     {14, "Bias Push", 0.5f},  {15, "Bias Pull", 0.5f},
     {16, "Pentodes Type", 0.5f}};
 
 // The power pentodes' resting grid voltage at the default bias.
@@ -75,8 +75,8 @@ void AmpegSVT::createTubeStages()
         std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, components::triodeStageComponents(), 0, rate);
     cathodyneStage = std::make_unique<CathodyneStage>(&kTriodeKoren, components::cathodyneComponents(), 1, rate);
     powerStage = std::make_unique<ParametricPushPullPentodeCoupledStages>(
-        PentodeTables::componentsFor(PentodeTableAmp::ampegSvt), kInitialPentodeType, kRestingBias, kInverterGain,
-        rate, false);
+        PentodeTables::componentsFor(PentodeTableAmp::ampegSvt), kInitialPentodeType, kRestingBias, kInverterGain, rate,
+        false);
     // A table that could not be copied (no memory) is the same failure as
     // any other allocation of the construction.
     if (!PentodeTables::forAmp(PentodeTableAmp::ampegSvt).install(*powerStage))

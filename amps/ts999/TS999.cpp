@@ -10,14 +10,12 @@ namespace PyrixLib
 {
 
 TS999::TS999(float rate)
-    : AudioProcessorLite<double>(rate, kParameterCount),
-      inputBuffer(static_cast<double>(rate)),
+    : AudioProcessorLite<double>(rate, kParameterCount), inputBuffer(static_cast<double>(rate)),
       clipper(&kShockleyAntiparallelDiodes, kMinimumFeedbackResistance, kGroundLegResistance, kGroundLegCapacitance,
               kFeedbackCapacitance, static_cast<double>(rate)),
       toneLevel(std::make_unique<TS999ToneLevelCircuit>(rate), kNetworkSmoothingTolerance,
                 kNetworkSmoothingCoefficient),
-      outputBuffer(static_cast<double>(rate)),
-      couplingFilter(kCouplingCutoff, static_cast<double>(rate))
+      outputBuffer(static_cast<double>(rate)), couplingFilter(kCouplingCutoff, static_cast<double>(rate))
 {
     couplingFilter.setState(TS999InputBuffer::kBiasVoltage, 0.0, true);
 }
@@ -42,32 +40,32 @@ void TS999::setParameter(int index, float x)
 {
     switch (index)
     {
-    case 0:
-        applyStatusParameter(x);
-        break;
-    case 1:
-        // A drive that is not a number keeps the one the clipper has (its
-        // tables could never be built for a resistance that is not a number).
-        if (!std::isfinite(x))
+        case 0:
+            applyStatusParameter(x);
             break;
-        feedbackResistance = feedbackResistanceFor(x);
-        clipper.setFeedbackResistance(feedbackResistance);
-        break;
-    case 2:
-        toneLevel.setTargetParameter(0, x);
-        break;
-    case 3:
-        toneLevel.setTargetParameter(1, x);
-        break;
-    case 4:
-        clipper.setDiodeMode(x >= 0.5f ? 1 : 0);
-        break;
-    case 5:
-        groundLegCapacitance = (1.0 + (x >= 0.5f ? 1.0 : 0.0)) * kGroundLegCapacitance;
-        clipper.setGroundLegCapacitance(groundLegCapacitance);
-        break;
-    default:
-        break;
+        case 1:
+            // A drive that is not a number keeps the one the clipper has (its
+            // tables could never be built for a resistance that is not a number).
+            if (!std::isfinite(x))
+                break;
+            feedbackResistance = feedbackResistanceFor(x);
+            clipper.setFeedbackResistance(feedbackResistance);
+            break;
+        case 2:
+            toneLevel.setTargetParameter(0, x);
+            break;
+        case 3:
+            toneLevel.setTargetParameter(1, x);
+            break;
+        case 4:
+            clipper.setDiodeMode(x >= 0.5f ? 1 : 0);
+            break;
+        case 5:
+            groundLegCapacitance = (1.0 + (x >= 0.5f ? 1.0 : 0.0)) * kGroundLegCapacitance;
+            clipper.setGroundLegCapacitance(groundLegCapacitance);
+            break;
+        default:
+            break;
     }
 }
 

@@ -38,8 +38,7 @@ TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair,
                                      double c2, double rate)
     : diodes(pair), feedbackResistance(r1), inverseFeedbackResistance(1.0 / r1), groundLegResistance(r2),
       inverseGroundLegResistance(1.0 / r2), groundLegCapacitance(c1), feedbackCapacitance(c2), sampleRate(rate),
-      first(std::make_unique<Tables>()), second(std::make_unique<Tables>()), active(first.get()),
-      spare(second.get())
+      first(std::make_unique<Tables>()), second(std::make_unique<Tables>()), active(first.get()), spare(second.get())
 {
     updateNetwork();
     build(*active, feedbackResistance, sampleRate);

@@ -122,7 +122,10 @@ private:
     double solveByNewton(double c, double guess);
     double solveWhileTablesAreMissing(double c, double guess);
     bool tryAdoption();
-    void noteTables() { tablesCurrent = active->feedbackResistance == feedbackResistance && active->sampleRate == sampleRate; }
+    void noteTables()
+    {
+        tablesCurrent = active->feedbackResistance == feedbackResistance && active->sampleRate == sampleRate;
+    }
     void updateNetwork();
 
     const AntiparallelDiodesCurrentModel* diodes;
@@ -132,8 +135,8 @@ private:
     double groundLegCapacitance, feedbackCapacitance;
     double sampleRate;
     double groundLegVoltage = 0.0;
-    double diodeVoltage = 0.0;                   // d' = v' - x'
-    double history = 0.0;                        // Gf d' + the feedback capacitor's current
+    double diodeVoltage = 0.0; // d' = v' - x'
+    double history = 0.0;      // Gf d' + the feedback capacitor's current
     double groundLegCapacitorCurrent = 0.0;
     double groundLegConductance = 0.0;
     double feedbackConductance = 0.0;

@@ -24,15 +24,15 @@ class TS999InputBuffer
 public:
     struct State
     {
-        double previousInput = 0.0;         // x'
-        double seriesNode = 4.5;            // t', between Ca and Ra
-        double emitter = 3.86075;           // u'
-        double output = 4.5;                // y'
-        double inputCapacitorCurrent = 0.0; // ia'
+        double previousInput = 0.0;          // x'
+        double seriesNode = 4.5;             // t', between Ca and Ra
+        double emitter = 3.86075;            // u'
+        double output = 4.5;                 // y'
+        double inputCapacitorCurrent = 0.0;  // ia'
         double outputCapacitorCurrent = 0.0; // ic'
     };
 
-    static constexpr double kSaturationCurrent = 6.7e-15;       // Is, A
+    static constexpr double kSaturationCurrent = 6.7e-15;        // Is, A
     static constexpr double kInverseThermalVoltage = 38.7596899; // k, 1/V
     static constexpr double kBiasVoltage = 4.5;                  // Vref
     static constexpr double kInputCapacitance = 27e-9;           // Ca
@@ -58,9 +58,8 @@ public:
     double processSample(double x)
     {
         State& s = state;
-        const double r =
-            (gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + baseBias) *
-            inverseBaseDenominator;
+        const double r = (gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + baseBias) *
+                         inverseBaseDenominator;
         const double t = r * seriesGain - seriesOffset;
 
         // Emitter: in the base-emitter voltage z = r - u the junction law is
@@ -112,18 +111,18 @@ private:
     void updateHistory() { history = gc * (state.emitter - state.output) - state.outputCapacitorCurrent; }
 
     double sampleRate = 0.0;
-    double ga = 0.0, gc = 0.0;         // companion conductances 2 fs C
-    double gag1 = 0.0;                 // Ga g1
-    double baseBias = 0.0;             // (Ga + g1) gb Vref
-    double baseDenominator = 0.0;      // gb g1 + Ga gb + Ga g1
+    double ga = 0.0, gc = 0.0;    // companion conductances 2 fs C
+    double gag1 = 0.0;            // Ga g1
+    double baseBias = 0.0;        // (Ga + g1) gb Vref
+    double baseDenominator = 0.0; // gb g1 + Ga gb + Ga g1
     double inverseBaseDenominator = 0.0;
     double inverseOutputConductance = 0.0; // 1 / (Gc + Gr)
-    double emitterConductance = 0.0;   // Ge Gr + Gc Ge + Gc Gr
-    double junctionScale = 0.0;        // Is (Gc + Gr)
-    double outputBias = 0.0;           // Gc Gr Vref
-    double historyFromEmitter = 0.0;   // 2 Gc Gr / (Gc + Gr)
-    double historyDecay = 0.0;         // (Gc - Gr) / (Gc + Gr)
-    double historyOffset = 0.0;        // 2 Gc Gr Vref / (Gc + Gr)
+    double emitterConductance = 0.0;       // Ge Gr + Gc Ge + Gc Gr
+    double junctionScale = 0.0;            // Is (Gc + Gr)
+    double outputBias = 0.0;               // Gc Gr Vref
+    double historyFromEmitter = 0.0;       // 2 Gc Gr / (Gc + Gr)
+    double historyDecay = 0.0;             // (Gc - Gr) / (Gc + Gr)
+    double historyOffset = 0.0;            // 2 Gc Gr Vref / (Gc + Gr)
     State state;
     double history = 0.0;
     double base = kBiasVoltage;

@@ -28,8 +28,8 @@ public:
     static constexpr int kOctaveBits = 6;
     static constexpr int kLowestExponent = -40;
     static constexpr int kHighestExponent = -2;
-    static constexpr std::uint64_t kCellsPerSide =
-        static_cast<std::uint64_t>(kHighestExponent - kLowestExponent) << kOctaveBits;
+    static constexpr std::uint64_t kCellsPerSide = static_cast<std::uint64_t>(kHighestExponent - kLowestExponent)
+                                                   << kOctaveBits;
 
     TS999InverseTable() : cells(2 * kCellsPerSide) {}
 

@@ -32,9 +32,9 @@ public:
     static constexpr double kInverseThermalVoltage = 38.7596899;
     static constexpr double kBiasVoltage = 4.5;
     static constexpr double kCapacitance = 9.999999999999999e-6; // C
-    static constexpr double kEmitterResistance = 10000.0;       // Re
-    static constexpr double kSeriesResistance = 100.0;          // Rs
-    static constexpr double kLoadResistance = 10000.0;          // RL
+    static constexpr double kEmitterResistance = 10000.0;        // Re
+    static constexpr double kSeriesResistance = 100.0;           // Rs
+    static constexpr double kLoadResistance = 10000.0;           // RL
     static constexpr int kMaxIterations = 100;
 
     explicit TS999OutputBuffer(double sampleRate);

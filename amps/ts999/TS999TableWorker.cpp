@@ -54,14 +54,12 @@ void TS999TableWorker::run()
     for (;;)
     {
         while (sem_wait(&signal) != 0 && errno == EINTR)
-        {
-        }
+        {}
         if (stopping.load(std::memory_order_acquire))
             return;
         // Several wakes for one change fold into one pass.
         while (sem_trywait(&signal) == 0)
-        {
-        }
+        {}
         const std::lock_guard<std::mutex> guard(lock);
         for (Client* client : clients)
             client->serviceTables();

@@ -263,12 +263,14 @@ double Uberschall::leadSample(double x)
 
 void Uberschall::renderClean(const double* in, double* out, int n)
 {
-    renderRecovering(in, out, n, [this](double x) { return cleanSample(x); }, [this] { recoverFromRunaway(); });
+    renderRecovering(
+        in, out, n, [this](double x) { return cleanSample(x); }, [this] { recoverFromRunaway(); });
 }
 
 void Uberschall::renderLead(const double* in, double* out, int n)
 {
-    renderRecovering(in, out, n, [this](double x) { return leadSample(x); }, [this] { recoverFromRunaway(); });
+    renderRecovering(
+        in, out, n, [this](double x) { return leadSample(x); }, [this] { recoverFromRunaway(); });
 }
 
 void Uberschall::recoverFromRunaway()

@@ -7,7 +7,7 @@ namespace PyrixLib
 void UberschallLinearizedPowerAmpClean::computeAnalogCoefficients()
 {
     kUberschallPowerAmpClean.computeCoefficients(getParameter(0), getParameter(1), sourceResistance, analogDenominator,
-                                               analogNumerator);
+                                                 analogNumerator);
     updateDigitalCoefficients();
 }
 } // namespace PyrixLib

@@ -7,7 +7,7 @@ namespace PyrixLib
 void UberschallLinearizedPowerAmpLead::computeAnalogCoefficients()
 {
     kUberschallPowerAmpLead.computeCoefficients(getParameter(0), getParameter(1), sourceResistance, analogDenominator,
-                                               analogNumerator);
+                                                analogNumerator);
     updateDigitalCoefficients();
 }
 } // namespace PyrixLib

@@ -32,8 +32,7 @@ Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> SignalChain::oversamplerProto
 }
 
 SignalChain::SignalChain()
-    : tuner("Guitar Tuner", sampleRateAtConstruction),
-      noiseGateL("Noise Gate", sampleRateAtConstruction),
+    : tuner("Guitar Tuner", sampleRateAtConstruction), noiseGateL("Noise Gate", sampleRateAtConstruction),
       noiseGateR("Noise Gate", sampleRateAtConstruction),
       preDelayL("Ping Pong Delay", 0.01, 1000.0, sampleRateAtConstruction),
       preDelayR("Ping Pong Delay", 0.01, 1000.0, sampleRateAtConstruction),
@@ -41,12 +40,9 @@ SignalChain::SignalChain()
       preReverbL("Long Plate Reverb", sampleRateAtConstruction),
       preReverbR("Long Plate Reverb", sampleRateAtConstruction),
       postReverb("Long Plate Reverb", sampleRateAtConstruction),
-      oversampler(oversamplerPrototypes(), sampleRateAtConstruction),
-      inputMeterL(500.0f, sampleRateAtConstruction),
-      inputMeterR(500.0f, sampleRateAtConstruction),
-      outputMeterL(500.0f, sampleRateAtConstruction),
-      outputMeterR(500.0f, sampleRateAtConstruction),
-      cabSimulator(sampleRateAtConstruction)
+      oversampler(oversamplerPrototypes(), sampleRateAtConstruction), inputMeterL(500.0f, sampleRateAtConstruction),
+      inputMeterR(500.0f, sampleRateAtConstruction), outputMeterL(500.0f, sampleRateAtConstruction),
+      outputMeterR(500.0f, sampleRateAtConstruction), cabSimulator(sampleRateAtConstruction)
 {
     // The amp simulators, one per channel, run inside the oversampler, which
     // owns them.
@@ -193,8 +189,8 @@ int SignalChain::measureResamplingLatency(float sampleRate, int factor)
     std::vector<float> click(static_cast<size_t>(length), 0.0f);
     click[0] = 1.0f;
     probe.processMonoBlock(click.data(), click.data(), length);
-    const auto largest = std::max_element(click.begin(), click.end(),
-                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    const auto largest =
+        std::max_element(click.begin(), click.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     return static_cast<int>(largest - click.begin());
 }
 
@@ -211,8 +207,8 @@ void SignalChain::updateLatency()
     // The amp simulators' own latency, at their rate, and the cabinets'; the
     // other stages have none.
     const double inner = factor > 0 ? static_cast<double>(getAmpSimulator(0).getLatency()) / factor : 0.0;
-    chainLatency = resamplingLatency + static_cast<int>(std::lround(inner))
-                   + static_cast<int>(std::lround(static_cast<double>(cabSimulator.getLatency())));
+    chainLatency = resamplingLatency + static_cast<int>(std::lround(inner)) +
+                   static_cast<int>(std::lround(static_cast<double>(cabSimulator.getLatency())));
 }
 
 void SignalChain::reset()

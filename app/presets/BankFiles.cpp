@@ -134,8 +134,8 @@ Pyrix::ProgramBank readStoredBank(Pyrix::ProgramBank& bank, const Pyrix::File& f
         createBankFile(bank, file);
         stored = bank;
     }
-    const Pyrix::Result read = file.getPath().isNullOrEmpty() ? noFileName(bank.getName())
-                                                              : BankFolderLoader::readBankFile(file, stored);
+    const Pyrix::Result read =
+        file.getPath().isNullOrEmpty() ? noFileName(bank.getName()) : BankFolderLoader::readBankFile(file, stored);
     if (readError != nullptr)
         *readError = read;
     Pyrix::ProgramBank result(stored);

@@ -26,9 +26,9 @@ namespace BankFiles
 {
 using LegacyNames = Pyrix::HashMap<Pyrix::String, Pyrix::String>;
 
-extern const char* const emptyBankNameMessage;    // "Bank name cannot be empty."
-extern const char* const saveFailedMessage;       // "Error while saving the bank.\n..."
-extern const char* const deleteFailedMessage;     // "Error while deleting the bank.\n..."
+extern const char* const emptyBankNameMessage; // "Bank name cannot be empty."
+extern const char* const saveFailedMessage;    // "Error while saving the bank.\n..."
+extern const char* const deleteFailedMessage;  // "Error while deleting the bank.\n..."
 
 // "A Bank named '<name>' already exists, please remove it and try again or
 // choose another name."

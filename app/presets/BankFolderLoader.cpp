@@ -75,7 +75,7 @@ Result checkParameters(const Variant& list, const Pyrix::Program& prototype, con
         const Pyrix::NamedVariant& entry = element.getObject().get(0);
         if (prototype.indexOfParameter(entry.name) < 0)
             return failure(where + ": unknown parameter " + quoted(entry.name) + ".");
-        const double value = entry.value.isInt() ? static_cast<double>(entry.value.getInt())
+        const double value = entry.value.isInt()      ? static_cast<double>(entry.value.getInt())
                              : entry.value.isNumber() ? entry.value.getDouble()
                                                       : std::nan("");
         if (!entry.value.isNumber() || !std::isfinite(value) || value < 0.0 || value > 1.0)
@@ -148,7 +148,7 @@ Result readDocument(const Pyrix::File& file, Variant& document)
     if (text.sizeInBytes(false) != file.fileSize())
         return failure("the file holds a NUL byte.");
     if (!Pyrix::isValidUtf8(text.cString() != nullptr ? text.cString() : "",
-                                  static_cast<int32_t>(text.sizeInBytes(false)), true))
+                            static_cast<int32_t>(text.sizeInBytes(false)), true))
         return failure("the file is not UTF-8 text.");
     return Pyrix::JSON::parseJsonText(text, document);
 }
@@ -196,8 +196,8 @@ Result checkBankDocument(const Variant& document, const Pyrix::Program& prototyp
         return failure("Error parsing programs array.");
     const int count = programs.isArray() ? programs.getArray().size() : 0;
     if (count > Pyrix::ProgramBank::maximumPrograms)
-        return failure("the bank lists " + std::to_string(count) + " programs; a bank holds at most "
-                       + std::to_string(Pyrix::ProgramBank::maximumPrograms) + ".");
+        return failure("the bank lists " + std::to_string(count) + " programs; a bank holds at most " +
+                       std::to_string(Pyrix::ProgramBank::maximumPrograms) + ".");
     for (int i = 0; i < count; ++i)
     {
         const Result program = checkProgram(programs.getArray().get(i), i, prototype);
@@ -205,8 +205,8 @@ Result checkBankDocument(const Variant& document, const Pyrix::Program& prototyp
             return program;
     }
     const Variant& defaultProgram = member(document, "Default Program");
-    if (!defaultProgram.isNull()
-        && (!defaultProgram.isInt() || defaultProgram.getInt() < 0 || defaultProgram.getInt() >= std::max(count, 1)))
+    if (!defaultProgram.isNull() &&
+        (!defaultProgram.isInt() || defaultProgram.getInt() < 0 || defaultProgram.getInt() >= std::max(count, 1)))
         return failure("\"Default Program\" is not the index of one of its programs.");
     return Result(true, "OK");
 }

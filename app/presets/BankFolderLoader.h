@@ -54,7 +54,6 @@ Pyrix::Result readBankText(const Pyrix::String& text, Pyrix::ProgramBank& bank);
 // named "Default" (the user's own bank is kept as it is); else a new bank
 // "Default" of the prototype, put in and made current. A missing folder gives
 // only that new bank. Skipped files are appended to skipped.
-void loadBanksFolder(Pyrix::ProgramBankAggregator& banks, const Pyrix::File& folder,
-                     const Pyrix::Program& prototype, const Pyrix::String& startingBankName,
-                     std::vector<SkippedBankFile>& skipped);
+void loadBanksFolder(Pyrix::ProgramBankAggregator& banks, const Pyrix::File& folder, const Pyrix::Program& prototype,
+                     const Pyrix::String& startingBankName, std::vector<SkippedBankFile>& skipped);
 }

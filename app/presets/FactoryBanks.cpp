@@ -18,8 +18,8 @@ namespace
 std::string temporarySibling(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
-    return target + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-"
-           + std::to_string(counter.fetch_add(1));
+    return target + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" +
+           std::to_string(counter.fetch_add(1));
 }
 
 bool writeAll(int descriptor, const char* bytes, std::size_t size)
@@ -106,7 +106,8 @@ bool installInto(const Pyrix::File& folder)
 }
 }
 
-FactoryBankInstallLock::FactoryBankInstallLock(const Pyrix::File& banksFolder) : folder(banksFolder) {}
+FactoryBankInstallLock::FactoryBankInstallLock(const Pyrix::File& banksFolder) : folder(banksFolder)
+{}
 
 FactoryBankInstallLock& FactoryBankInstallLock::getInstance(const Pyrix::File& banksFolder)
 {

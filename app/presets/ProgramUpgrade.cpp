@@ -29,11 +29,10 @@ struct Reset
     float value;
 };
 const Reset cabinetDefaults[] = {
-    {"Cab Mic X", 0.3f},     {"Cab Mic Y", 0.5f},      {"Cab Mic Z", 0.0f},  {"Cab Mic W", 0.0f},
-    {"Cab HPF", 0.0f},       {"Cab LPF", 1.0f},        {"Cab Resonance", 0.0f}, {"Cab Phase", 0.0f},
-    {"Cab Level", 0.5f},     {"Cab2 Mic X", 0.3f},     {"Cab2 Mic Y", 0.5f}, {"Cab2 Mic Z", 0.0f},
-    {"Cab2 Mic W", 0.0f},    {"Cab2 HPF", 0.0f},       {"Cab2 LPF", 1.0f},   {"Cab2 Resonance", 0.0f},
-    {"Cab2 Phase", 0.0f},    {"Cab2 Level", 0.5f},     {"Balance", 0.0f},
+    {"Cab Mic X", 0.3f},      {"Cab Mic Y", 0.5f},     {"Cab Mic Z", 0.0f},  {"Cab Mic W", 0.0f}, {"Cab HPF", 0.0f},
+    {"Cab LPF", 1.0f},        {"Cab Resonance", 0.0f}, {"Cab Phase", 0.0f},  {"Cab Level", 0.5f}, {"Cab2 Mic X", 0.3f},
+    {"Cab2 Mic Y", 0.5f},     {"Cab2 Mic Z", 0.0f},    {"Cab2 Mic W", 0.0f}, {"Cab2 HPF", 0.0f},  {"Cab2 LPF", 1.0f},
+    {"Cab2 Resonance", 0.0f}, {"Cab2 Phase", 0.0f},    {"Cab2 Level", 0.5f}, {"Balance", 0.0f},
 };
 
 // The choice of a value among n: (int)(v x n), n folded into n - 1.

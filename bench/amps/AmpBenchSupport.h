@@ -83,8 +83,7 @@ inline void runAmpModelBenchmark(benchmark::State& state, const AmpModelFactory&
 }
 
 // Times construction (with settling) of a model at the given rate; destruction is not timed.
-inline void runAmpConstructionBenchmark(benchmark::State& state, const AmpModelFactory& create,
-                                        float rate = 192000.0f)
+inline void runAmpConstructionBenchmark(benchmark::State& state, const AmpModelFactory& create, float rate = 192000.0f)
 {
     for (auto _ : state)
     {

@@ -7,8 +7,7 @@ using PyrixLib::TS999;
 // 48 kHz at the pedal's own rate (no oversampling).
 static void BM_Ts999Playing(benchmark::State& state)
 {
-    runAmpModelBenchmark(state, createAmpModel<TS999>, {{1, 0.5f}}, static_cast<int>(state.range(0)), 48000.0,
-                         1);
+    runAmpModelBenchmark(state, createAmpModel<TS999>, {{1, 0.5f}}, static_cast<int>(state.range(0)), 48000.0, 1);
 }
 BENCHMARK(BM_Ts999Playing)->Arg(64)->Arg(512);
 

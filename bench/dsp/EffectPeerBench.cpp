@@ -126,9 +126,15 @@ void runTuner(benchmark::State& state, int readEvery)
     reportCost(state, block);
 }
 
-void BM_PeerTuner(benchmark::State& state) { runTuner(state, static_cast<int>(rate / 30.0)); }
+void BM_PeerTuner(benchmark::State& state)
+{
+    runTuner(state, static_cast<int>(rate / 30.0));
+}
 
-void BM_PeerTunerEveryWindow(benchmark::State& state) { runTuner(state, 1024); }
+void BM_PeerTunerEveryWindow(benchmark::State& state)
+{
+    runTuner(state, 1024);
+}
 
 std::vector<float> cabinetResponse(int irLength)
 {

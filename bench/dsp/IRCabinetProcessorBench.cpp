@@ -42,7 +42,12 @@ void BM_IRCabinetProcessorBlock(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * block);
 }
-BENCHMARK(BM_IRCabinetProcessorBlock)->Args({4096, 64})->Args({4096, 128})->Args({4096, 512})->Args({20000, 128})->Args({20000, 512});
+BENCHMARK(BM_IRCabinetProcessorBlock)
+    ->Args({4096, 64})
+    ->Args({4096, 128})
+    ->Args({4096, 512})
+    ->Args({20000, 128})
+    ->Args({20000, 512});
 
 void BM_ResampleResponse(benchmark::State& state)
 {

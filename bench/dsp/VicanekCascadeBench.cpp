@@ -35,7 +35,7 @@ void BM_VicanekCascade(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * block);
     state.counters["s/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * block),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_VicanekCascade)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 

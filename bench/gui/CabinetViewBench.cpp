@@ -132,8 +132,8 @@ juce::MouseEvent padEvent(juce::Component& pad, juce::Point<float> at, juce::Poi
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
                             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &pad, &pad, now, down,
-                            now, 1, at != down);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &pad, &pad, now, down, now,
+                            1, at != down);
 }
 
 // A drag around the pad's circle at 60 events a second for two seconds,
@@ -166,7 +166,8 @@ void BM_MicrophoneDragAt60EventsPerSecond(benchmark::State& state)
                 buffer.setSample(0, i, 0.1f * std::sin(0.05f * static_cast<float>(i)));
             const auto start = std::chrono::steady_clock::now();
             application->processBlock(buffer, midi);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (ms > longestBlockMs.load())
                 longestBlockMs.store(ms);
             next += std::chrono::microseconds(10667);

@@ -12,10 +12,7 @@ namespace
 {
 struct Juce
 {
-    Juce()
-    {
-        setenv("PYRIX_RESOURCES_DIR", PYRIX_RESOURCES_BUILD_DIR, 1);
-    }
+    Juce() { setenv("PYRIX_RESOURCES_DIR", PYRIX_RESOURCES_BUILD_DIR, 1); }
     juce::ScopedJuceInitialiser_GUI initialiser;
 };
 
@@ -45,7 +42,8 @@ void firstLoadAndDecode(benchmark::State& state, const char* archive)
                 state.SkipWithError("missing image");
                 return;
             }
-            decodedBytes += int64_t(image.getWidth()) * image.getHeight() * (image.getFormat() == juce::Image::RGB ? 3 : 4);
+            decodedBytes +=
+                int64_t(image.getWidth()) * image.getHeight() * (image.getFormat() == juce::Image::RGB ? 3 : 4);
         }
         state.PauseTiming();
         juce::ImageCache::releaseUnusedImages();

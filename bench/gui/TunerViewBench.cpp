@@ -31,8 +31,8 @@ struct Setup
     Setup()
     {
         setenv("PYRIX_RESOURCES_DIR", PYRIX_RESOURCES_BUILD_DIR, 1);
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getNonexistentChildFile("pyrix-bench-home", "");
+        const auto home =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pyrix-bench-home", "");
         home.createDirectory();
         for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
             setenv(variable, home.getFullPathName().toRawUTF8(), 1);

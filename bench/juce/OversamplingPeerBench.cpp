@@ -34,7 +34,8 @@ std::vector<T> testSignal(std::size_t n)
 {
     std::vector<T> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        x[i] = static_cast<T>(0.5 * std::sin(0.01 * static_cast<double>(i)) + 0.25 * std::sin(0.3 * static_cast<double>(i)));
+        x[i] = static_cast<T>(0.5 * std::sin(0.01 * static_cast<double>(i)) +
+                              0.25 * std::sin(0.3 * static_cast<double>(i)));
     return x;
 }
 

@@ -13,68 +13,67 @@ namespace
 {
 constexpr float rate = 48000.0f;
 
-void runStereo (benchmark::State& state, float balance)
+void runStereo(benchmark::State& state, float balance)
 {
-    const int block = static_cast<int> (state.range (0));
-    CabSimulator sim (44100.0f);
-    sim.setSampleRate (rate);
-    sim.setBlockSize (block);
-    sim.setChannelMode (Pyrix::ChannelMode::Stereo);
-    sim.setMetadata ("InternalCabinet2", Pyrix::Variant (Pyrix::String ("Cab 19")));
-    sim.setParameter (CabSimulator::balanceParameter, balance);
+    const int block = static_cast<int>(state.range(0));
+    CabSimulator sim(44100.0f);
+    sim.setSampleRate(rate);
+    sim.setBlockSize(block);
+    sim.setChannelMode(Pyrix::ChannelMode::Stereo);
+    sim.setMetadata("InternalCabinet2", Pyrix::Variant(Pyrix::String("Cab 19")));
+    sim.setParameter(CabSimulator::balanceParameter, balance);
     sim.completePendingRenders();
-    std::vector<float> inL (static_cast<size_t> (block)), inR (static_cast<size_t> (block)),
-        outL (static_cast<size_t> (block)), outR (static_cast<size_t> (block));
+    std::vector<float> inL(static_cast<size_t>(block)), inR(static_cast<size_t>(block)),
+        outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
     unsigned seed = 1;
     for (size_t i = 0; i < inL.size(); ++i)
     {
         seed = seed * 1664525u + 1013904223u;
-        inL[i] = static_cast<float> (seed >> 8) / 8388608.0f - 1.0f;
+        inL[i] = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
         inR[i] = 0.5f * inL[i];
     }
     // Past the start-up fade.
     for (int i = 0; i < 2 * 9600 / block + 2; ++i)
-        sim.processStereo (inL.data(), inR.data(), outL.data(), outR.data(), block);
+        sim.processStereo(inL.data(), inR.data(), outL.data(), outR.data(), block);
     for (auto _ : state)
     {
-        sim.processStereo (inL.data(), inR.data(), outL.data(), outR.data(), block);
-        benchmark::DoNotOptimize (outL.data());
-        benchmark::DoNotOptimize (outR.data());
+        sim.processStereo(inL.data(), inR.data(), outL.data(), outR.data(), block);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
     }
-    const double blockSeconds = static_cast<double> (block) / rate;
-    state.counters["core_pct"] = benchmark::Counter (blockSeconds / 100.0,
-                                                     benchmark::Counter::kIsIterationInvariantRate
-                                                         | benchmark::Counter::kInvert);
+    const double blockSeconds = static_cast<double>(block) / rate;
+    state.counters["core_pct"] = benchmark::Counter(
+        blockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_TwoCabinetsStereo48k (benchmark::State& state)
+void BM_TwoCabinetsStereo48k(benchmark::State& state)
 {
-    runStereo (state, 0.5f);
+    runStereo(state, 0.5f);
 }
-BENCHMARK (BM_TwoCabinetsStereo48k)->Arg (64)->Arg (512);
+BENCHMARK(BM_TwoCabinetsStereo48k)->Arg(64)->Arg(512);
 
-void BM_OneCabinetStereo48k (benchmark::State& state)
+void BM_OneCabinetStereo48k(benchmark::State& state)
 {
-    runStereo (state, 0.0f);
+    runStereo(state, 0.0f);
 }
-BENCHMARK (BM_OneCabinetStereo48k)->Arg (64)->Arg (512);
+BENCHMARK(BM_OneCabinetStereo48k)->Arg(64)->Arg(512);
 
 // One render as the worker does it: blend, cabinet filter, resampling and
 // the convolver's set-up.
-void BM_MicrophoneRender (benchmark::State& state)
+void BM_MicrophoneRender(benchmark::State& state)
 {
-    const float renderRate = static_cast<float> (state.range (0));
-    Pyrix::Azimut4 renderer (CabSimulator::CabinetHandler::getInstance().packHandler.grid, renderRate);
-    renderer.setBlockSize (256);
+    const float renderRate = static_cast<float>(state.range(0));
+    Pyrix::Azimut4 renderer(CabSimulator::CabinetHandler::getInstance().packHandler.grid, renderRate);
+    renderer.setBlockSize(256);
     const auto& handler = CabSimulator::CabinetHandler::getInstance();
-    renderer.setCabinetFilter (handler.cabinetFilters.entryAt (0)->value, handler.packHandler.grid->length);
+    renderer.setCabinetFilter(handler.cabinetFilters.entryAt(0)->value, handler.packHandler.grid->length);
     Pyrix::Azimut4::Core& core = renderer.getStandbyCore();
     int step = 0;
     for (auto _ : state)
     {
-        core.setParameter (Pyrix::Azimut4::xParameter, (step++ % 2) != 0 ? 0.3f : 0.7f);
+        core.setParameter(Pyrix::Azimut4::xParameter, (step++ % 2) != 0 ? 0.3f : 0.7f);
         core.render();
     }
 }
-BENCHMARK (BM_MicrophoneRender)->Arg (44100)->Arg (48000)->Unit (benchmark::kMicrosecond);
+BENCHMARK(BM_MicrophoneRender)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond);
 } // namespace

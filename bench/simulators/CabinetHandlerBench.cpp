@@ -10,25 +10,25 @@
 
 namespace
 {
-void BM_CabinetHandlerConstruction (benchmark::State& state)
+void BM_CabinetHandlerConstruction(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        CabSimulator::CabinetHandler handler (Pyrix::CabinetResources::builtInPack,
-                                              Pyrix::CabinetResources::builtInPackSize);
-        benchmark::DoNotOptimize (handler.cabinetFilters.size());
+        CabSimulator::CabinetHandler handler(Pyrix::CabinetResources::builtInPack,
+                                             Pyrix::CabinetResources::builtInPackSize);
+        benchmark::DoNotOptimize(handler.cabinetFilters.size());
     }
 }
-BENCHMARK (BM_CabinetHandlerConstruction)->Unit (benchmark::kMillisecond);
+BENCHMARK(BM_CabinetHandlerConstruction)->Unit(benchmark::kMillisecond);
 
-void BM_CabinetPackRead (benchmark::State& state)
+void BM_CabinetPackRead(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        Pyrix::ZipFile zip (Pyrix::CabinetResources::builtInPack, Pyrix::CabinetResources::builtInPackSize);
-        Pyrix::Azimut4CabinetHandler pack (&zip);
-        benchmark::DoNotOptimize (pack.grid);
+        Pyrix::ZipFile zip(Pyrix::CabinetResources::builtInPack, Pyrix::CabinetResources::builtInPackSize);
+        Pyrix::Azimut4CabinetHandler pack(&zip);
+        benchmark::DoNotOptimize(pack.grid);
     }
 }
-BENCHMARK (BM_CabinetPackRead)->Unit (benchmark::kMillisecond);
+BENCHMARK(BM_CabinetPackRead)->Unit(benchmark::kMillisecond);
 } // namespace

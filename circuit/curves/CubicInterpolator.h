@@ -84,8 +84,7 @@ class SplineInterpolator<T, 3, 2> : public AbstractSplineInterpolator<T, 3>
 {
 protected:
     SplineInterpolator(T*& knotX, T*& knotY, int knotCount) : AbstractSplineInterpolator<T, 3>(knotX, knotY, knotCount)
-    {
-    }
+    {}
 };
 
 template <typename T, int Continuity>

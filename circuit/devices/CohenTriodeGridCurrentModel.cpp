@@ -40,8 +40,8 @@ double CohenTriodeGridCurrentModel::derivativeByVk(double vg, double vk, double 
     return -derivativeByVg(vg, vk, vp) - derivativeByVp(vg, vk, vp);
 }
 
-void CohenTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg,
-                                           double* dVk, double* dVp) const
+void CohenTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg, double* dVk,
+                                           double* dVp) const
 {
     *current = this->current(vg, vk, vp);
     *dVg = derivativeByVg(vg, vk, vp);

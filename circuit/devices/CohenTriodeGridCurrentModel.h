@@ -21,8 +21,7 @@ public:
 
     constexpr explicit CohenTriodeGridCurrentModel(const Parameters& p)
         : kg(p.kg), kvp(p.kvp), rg(p.rg), xi(p.xi), vgOffset(p.vgOffset)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &kg; }
     double current(double vg, double vk, double vp) const override;

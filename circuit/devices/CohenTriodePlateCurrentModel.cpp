@@ -38,8 +38,8 @@ double CohenTriodePlateCurrentModel::derivativeByVk(double vg, double vk, double
     return -(derivativeByVg(vg, vk, vp) + derivativeByVp(vg, vk, vp));
 }
 
-void CohenTriodePlateCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg,
-                                            double* dVk, double* dVp) const
+void CohenTriodePlateCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg, double* dVk,
+                                            double* dVp) const
 {
     *current = this->current(vg, vk, vp);
     *dVg = derivativeByVg(vg, vk, vp);

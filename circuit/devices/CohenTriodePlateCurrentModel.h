@@ -24,8 +24,7 @@ public:
 
     constexpr explicit CohenTriodePlateCurrentModel(const Parameters& p)
         : mu(p.mu), ex(p.ex), kg1(p.kg1), kp(p.kp), kvb(p.kvb), gridOffset(p.gridOffset), kvb2(p.kvb2)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &mu; }
     double current(double vg, double vk, double vp) const override;

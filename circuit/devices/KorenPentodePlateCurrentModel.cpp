@@ -21,12 +21,10 @@ struct KorenPentodeLawTerms
     double l;
     double e1;
 
-    KorenPentodeLawTerms(const KorenPentodePlateCurrentModel::Parameters& p, double vg, double vk, double vs,
-                         double vp)
+    KorenPentodeLawTerms(const KorenPentodePlateCurrentModel::Parameters& p, double vg, double vk, double vs, double vp)
         : vsk(vs - vk), vgk(vg - vk + p.gridOffset), vpk(vp - vk), e(std::exp(p.kp * (1.0 / p.mu + vgk / vsk))),
           l(std::log(1.0 + e)), e1((vsk / p.kp) * l)
-    {
-    }
+    {}
 
     // The tube conducts only where e1 is positive (a NaN counts as not).
     bool conducts() const { return e1 > 0.0; }

@@ -20,13 +20,11 @@ struct KorenTriodeLawTerms
     double l;
     double e1;
 
-    KorenTriodeLawTerms(double gridCathode, double plateCathode, double root, double mu, double kp,
-                        double gridOffset)
+    KorenTriodeLawTerms(double gridCathode, double plateCathode, double root, double mu, double kp, double gridOffset)
         : vgk(gridCathode), vpk(plateCathode), s(root),
           x(std::exp(kp * ((gridCathode + gridOffset) / root + 1.0 / mu))), l(std::log(1.0 + x)),
           e1((plateCathode / kp) * l)
-    {
-    }
+    {}
 
     // The tube conducts only where e1 is positive (a NaN counts as not).
     bool conducts() const { return e1 > 0.0; }

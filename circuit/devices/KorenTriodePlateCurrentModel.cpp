@@ -37,8 +37,8 @@ double KorenTriodePlateCurrentModel::derivativeByVk(double vg, double vk, double
     return -derivativeByVg(vg, vk, vp) - derivativeByVp(vg, vk, vp);
 }
 
-void KorenTriodePlateCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg,
-                                            double* dVk, double* dVp) const
+void KorenTriodePlateCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg, double* dVk,
+                                            double* dVp) const
 {
     const double vgk = vg - vk;
     const double vpk = vp - vk;

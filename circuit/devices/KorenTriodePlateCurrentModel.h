@@ -24,8 +24,7 @@ public:
     constexpr explicit KorenTriodePlateCurrentModel(const Parameters& p)
         : mu(p.mu), ex(p.ex), kg1(p.kg1), kp(p.kp), kvb(p.kvb), gridOffset(p.gridOffset), inverseMu(1.0 / p.mu),
           inverseKg1(1.0 / p.kg1), inverseKp(1.0 / p.kp)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &mu; }
     double current(double vg, double vk, double vp) const override;

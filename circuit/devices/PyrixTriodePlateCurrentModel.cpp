@@ -5,8 +5,8 @@
 namespace PyrixLib
 {
 
-void PyrixTriodePlateCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg,
-                                            double* dVk, double* dVp) const
+void PyrixTriodePlateCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg, double* dVk,
+                                            double* dVp) const
 {
     const double vgk = vg - vk;
     const double vpk = vp - vk;

@@ -23,8 +23,7 @@ public:
     constexpr explicit PyrixTriodePlateCurrentModel(const Parameters& p)
         : mu(p.mu), perveanceSlope(p.perveanceSlope), kneeVoltage(p.kneeVoltage), perveance(p.perveance),
           voltageOffset(p.voltageOffset), gridQuadratic(p.gridQuadratic)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &mu; }
     double current(double vg, double vk, double vp) const override;

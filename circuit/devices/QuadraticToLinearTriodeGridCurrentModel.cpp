@@ -35,13 +35,13 @@ double QuadraticToLinearTriodeGridCurrentModel::derivativeByVp(double, double, d
     return 0.0;
 }
 
-void QuadraticToLinearTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current,
-                                                       double* dVg, double* dVk, double* dVp) const
+void QuadraticToLinearTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg,
+                                                       double* dVk, double* dVp) const
 {
     // current() and derivativeByVg() in one pass (the same arithmetic, one
     // region test; this runs in every Newton iteration of the per-sample
     // stages).
-    (void) vp;
+    (void)vp;
     const double x = vg - vk;
     double i;
     double slope;

@@ -24,8 +24,7 @@ public:
           kneeSlope(2.0 * p.quadraticCoefficient * p.kneeVoltage + p.linearCoefficient),
           kneeCurrent(p.quadraticCoefficient * p.kneeVoltage * p.kneeVoltage + p.linearCoefficient * p.kneeVoltage +
                       p.offsetCurrent)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &quadraticCoefficient; }
     double current(double vg, double vk, double vp) const override;

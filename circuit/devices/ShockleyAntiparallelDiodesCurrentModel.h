@@ -21,8 +21,7 @@ public:
     constexpr explicit ShockleyAntiparallelDiodesCurrentModel(const Parameters& p)
         : symmetric(p.saturationCurrent, p.inverseThermalVoltage, p.parallelConductance),
           asymmetric(p.saturationCurrent, p.inverseThermalVoltage, p.parallelConductance)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return symmetric.getParameters(); }
 

@@ -14,8 +14,7 @@ public:
                                                                double conductance)
         : saturationCurrent(saturation), inverseThermalVoltage(inverseThermal), parallelConductance(conductance),
           halfInverseThermalVoltage(inverseThermal / 2.0), seriesPairConductance(1.5 * conductance)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &saturationCurrent; }
     double current(double va, double vb) const override;

@@ -14,8 +14,8 @@ double ShockleySymmetricAntiparallelDiodesCurrentModel::current(double va, doubl
 double ShockleySymmetricAntiparallelDiodesCurrentModel::derivativeByVb(double va, double vb) const
 {
     const double v = vb - va;
-    return 2.0 * (saturationCurrent * inverseThermalVoltage * std::cosh(inverseThermalVoltage * v) +
-                  parallelConductance);
+    return 2.0 *
+           (saturationCurrent * inverseThermalVoltage * std::cosh(inverseThermalVoltage * v) + parallelConductance);
 }
 
 double ShockleySymmetricAntiparallelDiodesCurrentModel::derivativeByVa(double va, double vb) const

@@ -13,8 +13,7 @@ public:
     constexpr ShockleySymmetricAntiparallelDiodesCurrentModel(double saturation, double inverseThermal,
                                                               double conductance)
         : saturationCurrent(saturation), inverseThermalVoltage(inverseThermal), parallelConductance(conductance)
-    {
-    }
+    {}
 
     const double* getParameters() const override { return &saturationCurrent; }
     double current(double va, double vb) const override;

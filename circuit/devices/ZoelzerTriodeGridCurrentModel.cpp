@@ -29,8 +29,8 @@ double ZoelzerTriodeGridCurrentModel::derivativeByVp(double, double, double) con
     return 0.0;
 }
 
-void ZoelzerTriodeGridCurrentModel::evaluate(double vg, double vk, double, double* current, double* dVg,
-                                             double* dVk, double* dVp) const
+void ZoelzerTriodeGridCurrentModel::evaluate(double vg, double vk, double, double* current, double* dVg, double* dVk,
+                                             double* dVp) const
 {
     const double x = std::exp(Cg * (vg - vk));
     const double l = std::log(1.0 + x);

@@ -18,10 +18,7 @@ public:
         double Ig0;
     };
 
-    constexpr explicit ZoelzerTriodeGridCurrentModel(const Parameters& p)
-        : xi(p.xi), Gg(p.Gg), Cg(p.Cg), Ig0(p.Ig0)
-    {
-    }
+    constexpr explicit ZoelzerTriodeGridCurrentModel(const Parameters& p) : xi(p.xi), Gg(p.Gg), Cg(p.Cg), Ig0(p.Ig0) {}
 
     const double* getParameters() const override { return &xi; }
     double current(double vg, double vk, double vp) const override;

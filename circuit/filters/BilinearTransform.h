@@ -25,6 +25,6 @@ inline void applyBilinearTransformOfOrder(float sampleRate, const double* analog
 // Turns an analog transfer function (ascending powers of s, denominator
 // first) into a normalised digital one (ascending powers of z^-1), writing
 // order + 1 values to each output. Orders outside 0..16 write nothing.
-void applyBilinearTransform(float sampleRate, const double* analogDen, const double* analogNum,
-                            double* digitalDen, double* digitalNum, int order);
+void applyBilinearTransform(float sampleRate, const double* analogDen, const double* analogNum, double* digitalDen,
+                            double* digitalNum, int order);
 } // namespace PyrixLib

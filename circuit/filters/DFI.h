@@ -11,11 +11,9 @@ class DFI
 {
 public:
     explicit DFI(int filterOrder)
-        : order(filterOrder > 0 ? filterOrder : 0),
-          inputHistory(static_cast<std::size_t>(order) + 1, T(0)),
+        : order(filterOrder > 0 ? filterOrder : 0), inputHistory(static_cast<std::size_t>(order) + 1, T(0)),
           outputHistory(static_cast<std::size_t>(order) + 1, T(0))
-    {
-    }
+    {}
     DFI(const DFI&) = default;
     DFI& operator=(const DFI&) = default;
     virtual ~DFI() = default;

@@ -58,13 +58,8 @@ public:
     // F must already hold valid analog coefficients.
     FilterFactorizerWrapper(std::unique_ptr<F> wrapped, int pairing, int ordering, int resetting, int fade,
                             double threshold, bool flag)
-        : filter(std::move(wrapped)),
-          pairingMode(pairing),
-          orderingMode(ordering),
-          resetMode(resetting),
-          fadeMode(fade),
-          fadeThreshold(threshold),
-          optionFlag(flag)
+        : filter(std::move(wrapped)), pairingMode(pairing), orderingMode(ordering), resetMode(resetting),
+          fadeMode(fade), fadeThreshold(threshold), optionFlag(flag)
     {
         const float rate = filter->getSampleRate();
         fadeLength = fadeLengthAt(rate);

@@ -22,9 +22,7 @@ public:
     // Takes the filter over (the caller's pointer is left empty). The targets
     // start at the filter's current values, so nothing moves until one changes.
     FilterParameterChangeSmoother(std::unique_ptr<F>&& wrapped, float stopTolerance, float smoothingCoefficient)
-        : BaseIIRFilter<T>(wrapped->getSampleRate()),
-          filter(std::move(wrapped)),
-          tolerance(stopTolerance),
+        : BaseIIRFilter<T>(wrapped->getSampleRate()), filter(std::move(wrapped)), tolerance(stopTolerance),
           coefficient(smoothingCoefficient)
     {
         updateStep = computeUpdateStep(filter->getSampleRate());

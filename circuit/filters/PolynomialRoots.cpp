@@ -14,12 +14,30 @@ struct Complex
     double im;
 };
 
-inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
-inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
-inline Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-inline Complex operator*(double s, Complex a) { return {s * a.re, s * a.im}; }
-inline Complex plusReal(Complex a, double r) { return {a.re + r, a.im}; }
-inline double squaredMagnitude(Complex a) { return a.re * a.re + a.im * a.im; }
+inline Complex operator+(Complex a, Complex b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+inline Complex operator-(Complex a, Complex b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
+inline Complex operator*(Complex a, Complex b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+inline Complex operator*(double s, Complex a)
+{
+    return {s * a.re, s * a.im};
+}
+inline Complex plusReal(Complex a, double r)
+{
+    return {a.re + r, a.im};
+}
+inline double squaredMagnitude(Complex a)
+{
+    return a.re * a.re + a.im * a.im;
+}
 inline Complex operator/(Complex a, Complex b)
 {
     const double d = squaredMagnitude(b);
@@ -195,8 +213,7 @@ int findPolynomialRoots(double* c, double* roots, int degree)
     return n;
 }
 
-std::unique_ptr<std::complex<double>[]> computeRoots(const double* coefficients, int degree)
-{
+std::unique_ptr<std::complex<double>[]> computeRoots(const double* coefficients, int degree) {
     if (degree <= 0)
         return nullptr;
 
@@ -220,10 +237,10 @@ std::unique_ptr<std::complex<double>[]> computeRoots(const double* coefficients,
 
 namespace
 {
-inline double magnitudeOf(const std::complex<double>& z)
-{
-    return std::sqrt(z.real() * z.real() + z.imag() * z.imag());
-}
+    inline double magnitudeOf(const std::complex<double>& z)
+    {
+        return std::sqrt(z.real() * z.real() + z.imag() * z.imag());
+    }
 } // namespace
 
 void sortRootsByMagnitude(std::complex<double>* roots, int count, bool ascending)

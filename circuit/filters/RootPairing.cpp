@@ -6,7 +6,10 @@ namespace PyrixLib
 {
 namespace
 {
-inline bool isReal(const std::complex<double>& z) { return z.imag() == 0.0; }
+inline bool isReal(const std::complex<double>& z)
+{
+    return z.imag() == 0.0;
+}
 
 // The shared frame of both pairing passes.
 struct PairingState
@@ -17,9 +20,7 @@ struct PairingState
     int nz;
     int np;
 
-    PairingState(int* zeroPairing, int zeroCount, int poleCount) : pairing(zeroPairing), nz(zeroCount), np(poleCount)
-    {
-    }
+    PairingState(int* zeroPairing, int zeroCount, int poleCount) : pairing(zeroPairing), nz(zeroCount), np(poleCount) {}
 
     int firstFreePole() const
     {

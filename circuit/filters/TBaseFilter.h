@@ -13,12 +13,10 @@ class TBaseFilter : public TFilterCoefficients<T>
 public:
     // A negative history length means one equal to the order.
     TBaseFilter(int sectionOrder, int length)
-        : TFilterCoefficients<T>(sectionOrder),
-          historyLength(length < 0 ? this->order : length),
+        : TFilterCoefficients<T>(sectionOrder), historyLength(length < 0 ? this->order : length),
           inputHistory(new T[static_cast<std::size_t>(historyLength) + 1]()),
           outputHistory(new T[static_cast<std::size_t>(historyLength) + 1]())
-    {
-    }
+    {}
 
     using TFilterCoefficients<T>::printAnalogTransferFunction;
 

@@ -22,7 +22,8 @@ public:
         double best = 0.0;
         for (int k = 0; k <= this->order; ++k)
         {
-            const double r = static_cast<double>(this->analogNumerator[k]) / static_cast<double>(this->analogDenominator[k]);
+            const double r =
+                static_cast<double>(this->analogNumerator[k]) / static_cast<double>(this->analogDenominator[k]);
             if (std::fabs(r) > std::fabs(best))
                 best = r;
         }
@@ -45,7 +46,8 @@ public:
     {
         T* xh = this->inputHistory.get();
         T* yh = this->outputHistory.get();
-        const T y = (this->digitalNumerator[1] * xh[1] + this->digitalNumerator[0] * x) - this->digitalDenominator[1] * yh[1];
+        const T y =
+            (this->digitalNumerator[1] * xh[1] + this->digitalNumerator[0] * x) - this->digitalDenominator[1] * yh[1];
         xh[2] = xh[1];
         xh[1] = x;
         yh[2] = yh[1];

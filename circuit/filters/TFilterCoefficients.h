@@ -15,13 +15,11 @@ class TFilterCoefficients
 {
 public:
     explicit TFilterCoefficients(int sectionOrder)
-        : order(sectionOrder > 0 ? sectionOrder : 0),
-          analogDenominator(new T[static_cast<std::size_t>(order) + 1]()),
+        : order(sectionOrder > 0 ? sectionOrder : 0), analogDenominator(new T[static_cast<std::size_t>(order) + 1]()),
           analogNumerator(new T[static_cast<std::size_t>(order) + 1]()),
           digitalDenominator(new T[static_cast<std::size_t>(order) + 1]()),
           digitalNumerator(new T[static_cast<std::size_t>(order) + 1]())
-    {
-    }
+    {}
 
     TFilterCoefficients(const TFilterCoefficients&) = delete;
     TFilterCoefficients& operator=(const TFilterCoefficients&) = delete;
@@ -97,8 +95,8 @@ private:
         const String numeratorText = polynomialText(numerator, variable, analog);
         const String denominatorText = polynomialText(denominator, variable, analog);
 
-        const int64_t ruleLength = numeratorText.length() > denominatorText.length() ? numeratorText.length()
-                                                                                   : denominatorText.length();
+        const int64_t ruleLength =
+            numeratorText.length() > denominatorText.length() ? numeratorText.length() : denominatorText.length();
         String rule("");
         for (int64_t i = 0; i < ruleLength; ++i)
             rule = rule + "-";

@@ -24,7 +24,7 @@ public:
     // Uniform over [-1, 1], both ends included (53 bits of resolution).
     double next() noexcept
     {
-        const uint64_t bits = nextBits() >> 11;                           // 0 .. 2^53 - 1
+        const uint64_t bits = nextBits() >> 11;                              // 0 .. 2^53 - 1
         return 2.0 * (static_cast<double>(bits) / 9007199254740991.0) - 1.0; // / (2^53 - 1)
     }
 

@@ -57,8 +57,7 @@ bool BaseBypassedCathodeTriodeStage::solveAtGridCathodeVoltage(double x, TriodeO
         };
         double j[3][3] = {
             {1.0, -1.0, 0.0},
-            {-t.plateByVg - t.gridByVg, inverseCathodeResistance - t.plateByVk - t.gridByVk,
-             -t.plateByVp - t.gridByVp},
+            {-t.plateByVg - t.gridByVg, inverseCathodeResistance - t.plateByVk - t.gridByVk, -t.plateByVp - t.gridByVp},
             {-t.plateByVg, -t.plateByVk, -inversePlateLoadResistance - t.plateByVp - inversePlateOutputLoad},
         };
         double d[3];

@@ -9,8 +9,7 @@ namespace PyrixLib
 {
 
 BaseCathodeFollowerCoupledStage::BaseCathodeFollowerCoupledStage(const TriodeDefinition* triode,
-                                                                 const CoupledTriodeComponents& components,
-                                                                 double rate)
+                                                                 const CoupledTriodeComponents& components, double rate)
     : BaseCoupledStages(triode, components, rate)
 {
     const double b1 = supplyVoltage[0];

@@ -33,8 +33,9 @@ BaseCathodyneStage::BaseCathodyneStage(const TriodeDefinition* triode, const Cat
     operatingPoint.plateVoltage = b / 2.0;
     solveOperatingPoint(0.0, operatingPoint);
     operatingPoint.plateCurrent = (b - operatingPoint.plateVoltage) * inversePlateLoadResistance;
-    operatingPoint.gridCurrent = (operatingPoint.cathodeVoltage - operatingPoint.junctionVoltage) * inverseBiasResistance -
-                                 operatingPoint.plateCurrent;
+    operatingPoint.gridCurrent =
+        (operatingPoint.cathodeVoltage - operatingPoint.junctionVoltage) * inverseBiasResistance -
+        operatingPoint.plateCurrent;
 
     outputFilter.setCutoffFrequency(10.0);
     outputFilter.setState(selectedOutput(operatingPoint), 0.0, true);

@@ -34,8 +34,7 @@ public:
     BaseCoupledStages& operator=(const BaseCoupledStages&) = delete;
 
 protected:
-    BaseCoupledStages(const TriodeDefinition* definition, const CoupledTriodeComponents& components,
-                      double sampleRate);
+    BaseCoupledStages(const TriodeDefinition* definition, const CoupledTriodeComponents& components, double sampleRate);
 
     virtual void computeGains() = 0;
     virtual void computeInputCapacitance() = 0;

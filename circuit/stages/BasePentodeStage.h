@@ -48,8 +48,7 @@ public:
     BasePentodeStage& operator=(const BasePentodeStage&) = delete;
 
 protected:
-    BasePentodeStage(const PentodeDefinition* definition, const PentodeTubeComponents& components,
-                     double sampleRate);
+    BasePentodeStage(const PentodeDefinition* definition, const PentodeTubeComponents& components, double sampleRate);
 
     virtual void onReset() {}
 

@@ -46,8 +46,7 @@ BaseUnbypassedCathodePentodeStage::BaseUnbypassedCathodePentodeStage(const Pento
 
 BaseUnbypassedCathodePentodeStage::~BaseUnbypassedCathodePentodeStage() = default;
 
-double BaseUnbypassedCathodePentodeStage::findSweepLimit(double start, PentodeOperatingPoint& record,
-                                                          double step) const
+double BaseUnbypassedCathodePentodeStage::findSweepLimit(double start, PentodeOperatingPoint& record, double step) const
 {
     double x = start;
     double previous = 0.0;

@@ -49,8 +49,8 @@ double BaseUnbypassedCathodeTriodeStage::getOutputImpedance() const
 void BaseUnbypassedCathodeTriodeStage::computeGain()
 {
     const double m = mu();
-    gain = plateLoadResistance * m /
-           ((m + 1.0) * cathodeResistance + plateLoadResistance + definition->plateResistance);
+    gain =
+        plateLoadResistance * m / ((m + 1.0) * cathodeResistance + plateLoadResistance + definition->plateResistance);
 }
 
 void BaseUnbypassedCathodeTriodeStage::computeInputCapacitance()

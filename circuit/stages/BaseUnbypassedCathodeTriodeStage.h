@@ -28,8 +28,8 @@ public:
 
 protected:
     // output: 0 plate, 1 cathode.
-    BaseUnbypassedCathodeTriodeStage(const TriodeDefinition* definition, const TriodeComponents& components,
-                                     int output, double sampleRate);
+    BaseUnbypassedCathodeTriodeStage(const TriodeDefinition* definition, const TriodeComponents& components, int output,
+                                     double sampleRate);
 
     void computeGain() override;
     void computeInputCapacitance() override;

@@ -34,8 +34,7 @@ public:
     {
         TriodeOperatingPoint& t1 = state.gainTriode;
         double vg1 = x;
-        const double ig1 =
-            definition->gridModel->solveGridNode(&vg1, vk1, gridResistance[0], inverseGridResistance[0]);
+        const double ig1 = definition->gridModel->solveGridNode(&vg1, vk1, gridResistance[0], inverseGridResistance[0]);
         const double ip1 = plateCurrentCurve->evaluate(vg1 - vk1);
         t1.gridCurrent = ig1;
         t1.gridVoltage = vg1;

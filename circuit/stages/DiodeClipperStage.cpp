@@ -9,8 +9,8 @@ namespace PyrixLib
 DiodeClipperStage::DiodeClipperStage(const AntiparallelDiodesCurrentModel* pair, double r1, double r2, double c1,
                                      double c2, double rate)
     : diodes(pair), solver(&solveSymmetric), feedbackResistance(r1), inverseFeedbackResistance(1.0 / r1),
-      groundLegResistance(r2), inverseGroundLegResistance(1.0 / r2), groundLegCapacitance(c1),
-      feedbackCapacitance(c2), sampleRate(rate)
+      groundLegResistance(r2), inverseGroundLegResistance(1.0 / r2), groundLegCapacitance(c1), feedbackCapacitance(c2),
+      sampleRate(rate)
 {
     updateNetwork();
 }

@@ -19,8 +19,7 @@ NewtonBypassedCathodeTriodeStage::NewtonBypassedCathodeTriodeStage(const TriodeD
       gridPlateCapacitance(triode->gridPlateCapacitance),
       outputResistance(c.plateLoadResistance * triode->plateResistance /
                        (c.plateLoadResistance + triode->plateResistance))
-{
-}
+{}
 
 namespace
 {

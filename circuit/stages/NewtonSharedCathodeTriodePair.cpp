@@ -88,9 +88,12 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
 
     // Unknowns in the order G, P, K, O, P2, O2, started from the linear
     // extrapolation of the last two samples.
-    double v[6] = {2.0 * grid - previousGrid,           2.0 * plate - previousPlate,
-                   2.0 * cathode - previousCathode,     2.0 * output - previousOutput,
-                   2.0 * secondPlate - previousSecondPlate, 2.0 * secondOutput - previousSecondOutput};
+    double v[6] = {2.0 * grid - previousGrid,
+                   2.0 * plate - previousPlate,
+                   2.0 * cathode - previousCathode,
+                   2.0 * output - previousOutput,
+                   2.0 * secondPlate - previousSecondPlate,
+                   2.0 * secondOutput - previousSecondOutput};
 
     // Damped restarts: a pass that does not settle within its budget starts
     // again from the last accepted sample with a shorter step and twice the

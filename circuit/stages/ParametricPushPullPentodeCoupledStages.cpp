@@ -9,8 +9,7 @@ ParametricPushPullPentodeCoupledStages::TypeSet::TypeSet(int type, const Pentode
                                                          double rate, bool buildCurves)
     : tubeA(type, 0.025), tubeB(type, -0.025), pair{&tubeA.getDefinition(), &tubeB.getDefinition()},
       stages(std::make_unique<PushPullPentodeCoupledStages>(&pair, components, rate, buildCurves))
-{
-}
+{}
 
 ParametricPushPullPentodeCoupledStages::ParametricPushPullPentodeCoupledStages(const PentodeStageComponents& components,
                                                                                int initialType, double main,

@@ -17,9 +17,8 @@ namespace PyrixLib
 class ParametricPushPullPentodeCoupledStages
 {
 public:
-    ParametricPushPullPentodeCoupledStages(const PentodeStageComponents& components, int initialType,
-                                           double biasMain, double inverterGain, double sampleRate,
-                                           bool buildCurves);
+    ParametricPushPullPentodeCoupledStages(const PentodeStageComponents& components, int initialType, double biasMain,
+                                           double inverterGain, double sampleRate, bool buildCurves);
     virtual ~ParametricPushPullPentodeCoupledStages();
 
     ParametricPushPullPentodeCoupledStages(const ParametricPushPullPentodeCoupledStages&) = delete;

@@ -12,8 +12,7 @@ public:
     PushPullPentodeStage(const PentodeDefinition* definition, const PentodeTubeComponents& components,
                          double sampleRate, bool buildCurves)
         : BaseUnbypassedCathodePentodeStage(definition, components, 0, sampleRate, buildCurves)
-    {
-    }
+    {}
 };
 
 } // namespace PyrixLib

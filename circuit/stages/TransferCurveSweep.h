@@ -22,8 +22,8 @@ struct TransferCurveSweep
 
     struct WalkSettings
     {
-        double subSolveFactor = 5.0;  // sub-solves: round(factor * step) - 1
-        bool rollbackSolver = false;  // the solver restores the record on failure
+        double subSolveFactor = 5.0;   // sub-solves: round(factor * step) - 1
+        bool rollbackSolver = false;   // the solver restores the record on failure
         bool stopOnTinyChange = false; // also stop after a change of 1e-9 or less
     };
 

@@ -9,11 +9,11 @@ namespace PyrixLib
 struct TriodeComponents
 {
     double supplyVoltage = 0.0;
-    double gridResistance = 0.0;      // source impedance plus series resistor
+    double gridResistance = 0.0; // source impedance plus series resistor
     double plateLoadResistance = 0.0;
-    double cathodeResistance = 0.0;   // half-bypassed stage: both parts
-    double plateOutputLoad = 0.0;     // driven through the coupling capacitor
-    double cathodeOutputLoad = 0.0;   // 1e12 where nothing is connected
+    double cathodeResistance = 0.0; // half-bypassed stage: both parts
+    double plateOutputLoad = 0.0;   // driven through the coupling capacitor
+    double cathodeOutputLoad = 0.0; // 1e12 where nothing is connected
     double extraGridPlateCapacitance = 0.0;
     double couplingCapacitance = 0.0;
     double spare = 0.0;

@@ -4,10 +4,8 @@ namespace PyrixLib
 {
 
 UnbypassedCathodeTriodeStage::UnbypassedCathodeTriodeStage(const TriodeDefinition* triode,
-                                                           const TriodeComponents& components, int output,
-                                                           double rate)
+                                                           const TriodeComponents& components, int output, double rate)
     : BaseUnbypassedCathodeTriodeStage(triode, components, output, rate)
-{
-}
+{}
 
 } // namespace PyrixLib

@@ -42,8 +42,7 @@ const String& defaultProgramName()
 // ---- Undo handler -------------------------------------------------------------
 
 AudioApplication::UndoRedoHandler::UndoRedoHandler(AudioApplication& owner_) : owner(owner_)
-{
-}
+{}
 
 void AudioApplication::UndoRedoHandler::parameterGestureChanged(int index, bool starting)
 {
@@ -93,9 +92,7 @@ void AudioApplication::UndoRedoHandler::perform(const Action& action, const Vari
 // ---- Construction -------------------------------------------------------------
 
 AudioApplication::AudioApplication(const ApplicationDescriptor* descriptor_)
-    : descriptor(descriptor_),
-      programBanks(descriptor_),
-      undoHandler(*this)
+    : descriptor(descriptor_), programBanks(descriptor_), undoHandler(*this)
 {
     // Until the first refresh the record reads tempo 0 and time signature 0/0.
     playPosition.bpm = 0.0;
@@ -302,8 +299,8 @@ void AudioApplication::loadBankFiles(const File& folder, const String& extension
                                     getProgramReadListener());
 }
 
-void AudioApplication::loadBanksFromFolders(const File& root, const String& extension,
-                                            const String& defaultBankName, const Program& prototype)
+void AudioApplication::loadBanksFromFolders(const File& root, const String& extension, const String& defaultBankName,
+                                            const Program& prototype)
 {
     ProgramBankFiles::loadBanksFromFolders(programBanks, root, extension, defaultBankName, prototype,
                                            getProgramReadListener());
@@ -465,10 +462,10 @@ void AudioApplication::getStateInformation(juce::MemoryBlock& destination)
         // named "Default" (the current bank's prototype when there is a bank)
         // stamped with the product's version, which a restore stores as the
         // user preset.
-        Program fallback = programBanks.getCurrentBankIndex() >= 0
-                               && programBanks.getCurrentBankIndex() < programBanks.getNumBanks()
-                               ? Program(programBanks.getCurrentBank().getPrototype())
-                               : Program(defaultProgramName(), 0, String());
+        Program fallback =
+            programBanks.getCurrentBankIndex() >= 0 && programBanks.getCurrentBankIndex() < programBanks.getNumBanks()
+                ? Program(programBanks.getCurrentBank().getPrototype())
+                : Program(defaultProgramName(), 0, String());
         fallback.setReadOnly(false);
         fallback.setName(defaultProgramName());
         fallback.setBank(fallback.getBankName(), descriptor != nullptr ? descriptor->getVersionNumber() : 0);
@@ -665,8 +662,7 @@ void AudioApplication::programBindingsChanged(MidiLearnHandler* handler, const M
 }
 
 void AudioApplication::globalBindingsChanged(MidiLearnHandler*, const MidiBinding&, int)
-{
-}
+{}
 
 void AudioApplication::handleMidiMessage(const juce::MidiMessage& message)
 {
@@ -753,8 +749,7 @@ void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureI
 // ---- Base hooks ---------------------------------------------------------------------
 
 void AudioApplication::applyParameterChange(int, float)
-{
-}
+{}
 
 Result AudioApplication::validateProgramMetadata(const String&, const Variant&)
 {
@@ -772,44 +767,34 @@ Result AudioApplication::validateRuntimeMetadata(const String&, const Variant&)
 }
 
 void AudioApplication::applyProgramMetadata(const String&, const Variant&)
-{
-}
+{}
 
 void AudioApplication::applySessionMetadata(const String&, const Variant&)
-{
-}
+{}
 
 void AudioApplication::applyRuntimeMetadata(const String&, const Variant&)
-{
-}
+{}
 
 void AudioApplication::aboutToSaveState(juce::MemoryBlock&)
-{
-}
+{}
 
 void AudioApplication::programOrBankSelected()
-{
-}
+{}
 
 void AudioApplication::resetAllProcessors()
-{
-}
+{}
 
 void AudioApplication::prepareSampleRate(float)
-{
-}
+{}
 
 void AudioApplication::prepareBlockSize(int)
-{
-}
+{}
 
 void AudioApplication::releaseProcessors()
-{
-}
+{}
 
 void AudioApplication::handleMessageThreadRequests()
-{
-}
+{}
 
 Result AudioApplication::validateProgram(const Program&)
 {

@@ -17,8 +17,7 @@ AudioApplicationEditor::AudioApplicationEditor(AudioApplication& owner, const ju
 
 AudioApplicationEditor::AudioApplicationEditor(AudioApplication* owner, const juce::String& componentName)
     : AudioApplicationEditor(*owner, componentName)
-{
-}
+{}
 
 AudioApplicationEditor::~AudioApplicationEditor()
 {

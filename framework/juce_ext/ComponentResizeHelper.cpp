@@ -6,8 +6,7 @@ namespace Pyrix::juce_ext
 {
 ComponentResizeHelper::ComponentResizeHelper(juce::Component* owner_, int32_t designWidth_, int32_t designHeight_)
     : owner(owner_), designWidth(designWidth_), designHeight(designHeight_)
-{
-}
+{}
 
 double ComponentResizeHelper::getScaleFactor() const
 {

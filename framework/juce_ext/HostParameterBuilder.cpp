@@ -117,8 +117,8 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
             attributes = attributes.withLabel({}).withCategory(juce::AudioProcessorParameter::genericParameter);
             // JUCE takes the default as a plain value.
             const float plainDefault = spec.range.fromNormalised(normalisedDefault);
-            parameter = makeParameter<juce::AudioParameterFloat>(spec.metaFlag, id, shownName,
-                                                                 toJuceRange(spec.range), plainDefault, attributes);
+            parameter = makeParameter<juce::AudioParameterFloat>(spec.metaFlag, id, shownName, toJuceRange(spec.range),
+                                                                 plainDefault, attributes);
         }
         else
         {
@@ -136,8 +136,8 @@ void HostParameterBuilder::build(juce::AudioProcessor& processor, juce::AudioPro
         if (spec.kind <= 1)
             parameter->setValue(normalised);
         else
-            parameter->setValue(parameter->convertTo0to1(
-                static_cast<float>(defaultChoiceIndex(parameter->getNumSteps(), normalised))));
+            parameter->setValue(
+                parameter->convertTo0to1(static_cast<float>(defaultChoiceIndex(parameter->getNumSteps(), normalised))));
 
         if (listener != nullptr)
             parameter->addListener(listener);

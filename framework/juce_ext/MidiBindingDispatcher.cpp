@@ -167,8 +167,7 @@ void MidiBindingDispatcher::dispatch(const juce::MidiMessage& message)
             else if (binding.tap)
                 owner.routeTap(binding);
             else if (owner.getHostParameter(binding.target) != nullptr)
-                owner.setParameterFromMidi(binding.target,
-                                           binding.minimum + (binding.maximum - binding.minimum) * d);
+                owner.setParameterFromMidi(binding.target, binding.minimum + (binding.maximum - binding.minimum) * d);
         }
         return;
     }

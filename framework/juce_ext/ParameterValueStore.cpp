@@ -9,10 +9,8 @@ namespace Pyrix::juce_ext
 {
 ParameterValueStore::ParameterValueStore(juce::AudioProcessor& processor_,
                                          juce::AudioProcessorParameter::Listener& applicationListener_)
-    : processor(processor_),
-      applicationListener(applicationListener_)
-{
-}
+    : processor(processor_), applicationListener(applicationListener_)
+{}
 
 void ParameterValueStore::buildHostParameters(const Program& prototype, const Program* currentProgram)
 {
@@ -157,14 +155,13 @@ void ParameterValueStore::notifyPendingMidiValues()
 void ParameterValueStore::HostParameterListener::parameterValueChanged(int parameterIndex, float newValue)
 {
     // The notification of a MIDI value the application's listener has had.
-    if (owner.notifyingMidiIndex.load(std::memory_order_acquire) == parameterIndex
-        && owner.notifyingMidiThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+    if (owner.notifyingMidiIndex.load(std::memory_order_acquire) == parameterIndex &&
+        owner.notifyingMidiThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         return;
     owner.applicationListener.parameterValueChanged(parameterIndex, newValue);
 }
 
-void ParameterValueStore::HostParameterListener::parameterGestureChanged(int parameterIndex,
-                                                                          bool gestureIsStarting)
+void ParameterValueStore::HostParameterListener::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
 {
     owner.applicationListener.parameterGestureChanged(parameterIndex, gestureIsStarting);
 }

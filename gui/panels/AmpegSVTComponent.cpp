@@ -1,35 +1,24 @@
 #include "gui/panels/AmpegSVTComponent.h"
 
 AmpegSVTComponent::AmpegSVTComponent(Pyrix::juce_ext::AudioApplication* processor, const juce::String& componentName)
-    : BaseAmpComponent(processor, componentName, panelSpec()),
-      gainKnob(knob(0)),
-      bassKnob(knob(1)),
-      midsKnob(knob(2)),
-      trebleKnob(knob(3)),
-      masterKnob(knob(4)),
-      ultraLowSwitch(multiStateSwitch(0)),
-      ultraHighSwitch(toggleSwitch(1)),
-      midrangeSwitch(multiStateSwitch(2)),
-      brightInputButton(channelOnButton()),
-      normalInputButton(channelOffButton()),
-      brightIndicator(channelOnIndicator()),
-      normalIndicator(channelOffIndicator()),
-      powerLed(powerControl(0)),
-      powerSwitch(powerControl(1)),
-      gainLabel(label(0)),
-      bassLabel(label(1)),
-      midsLabel(label(2)),
-      trebleLabel(label(3)),
-      masterLabel(label(4))
-{
-}
+    : BaseAmpComponent(processor, componentName, panelSpec()), gainKnob(knob(0)), bassKnob(knob(1)), midsKnob(knob(2)),
+      trebleKnob(knob(3)), masterKnob(knob(4)), ultraLowSwitch(multiStateSwitch(0)), ultraHighSwitch(toggleSwitch(1)),
+      midrangeSwitch(multiStateSwitch(2)), brightInputButton(channelOnButton()), normalInputButton(channelOffButton()),
+      brightIndicator(channelOnIndicator()), normalIndicator(channelOffIndicator()), powerLed(powerControl(0)),
+      powerSwitch(powerControl(1)), gainLabel(label(0)), bassLabel(label(1)), midsLabel(label(2)),
+      trebleLabel(label(3)), masterLabel(label(4))
+{}
 
 AmpegSVTComponent::~AmpegSVTComponent() = default;
 
 const BaseAmpComponent::PanelSpec& AmpegSVTComponent::panelSpec()
 {
     static const PanelSpec spec{
-        "Amp 6", "AmpSkin6.png", 0.61f, 0.0f, 10.0f,
+        "Amp 6",
+        "AmpSkin6.png",
+        0.61f,
+        0.0f,
+        10.0f,
         {
             // The Gain knob's strip is named Volume, the Mids knob's Midrange
             // and the Volume knob's MasterVol.
@@ -48,8 +37,14 @@ const BaseAmpComponent::PanelSpec& AmpegSVTComponent::panelSpec()
             {"ButtonAmp6PowerLED.png", true, 0.61f, {1258, 243}},
             {"ButtonAmp6PowerSwitch.png", true, 0.61f, {1269, 342}},
         },
-        {59, "Bright Input", "Normal Input", "IndicatorAmp6Bright.png", "IndicatorAmp6Normal.png", {260, 340},
-         {337, 340}, true},
+        {59,
+         "Bright Input",
+         "Normal Input",
+         "IndicatorAmp6Bright.png",
+         "IndicatorAmp6Normal.png",
+         {260, 340},
+         {337, 340},
+         true},
         {63, 64, 66, 67, 60},
     };
     return spec;

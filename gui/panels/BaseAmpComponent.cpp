@@ -118,8 +118,8 @@ BaseAmpComponent::BaseAmpComponent(Pyrix::juce_ext::AudioApplication* applicatio
     }
 
     for (int i = 0; i < knobs.size(); ++i)
-        knobs[i]->setValueLabel(labels[i],
-                                Pyrix::ParameterTextToValueMapper(spec.labelStart, spec.labelEnd, 0, 1, Pyrix::String()));
+        knobs[i]->setValueLabel(
+            labels[i], Pyrix::ParameterTextToValueMapper(spec.labelStart, spec.labelEnd, 0, 1, Pyrix::String()));
     for (auto* l : labels)
         addChildComponent(l, -1);
 
@@ -226,7 +226,8 @@ void BaseAmpComponent::layoutComponents()
 
 void BaseAmpComponent::paint(juce::Graphics& g)
 {
-    const auto area = juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    const auto area =
+        juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
     g.drawImage(PluginResourceLoader::loadImage(spec.archive, spec.skin), area, juce::RectanglePlacement::stretchToFit,
                 false);
     g.drawImage(PluginResourceLoader::loadCommonsImage("BackgroundShadow.png"), area,

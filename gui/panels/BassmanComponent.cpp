@@ -1,31 +1,22 @@
 #include "gui/panels/BassmanComponent.h"
 
 BassmanComponent::BassmanComponent(Pyrix::juce_ext::AudioApplication* processor, const juce::String& componentName)
-    : BaseAmpComponent(processor, componentName, panelSpec()),
-      gainKnob(knob(0)),
-      bassKnob(knob(1)),
-      midsKnob(knob(2)),
-      trebleKnob(knob(3)),
-      presenceKnob(knob(4)),
-      masterKnob(knob(5)),
-      brightSwitch(toggleSwitch(0)),
-      powerLed(powerControl(0)),
-      powerSwitch(powerControl(1)),
-      gainLabel(label(0)),
-      bassLabel(label(1)),
-      midsLabel(label(2)),
-      trebleLabel(label(3)),
-      presenceLabel(label(4)),
-      masterLabel(label(5))
-{
-}
+    : BaseAmpComponent(processor, componentName, panelSpec()), gainKnob(knob(0)), bassKnob(knob(1)), midsKnob(knob(2)),
+      trebleKnob(knob(3)), presenceKnob(knob(4)), masterKnob(knob(5)), brightSwitch(toggleSwitch(0)),
+      powerLed(powerControl(0)), powerSwitch(powerControl(1)), gainLabel(label(0)), bassLabel(label(1)),
+      midsLabel(label(2)), trebleLabel(label(3)), presenceLabel(label(4)), masterLabel(label(5))
+{}
 
 BassmanComponent::~BassmanComponent() = default;
 
 const BaseAmpComponent::PanelSpec& BassmanComponent::panelSpec()
 {
     static const PanelSpec spec{
-        "Amp 5", "AmpSkin5.png", 0.667f, 1.0f, 12.0f,
+        "Amp 5",
+        "AmpSkin5.png",
+        0.667f,
+        1.0f,
+        12.0f,
         {
             {"KnobAmp5Gain.png", 53, {978, 672}, {978, 572}},
             {"KnobAmp5Bass.png", 54, {502, 672}, {502, 572}},

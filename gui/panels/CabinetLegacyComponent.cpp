@@ -99,13 +99,8 @@ const Pyrix::String& CabinetLegacyComponent::getProgramMetadataKey(const Pyrix::
 
 CabinetLegacyComponent::CabinetLegacyComponent(Pyrix::juce_ext::AudioApplication* application_,
                                                const juce::String& componentName)
-    : AudioApplicationEditor(application_, componentName),
-      application(application_),
-      cabinet1Menu(""),
-      cabinet2Menu(""),
-      ir1Menu(""),
-      ir2Menu(""),
-      cabinet1PrevMicButton(commons("IconPrev.png"), buttonIconScale, ""),
+    : AudioApplicationEditor(application_, componentName), application(application_), cabinet1Menu(""),
+      cabinet2Menu(""), ir1Menu(""), ir2Menu(""), cabinet1PrevMicButton(commons("IconPrev.png"), buttonIconScale, ""),
       cabinet1NextMicButton(commons("IconNext.png"), buttonIconScale, ""),
       cabinet2PrevMicButton(commons("IconPrev.png"), buttonIconScale, ""),
       cabinet2NextMicButton(commons("IconNext.png"), buttonIconScale, ""),
@@ -124,27 +119,12 @@ CabinetLegacyComponent::CabinetLegacyComponent(Pyrix::juce_ext::AudioApplication
       linkHpf1Button(commons("ButtonLink.png"), buttonIconScale, ""),
       linkHpf2Button(commons("ButtonLink.png"), buttonIconScale, ""),
       linkLpf1Button(commons("ButtonLink.png"), buttonIconScale, ""),
-      linkLpf2Button(commons("ButtonLink.png"), buttonIconScale, ""),
-      cabinet1NameLabel("", ""),
-      cabinet2NameLabel("", ""),
-      blend1Label("", ""),
-      blend2Label("", ""),
-      level1ValueLabel("", ""),
-      level2ValueLabel("", ""),
-      internal1Caption("", ""),
-      internal2Caption("", ""),
-      impulseResponse1Caption("", ""),
-      impulseResponse2Caption("", ""),
-      distance1Caption("", ""),
-      angle1Caption("", ""),
-      hpf1Caption("", ""),
-      lpf1Caption("", ""),
-      resonance1Caption("", ""),
-      distance2Caption("", ""),
-      angle2Caption("", ""),
-      hpf2Caption("", ""),
-      lpf2Caption("", ""),
-      resonance2Caption("", ""),
+      linkLpf2Button(commons("ButtonLink.png"), buttonIconScale, ""), cabinet1NameLabel("", ""),
+      cabinet2NameLabel("", ""), blend1Label("", ""), blend2Label("", ""), level1ValueLabel("", ""),
+      level2ValueLabel("", ""), internal1Caption("", ""), internal2Caption("", ""), impulseResponse1Caption("", ""),
+      impulseResponse2Caption("", ""), distance1Caption("", ""), angle1Caption("", ""), hpf1Caption("", ""),
+      lpf1Caption("", ""), resonance1Caption("", ""), distance2Caption("", ""), angle2Caption("", ""),
+      hpf2Caption("", ""), lpf2Caption("", ""), resonance2Caption("", ""),
       micPositioner1(application_, "CabinetMicPositionerView"),
       micPositioner2(application_, "CabinetMicPositionerView"),
       distance1Knob(commons("KnobDefault.png"), knobFrames, false, "", true),
@@ -157,8 +137,7 @@ CabinetLegacyComponent::CabinetLegacyComponent(Pyrix::juce_ext::AudioApplication
       resonance2Knob(commons("KnobDefault.png"), knobFrames, false, "", true),
       hpf2Knob(commons("KnobDefault.png"), knobFrames, false, "", true),
       lpf2Knob(commons("KnobDefault.png"), knobFrames, false, "", true),
-      blendSlider(juce::Slider::LinearHorizontal, ""),
-      level1Slider(juce::Slider::LinearVertical, ""),
+      blendSlider(juce::Slider::LinearHorizontal, ""), level1Slider(juce::Slider::LinearVertical, ""),
       level2Slider(juce::Slider::LinearVertical, "")
 {
     ir1WarningIcon.setImage(commons("IconWarning.png"));
@@ -207,10 +186,25 @@ CabinetLegacyComponent::CabinetLegacyComponent(Pyrix::juce_ext::AudioApplication
         c.label->setText(c.text, juce::dontSendNotification);
         c.label->setInterceptsMouseClicks(false, false);
     }
-    for (auto* label : {&cabinet1NameLabel, &cabinet2NameLabel, &blend1Label, &blend2Label, &level1ValueLabel,
-                        &level2ValueLabel, &internal1Caption, &internal2Caption, &impulseResponse1Caption,
-                        &impulseResponse2Caption, &distance1Caption, &angle1Caption, &hpf1Caption, &lpf1Caption,
-                        &resonance1Caption, &distance2Caption, &angle2Caption, &hpf2Caption, &lpf2Caption,
+    for (auto* label : {&cabinet1NameLabel,
+                        &cabinet2NameLabel,
+                        &blend1Label,
+                        &blend2Label,
+                        &level1ValueLabel,
+                        &level2ValueLabel,
+                        &internal1Caption,
+                        &internal2Caption,
+                        &impulseResponse1Caption,
+                        &impulseResponse2Caption,
+                        &distance1Caption,
+                        &angle1Caption,
+                        &hpf1Caption,
+                        &lpf1Caption,
+                        &resonance1Caption,
+                        &distance2Caption,
+                        &angle2Caption,
+                        &hpf2Caption,
+                        &lpf2Caption,
                         &resonance2Caption})
         label->setMinimumHorizontalScale(1.0f);
 
@@ -256,16 +250,52 @@ CabinetLegacyComponent::CabinetLegacyComponent(Pyrix::juce_ext::AudioApplication
         menu->addListener(this);
     }
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &cabinet1Menu, &cabinet2Menu, &ir1Menu, &ir2Menu, &linkDistance1Button, &linkDistance2Button,
-             &linkHpf1Button, &linkHpf2Button, &linkLpf1Button, &linkLpf2Button, &cabinet1NextMicButton,
-             &cabinet1PrevMicButton, &cabinet2NextMicButton, &cabinet2PrevMicButton, &ir1NextButton, &ir1PrevButton,
-             &ir2NextButton, &ir2PrevButton, &internal1PowerButton, &external1PowerButton, &internal2PowerButton,
-             &external2PowerButton, &phase1Button, &phase2Button, &blend1Label, &blend2Label, &cabinet1NameLabel,
-             &internal1Caption, &impulseResponse1Caption, &cabinet2NameLabel, &internal2Caption,
-             &impulseResponse2Caption, &distance1Caption, &angle1Caption, &hpf1Caption, &lpf1Caption,
-             &resonance1Caption, &distance2Caption, &angle2Caption, &hpf2Caption, &lpf2Caption, &resonance2Caption,
-             &level1ValueLabel, &level2ValueLabel, &micPositioner1, &micPositioner2})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&cabinet1Menu,
+                                                                      &cabinet2Menu,
+                                                                      &ir1Menu,
+                                                                      &ir2Menu,
+                                                                      &linkDistance1Button,
+                                                                      &linkDistance2Button,
+                                                                      &linkHpf1Button,
+                                                                      &linkHpf2Button,
+                                                                      &linkLpf1Button,
+                                                                      &linkLpf2Button,
+                                                                      &cabinet1NextMicButton,
+                                                                      &cabinet1PrevMicButton,
+                                                                      &cabinet2NextMicButton,
+                                                                      &cabinet2PrevMicButton,
+                                                                      &ir1NextButton,
+                                                                      &ir1PrevButton,
+                                                                      &ir2NextButton,
+                                                                      &ir2PrevButton,
+                                                                      &internal1PowerButton,
+                                                                      &external1PowerButton,
+                                                                      &internal2PowerButton,
+                                                                      &external2PowerButton,
+                                                                      &phase1Button,
+                                                                      &phase2Button,
+                                                                      &blend1Label,
+                                                                      &blend2Label,
+                                                                      &cabinet1NameLabel,
+                                                                      &internal1Caption,
+                                                                      &impulseResponse1Caption,
+                                                                      &cabinet2NameLabel,
+                                                                      &internal2Caption,
+                                                                      &impulseResponse2Caption,
+                                                                      &distance1Caption,
+                                                                      &angle1Caption,
+                                                                      &hpf1Caption,
+                                                                      &lpf1Caption,
+                                                                      &resonance1Caption,
+                                                                      &distance2Caption,
+                                                                      &angle2Caption,
+                                                                      &hpf2Caption,
+                                                                      &lpf2Caption,
+                                                                      &resonance2Caption,
+                                                                      &level1ValueLabel,
+                                                                      &level2ValueLabel,
+                                                                      &micPositioner1,
+                                                                      &micPositioner2})
         if (c->getParentComponent() != this)
             addAndMakeVisible(c, -1);
 
@@ -426,11 +456,16 @@ void CabinetLegacyComponent::refreshFromProcessor()
     const bool ext1 = PanelSupport::isOn(parameterValue(cabModel));
     const bool ext2 = PanelSupport::isOn(parameterValue(cab2Model));
 
-    const std::pair<FilmStripKnob*, int> knobs[] = {{&distance1Knob, cabMicZ},     {&angle1Knob, cabMicW},
-                                                    {&resonance1Knob, cabResonance}, {&hpf1Knob, cabHpf},
-                                                    {&lpf1Knob, cabLpf},           {&distance2Knob, cab2MicZ},
-                                                    {&angle2Knob, cab2MicW},       {&resonance2Knob, cab2Resonance},
-                                                    {&hpf2Knob, cab2Hpf},          {&lpf2Knob, cab2Lpf}};
+    const std::pair<FilmStripKnob*, int> knobs[] = {{&distance1Knob, cabMicZ},
+                                                    {&angle1Knob, cabMicW},
+                                                    {&resonance1Knob, cabResonance},
+                                                    {&hpf1Knob, cabHpf},
+                                                    {&lpf1Knob, cabLpf},
+                                                    {&distance2Knob, cab2MicZ},
+                                                    {&angle2Knob, cab2MicW},
+                                                    {&resonance2Knob, cab2Resonance},
+                                                    {&hpf2Knob, cab2Hpf},
+                                                    {&lpf2Knob, cab2Lpf}};
     for (const auto& [knob, index] : knobs)
         knob->setValue(parameterValue(index), juce::dontSendNotification);
 
@@ -508,9 +543,12 @@ void CabinetLegacyComponent::sliderValueChanged(juce::Slider* slider)
         const char* key;
         int target;
     };
-    const Link links[] = {{&distance1Knob, "CabsLinkDistance", cab2MicZ}, {&hpf1Knob, "CabsLinkHPF", cab2Hpf},
-                          {&lpf1Knob, "CabsLinkLPF", cab2Lpf},           {&distance2Knob, "CabsLinkDistance", cabMicZ},
-                          {&hpf2Knob, "CabsLinkHPF", cabHpf},            {&lpf2Knob, "CabsLinkLPF", cabLpf}};
+    const Link links[] = {{&distance1Knob, "CabsLinkDistance", cab2MicZ},
+                          {&hpf1Knob, "CabsLinkHPF", cab2Hpf},
+                          {&lpf1Knob, "CabsLinkLPF", cab2Lpf},
+                          {&distance2Knob, "CabsLinkDistance", cabMicZ},
+                          {&hpf2Knob, "CabsLinkHPF", cabHpf},
+                          {&lpf2Knob, "CabsLinkLPF", cabLpf}};
     for (const auto& link : links)
         if (link.knob == slider)
         {
@@ -564,10 +602,10 @@ void CabinetLegacyComponent::layoutComponents()
         menu->setSize(360, 36);
     for (juce::Component* button : std::initializer_list<juce::Component*>{
              &cabinet1PrevMicButton, &cabinet1NextMicButton, &cabinet2PrevMicButton, &cabinet2NextMicButton,
-             &ir1PrevButton, &ir1NextButton, &ir2PrevButton, &ir2NextButton, &internal1PowerButton,
-             &internal2PowerButton, &external1PowerButton, &external2PowerButton, &phase1Button, &phase2Button,
-             &linkDistance1Button, &linkDistance2Button, &linkHpf1Button, &linkHpf2Button, &linkLpf1Button,
-             &linkLpf2Button})
+             &ir1PrevButton,         &ir1NextButton,         &ir2PrevButton,         &ir2NextButton,
+             &internal1PowerButton,  &internal2PowerButton,  &external1PowerButton,  &external2PowerButton,
+             &phase1Button,          &phase2Button,          &linkDistance1Button,   &linkDistance2Button,
+             &linkHpf1Button,        &linkHpf2Button,        &linkLpf1Button,        &linkLpf2Button})
         button->setSize(36, 36);
     blend1Label.setSize(72, 36);
     blend2Label.setSize(72, 36);
@@ -652,9 +690,9 @@ void CabinetLegacyComponent::layoutComponents()
         helper->placeComponent(component, x, y);
 
     const std::tuple<juce::Component*, int, int> valueLabels[] = {
-        {&distance1ValueLabel, 266, 309},   {&distance2ValueLabel, 1337, 309}, {&angle1ValueLabel, 266, 389},
-        {&angle2ValueLabel, 1337, 389},     {&hpf1ValueLabel, 266, 469},       {&hpf2ValueLabel, 1337, 469},
-        {&lpf1ValueLabel, 266, 549},        {&lpf2ValueLabel, 1337, 549},      {&resonance1ValueLabel, 266, 629},
+        {&distance1ValueLabel, 266, 309},  {&distance2ValueLabel, 1337, 309}, {&angle1ValueLabel, 266, 389},
+        {&angle2ValueLabel, 1337, 389},    {&hpf1ValueLabel, 266, 469},       {&hpf2ValueLabel, 1337, 469},
+        {&lpf1ValueLabel, 266, 549},       {&lpf2ValueLabel, 1337, 549},      {&resonance1ValueLabel, 266, 629},
         {&resonance2ValueLabel, 1337, 629}};
     for (const auto& [component, x, y] : valueLabels)
         helper->setScaledCentre(component, x, y);
@@ -683,8 +721,9 @@ const juce::Image& CabinetLegacyComponent::composedBackground(bool external1, bo
     background = juce::Image(juce::Image::ARGB, w, h, true);
     juce::Graphics g(background);
     const juce::Rectangle<float> area(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
-    const std::pair<const char*, bool> layers[] = {
-        {"CabMesa2001LeftBlur2.png", external1}, {"CabMesa2001RightBlur2.png", external2}, {"BackgroundShadow.png", false}};
+    const std::pair<const char*, bool> layers[] = {{"CabMesa2001LeftBlur2.png", external1},
+                                                   {"CabMesa2001RightBlur2.png", external2},
+                                                   {"BackgroundShadow.png", false}};
     for (const auto& [name, dim] : layers)
     {
         const auto image = commons(name);
@@ -900,9 +939,8 @@ void CabinetLegacyComponent::comboBoxChanged(juce::ComboBox* comboBox)
 
 void CabinetLegacyComponent::writeImpulseResponse(int cabinetIndex, const Pyrix::String& path)
 {
-    const Pyrix::Result result =
-        processor.setProgramMetadataUndoable(getProgramMetadataKey(cabinetIndex == 0 ? "IRPath" : "IRPath2"),
-                                             Pyrix::Variant(path));
+    const Pyrix::Result result = processor.setProgramMetadataUndoable(
+        getProgramMetadataKey(cabinetIndex == 0 ? "IRPath" : "IRPath2"), Pyrix::Variant(path));
     if (!result.ok)
         showInvalidImpulseResponseAlert(cabinetIndex, Pyrix::juce_ext::toJuceString(result.message));
 }

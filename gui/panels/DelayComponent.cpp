@@ -59,9 +59,9 @@ void setUpField(AutoResizableLabel& field, juce::Component& panel)
 
 const std::array<juce::String, 21>& DelayComponent::getSyncedBeatNames()
 {
-    static const std::array<juce::String, 21> names{"1/32 T", "1/32", "1/32 D", "1/16 T", "1/16", "1/16 D", "1/8 T",
-                                                    "1/8",    "1/8 D", "1/4 T",  "1/4",    "1/4 D",  "1/2 T", "1/2",
-                                                    "1/2 D",  "1 T",   "1",      "1 D",    "2 T",    "2",     "2 D"};
+    static const std::array<juce::String, 21> names{"1/32 T", "1/32",  "1/32 D", "1/16 T", "1/16",  "1/16 D", "1/8 T",
+                                                    "1/8",    "1/8 D", "1/4 T",  "1/4",    "1/4 D", "1/2 T",  "1/2",
+                                                    "1/2 D",  "1 T",   "1",      "1 D",    "2 T",   "2",      "2 D"};
     return names;
 }
 
@@ -80,8 +80,7 @@ Pyrix::TapTempoDetector& DelayComponent::getTapTempoDetector()
 }
 
 DelayComponent::DelayComponent(Pyrix::juce_ext::AudioApplication* application_, const juce::String& componentName)
-    : AudioApplicationEditor(application_, componentName),
-      application(application_),
+    : AudioApplicationEditor(application_, componentName), application(application_),
       delayTimeKnob(pedalKnobStrip(), knobFrames, false, "", false),
       delayTempoKnob(pedalKnobStrip(), knobFrames, false, "", false),
       mixKnob(pedalKnobStrip(), knobFrames, false, "", false),
@@ -89,11 +88,8 @@ DelayComponent::DelayComponent(Pyrix::juce_ext::AudioApplication* application_, 
       bpmSyncButton(PluginResourceLoader::loadImage("Delay", "ButtonDelayBPM.png"), false, "", false),
       prePostButton(PluginResourceLoader::loadCommonsImage("ButtonPrePost.png"), true, "", false),
       footswitchButton(PluginResourceLoader::loadCommonsImage("ButtonFootswitch.png"), false, "", false),
-      ledButton(PluginResourceLoader::loadImage("Delay", "ButtonLEDDelay.png"), false, "", false),
-      tapButton(""),
-      delayTimeMsLabel("", ""),
-      syncedBeatLabel("", ""),
-      bpmSyncCaption("", "")
+      ledButton(PluginResourceLoader::loadImage("Delay", "ButtonLEDDelay.png"), false, "", false), tapButton(""),
+      delayTimeMsLabel("", ""), syncedBeatLabel("", ""), bpmSyncCaption("", "")
 {
     MidiLearnListener* listener = application;
     delayTimeKnob.configureMidiLearn(listener, PanelSupport::parameterTarget(timeParameter));
@@ -109,7 +105,8 @@ DelayComponent::DelayComponent(Pyrix::juce_ext::AudioApplication* application_, 
     setUpField(delayTimeMsLabel, *this);
     setUpField(syncedBeatLabel, *this);
 
-    bpmSyncCaption.setFontWithHeightRatio(juce::Font(RigdeckLookAndFeel::getInterItalicTypeface()).withHeight(12.0f), 1.0f);
+    bpmSyncCaption.setFontWithHeightRatio(juce::Font(RigdeckLookAndFeel::getInterItalicTypeface()).withHeight(12.0f),
+                                          1.0f);
     bpmSyncCaption.setText("BPM SYNC", juce::dontSendNotification);
     bpmSyncCaption.setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     bpmSyncCaption.setColour(juce::Label::textColourId, juce::Colour(185, 185, 186));
@@ -212,9 +209,8 @@ void DelayComponent::layoutComponents()
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&delayTimeKnob, &delayTempoKnob, &mixKnob,
-                                                                       &feedbackKnob, &bpmSyncButton,
-                                                                       &footswitchButton, &ledButton})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &delayTimeKnob, &delayTempoKnob, &mixKnob, &feedbackKnob, &bpmSyncButton, &footswitchButton, &ledButton})
         c->setTransform(juce::AffineTransform::scale(0.75f));
     prePostButton.setTransform(juce::AffineTransform::scale(0.8f));
 
@@ -273,7 +269,7 @@ void DelayComponent::applySyncedBeatText()
             PanelSupport::setParameterInGesture(processor, tempoParameter, value);
             return;
         }
-    syncedBeatLabel.setText(names[static_cast<size_t>(
-                                syncedBeatIndex(PanelSupport::parameterValue(processor, tempoParameter)))],
-                            juce::dontSendNotification);
+    syncedBeatLabel.setText(
+        names[static_cast<size_t>(syncedBeatIndex(PanelSupport::parameterValue(processor, tempoParameter)))],
+        juce::dontSendNotification);
 }

@@ -10,7 +10,10 @@ namespace PanelSupport
 // The host parameter's normalised value, 0 when there is none.
 float parameterValue(Pyrix::juce_ext::AudioApplication& application, int index);
 // A two-state control is on from 0.5 (a NaN is off).
-inline bool isOn(float value) { return value >= 0.5f; }
+inline bool isOn(float value)
+{
+    return value >= 0.5f;
+}
 // The MIDI-learn target of a control bound to a host parameter.
 MidiLearnTarget parameterTarget(int index);
 // One complete change gesture setting the parameter.

@@ -14,8 +14,7 @@ juce::Image pedalKnobStrip()
 }
 
 ReverbComponent::ReverbComponent(Pyrix::juce_ext::AudioApplication* application_, const juce::String& componentName)
-    : AudioApplicationEditor(application_, componentName),
-      application(application_),
+    : AudioApplicationEditor(application_, componentName), application(application_),
       wetLevelKnob(pedalKnobStrip(), knobFrames, false, "", false),
       reverbTimeKnob(pedalKnobStrip(), knobFrames, false, "", false),
       preDelayKnob(pedalKnobStrip(), knobFrames, false, "", false),
@@ -68,7 +67,7 @@ void ReverbComponent::layoutComponents()
     if (helper == nullptr)
         return;
     for (juce::Component* c : std::initializer_list<juce::Component*>{&wetLevelKnob, &reverbTimeKnob, &preDelayKnob,
-                                                                       &footswitchButton, &ledButton})
+                                                                      &footswitchButton, &ledButton})
         c->setTransform(juce::AffineTransform::scale(0.75f));
     prePostButton.setTransform(juce::AffineTransform::scale(0.8f));
     helper->placeComponent(&wetLevelKnob, 245, 325);

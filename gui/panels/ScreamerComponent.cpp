@@ -15,8 +15,7 @@ Pyrix::ParameterTextToValueMapper zeroToTen()
 }
 
 ScreamerComponent::ScreamerComponent(Pyrix::juce_ext::AudioApplication* application_, const juce::String& componentName)
-    : AudioApplicationEditor(application_, componentName),
-      application(application_),
+    : AudioApplicationEditor(application_, componentName), application(application_),
       driveKnob(PluginResourceLoader::loadCommonsImage("KnobXQPedals.png"), knobFrames, false, "", false),
       toneKnob(PluginResourceLoader::loadCommonsImage("KnobXQPedals.png"), knobFrames, false, "", false),
       levelKnob(PluginResourceLoader::loadCommonsImage("KnobXQPedals.png"), knobFrames, false, "", false),
@@ -63,9 +62,10 @@ void ScreamerComponent::layoutComponents()
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    for (juce::Component* c : {static_cast<juce::Component*>(&driveKnob), static_cast<juce::Component*>(&toneKnob),
-                               static_cast<juce::Component*>(&levelKnob), static_cast<juce::Component*>(&footswitchButton),
-                               static_cast<juce::Component*>(&ledButton)})
+    for (juce::Component* c :
+         {static_cast<juce::Component*>(&driveKnob), static_cast<juce::Component*>(&toneKnob),
+          static_cast<juce::Component*>(&levelKnob), static_cast<juce::Component*>(&footswitchButton),
+          static_cast<juce::Component*>(&ledButton)})
         c->setTransform(juce::AffineTransform::scale(controlScale));
     helper->placeComponent(&driveKnob, 245, 325);
     helper->placeComponent(&levelKnob, 325, 175);

@@ -1,30 +1,23 @@
 #include "gui/panels/SuperReverbComponent.h"
 
-SuperReverbComponent::SuperReverbComponent(Pyrix::juce_ext::AudioApplication* processor, const juce::String& componentName)
-    : BaseAmpComponent(processor, componentName, panelSpec()),
-      gainKnob(knob(0)),
-      bassKnob(knob(1)),
-      midsKnob(knob(2)),
-      trebleKnob(knob(3)),
-      presenceKnob(knob(4)),
-      masterKnob(knob(5)),
-      brightSwitch(toggleSwitch(0)),
-      powerButton(powerControl(0)),
-      gainLabel(label(0)),
-      bassLabel(label(1)),
-      midsLabel(label(2)),
-      trebleLabel(label(3)),
-      presenceLabel(label(4)),
-      masterLabel(label(5))
-{
-}
+SuperReverbComponent::SuperReverbComponent(Pyrix::juce_ext::AudioApplication* processor,
+                                           const juce::String& componentName)
+    : BaseAmpComponent(processor, componentName, panelSpec()), gainKnob(knob(0)), bassKnob(knob(1)), midsKnob(knob(2)),
+      trebleKnob(knob(3)), presenceKnob(knob(4)), masterKnob(knob(5)), brightSwitch(toggleSwitch(0)),
+      powerButton(powerControl(0)), gainLabel(label(0)), bassLabel(label(1)), midsLabel(label(2)),
+      trebleLabel(label(3)), presenceLabel(label(4)), masterLabel(label(5))
+{}
 
 SuperReverbComponent::~SuperReverbComponent() = default;
 
 const BaseAmpComponent::PanelSpec& SuperReverbComponent::panelSpec()
 {
     static const PanelSpec spec{
-        "Amp 4", "AmpSkin4Alt.png", 0.62f, 0.0f, 10.0f,
+        "Amp 4",
+        "AmpSkin4Alt.png",
+        0.62f,
+        0.0f,
+        10.0f,
         {
             {"KnobAmp4Gain.png", 46, {997, 412}, {997, 482}},
             {"KnobAmp4Bass.png", 47, {477, 412}, {477, 482}},

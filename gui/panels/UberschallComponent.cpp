@@ -1,32 +1,23 @@
 #include "gui/panels/UberschallComponent.h"
 
-UberschallComponent::UberschallComponent(Pyrix::juce_ext::AudioApplication* processor, const juce::String& componentName)
-    : BaseAmpComponent(processor, componentName, panelSpec()),
-      gainKnob(knob(0)),
-      bassKnob(knob(1)),
-      midsKnob(knob(2)),
-      trebleKnob(knob(3)),
-      presenceKnob(knob(4)),
-      masterKnob(knob(5)),
-      contourKnob(knob(6)),
-      powerLed(powerControl(0)),
-      powerSwitch(powerControl(1)),
-      gainLabel(label(0)),
-      bassLabel(label(1)),
-      midsLabel(label(2)),
-      trebleLabel(label(3)),
-      presenceLabel(label(4)),
-      masterLabel(label(5)),
-      contourLabel(label(6))
-{
-}
+UberschallComponent::UberschallComponent(Pyrix::juce_ext::AudioApplication* processor,
+                                         const juce::String& componentName)
+    : BaseAmpComponent(processor, componentName, panelSpec()), gainKnob(knob(0)), bassKnob(knob(1)), midsKnob(knob(2)),
+      trebleKnob(knob(3)), presenceKnob(knob(4)), masterKnob(knob(5)), contourKnob(knob(6)), powerLed(powerControl(0)),
+      powerSwitch(powerControl(1)), gainLabel(label(0)), bassLabel(label(1)), midsLabel(label(2)),
+      trebleLabel(label(3)), presenceLabel(label(4)), masterLabel(label(5)), contourLabel(label(6))
+{}
 
 UberschallComponent::~UberschallComponent() = default;
 
 const BaseAmpComponent::PanelSpec& UberschallComponent::panelSpec()
 {
     static const PanelSpec spec{
-        "Amp 1", "AmpSkin1.png", 0.62f, 0.0f, 10.0f,
+        "Amp 1",
+        "AmpSkin1.png",
+        0.62f,
+        0.0f,
+        10.0f,
         {
             {"KnobAmp1Gain.png", 25, {1037, 603}, {1037, 662}},
             {"KnobAmp1Bass.png", 26, {562, 603}, {562, 662}},

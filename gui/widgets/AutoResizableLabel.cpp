@@ -2,8 +2,7 @@
 
 AutoResizableLabel::AutoResizableLabel(const juce::String& componentName, const juce::String& labelText)
     : juce::Label(componentName, labelText)
-{
-}
+{}
 
 void AutoResizableLabel::setFontWithHeightRatio(const juce::Font& font, float ratio)
 {

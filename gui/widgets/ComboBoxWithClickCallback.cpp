@@ -1,9 +1,7 @@
 #include "gui/widgets/ComboBoxWithClickCallback.h"
 
-ComboBoxWithClickCallback::ComboBoxWithClickCallback(const juce::String& componentName)
-    : juce::ComboBox(componentName)
-{
-}
+ComboBoxWithClickCallback::ComboBoxWithClickCallback(const juce::String& componentName) : juce::ComboBox(componentName)
+{}
 
 ComboBoxWithClickCallback::~ComboBoxWithClickCallback() = default;
 

@@ -1,6 +1,7 @@
 #include "gui/widgets/ConfigurableControl.h"
 
-ConfigurableControl::ConfigurableControl() : menuTriggerModifiers(juce::ModifierKeys::rightButtonModifier) {}
+ConfigurableControl::ConfigurableControl() : menuTriggerModifiers(juce::ModifierKeys::rightButtonModifier)
+{}
 
 ConfigurableControl::~ConfigurableControl() = default;
 

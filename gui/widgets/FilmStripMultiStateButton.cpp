@@ -3,8 +3,7 @@
 FilmStripMultiStateButton::FilmStripMultiStateButton(const juce::Image& strip, int numStates, bool reverseFrames,
                                                      const juce::String& componentName, bool hitWholeArea)
     : FilmStripKnob(strip, numStates, reverseFrames, componentName, hitWholeArea)
-{
-}
+{}
 
 int FilmStripMultiStateButton::getState() const
 {

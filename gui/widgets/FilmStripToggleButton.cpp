@@ -1,12 +1,9 @@
 #include "gui/widgets/FilmStripToggleButton.h"
 
-FilmStripToggleButton::FilmStripToggleButton(const juce::Image& stripImage, bool invert,
-                                             const juce::String& buttonName, bool boundsHitTest)
-    : juce::ToggleButton(buttonName),
-      strip(stripImage),
-      frameWidth(stripImage.isValid() ? stripImage.getWidth() : 0),
-      frameHeight(stripImage.isValid() ? stripImage.getHeight() / 2 : 0),
-      invertFrames(invert),
+FilmStripToggleButton::FilmStripToggleButton(const juce::Image& stripImage, bool invert, const juce::String& buttonName,
+                                             bool boundsHitTest)
+    : juce::ToggleButton(buttonName), strip(stripImage), frameWidth(stripImage.isValid() ? stripImage.getWidth() : 0),
+      frameHeight(stripImage.isValid() ? stripImage.getHeight() / 2 : 0), invertFrames(invert),
       useBoundsHitTest(boundsHitTest)
 {
     setSize(frameWidth, frameHeight);
@@ -58,10 +55,10 @@ bool FilmStripToggleButton::hitTest(int x, int y)
         return juce::ToggleButton::hitTest(x, y);
     if (!strip.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return false;
-    const auto px = static_cast<int>(static_cast<float>(frameWidth) / static_cast<float>(getWidth())
-                                     * static_cast<float>(x));
-    const auto py = frameFor(isDown()) * frameHeight
-                    + static_cast<int>(static_cast<float>(frameHeight) / static_cast<float>(getHeight())
-                                       * static_cast<float>(y));
+    const auto px =
+        static_cast<int>(static_cast<float>(frameWidth) / static_cast<float>(getWidth()) * static_cast<float>(x));
+    const auto py =
+        frameFor(isDown()) * frameHeight +
+        static_cast<int>(static_cast<float>(frameHeight) / static_cast<float>(getHeight()) * static_cast<float>(y));
     return px >= 0 && px < frameWidth && py >= 0 && py < strip.getHeight() && strip.getPixelAt(px, py).getAlpha() > 0;
 }

@@ -4,9 +4,7 @@
 #include "gui/widgets/SliderMidiAware.h"
 
 KnobListeningValueLabel::KnobListeningValueLabel(juce::Slider* knobToFollow)
-    : juce::Label(juce::String(), juce::String()),
-      knob(knobToFollow),
-      mapper(0.0f, 1.0f, 0, 2, Pyrix::String(""))
+    : juce::Label(juce::String(), juce::String()), knob(knobToFollow), mapper(0.0f, 1.0f, 0, 2, Pyrix::String(""))
 {
     setJustificationType(juce::Justification::centred);
     auto& lf = getLookAndFeel();

@@ -15,8 +15,7 @@ struct MenuItemStateProvider
     MenuItemStateProvider() = default;
     MenuItemStateProvider(Predicate enabled, Predicate ticked)
         : isEnabled(std::move(enabled)), isTicked(std::move(ticked))
-    {
-    }
+    {}
 
     Predicate isEnabled;
     Predicate isTicked;

@@ -47,8 +47,8 @@ void SliderMidiAware::mouseExit(const juce::MouseEvent& e)
     juce::Slider::mouseExit(e);
     // The label stays while its editor is open: the pointer leaves the knob
     // on its way to the text being typed.
-    if (valueLabel != nullptr && valueLabel->isVisible() && !valueLabel->isKeptVisible()
-        && !valueLabel->isBeingEdited())
+    if (valueLabel != nullptr && valueLabel->isVisible() && !valueLabel->isKeptVisible() &&
+        !valueLabel->isBeingEdited())
         valueLabel->setVisible(false);
 }
 
@@ -101,8 +101,8 @@ void SliderMidiAware::mouseWheelMove(const juce::MouseEvent& e, const juce::Mous
 
 bool SliderMidiAware::keyPressed(const juce::KeyPress& key)
 {
-    const bool arrow = key.isKeyCode(juce::KeyPress::upKey) || key.isKeyCode(juce::KeyPress::downKey)
-                       || key.isKeyCode(juce::KeyPress::leftKey) || key.isKeyCode(juce::KeyPress::rightKey);
+    const bool arrow = key.isKeyCode(juce::KeyPress::upKey) || key.isKeyCode(juce::KeyPress::downKey) ||
+                       key.isKeyCode(juce::KeyPress::leftKey) || key.isKeyCode(juce::KeyPress::rightKey);
     if (!arrow || key.getModifiers().isAnyModifierKeyDown() || !isEnabled())
         return juce::Slider::keyPressed(key);
     juce::Slider::ScopedDragNotification gesture(*this);

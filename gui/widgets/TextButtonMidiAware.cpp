@@ -1,6 +1,7 @@
 #include "gui/widgets/TextButtonMidiAware.h"
 
-TextButtonMidiAware::TextButtonMidiAware(const juce::String& buttonName) : juce::TextButton(buttonName) {}
+TextButtonMidiAware::TextButtonMidiAware(const juce::String& buttonName) : juce::TextButton(buttonName)
+{}
 
 TextButtonMidiAware::~TextButtonMidiAware() = default;
 

@@ -4,8 +4,7 @@ const juce::Colour VectorSimpleTunerMeterV2::inTuneColour(0xFF32CD32);
 
 VectorSimpleTunerMeterV2::VectorSimpleTunerMeterV2(const juce::Colour& indicator, int numSteps,
                                                    const juce::String& componentName)
-    : juce::Component(componentName),
-      indicatorColour(indicator),
+    : juce::Component(componentName), indicatorColour(indicator),
       stepRange(0.0f, 1.0f, 1.0f / static_cast<float>(juce::jmax(1, numSteps)), 1.0f, false)
 {
     setOpaque(false);

@@ -4,9 +4,7 @@
 
 VectorVerticalMeter::VectorVerticalMeter(const juce::Colour& level, const juce::Colour& empty, int numSteps,
                                          const juce::String& componentName)
-    : juce::Component(componentName),
-      levelColour(level),
-      emptyColour(empty),
+    : juce::Component(componentName), levelColour(level), emptyColour(empty),
       stepRange(0.0, 1.0, 1.0 / static_cast<double>(juce::jmax(1, numSteps)), 1.0, false)
 {
     setOpaque(levelColour.getAlpha() == 255 && emptyColour.getAlpha() == 255);

@@ -11,10 +11,8 @@ namespace
 constexpr int pollIntervalMs = 10;
 }
 
-FileLock::FileLock(const std::string& path)
-    : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
-{
-}
+FileLock::FileLock(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+{}
 
 FileLock::~FileLock()
 {

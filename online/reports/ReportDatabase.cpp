@@ -17,7 +17,8 @@ namespace
 {
 bool exists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 }
@@ -166,8 +167,8 @@ void ReportDatabase::resetDatabase()
     const std::string journal = mPath + "-journal";
     if (exists(journal))
         (void)std::rename(journal.c_str(), (aside + "-journal").c_str());
-    std::cerr << "The report database " << mPath << " is damaged or not readable with its key; set aside as "
-              << aside << std::endl;
+    std::cerr << "The report database " << mPath << " is damaged or not readable with its key; set aside as " << aside
+              << std::endl;
     openAndSynchronise();
 }
 

@@ -3,15 +3,10 @@
 namespace Pyrix::online
 {
 ReportEntry::ReportEntry(const PluginProcReport& report)
-    : mUserEmail(report.mUserEmail.toString()),
-      mTotalUsec(computeTotalUsec(report.mNumSamples, report.mSamplerate)),
-      mSamplerate(report.mSamplerate),
-      mTotalNumSamples(report.mNumSamples),
-      mPluginInstanceId(report.mPluginInstanceId),
-      mInitialTstamp(report.mTstamp),
-      mLastCallTstamp(report.mTstamp)
-{
-}
+    : mUserEmail(report.mUserEmail.toString()), mTotalUsec(computeTotalUsec(report.mNumSamples, report.mSamplerate)),
+      mSamplerate(report.mSamplerate), mTotalNumSamples(report.mNumSamples),
+      mPluginInstanceId(report.mPluginInstanceId), mInitialTstamp(report.mTstamp), mLastCallTstamp(report.mTstamp)
+{}
 
 bool ReportEntry::isContinuedBy(const PluginProcReport& report) const
 {

@@ -48,8 +48,7 @@ struct ReportHandler::MakeSharedEnabler : ReportHandler
 {
     MakeSharedEnabler(std::shared_ptr<AutoLoginManager> manager, SteadyClock clock)
         : ReportHandler(std::move(manager), std::move(clock))
-    {
-    }
+    {}
 };
 
 int64_t ReportHandler::steadyNowNs()
@@ -77,8 +76,7 @@ std::shared_ptr<ReportHandler> ReportHandler::create(std::shared_ptr<AutoLoginMa
 }
 
 ReportHandler::ReportHandler(std::shared_ptr<AutoLoginManager> autoLoginManager, SteadyClock clock)
-    : mAutoLoginManager(std::move(autoLoginManager)),
-      mClock(std::move(clock)),
+    : mAutoLoginManager(std::move(autoLoginManager)), mClock(std::move(clock)),
       mDbPath(mAutoLoginManager->getApiClient().reportDatabaseFile.getFullPathName().toStdString())
 {
     openStorage();

@@ -14,16 +14,17 @@ std::string selectionCondition()
 
 int ReportQueries::countClosed(SqliteConnection& connection, const std::string& user)
 {
-    auto statement =
-        connection.prepare("SELECT COUNT(*) FROM " + ReportTable::quoted(ReportTable::tableName) + selectionCondition());
+    auto statement = connection.prepare("SELECT COUNT(*) FROM " + ReportTable::quoted(ReportTable::tableName) +
+                                        selectionCondition());
     statement.bind(1, ReportEntry::entryStateClosed).bind(2, user);
     return statement.step() ? statement.columnInt(0) : 0;
 }
 
 std::vector<ReportEntry> ReportQueries::selectClosedBatch(SqliteConnection& connection, const std::string& user)
 {
-    auto statement = connection.prepare("SELECT " + ReportTable::allColumnsList() + " FROM " +
-                                        ReportTable::quoted(ReportTable::tableName) + selectionCondition() + " LIMIT ?");
+    auto statement =
+        connection.prepare("SELECT " + ReportTable::allColumnsList() + " FROM " +
+                           ReportTable::quoted(ReportTable::tableName) + selectionCondition() + " LIMIT ?");
     statement.bind(1, ReportEntry::entryStateClosed).bind(2, user).bind(3, uploadBatchSize);
     std::vector<ReportEntry> rows;
     while (statement.step())

@@ -21,8 +21,8 @@ std::vector<StoredColumn> storedColumns(SqliteConnection& connection)
     auto statement = connection.prepare("PRAGMA table_info(" + ReportTable::quoted(ReportTable::tableName) + ")");
     std::vector<StoredColumn> columns;
     while (statement.step())
-        columns.push_back({statement.columnText(1), statement.columnInt(3) != 0, !statement.columnIsNull(4),
-                           statement.columnInt(5)});
+        columns.push_back(
+            {statement.columnText(1), statement.columnInt(3) != 0, !statement.columnIsNull(4), statement.columnInt(5)});
     return columns;
 }
 
@@ -47,7 +47,7 @@ void bindEntryColumns(SqliteStatement& statement, const ReportEntry& entry)
 }
 
 const char* const ReportTable::columnNames[ReportTable::numColumns] = {
-    "mPrimaryId",       "mUserEmail",     "mTotalUsec",      "mSamplerate", "mTotalNumSamples",
+    "mPrimaryId",        "mUserEmail",     "mTotalUsec",      "mSamplerate", "mTotalNumSamples",
     "mPluginInstanceId", "mInitialTstamp", "mLastCallTstamp", "mEntryState"};
 
 std::string ReportTable::quoted(const std::string& identifier)
@@ -94,8 +94,8 @@ ReportTable::SyncOutcome ReportTable::syncSchema(SqliteConnection& connection)
     bool recreate = false;
     for (int i = 0; i < numColumns && !recreate; ++i)
     {
-        const auto twin = std::find_if(stored.begin(), stored.end(),
-                                       [&](const StoredColumn& c) { return c.name == columnNames[i]; });
+        const auto twin =
+            std::find_if(stored.begin(), stored.end(), [&](const StoredColumn& c) { return c.name == columnNames[i]; });
         // Every defined column is NOT NULL without a default, so a missing
         // one cannot be added to stored rows.
         if (twin == stored.end())
@@ -127,8 +127,8 @@ ReportTable::SyncOutcome ReportTable::syncSchema(SqliteConnection& connection)
     {
         connection.execute("DROP TABLE IF EXISTS " + quoted(scratch));
         connection.execute(createTableSql(scratch));
-        connection.execute("INSERT INTO " + quoted(scratch) + " (" + allColumnsList() + ") SELECT " +
-                           allColumnsList() + " FROM " + quoted(tableName));
+        connection.execute("INSERT INTO " + quoted(scratch) + " (" + allColumnsList() + ") SELECT " + allColumnsList() +
+                           " FROM " + quoted(tableName));
         connection.execute("DROP TABLE " + quoted(tableName));
         connection.execute("ALTER TABLE " + quoted(scratch) + " RENAME TO " + quoted(tableName));
         connection.execute("RELEASE sync_schema");
@@ -141,8 +141,7 @@ ReportTable::SyncOutcome ReportTable::syncSchema(SqliteConnection& connection)
             connection.execute("RELEASE sync_schema");
         }
         catch (...)
-        {
-        }
+        {}
         throw;
     }
     return SyncOutcome::droppedColumns;

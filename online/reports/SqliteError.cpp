@@ -22,8 +22,7 @@ const std::error_category& sqliteErrorCategory() noexcept
 
 SqliteError::SqliteError(int resultCode, const std::string& message)
     : std::system_error(resultCode, sqliteErrorCategory(), message)
-{
-}
+{}
 
 bool SqliteError::meansDamagedFile() const noexcept
 {

@@ -28,11 +28,9 @@ struct AutoLoginManager::MakeSharedEnabler : AutoLoginManager
 };
 
 AutoLoginManager::AutoLoginManager(SharvoPluginInterface& plugin)
-    : mClient(SharvoApiClient::composeHeaders(plugin.createApiClient())),
-      mAccountSource(plugin.getAccountSource()),
+    : mClient(SharvoApiClient::composeHeaders(plugin.createApiClient())), mAccountSource(plugin.getAccountSource()),
       mRecord(SharvoLoginRecord::getInstance())
-{
-}
+{}
 
 AutoLoginManager::~AutoLoginManager()
 {
@@ -168,7 +166,8 @@ void AutoLoginManager::saveTokenCache()
     textToBlock(login.token + "|" + login.email + "|" + login.productVersion + "|" + login.userName, plain);
     HeapBlock<uint8> cipher;
     plain.encryptAes128(cipher, keyBlock(*secret));
-    const std::string bytes(reinterpret_cast<const char*>(cipher.getData()), static_cast<std::size_t>(cipher.getSize()));
+    const std::string bytes(reinterpret_cast<const char*>(cipher.getData()),
+                            static_cast<std::size_t>(cipher.getSize()));
     PrivateFile::write(cachePath, bytes, true, error);
 }
 }

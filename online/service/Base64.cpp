@@ -40,9 +40,9 @@ std::string Base64::decode(const std::string& text)
     std::size_t written = 0;
     for (std::size_t i = 0; i < text.size(); i += 4)
     {
-        const unsigned bits = (static_cast<unsigned>(sextet(text[i])) << 18) |
-                              (static_cast<unsigned>(sextet(text[i + 1])) << 12) |
-                              (static_cast<unsigned>(sextet(text[i + 2])) << 6) | static_cast<unsigned>(sextet(text[i + 3]));
+        const unsigned bits =
+            (static_cast<unsigned>(sextet(text[i])) << 18) | (static_cast<unsigned>(sextet(text[i + 1])) << 12) |
+            (static_cast<unsigned>(sextet(text[i + 2])) << 6) | static_cast<unsigned>(sextet(text[i + 3]));
         for (int shift = 16; shift >= 0; shift -= 8)
             if (written < outputLength)
                 output[written++] = static_cast<char>((bits >> shift) & 0xff);

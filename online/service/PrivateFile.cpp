@@ -45,11 +45,13 @@ PrivateFile::ReadResult PrivateFile::read(const std::string& path, std::size_t m
     if (fd < 0)
     {
         const int code = errno;
-        result.status = code == ENOENT ? ReadStatus::missing : (code == ELOOP ? ReadStatus::foreign : ReadStatus::failed);
+        result.status =
+            code == ENOENT ? ReadStatus::missing : (code == ELOOP ? ReadStatus::foreign : ReadStatus::failed);
         result.error = systemError(code);
         return result;
     }
-    struct stat info{};
+    struct stat info
+    {};
     if (::fstat(fd, &info) != 0)
     {
         result.error = systemError(errno);

@@ -8,27 +8,29 @@ namespace Pyrix::online
 {
 std::atomic<bool> SharvoApiClient::plainHttpOnLoopbackAllowed{false};
 
-const char* const SharvoApiClient::endpointPaths[numEndpoints] = {
-    "/v1/register",          "/v1/login",
-    "/v1/login_v2",          "/v1/presets",
-    "/v1/presets/multiple",  "/v1/presets/folders",
-    "/v1/presets/folders_one_shot", "/v1/actions/download",
-    "/v1/actions/like",      "/v1/user_actions/follow",
-    "/v1/user_info",         "/v1/user_following/followers",
-    "/v1/user_following/followees", "/v1/kesto_jobs",
-    "/v1/usage_reports",     "/v1/search_user"};
+const char* const SharvoApiClient::endpointPaths[numEndpoints] = {"/v1/register",
+                                                                  "/v1/login",
+                                                                  "/v1/login_v2",
+                                                                  "/v1/presets",
+                                                                  "/v1/presets/multiple",
+                                                                  "/v1/presets/folders",
+                                                                  "/v1/presets/folders_one_shot",
+                                                                  "/v1/actions/download",
+                                                                  "/v1/actions/like",
+                                                                  "/v1/user_actions/follow",
+                                                                  "/v1/user_info",
+                                                                  "/v1/user_following/followers",
+                                                                  "/v1/user_following/followees",
+                                                                  "/v1/kesto_jobs",
+                                                                  "/v1/usage_reports",
+                                                                  "/v1/search_user"};
 
 SharvoApiClient::SharvoApiClient(const juce::String& key, const juce::String& baseAddress, const juce::String& name,
                                  const juce::String& version, const juce::String& apiVersion,
                                  const juce::File& tokenCache, const juce::File& reportDatabase,
                                  const juce::File& imageCache, const juce::String& system)
-    : productKey(key),
-      productName(name),
-      productVersion(version),
-      presetApiVersion(apiVersion),
-      systemInformation(system),
-      tokenCacheFile(tokenCache),
-      reportDatabaseFile(reportDatabase),
+    : productKey(key), productName(name), productVersion(version), presetApiVersion(apiVersion),
+      systemInformation(system), tokenCacheFile(tokenCache), reportDatabaseFile(reportDatabase),
       imageCacheFolder(imageCache)
 {
     for (int i = 0; i < numEndpoints; ++i)
@@ -103,10 +105,9 @@ juce::Result SharvoApiClient::sendRequest(const juce::URL& url, const juce::URL:
     const juce::String token = session.getToken();
     const bool jsonBody = options.getParameterHandling() != juce::URL::ParameterHandling::inPostData;
     // No redirects: the bearer token goes to the configured service only.
-    const auto extended = options.withStatusCode(status)
-                              .withConnectionTimeoutMs(timeoutMs)
-                              .withNumRedirectsToFollow(0)
-                              .withExtraHeaders(buildRequestHeaders(headerText, url, token, jsonBody));
+    const auto extended =
+        options.withStatusCode(status).withConnectionTimeoutMs(timeoutMs).withNumRedirectsToFollow(0).withExtraHeaders(
+            buildRequestHeaders(headerText, url, token, jsonBody));
 
     std::unique_ptr<juce::InputStream> stream = url.createInputStream(extended);
     if (stream == nullptr)

@@ -26,9 +26,23 @@ class SharvoApiClient
 public:
     enum Endpoint
     {
-        registerUser, login1, loginV2, presets, presetsMultiple, presetsFolders, presetsFoldersOneShot,
-        actionsDownload, actionsLike, userActionsFollow, userInfo, userFollowers, userFollowees, kestoJobs,
-        usageReports, searchUser, numEndpoints
+        registerUser,
+        login1,
+        loginV2,
+        presets,
+        presetsMultiple,
+        presetsFolders,
+        presetsFoldersOneShot,
+        actionsDownload,
+        actionsLike,
+        userActionsFollow,
+        userInfo,
+        userFollowers,
+        userFollowees,
+        kestoJobs,
+        usageReports,
+        searchUser,
+        numEndpoints
     };
     static const char* const endpointPaths[numEndpoints];
 

@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         std::cerr << "cannot construct the processor" << std::endl;
         return 1;
     }
-    const Lv2Description description(*processor, {PYRIX_PLUGIN_LV2_URI_TEXT, PYRIX_PLUGIN_LV2_BINARY,
-                                                  PYRIX_PLUGIN_VERSION, PYRIX_PLUGIN_MAKER, PYRIX_PLUGIN_HOMEPAGE,
-                                                  PYRIX_PLUGIN_LICENSE});
+    const Lv2Description description(*processor,
+                                     {PYRIX_PLUGIN_LV2_URI_TEXT, PYRIX_PLUGIN_LV2_BINARY, PYRIX_PLUGIN_VERSION,
+                                      PYRIX_PLUGIN_MAKER, PYRIX_PLUGIN_HOMEPAGE, PYRIX_PLUGIN_LICENSE});
     return description.writeInto(argv[1]) ? 0 : 1;
 }

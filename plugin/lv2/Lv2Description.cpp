@@ -38,12 +38,23 @@ std::string literal(const std::string& text)
     {
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -111,8 +122,7 @@ void splitVersion(const std::string& version, int& minor, int& micro)
 
 Lv2Description::Lv2Description(VDKSonavelXQAudioApplication& processor_, Identity identity_)
     : processor(processor_), identity(std::move(identity_))
-{
-}
+{}
 
 std::string Lv2Description::manifest() const
 {
@@ -297,6 +307,6 @@ std::string Lv2Description::presets() const
 
 bool Lv2Description::writeInto(const std::string& bundleFolder) const
 {
-    return writeFile(bundleFolder + "/manifest.ttl", manifest()) && writeFile(bundleFolder + "/dsp.ttl", plugin())
-           && writeFile(bundleFolder + "/presets.ttl", presets());
+    return writeFile(bundleFolder + "/manifest.ttl", manifest()) && writeFile(bundleFolder + "/dsp.ttl", plugin()) &&
+           writeFile(bundleFolder + "/presets.ttl", presets());
 }

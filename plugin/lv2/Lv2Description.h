@@ -16,11 +16,11 @@ public:
     struct Identity
     {
         std::string uri;
-        std::string binary;     // the plug-in library's file name in the bundle
-        std::string version;    // "major.minor.micro"
-        std::string maker;      // doap:maintainer's foaf:name
-        std::string homepage;   // the maker's foaf:homepage
-        std::string license;    // doap:license
+        std::string binary;   // the plug-in library's file name in the bundle
+        std::string version;  // "major.minor.micro"
+        std::string maker;    // doap:maintainer's foaf:name
+        std::string homepage; // the maker's foaf:homepage
+        std::string license;  // doap:license
     };
 
     Lv2Description(VDKSonavelXQAudioApplication& processor, Identity identity);

@@ -22,8 +22,8 @@ LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV
     return self(handle)->save(store, state);
 }
 
-LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
-                              uint32_t, const LV2_Feature* const*)
+LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t,
+                              const LV2_Feature* const*)
 {
     return self(handle)->restore(retrieve, state);
 }
@@ -68,8 +68,7 @@ const LV2UI_Descriptor uiDescriptor{
             return nullptr;
         return Lv2Ui::create(features, widget);
     },
-    [](LV2UI_Handle handle) { delete ui(handle); },
-    nullptr,
+    [](LV2UI_Handle handle) { delete ui(handle); }, nullptr,
     [](const char* uri) -> const void* {
         if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
             return &Lv2Ui::idleInterface;

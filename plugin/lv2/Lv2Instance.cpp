@@ -103,8 +103,8 @@ std::string programText(const Pyrix::Program& program)
         if (name == "Metadata" && member.getValue().isObject() && !member.getValue().isArray())
         {
             for (const auto& entry : member.getValue().toObject())
-                parts.push_back(name + "." + entry.getName().toStdString() + "="
-                                + Pyrix::JSON::toJsonText(entry.getValue()).toStdString());
+                parts.push_back(name + "." + entry.getName().toStdString() + "=" +
+                                Pyrix::JSON::toJsonText(entry.getValue()).toStdString());
         }
         else
         {
@@ -178,7 +178,8 @@ Lv2Instance* Lv2Instance::create(double sampleRate, const LV2_Feature* const* fe
     if (maxLength && *maxLength >= 1.0)
         maxBlock = static_cast<int>(std::min<double>(*maxLength, largestMaxBlock));
     else if (nominalLength && *nominalLength >= 1.0)
-        maxBlock = static_cast<int>(std::min<double>(std::max<double>(*nominalLength, defaultMaxBlock), largestMaxBlock));
+        maxBlock =
+            static_cast<int>(std::min<double>(std::max<double>(*nominalLength, defaultMaxBlock), largestMaxBlock));
 
     try
     {
@@ -242,11 +243,11 @@ Lv2Instance::Lv2Instance(double rate, const LV2_URID_Map& uridMap, int maxBlockS
     if (factory.size() > 0)
     {
         auto& banks = processor->getProgramBankAggregator();
-        const Pyrix::Program* current = banks.getCurrentBankIndex() >= 0 && banks.getCurrentBankIndex() < banks.getNumBanks()
-                                            ? banks.getCurrentBank().getCurrentProgram()
-                                            : nullptr;
-        if (current == nullptr
-            || programText(*current) != programText(factory.get(factory.getDefaultIndex()).program))
+        const Pyrix::Program* current =
+            banks.getCurrentBankIndex() >= 0 && banks.getCurrentBankIndex() < banks.getNumBanks()
+                ? banks.getCurrentBank().getCurrentProgram()
+                : nullptr;
+        if (current == nullptr || programText(*current) != programText(factory.get(factory.getDefaultIndex()).program))
             onMessageThread([&] { processor->setCurrentProgram(factory.getDefaultIndex()); });
     }
 
@@ -283,25 +284,25 @@ void Lv2Instance::connect(std::uint32_t port, void* data)
 {
     switch (port)
     {
-    case Lv2Ports::inputLeft:
-    case Lv2Ports::inputRight:
-    case Lv2Ports::outputLeft:
-    case Lv2Ports::outputRight:
-        audio[port] = static_cast<float*>(data);
-        return;
-    case Lv2Ports::events:
-        eventPort = static_cast<const LV2_Atom_Sequence*>(data);
-        return;
-    case Lv2Ports::latency:
-        latencyPort = static_cast<float*>(data);
-        return;
-    case Lv2Ports::freewheel:
-        freewheelPort = static_cast<const float*>(data);
-        return;
-    default:
-        if (port >= Lv2Ports::firstParameter && port < Lv2Ports::count())
-            controlPorts[port - Lv2Ports::firstParameter] = static_cast<const float*>(data);
-        return;
+        case Lv2Ports::inputLeft:
+        case Lv2Ports::inputRight:
+        case Lv2Ports::outputLeft:
+        case Lv2Ports::outputRight:
+            audio[port] = static_cast<float*>(data);
+            return;
+        case Lv2Ports::events:
+            eventPort = static_cast<const LV2_Atom_Sequence*>(data);
+            return;
+        case Lv2Ports::latency:
+            latencyPort = static_cast<float*>(data);
+            return;
+        case Lv2Ports::freewheel:
+            freewheelPort = static_cast<const float*>(data);
+            return;
+        default:
+            if (port >= Lv2Ports::firstParameter && port < Lv2Ports::count())
+                controlPorts[port - Lv2Ports::firstParameter] = static_cast<const float*>(data);
+            return;
     }
 }
 
@@ -362,8 +363,8 @@ void Lv2Instance::readEvents()
             const LV2_Atom* beatsPerBar = nullptr;
             const LV2_Atom* beatUnit = nullptr;
             lv2_atom_object_get(object, urid.timeBpm, &bpm, urid.timeSpeed, &speed, urid.timeFrame, &position,
-                                urid.timeBar, &bar, urid.timeBarBeat, &barBeat, urid.timeBeatsPerBar,
-                                &beatsPerBar, urid.timeBeatUnit, &beatUnit, 0);
+                                urid.timeBar, &bar, urid.timeBarBeat, &barBeat, urid.timeBeatsPerBar, &beatsPerBar,
+                                urid.timeBeatUnit, &beatUnit, 0);
             auto number = [this](const LV2_Atom* atom) -> std::optional<double> {
                 if (atom == nullptr)
                     return std::nullopt;
@@ -390,7 +391,8 @@ void Lv2Instance::readEvents()
             const auto beats = number(beatsPerBar);
             const auto unit = number(beatUnit);
             if (beats && unit && *beats > 0.0 && *unit > 0.0)
-                info.setTimeSignature(juce::AudioPlayHead::TimeSignature{static_cast<int>(*beats), static_cast<int>(*unit)});
+                info.setTimeSignature(
+                    juce::AudioPlayHead::TimeSignature{static_cast<int>(*beats), static_cast<int>(*unit)});
             const auto barNumber = number(bar);
             const auto beatInBar = number(barBeat);
             if (barNumber && beatInBar && beats && *beats > 0.0)
@@ -467,7 +469,8 @@ LV2_State_Status Lv2Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_
     bool restored = false;
     if (const void* program = retrieve(handle, urid.programKey, &size, &type, &flags))
     {
-        if ((type == urid.atomInt && size == sizeof(std::int32_t)) || (type == urid.atomLong && size == sizeof(std::int64_t)))
+        if ((type == urid.atomInt && size == sizeof(std::int32_t)) ||
+            (type == urid.atomLong && size == sizeof(std::int64_t)))
         {
             std::int64_t index = 0;
             if (size == sizeof(std::int32_t))
@@ -503,8 +506,8 @@ LV2_State_Status Lv2Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_
         {
             juce::MemoryBlock state;
             const auto* text = static_cast<const char*>(encoded);
-            if (state.fromBase64Encoding(juce::String::fromUTF8(text, static_cast<int>(strnlen(text, size))))
-                && state.getSize() > 0)
+            if (state.fromBase64Encoding(juce::String::fromUTF8(text, static_cast<int>(strnlen(text, size)))) &&
+                state.getSize() > 0)
             {
                 processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
                 restored = true;

@@ -26,7 +26,10 @@ public:
     };
 
     static std::uint32_t count();
-    static std::uint32_t parameterPort(int parameterIndex) { return firstParameter + static_cast<std::uint32_t>(parameterIndex); }
+    static std::uint32_t parameterPort(int parameterIndex)
+    {
+        return firstParameter + static_cast<std::uint32_t>(parameterIndex);
+    }
 
     // The control port's symbol: the parameter identifier as a Turtle name
     // ("Input Level" -> "Input_Level").

@@ -37,7 +37,8 @@ private:
 };
 }
 
-const LV2UI_Idle_Interface Lv2Ui::idleInterface{[](LV2UI_Handle handle) { return static_cast<Lv2Ui*>(handle)->idle(); }};
+const LV2UI_Idle_Interface Lv2Ui::idleInterface{
+    [](LV2UI_Handle handle) { return static_cast<Lv2Ui*>(handle)->idle(); }};
 
 const LV2UI_Resize Lv2Ui::resizeInterface{nullptr, [](LV2UI_Feature_Handle handle, int width, int height) {
                                               return static_cast<Lv2Ui*>(handle)->hostResized(width, height);
@@ -60,8 +61,7 @@ Lv2Ui* Lv2Ui::create(const LV2_Feature* const* features, LV2UI_Widget* widget)
 
 Lv2Ui::Lv2Ui(Lv2Instance& instance_, void* parentWindow_, const LV2UI_Resize* hostResize_)
     : instance(instance_), parentWindow(parentWindow_), hostResize(hostResize_)
-{
-}
+{}
 
 void Lv2Ui::onMessageThread(std::function<void()> work)
 {
@@ -110,7 +110,8 @@ Lv2Ui::~Lv2Ui()
 int Lv2Ui::idle()
 {
     const int width = editorWidth.load(), height = editorHeight.load();
-    if ((width != reportedWidth || height != reportedHeight) && hostResize != nullptr && hostResize->ui_resize != nullptr)
+    if ((width != reportedWidth || height != reportedHeight) && hostResize != nullptr &&
+        hostResize->ui_resize != nullptr)
         hostResize->ui_resize(hostResize->handle, width, height);
     reportedWidth = width;
     reportedHeight = height;

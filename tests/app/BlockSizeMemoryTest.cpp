@@ -18,11 +18,12 @@
 #include <unistd.h>
 #include <vector>
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
+extern "C"
+{
+    void* __libc_malloc(std::size_t size);
+    void* __libc_calloc(std::size_t count, std::size_t size);
+    void* __libc_realloc(void* p, std::size_t size);
+    void* __libc_memalign(std::size_t alignment, std::size_t size);
 }
 
 namespace
@@ -39,7 +40,7 @@ void count(std::size_t size)
     if (countedBytes > preparationCap)
     {
         const char message[] = "a preparation asked for more than 256 MB\n";
-        (void) !::write(2, message, sizeof(message) - 1);
+        (void)!::write(2, message, sizeof(message) - 1);
         ::_exit(EXIT_FAILURE);
     }
 }

@@ -257,7 +257,7 @@ TEST_F(ChainTest, AClickArrivesAtTheReportedLatencyAtEveryRate)
 
 TEST_F(ChainTest, OversamplingFactorsNearFourTimes44100)
 {
-    const std::pair<float, int> cases[] = {{22050.0f, 8}, {24000.0f, 8}, {44100.0f, 4}, {48000.0f, 4},
+    const std::pair<float, int> cases[] = {{22050.0f, 8}, {24000.0f, 8}, {44100.0f, 4},  {48000.0f, 4},
                                            {88200.0f, 2}, {96000.0f, 2}, {176400.0f, 1}, {192000.0f, 1},
                                            {11025.0f, 8}, {32000.0f, 6}, {64000.0f, 3}};
     for (const auto& [rate, factor] : cases)
@@ -288,8 +288,8 @@ TEST_F(ChainTest, NonFiniteSamplesAreRepairedAndTheProcessorsResetOnce)
         EXPECT_EQ(processor->getInputPeakHolder().getPeak(), 0.0f);
         EXPECT_EQ(processor->getOutputMeter(0).getLevel(), 0.0f);
 
-        const Signal next = AppTest::run(*processor, {AppTest::noise(48000, 0.3f, 14), AppTest::noise(48000, 0.3f, 15)},
-                                         {512});
+        const Signal next =
+            AppTest::run(*processor, {AppTest::noise(48000, 0.3f, 14), AppTest::noise(48000, 0.3f, 15)}, {512});
         EXPECT_TRUE(allFinite(next[0]));
         EXPECT_TRUE(allFinite(next[1]));
         EXPECT_GT(peak(next[0]), 0.0f);

@@ -220,8 +220,9 @@ TEST_F(FactoryBankStartupTest, OfflineAStateRestoredOnAnotherThreadIsAppliedBefo
 TEST_F(FactoryBankStartupTest, CreateRenameAndRemoveKeepEveryOtherBankFileByteForByte)
 {
     Processor processor;
-    writeFile(banksFolder().resolveChild("Other.bank"),
-              R"({"Name": "Other", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [{"Name": "O1", "Parameters": []}]})");
+    writeFile(
+        banksFolder().resolveChild("Other.bank"),
+        R"({"Name": "Other", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [{"Name": "O1", "Parameters": []}]})");
     const auto before = bankFiles();
     auto& banks = processor.getProgramBankAggregator();
     processor.selectProgram(2, true);

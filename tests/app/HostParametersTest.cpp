@@ -115,7 +115,8 @@ const Row expected[] = {
     {88, "Cab2 Resonance", "Cab 2 Resonance", 0.0f, 2},
     {89, "Cab2 Phase", "Cab 2 Phase", 0.0f, 2},
     {90, "Cab2 Level", "Cab 2 Level", 0.5f, 2},
-    {91, "Balance", "Cabs Balance", 0.0f, 2},};
+    {91, "Balance", "Cabs Balance", 0.0f, 2},
+};
 
 class HostParametersTest : public ::testing::Test
 {
@@ -234,7 +235,7 @@ TEST(ParameterBindings, EveryBoundIndexLandsOnItsTargetInExactlyOneBinder)
 
     // source -> (binder, target)
     std::map<int, std::pair<int, int>> expectedTargets = {
-        {1, {0, 0}}, {2, {1, 0}}, {3, {1, 1}}, {5, {2, 0}}, {6, {2, 1}}, {7, {2, 2}}, {8, {2, 3}}, {9, {2, 4}},
+        {1, {0, 0}},  {2, {1, 0}},  {3, {1, 1}},  {5, {2, 0}},  {6, {2, 1}},  {7, {2, 2}},  {8, {2, 3}}, {9, {2, 4}},
         {10, {2, 6}}, {12, {3, 0}}, {13, {3, 2}}, {14, {3, 3}}, {15, {3, 9}}, {68, {5, 0}}, {69, {5, 1}}};
     for (int k = 0; k <= 50; ++k)
         expectedTargets[17 + k] = {4, k};

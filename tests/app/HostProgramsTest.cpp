@@ -35,9 +35,11 @@ TEST_F(HostPrograms, TheListIsTheFactoryProgramsOfTheInstalledBanksInOrder)
     Processor processor;
     ASSERT_EQ(processor.getNumPrograms(), 45);
     const FactoryProgramList& factory = processor.getFactoryPrograms();
-    const std::vector<std::pair<int, const char*>> examples = {
-        {0, "Corvane: 01 XQ Amp 1"}, {24, "Corvane: 25 Artist Tone - Summit Rhythm"},
-        {25, "Vardeck: 1 Vardeck - High Gain 1"}, {38, "Derrowin: 01 Storm Path"}, {44, "Derrowin: 07 Night Walk"}};
+    const std::vector<std::pair<int, const char*>> examples = {{0, "Corvane: 01 XQ Amp 1"},
+                                                               {24, "Corvane: 25 Artist Tone - Summit Rhythm"},
+                                                               {25, "Vardeck: 1 Vardeck - High Gain 1"},
+                                                               {38, "Derrowin: 01 Storm Path"},
+                                                               {44, "Derrowin: 07 Night Walk"}};
     for (const auto& [index, name] : examples)
         EXPECT_EQ(processor.getProgramName(index).toStdString(), name);
     std::set<std::string> names;

@@ -51,8 +51,8 @@ bool hostBlock(Processor& processor, juce::AudioBuffer<float>& buffer, juce::Mid
 // Binds the controller to "Amp Model" over its whole range.
 void bindAmpModel(Processor& processor)
 {
-    const std::string json = "{ \"CC\" : [ { \"" + std::to_string(ccNumber)
-                             + "\" : \"Amp Model\", \"Min\" : 0.0, \"Max\" : 1.0, \"Data\" : null, \"Tap\" : false } ] }";
+    const std::string json = "{ \"CC\" : [ { \"" + std::to_string(ccNumber) +
+                             "\" : \"Amp Model\", \"Min\" : 0.0, \"Max\" : 1.0, \"Data\" : null, \"Tap\" : false } ] }";
     Variant bindings;
     ASSERT_TRUE(Pyrix::JSON::parseJsonText(Pyrix::String(json.c_str()), bindings).ok);
     ASSERT_NE(processor.getMidiLearnHandler(), nullptr);
@@ -100,8 +100,8 @@ PacedRender renderWithChanges(Processor& processor, Change change, double second
         int step = 0;
         for (int at = 0; at + blockSize <= total; at += blockSize, ++result.blocks)
         {
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      period * result.blocks));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * result.blocks));
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom(c, 0, input.data() + at, blockSize);
             midi.clear();
@@ -126,8 +126,8 @@ PacedRender renderWithChanges(Processor& processor, Change change, double second
     auto next = std::chrono::steady_clock::now();
     while (!done.load())
     {
-        if (change != Change::ampModelByMidiOnTheAudioThread && warmedUp.load()
-            && std::chrono::steady_clock::now() >= next)
+        if (change != Change::ampModelByMidiOnTheAudioThread && warmedUp.load() &&
+            std::chrono::steady_clock::now() >= next)
         {
             ++step;
             if (change == Change::ampModelOnTheMessageThread)

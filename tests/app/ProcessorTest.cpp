@@ -31,7 +31,10 @@ protected:
 
     void set(int index, float value) { AppTest::setParameter(*processor, index, value); }
     std::string programText(const char* key) { return processor->getProgramMetadata(key).getString().toStdString(); }
-    std::string cabText(const char* key) { return processor->getCabSimulator().getMetadata(key).getString().toStdString(); }
+    std::string cabText(const char* key)
+    {
+        return processor->getCabSimulator().getMetadata(key).getString().toStdString();
+    }
     void pumpMessages() { PyrixTest::runMessageLoop(50); }
 };
 
@@ -206,9 +209,9 @@ TEST_F(ProcessorTest, EachBoundParameterReachesItsProcessor)
             set(c.index, v);
             EXPECT_FLOAT_EQ(c.readBack(*processor), v);
             EXPECT_FLOAT_EQ(processor->getStoredParameterValue(c.index), v);
-            EXPECT_FLOAT_EQ(processor->getProgramBankAggregator().getCurrentBank().getCurrentProgram()
-                                ->getParameterValue(c.index),
-                            v);
+            EXPECT_FLOAT_EQ(
+                processor->getProgramBankAggregator().getCurrentBank().getCurrentProgram()->getParameterValue(c.index),
+                v);
         }
     }
     EXPECT_EQ(cases.size(), 5u + 3u + 50u + 22u + 2u);
@@ -286,10 +289,9 @@ TEST_F(ProcessorTest, DelayAndReverbStatusAndPosition)
 TEST_F(ProcessorTest, StompsStatusIsTheMasterSwitchOfTheEffects)
 {
     set(HostParameters::stompsStatus, 0.2f);
-    for (Pyrix::AudioProcessor* effect :
-         std::initializer_list<Pyrix::AudioProcessor*>{&processor->getPreDelay(0), &processor->getPreDelay(1),
-                                                       &processor->getPostDelay(), &processor->getPreReverb(0),
-                                                       &processor->getPreReverb(1), &processor->getPostReverb()})
+    for (Pyrix::AudioProcessor* effect : std::initializer_list<Pyrix::AudioProcessor*>{
+             &processor->getPreDelay(0), &processor->getPreDelay(1), &processor->getPostDelay(),
+             &processor->getPreReverb(0), &processor->getPreReverb(1), &processor->getPostReverb()})
         EXPECT_EQ(effect->getMasterState(), ProcessingState::Bypassed);
     set(HostParameters::stompsStatus, 0.5f);
     EXPECT_EQ(processor->getPostReverb().getMasterState(), ProcessingState::Active);
@@ -419,8 +421,9 @@ TEST_F(ProcessorTest, ProgramMetadataValidationMessages)
 TEST_F(ProcessorTest, RoutingTextsSetTheRoutingMode)
 {
     const std::pair<Variant, int> cases[] = {
-        {Variant("Mono/Stereo"), 1}, {Variant("Stereo"), 2}, {Variant("stereo"), 0}, {Variant("Stereo"), 2},
-        {Variant(""), 2},           {Variant(), 2},         {Variant(int32_t(2)), 2}, {Variant("Mono"), 0}};
+        {Variant("Mono/Stereo"), 1}, {Variant("Stereo"), 2}, {Variant("stereo"), 0},
+        {Variant("Stereo"), 2},      {Variant(""), 2},       {Variant(), 2},
+        {Variant(int32_t(2)), 2},    {Variant("Mono"), 0}};
     for (const auto& [text, mode] : cases)
     {
         processor->setProgramMetadata(MetadataKeys::routing, text);
@@ -529,10 +532,9 @@ TEST_F(ProcessorTest, ApplyingAProgramIsNoEditOfIt)
 
 TEST_F(ProcessorTest, InputLevelSetsTheInputGainWithinItsRange)
 {
-    const std::pair<Variant, float> cases[] = {{Variant(0.5), 2.0f},     {Variant(1.0), 7.9621f},
-                                               {Variant(int32_t(1)), 7.9621f}, {Variant(0.0), 0.5024f},
-                                               {Variant(0.25), 1.0024f}, {Variant(0.75), 3.9905f},
-                                               {Variant(2.0), 7.9621f},  {Variant(-3.0), 0.5024f}};
+    const std::pair<Variant, float> cases[] = {
+        {Variant(0.5), 2.0f},     {Variant(1.0), 7.9621f},  {Variant(int32_t(1)), 7.9621f}, {Variant(0.0), 0.5024f},
+        {Variant(0.25), 1.0024f}, {Variant(0.75), 3.9905f}, {Variant(2.0), 7.9621f},        {Variant(-3.0), 0.5024f}};
     for (const auto& [level, gain] : cases)
     {
         processor->setSessionMetadata(MetadataKeys::inputLevel, level);
@@ -616,8 +618,8 @@ TEST_F(ProcessorTest, TapTempoSetsThePresetTempoInTheStandaloneProgramOnly)
 
 TEST_F(ProcessorTest, TunerToggleWithoutAnEditorDoesNothing)
 {
-    const Pyrix::MidiBinding toggle(1, Pyrix::MidiBinding::tunerShowHide, Pyrix::MidiBinding::controlChange, 21,
-                                    0.0f, 1.0f, Variant(), false);
+    const Pyrix::MidiBinding toggle(1, Pyrix::MidiBinding::tunerShowHide, Pyrix::MidiBinding::controlChange, 21, 0.0f,
+                                    1.0f, Variant(), false);
     processor->triggerMidiCommand(toggle);
     processor->triggerMidiCommand(toggle);
     pumpMessages();

@@ -118,26 +118,76 @@ Function realFunction(const char* name)
 }
 }
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate(size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate(size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void* operator new(std::size_t size, std::align_val_t a)
+{
+    return allocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a)
+{
+    return allocateAligned(size, a);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    release(p);
+}
 
 #if !defined(__SANITIZE_THREAD__)
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
@@ -317,9 +367,11 @@ TEST_F(RealTimeTest, TheBlockAllocatesNothingAndTakesNoLockUnderLoad)
     while (std::chrono::steady_clock::now() < end)
     {
         changes += automate(*processor, generator);
-        processor->setProgramMetadata(MetadataKeys::internalCabinet, Pyrix::Variant(Pyrix::String(1 + round % 64, "Cab %i")));
+        processor->setProgramMetadata(MetadataKeys::internalCabinet,
+                                      Pyrix::Variant(Pyrix::String(1 + round % 64, "Cab %i")));
         changes += automate(*processor, generator);
-        processor->setProgramMetadata(MetadataKeys::internalCabinet2, Pyrix::Variant(Pyrix::String(64 - round % 64, "Cab %i")));
+        processor->setProgramMetadata(MetadataKeys::internalCabinet2,
+                                      Pyrix::Variant(Pyrix::String(64 - round % 64, "Cab %i")));
         if (round % 4 == 3)
             processor->selectProgram(round % 3, true);
         PyrixTest::runMessageLoop(sweepPauseMs);
@@ -470,8 +522,7 @@ int runMessageThread(Processor& processor, int milliseconds, std::atomic<int>& l
     {
         if (round % 3 == 0)
         {
-            processor.startMidiLearn(Pyrix::MidiBinding::globalScope,
-                                     round % 2 == 0 ? amp1Bass : amp1Treble, 0.0f,
+            processor.startMidiLearn(Pyrix::MidiBinding::globalScope, round % 2 == 0 ? amp1Bass : amp1Treble, 0.0f,
                                      1.0f, Pyrix::Variant(), false, nullptr);
             learns.fetch_add(1);
         }
@@ -638,16 +689,28 @@ TEST(RealTimeCounters, CountWhatTheyClaimToCount)
     insideBlock = true;
     auto* p = new int(3);
     delete p;
-    { const std::lock_guard<std::mutex> guard(mutex); }
-    { const juce::ScopedLock guard(section); }
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+    }
+    {
+        const juce::ScopedLock guard(section);
+    }
     if (mutex.try_lock())
         mutex.unlock();
-    { const std::shared_lock<std::shared_mutex> guard(shared); }
-    { const std::unique_lock<std::shared_mutex> guard(shared); }
+    {
+        const std::shared_lock<std::shared_mutex> guard(shared);
+    }
+    {
+        const std::unique_lock<std::shared_mutex> guard(shared);
+    }
     [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, "", 0);
-    { const std::lock_guard<std::mutex> guard(parameterLike.lock); }
+    {
+        const std::lock_guard<std::mutex> guard(parameterLike.lock);
+    }
     insideWrapperAutomation = true;
-    { const std::lock_guard<std::mutex> guard(parameterLike.lock); }
+    {
+        const std::lock_guard<std::mutex> guard(parameterLike.lock);
+    }
     insideWrapperAutomation = false;
     insideBlock = false;
     parameterObjects.clear();

@@ -78,9 +78,9 @@ Signal pluckedStereoSignal()
 struct Setting
 {
     std::string name;
-    int model;       // 0..5
+    int model; // 0..5
     bool pedal;
-    float balance;   // 0: cabinet 1 only .. 1: cabinet 2 only
+    float balance; // 0: cabinet 1 only .. 1: cabinet 2 only
     // Null: both cabinets are the model's (locked to it); else the second.
     const char* secondCabinet;
     bool effectsAfterAmp;
@@ -91,7 +91,8 @@ std::vector<Setting> settings()
     std::vector<Setting> table;
     for (int model = 0; model < 6; ++model)
         for (bool pedal : {false, true})
-            table.push_back({"model" + std::to_string(model) + (pedal ? "-pedal" : ""), model, pedal, 0.0f, nullptr, true});
+            table.push_back(
+                {"model" + std::to_string(model) + (pedal ? "-pedal" : ""), model, pedal, 0.0f, nullptr, true});
     table.push_back({"model2-both-cabinets", 2, false, 0.5f, "Cab 5", true});
     table.push_back({"model4-second-cabinet", 4, true, 1.0f, "Cab 1", true});
     table.push_back({"model1-effects-before-amp", 1, true, 0.5f, "Cab 3", false});

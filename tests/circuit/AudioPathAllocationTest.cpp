@@ -28,11 +28,26 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -50,8 +65,12 @@ struct Watch
 void sweptNetwork(const float* p, double* num, double* den)
 {
     const double sweep = 0.3 + 2.0 * p[0];
-    const auto d = CircuitTest::expandRoots({{-300.0 * sweep, 900.0}, {-300.0 * sweep, -900.0}, {-4000, 3000}, {-4000, -3000},
-                                             {-20000.0 / sweep, 0}, {-60000, 0}},
+    const auto d = CircuitTest::expandRoots({{-300.0 * sweep, 900.0},
+                                             {-300.0 * sweep, -900.0},
+                                             {-4000, 3000},
+                                             {-4000, -3000},
+                                             {-20000.0 / sweep, 0},
+                                             {-60000, 0}},
                                             1e-20);
     const auto n = CircuitTest::expandRoots({{-100, 0}, {-2000.0 * sweep, 5000}, {-2000.0 * sweep, -5000}}, 1e-12);
     for (std::size_t i = 0; i < d.size(); ++i)
@@ -66,8 +85,8 @@ TEST(AudioPath, FactorisedFilterAllocatesNothingWhileProcessingAndChanging)
     // The network's own coefficient code (a test helper) allocates, so the
     // coefficient sets are published from plain arrays here.
     auto circuit = std::make_unique<CircuitTest::ProgrammableCircuit<6, 1>>(44100.0f, sweptNetwork);
-    PyrixLib::FilterFactorizerWrapper<double, CircuitTest::ProgrammableCircuit<6, 1>, 6> wrapper(std::move(circuit), 1, 0,
-                                                                                              0, 1, 1000.0, false);
+    PyrixLib::FilterFactorizerWrapper<double, CircuitTest::ProgrammableCircuit<6, 1>, 6> wrapper(
+        std::move(circuit), 1, 0, 0, 1, 1000.0, false);
     double sets[3][2][7] = {};
     for (int s = 0; s < 3; ++s)
     {
@@ -107,17 +126,18 @@ TEST(AudioPath, FactorisedFilterAllocatesNothingWhileProcessingAndChanging)
 
 TEST(AudioPath, SmoothedFilterAllocatesNothingWhileGliding)
 {
-    auto circuit = std::make_unique<CircuitTest::ProgrammableCircuit<4, 2>>(48000.0f, [](const float* p, double* num, double* den) {
-        const double a = 1000.0 + 5000.0 * p[0], b = 200.0 + 900.0 * p[1];
-        den[0] = a * b * a * b;
-        den[1] = 2 * a * b * (a + b);
-        den[2] = a * a + 4 * a * b + b * b;
-        den[3] = 2 * (a + b);
-        den[4] = 1.0;
-        num[0] = den[0];
-    });
+    auto circuit = std::make_unique<CircuitTest::ProgrammableCircuit<4, 2>>(
+        48000.0f, [](const float* p, double* num, double* den) {
+            const double a = 1000.0 + 5000.0 * p[0], b = 200.0 + 900.0 * p[1];
+            den[0] = a * b * a * b;
+            den[1] = 2 * a * b * (a + b);
+            den[2] = a * a + 4 * a * b + b * b;
+            den[3] = 2 * (a + b);
+            den[4] = 1.0;
+            num[0] = den[0];
+        });
     PyrixLib::FilterParameterChangeSmoother<double, CircuitTest::ProgrammableCircuit<4, 2>> smoother(std::move(circuit),
-                                                                                                  0.001f, 0.01f);
+                                                                                                     0.001f, 0.01f);
     Watch watch;
     for (int n = 0; n < 5000; ++n)
     {

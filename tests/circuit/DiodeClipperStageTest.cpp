@@ -106,16 +106,20 @@ TEST(DiodeClipperStage, ModeAndControlChanges)
     DiodeClipperStage more = makeStage(48000.0);
     more.setFeedbackResistance(100000.0);
     DiodeClipperStage less = makeStage(48000.0);
-    const double gMore = CircuitTest::measureGain([&](double x) { return more.processSample(x); }, 1e-4, 2000.0, 48000.0, 9600);
-    const double gLess = CircuitTest::measureGain([&](double x) { return less.processSample(x); }, 1e-4, 2000.0, 48000.0, 9600);
+    const double gMore =
+        CircuitTest::measureGain([&](double x) { return more.processSample(x); }, 1e-4, 2000.0, 48000.0, 9600);
+    const double gLess =
+        CircuitTest::measureGain([&](double x) { return less.processSample(x); }, 1e-4, 2000.0, 48000.0, 9600);
     EXPECT_GT(gMore, 1.5 * gLess);
 
     // A larger ground-leg capacitor passes more low end.
     DiodeClipperStage big = makeStage(48000.0);
     big.setGroundLegCapacitance(9.4e-8);
     DiodeClipperStage small = makeStage(48000.0);
-    const double gBig = CircuitTest::measureGain([&](double x) { return big.processSample(x); }, 1e-4, 300.0, 48000.0, 48000);
-    const double gSmall = CircuitTest::measureGain([&](double x) { return small.processSample(x); }, 1e-4, 300.0, 48000.0, 48000);
+    const double gBig =
+        CircuitTest::measureGain([&](double x) { return big.processSample(x); }, 1e-4, 300.0, 48000.0, 48000);
+    const double gSmall =
+        CircuitTest::measureGain([&](double x) { return small.processSample(x); }, 1e-4, 300.0, 48000.0, 48000);
     EXPECT_GT(gBig, gSmall);
 }
 
@@ -132,7 +136,7 @@ TEST(DiodeClipperStage, HotInputSolvesTheNodeEquationAtEverySample)
         int mode;
     };
     const Case cases[] = {
-        {2.0, 110.0, 48000.0, 5.051e6, 1}, {2.0, 110.0, 48000.0, 5.051e6, 0}, {27.0, 82.0, 48000.0, 5.051e6, 1},
+        {2.0, 110.0, 48000.0, 5.051e6, 1},   {2.0, 110.0, 48000.0, 5.051e6, 0},  {27.0, 82.0, 48000.0, 5.051e6, 1},
         {27.0, 440.0, 96000.0, 551000.0, 0}, {8.0, 220.0, 192000.0, 5.051e6, 1}, {27.0, 1000.0, 44100.0, kR1, 0},
     };
     const auto& diodes = kShockleyAntiparallelDiodes;

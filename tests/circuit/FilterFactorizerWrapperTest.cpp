@@ -56,7 +56,8 @@ Complex cascadeResponse(const Wrapper<N>& w, double omega)
     for (int s = 0; s < w.getActiveSectionCount(); ++s)
     {
         const auto& section = w.getActiveSection(s);
-        h *= CircuitTest::digitalResponse(section.digitalNumerator.get(), section.digitalDenominator.get(), section.order, omega);
+        h *= CircuitTest::digitalResponse(section.digitalNumerator.get(), section.digitalDenominator.get(),
+                                          section.order, omega);
     }
     return h;
 }
@@ -108,7 +109,8 @@ void expectCascadeMatchesDirectResponse(unsigned seed, int zeroCount, double lea
     // direct form itself is too ill-conditioned to serve as the reference.
     for (double w : {0.0005, 0.01, 0.1, 0.5, 1.3, 2.4, 3.0})
     {
-        const Complex analog = CircuitTest::analogResponse(f.analogNumerator, f.analogDenominator, N, k * std::tan(w / 2));
+        const Complex analog =
+            CircuitTest::analogResponse(f.analogNumerator, f.analogDenominator, N, k * std::tan(w / 2));
         const Complex cascade = cascadeResponse(*wrapper, w);
         EXPECT_NEAR(std::abs(cascade - analog), 0.0, 1e-8 * std::abs(analog) + 1e-12 * std::fabs(lead))
             << "N " << N << " seed " << seed << " w " << w;

@@ -95,7 +95,7 @@ TEST(FilterParameterChangeSmoother, UpdateStepFollowsTheRate)
         float rate;
         int step;
     };
-    const Case cases[] = {{22050.0f, 1}, {44100.0f, 1}, {48000.0f, 1}, {88199.0f, 1}, {88200.0f, 2},
+    const Case cases[] = {{22050.0f, 1}, {44100.0f, 1},  {48000.0f, 1},  {88199.0f, 1}, {88200.0f, 2},
                           {96000.0f, 2}, {132300.0f, 3}, {176400.0f, 4}, {192000.0f, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(makeSmoother(c.rate, 0.5f)->getUpdateStep(), c.step) << c.rate;

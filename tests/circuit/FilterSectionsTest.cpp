@@ -66,8 +66,11 @@ TEST(FilterSections, FirstOrderGainEstimateTable)
         std::vector<double> den;
         double gain;
     };
-    const Case cases[] = {
-        {{2, 1}, {1, 1}, 2.0}, {{1, 3}, {1, 1}, 3.0}, {{-4, 1}, {1, 1}, -4.0}, {{0, 1}, {5, 1}, 1.0}, {{0, 0}, {1, 1}, 0.0}};
+    const Case cases[] = {{{2, 1}, {1, 1}, 2.0},
+                          {{1, 3}, {1, 1}, 3.0},
+                          {{-4, 1}, {1, 1}, -4.0},
+                          {{0, 1}, {5, 1}, 1.0},
+                          {{0, 0}, {1, 1}, 0.0}};
     for (const Case& c : cases)
     {
         TBilinearFilterExtended<double> s;
@@ -185,8 +188,9 @@ TEST(FilterSections, DigitalTextOfASecondOrderSection)
     const std::string pad(20, ' ');
     const std::string numerator = "0.500000 + 0.300000*z^-1 + 0.100000*z^-2";
     const std::string denominator = "1.000000 + -1.250000*z^-1 + 0.500000*z^-2";
-    const std::string expected = "\n" + pad + numerator + "\nDigital Filter TF = " +
-                                 std::string(denominator.size(), '-') + "\n" + pad + denominator + "\n";
+    const std::string expected = "\n" + pad + numerator +
+                                 "\nDigital Filter TF = " + std::string(denominator.size(), '-') + "\n" + pad +
+                                 denominator + "\n";
     EXPECT_EQ(text, expected);
 }
 

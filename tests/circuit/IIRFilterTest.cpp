@@ -56,7 +56,8 @@ public:
         const double p = 0.005 + 0.99 * parameters[0];
         const double q = 0.005 + 0.99 * parameters[1];
         const double rc1 = 1e-4 * (1.0 + 10.0 * p), rc2 = 3e-5, rc3 = 1e-3 * q + 1e-5;
-        const std::vector<double> den = CircuitTest::expandRoots({{-1 / rc1, 0}, {-1 / rc2, 0}, {-1 / rc3, 0}}, rc1 * rc2 * rc3);
+        const std::vector<double> den =
+            CircuitTest::expandRoots({{-1 / rc1, 0}, {-1 / rc2, 0}, {-1 / rc3, 0}}, rc1 * rc2 * rc3);
         const std::vector<double> num = CircuitTest::expandRoots({{-0.5 / rc1, 0}, {-2 / rc2, 0}}, 0.3 * rc1 * rc2);
         for (int i = 0; i <= 3; ++i)
         {
@@ -175,7 +176,8 @@ TEST(IIRFilter, DigitalResponseMatchesTheAnalogNetworkAtTheWarpedFrequency)
     const double k = 96000.0;
     for (double w : {0.01, 0.3, 1.2, 2.5})
     {
-        const auto analog = CircuitTest::analogResponse(filter.analogNumerator, filter.analogDenominator, 3, k * std::tan(w / 2));
+        const auto analog =
+            CircuitTest::analogResponse(filter.analogNumerator, filter.analogDenominator, 3, k * std::tan(w / 2));
         // Measure the digital response by filtering a long impulse.
         std::vector<double> h(4000);
         filter.getImpulseResponse(h.data(), 4000, 48000.0f);

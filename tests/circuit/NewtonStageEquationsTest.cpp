@@ -55,11 +55,8 @@ struct Drive
 // Small signal, into grid current, and far into both grid current and cut-off,
 // at two rates (the companion conductances scale with the rate).
 const Drive kDrives[] = {
-    {0.05, 1000.0, 48000.0},
-    {2.5, 440.0, 48000.0},
-    {40.0, 110.0, 48000.0},
-    {2.5, 3000.0, 96000.0},
-    {40.0, 220.0, 192000.0},
+    {0.05, 1000.0, 48000.0}, {2.5, 440.0, 48000.0},   {40.0, 110.0, 48000.0},
+    {2.5, 3000.0, 96000.0},  {40.0, 220.0, 192000.0},
 };
 
 double input(const Drive& d, int i)
@@ -176,7 +173,8 @@ TEST(NewtonStageEquations, SharedCathodePairMeetsEveryNodeEquationToTheSolverTol
                     1.0 / c.cathodeResistance + std::fabs(t.gridByVk + t.plateByVk) + std::fabs(t2.plateByVk) +
                     std::fabs(t2.plateByVp),
                 2.0 * gcc + 1.0 / c.plateOutputLoad,
-                std::fabs(t2.plateByVk) + 1.0 / c.secondPlateLoadResistance + std::fabs(t2.plateByVp) + 2.0 * gcc2 + ggp,
+                std::fabs(t2.plateByVk) + 1.0 / c.secondPlateLoadResistance + std::fabs(t2.plateByVp) + 2.0 * gcc2 +
+                    ggp,
                 2.0 * gcc2 + 1.0 / c.secondOutputLoad,
             };
             for (int r = 0; r < 6; ++r)

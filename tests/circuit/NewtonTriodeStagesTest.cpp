@@ -181,7 +181,8 @@ TEST(NewtonTriodeStages, SharedCathodePairSettlesAndAmplifies)
     const double gm = kPyrixTriodePlate.derivativeByVg(n.grid, n.cathode, n.plate);
     const double rp = 1.0 / kPyrixTriodePlate.derivativeByVp(n.grid, n.cathode, n.plate);
     const double expected = gm * parallel(parallel(rp, c.plateLoadResistance), c.plateOutputLoad);
-    const double gain = CircuitTest::measureGain([&](double x) { return pair.processSample(x); }, 1e-3, 1000.0, rate, 9600);
+    const double gain =
+        CircuitTest::measureGain([&](double x) { return pair.processSample(x); }, 1e-3, 1000.0, rate, 9600);
     EXPECT_NEAR(gain, expected, 0.01 * expected);
     EXPECT_LE(pair.getLastIterationCount(), NewtonSharedCathodeTriodePair::kMaxIterations);
 }

@@ -44,9 +44,9 @@ TEST(PentodeCurrentModels, PartialsMatchCentralDifferencesForEveryType)
                     const std::string where =
                         "type " + std::to_string(type) + " vgk " + std::to_string(vgk) + " vpk " + std::to_string(vpk);
 
-                    auto plate = [&](const double (&a)[4]) { return d.plateModel->current(a[0], a[1], a[2], a[3]); };
-                    auto screen = [&](const double (&a)[4]) { return d.screenModel->current(a[0], a[1], a[2], a[3]); };
-                    auto grid = [&](const double (&a)[4]) { return d.gridModel->current(a[0], a[1], a[2], a[3]); };
+                    auto plate = [&](const double(&a)[4]) { return d.plateModel->current(a[0], a[1], a[2], a[3]); };
+                    auto screen = [&](const double(&a)[4]) { return d.screenModel->current(a[0], a[1], a[2], a[3]); };
+                    auto grid = [&](const double(&a)[4]) { return d.gridModel->current(a[0], a[1], a[2], a[3]); };
 
                     const double* p = v;
                     const double pg = d.plateModel->derivativeByVg(p[0], p[1], p[2], p[3]);

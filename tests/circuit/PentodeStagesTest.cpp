@@ -90,8 +90,8 @@ TEST(PentodeStages, QuiescentPointSatisfiesTheNodeEquations)
 
 TEST(PentodeStages, PushPullParameters)
 {
-    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0, -1.06,
-                                                 48000.0, false);
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0,
+                                                 -1.06, 48000.0, false);
     EXPECT_EQ(stage.getPentodeType(), 1);
     stage.setParameter(0, 0.5f);
     EXPECT_DOUBLE_EQ(stage.getBiasMain(), -45.0);
@@ -125,8 +125,8 @@ TEST(PentodeStages, PushPullParameters)
 
 TEST(PentodeStages, NonFiniteBiasIsIgnored)
 {
-    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0, -1.06,
-                                                 48000.0, false);
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 1, -45.0,
+                                                 -1.06, 48000.0, false);
     stage.setParameter(0, 0.25f);
     stage.setParameter(1, 0.75f);
     stage.setParameter(2, 0.25f);
@@ -145,15 +145,16 @@ TEST(PentodeStages, NonFiniteBiasIsIgnored)
 // reset returns the filter to the primed state.
 TEST(PentodeStages, PushPullPlaysItsTables)
 {
-    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 0, -45.0, -1.06,
-                                                 48000.0, false);
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::bassman), 0, -45.0,
+                                                 -1.06, 48000.0, false);
     ASSERT_TRUE(PentodeTables::forAmp(PentodeTableAmp::bassman).install(stage));
     for (int type = 0; type < 3; ++type)
         EXPECT_TRUE(stage.getStages(type)->hasOutputCurves());
     EXPECT_FALSE(stage.getStages(3)->hasOutputCurves());
 
     const PushPullPentodeCoupledStages& pair = *stage.getStages(0);
-    const double expected = pair.getTubeA().getOutputCurve()->evaluate(-45.0) - pair.getTubeB().getOutputCurve()->evaluate(-45.0);
+    const double expected =
+        pair.getTubeA().getOutputCurve()->evaluate(-45.0) - pair.getTubeB().getOutputCurve()->evaluate(-45.0);
     EXPECT_NEAR(stage.primeOutputFilter(0, -45.0, -45.0), expected, 1e-12);
     for (int i = 0; i < 100; ++i)
         EXPECT_NEAR(stage.processSample(0.0), 0.0, 1e-9);

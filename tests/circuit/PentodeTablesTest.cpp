@@ -87,7 +87,8 @@ TEST(PentodeTables, EveryTableHasTheShippedRangeAndCount)
         EXPECT_EQ(lo, std::round(lo)) << where;
         EXPECT_NEAR(hi, std::round(hi), 1e-8) << where;
         EXPECT_EQ(transfer.count, static_cast<int>(std::lround(10.0 * (hi - lo))) + 1) << where;
-        EXPECT_EQ(transfer.count, e.points + static_cast<int>(std::lround(10.0 * ((hi - e.hi) - (lo - e.lo))))) << where;
+        EXPECT_EQ(transfer.count, e.points + static_cast<int>(std::lround(10.0 * ((hi - e.hi) - (lo - e.lo)))))
+            << where;
 
         // The grid is accumulated from lo in steps of 0.1.
         double x = lo;
@@ -152,8 +153,8 @@ TEST(PentodeTables, BassmanTellingValues)
 TEST(PentodeTables, PlexiCurveValues)
 {
     const PentodeTables& tables = PentodeTables::forAmp(PentodeTableAmp::plexi1987);
-    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::plexi1987), 0, -45.0, -1.06,
-                                                 48000.0, false);
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::plexi1987), 0, -45.0,
+                                                 -1.06, 48000.0, false);
     ASSERT_TRUE(tables.install(stage));
     const double expected[3][2] = {{391.1, 409.4}, {342.3, 357.5}, {316.1, 341.0}};
     for (int type = 0; type < 3; ++type)
@@ -270,8 +271,8 @@ TEST(PentodeTables, InstallFillsTypesZeroToTwo)
 // out, also after a reset.
 TEST(PentodeTables, InstalledStagePrimedAtRestIsSilent)
 {
-    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::jcm800), 0, -45.0,
-                                                 -1.06, 48000.0, false);
+    ParametricPushPullPentodeCoupledStages stage(PentodeTables::componentsFor(PentodeTableAmp::jcm800), 0, -45.0, -1.06,
+                                                 48000.0, false);
     ASSERT_TRUE(PentodeTables::forAmp(PentodeTableAmp::jcm800).install(stage));
     EXPECT_GT(std::fabs(stage.processSample(0.0)), 1.0); // unprimed: the quiescent plate difference leaks
     stage.primeOutputFiltersAtRest();

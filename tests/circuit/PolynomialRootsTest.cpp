@@ -78,7 +78,8 @@ TEST(PolynomialRoots, SeededRandomPolynomialsOfDegree2To7RebuildTheirCoefficient
                 scale = std::max(scale, std::fabs(v));
             for (int k = 0; k <= degree; ++k)
             {
-                EXPECT_NEAR(c[degree] * re[k], c[k], 1e-9 * scale) << "degree " << degree << " trial " << trial << " k " << k;
+                EXPECT_NEAR(c[degree] * re[k], c[k], 1e-9 * scale)
+                    << "degree " << degree << " trial " << trial << " k " << k;
                 EXPECT_NEAR(im[k], 0.0, 1e-12);
             }
         }
@@ -97,10 +98,16 @@ TEST(PolynomialRoots, RootTable)
     };
     const Case cases[] = {
         {"(x-1)(x-2)(x-3)(x-4)", {24, -50, 35, -10, 1}, 4, 4, {{1, 0}, {2, 0}, {4, 0}, {3, 0}}},
-        {"(x^2+1)(x-2)(x+3)", CircuitTest::expandRoots({{0, 1}, {0, -1}, {2, 0}, {-3, 0}}, 1.0), 4, 4,
+        {"(x^2+1)(x-2)(x+3)",
+         CircuitTest::expandRoots({{0, 1}, {0, -1}, {2, 0}, {-3, 0}}, 1.0),
+         4,
+         4,
          {{0, -1}, {0, 1}, {2, 0}, {-3, 0}}},
         {"two zero roots, top zero", {0, 0, 2, -3, 1, 0}, 5, 4, {{0, 0}, {0, 0}, {2, 0}, {1, 0}}},
-        {"five real roots", CircuitTest::expandRoots({{-3, 0}, {-100, 0}, {-1000, 0}, {-20000, 0}, {-50000, 0}}, 1.0), 5, 5,
+        {"five real roots",
+         CircuitTest::expandRoots({{-3, 0}, {-100, 0}, {-1000, 0}, {-20000, 0}, {-50000, 0}}, 1.0),
+         5,
+         5,
          {{-3, 0}, {-100, 0}, {-1000, 0}, {-20000, 0}, {-50000, 0}}},
         {"linear", {6, -3}, 1, 1, {{2, 0}}},
         {"quadratic, complex", {5, 2, 1}, 2, 2, {{-1, -2}, {-1, 2}}},

@@ -25,7 +25,9 @@ template <typename Model>
 Law makeLaw(const std::string& name, const Model& m)
 {
     return {name,
-            [&m](double g, double k, double p, double* i, double* a, double* b, double* c) { m.evaluate(g, k, p, i, a, b, c); },
+            [&m](double g, double k, double p, double* i, double* a, double* b, double* c) {
+                m.evaluate(g, k, p, i, a, b, c);
+            },
             [&m](double g, double k, double p) { return m.current(g, k, p); },
             [&m](double g, double k, double p) { return m.derivativeByVg(g, k, p); },
             [&m](double g, double k, double p) { return m.derivativeByVk(g, k, p); },
@@ -59,9 +61,12 @@ TEST(TriodeCurrentModels, AnalyticPartialsMatchCentralDifferences)
                 const double i = law.current(vg, vk, vp);
                 if (i == 0.0 && law.byVg(vg, vk, vp) == 0.0)
                     continue; // guarded region, checked separately
-                const double ng = CircuitTest::centralDifference([&](double v) { return law.current(v, vk, vp); }, vg, h);
-                const double nk = CircuitTest::centralDifference([&](double v) { return law.current(vg, v, vp); }, vk, h);
-                const double np = CircuitTest::centralDifference([&](double v) { return law.current(vg, vk, v); }, vp, h);
+                const double ng =
+                    CircuitTest::centralDifference([&](double v) { return law.current(v, vk, vp); }, vg, h);
+                const double nk =
+                    CircuitTest::centralDifference([&](double v) { return law.current(vg, v, vp); }, vk, h);
+                const double np =
+                    CircuitTest::centralDifference([&](double v) { return law.current(vg, vk, v); }, vp, h);
                 const std::string where = law.name + " vgk=" + std::to_string(vgk) + " vpk=" + std::to_string(vpk);
                 EXPECT_TRUE(CircuitTest::derivativeMatches(law.byVg(vg, vk, vp), ng, 1e-5, 1e-15)) << where;
                 EXPECT_TRUE(CircuitTest::derivativeMatches(law.byVk(vg, vk, vp), nk, 1e-5, 1e-15)) << where;
@@ -114,7 +119,8 @@ TEST(TriodeCurrentModels, CurrentsHaveTheirPhysicalSigns)
 
 TEST(TriodeCurrentModels, KorenWorkedValueAndEvaluateAgree)
 {
-    const double e1 = (250.0 / 630.0) * std::log(1.0 + std::exp(630.0 * (0.424 / std::sqrt(216.0 + 62500.0) + 1.0 / 94.08)));
+    const double e1 =
+        (250.0 / 630.0) * std::log(1.0 + std::exp(630.0 * (0.424 / std::sqrt(216.0 + 62500.0) + 1.0 / 94.08)));
     const double expected = 2.0 * std::pow(e1, 1.4) / 1770.0;
     EXPECT_NEAR(kKorenTriodePlate.current(0.0, 0.0, 250.0), expected, 1e-15 * expected);
     double i, g, k, p;

@@ -147,11 +147,13 @@ TEST(TriodeStages, UnbypassedFormulasAndCathodeOutput)
     const TriodeComponents c = CircuitTest::jcm800SecondStage();
     UnbypassedCathodeTriodeStage plateOut(&kTriodeKoren, c, 0, kRate);
     const double mu = 94.08, rp = 62500.0;
-    EXPECT_NEAR(plateOut.getGain(), c.plateLoadResistance * mu / ((mu + 1.0) * c.cathodeResistance + c.plateLoadResistance + rp),
-                1e-9);
-    EXPECT_NEAR(plateOut.getOutputImpedance(), parallel(c.plateLoadResistance, (mu + 1.0) * c.cathodeResistance + rp), 1e-6);
+    EXPECT_NEAR(plateOut.getGain(),
+                c.plateLoadResistance * mu / ((mu + 1.0) * c.cathodeResistance + c.plateLoadResistance + rp), 1e-9);
+    EXPECT_NEAR(plateOut.getOutputImpedance(), parallel(c.plateLoadResistance, (mu + 1.0) * c.cathodeResistance + rp),
+                1e-6);
     EXPECT_NEAR(plateOut.getInputCapacitance(), 2.4e-12 * (plateOut.getGain() + 1.0) + 2.3e-12, 1e-20);
-    EXPECT_NEAR(plateOut.getLoadCompensation(), (plateOut.getOutputImpedance() + c.plateOutputLoad) / c.plateOutputLoad, 1e-12);
+    EXPECT_NEAR(plateOut.getLoadCompensation(), (plateOut.getOutputImpedance() + c.plateOutputLoad) / c.plateOutputLoad,
+                1e-12);
 
     TriodeComponents k = c;
     k.cathodeOutputLoad = 50000.0;
@@ -267,8 +269,8 @@ TEST(TriodeStages, CathodeFollowerLatchedStateIsRestoredByReset)
     EXPECT_EQ(stage.getOutputFilter().lastInput, latched.lastInput);
     EXPECT_EQ(stage.getOutputFilter().lastOutput, latched.lastOutput);
 
-    CathodeFollowerUnbypassedCathodeInputStage withoutCurves(&kTriodeKoren, CircuitTest::bassmanCathodeFollower(), kRate,
-                                                             false);
+    CathodeFollowerUnbypassedCathodeInputStage withoutCurves(&kTriodeKoren, CircuitTest::bassmanCathodeFollower(),
+                                                             kRate, false);
     EXPECT_EQ(withoutCurves.getCurve(), nullptr);
     EXPECT_EQ(withoutCurves.processSample(1.0), 0.0);
 }
@@ -320,8 +322,8 @@ TEST(TriodeStages, CathodyneWorkedValues)
     const double dp = (plate.getCurve()->evaluate(0.05) - plate.getCurve()->evaluate(-0.05)) / 0.1;
     const double dk = (cathode.getCurve()->evaluate(0.05) - cathode.getCurve()->evaluate(-0.05)) / 0.1;
     const double zp = parallel(c.plateLoadResistance, c.plateOutputLoad);
-    const double zk = parallel(c.cathodeOutputLoad,
-                               c.biasResistance + parallel(c.cathodeLoadResistance, c.junctionOutputLoad));
+    const double zk =
+        parallel(c.cathodeOutputLoad, c.biasResistance + parallel(c.cathodeLoadResistance, c.junctionOutputLoad));
     EXPECT_LT(dp, 0.0);
     EXPECT_NEAR(-dp / dk, zp / zk, 0.02 * zp / zk);
     const CathodyneOperatingPoint& op = *cathode.getOperatingPoint();

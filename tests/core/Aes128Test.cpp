@@ -50,8 +50,8 @@ TEST(Aes128, KeyExpansionMatchesFipsAppendixA)
     std::uint8_t schedule[Pyrix::aes128ScheduleSize];
     Pyrix::aes128ExpandKey(key.data(), schedule);
     EXPECT_EQ(toHex(schedule, 16), "2b7e151628aed2a6abf7158809cf4f3c");
-    EXPECT_EQ(toHex(schedule + 16, 4), "a0fafe17");  // w4
-    EXPECT_EQ(toHex(schedule + 40, 4), "5935807a");  // w10
+    EXPECT_EQ(toHex(schedule + 16, 4), "a0fafe17");                           // w4
+    EXPECT_EQ(toHex(schedule + 40, 4), "5935807a");                           // w10
     EXPECT_EQ(toHex(schedule + 160, 16), "d014f9a8c9ee2589e13f0cc8b6630ca6"); // w40..w43
 }
 
@@ -72,7 +72,8 @@ TEST(Aes128, BlockEncryptionAndDecryptionMatchFipsVectors)
 
 TEST(Aes128, PaddedSizeAlwaysAddsOneToSixteenBytes)
 {
-    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 16}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48}};
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 16},  {1, 16},  {15, 16}, {16, 32},
+                                                           {17, 32}, {31, 32}, {32, 48}};
     for (auto [size, padded] : cases)
         EXPECT_EQ(Pyrix::aes128PaddedSize(size), padded) << size;
 }
@@ -106,8 +107,8 @@ TEST(Aes128, RoundTripForEveryLengthUpTo64)
         Bytes cipher(static_cast<std::size_t>(Pyrix::aes128PaddedSize(n)));
         Pyrix::aes128EncryptPadded(plain.data(), n, key.data(), 16, cipher.data());
         Bytes back(cipher.size(), 0xEE);
-        const std::int64_t length =
-            Pyrix::aes128DecryptPadded(cipher.data(), static_cast<std::int64_t>(cipher.size()), key.data(), 16, back.data());
+        const std::int64_t length = Pyrix::aes128DecryptPadded(cipher.data(), static_cast<std::int64_t>(cipher.size()),
+                                                               key.data(), 16, back.data());
         ASSERT_EQ(length, n);
         back.resize(static_cast<std::size_t>(length));
         EXPECT_EQ(back, plain) << n;

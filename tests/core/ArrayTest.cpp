@@ -318,9 +318,8 @@ TEST(Array, RemoveRange)
         bool includeEnd;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case{1, 3, true, {"a", "e"}}, Case{1, 3, false, {"a", "d", "e"}},
-                          Case{0, 5, false, {}}, Case{2, 2, false, {"a", "b", "c", "d", "e"}},
-                          Case{4, 4, true, {"a", "b", "c", "d"}}})
+    for (const Case& c : {Case{1, 3, true, {"a", "e"}}, Case{1, 3, false, {"a", "d", "e"}}, Case{0, 5, false, {}},
+                          Case{2, 2, false, {"a", "b", "c", "d", "e"}}, Case{4, 4, true, {"a", "b", "c", "d"}}})
     {
         Array<String> a = letters("abcde");
         a.removeRange(c.start, c.end, c.includeEnd);
@@ -482,7 +481,7 @@ TEST(Array, OperationsCallEachOtherThroughTheVirtualTable)
     a.calls.clear();
     a.removeAll(Array<int>{8});
     a.retainAll(Array<int>());
-    EXPECT_EQ(a.calls, (std::vector<std::string>{"removeAllOccurrences", "removeAt@1", "removeAllOccurrences",
-                                                 "removeAt@0"}));
+    EXPECT_EQ(a.calls,
+              (std::vector<std::string>{"removeAllOccurrences", "removeAt@1", "removeAllOccurrences", "removeAt@0"}));
 }
 }

@@ -31,20 +31,20 @@ TEST(CharPointer, IntegerFormatsReadTheValueAtItsWidth)
         {42, "%i", "42"},
         {-7, "%d", "-7"},
         {5, "Cab %i", "Cab 5"},
-        {-1, "%x", "ffffffff"},                       // an int keeps its 32 bits
-        {3000000000LL, "%u", "3000000000"},           // an unsigned int
-        {5000000000LL, "%i", "5000000000"},           // wider than 32 bits: no bits lost
+        {-1, "%x", "ffffffff"},             // an int keeps its 32 bits
+        {3000000000LL, "%u", "3000000000"}, // an unsigned int
+        {5000000000LL, "%i", "5000000000"}, // wider than 32 bits: no bits lost
         {-5000000000LL, "%d", "-5000000000"},
         {5000000000LL, "%li", "5000000000"},
         {5000000000LL, "%08llx", "12a05f200"},
         {1099511627776LL, "%X", "10000000000"},
         {12, "%03i", "012"},
         {65, "%c", "A"},
-        {7, "%s", "7"},                               // never read as a text
-        {7, "%f", "7"},                               // nor as a double
-        {7, "%*i", "7"},                              // nor with a width argument
-        {7, "%i of %i", "7"},                         // nor with a second conversion
-        {7, "100%%", "100%"},                         // plain text
+        {7, "%s", "7"},       // never read as a text
+        {7, "%f", "7"},       // nor as a double
+        {7, "%*i", "7"},      // nor with a width argument
+        {7, "%i of %i", "7"}, // nor with a second conversion
+        {7, "100%%", "100%"}, // plain text
     };
     for (const Case& c : cases)
         EXPECT_EQ(textOf(CharPointer<0>::fromInteger(c.value, c.format)), c.expected) << c.format << " " << c.value;
@@ -68,16 +68,9 @@ TEST(CharPointer, DoubleFormats)
         const char* expected;
     };
     const Case cases[] = {
-        {2.5, "%.3f", "2.500"},
-        {0.5, "%f", "0.500000"},
-        {0.0, "%.3f", "0"},
-        {-0.0, "%.3f", "0"},
-        {0.0, "%e", "0"},
-        {-1.25, "%.1f dB", "-1.2 dB"},
-        {1500.0, "%g", "1500"},
-        {2.5, "%Lf", "2.500000"},
-        {2.5, "%lf", "2.500000"},
-        {2.5, "%i", "2.500000"},  // a double is never read as an integer
+        {2.5, "%.3f", "2.500"},   {0.5, "%f", "0.500000"},       {0.0, "%.3f", "0"},     {-0.0, "%.3f", "0"},
+        {0.0, "%e", "0"},         {-1.25, "%.1f dB", "-1.2 dB"}, {1500.0, "%g", "1500"}, {2.5, "%Lf", "2.500000"},
+        {2.5, "%lf", "2.500000"}, {2.5, "%i", "2.500000"}, // a double is never read as an integer
         {2.5, "%s", "2.500000"},
     };
     for (const Case& c : cases)

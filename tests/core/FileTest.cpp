@@ -108,7 +108,7 @@ TEST(File, RelativeTextsResolveAgainstTheWorkingDirectory)
         {".\\y", w + "/y"},
         {"./.hidden", w + "/.hidden"},
         {"..x", w + "/..x"},
-        {"..", parent},  // ".." at the very end of the text
+        {"..", parent}, // ".." at the very end of the text
         {"../..", std::filesystem::path(parent).parent_path().string()},
         {"${documents", w + "/${documents"},
         {"../../../../../../../../../../../../../../../../../../../../../../../../x", "/x"},
@@ -337,10 +337,9 @@ TEST(File, SpecialFoldersFollowTheDesktopSettings)
     {
         ScopedVariable noDocuments("XDG_DOCUMENTS_DIR", nullptr);
         ScopedVariable noDesktop("XDG_DESKTOP_DIR", nullptr);
-        touch(config + "/user-dirs.dirs",
-              "# written by xdg-user-dirs-update\n"
-              "XDG_DESKTOP_DIR=\"/elsewhere/Desk\"\n"
-              "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n");
+        touch(config + "/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                          "XDG_DESKTOP_DIR=\"/elsewhere/Desk\"\n"
+                                          "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n");
         EXPECT_EQ(File::specialLocationPath(File::userDocuments).toStdString(), home + "/My Documents");
         EXPECT_EQ(File::specialLocationPath(File::userDesktop).toStdString(), "/elsewhere/Desk");
         EXPECT_EQ(File::specialLocationPath(File::userMusic).toStdString(), home + "/Music");

@@ -153,12 +153,12 @@ TEST(HashMap, RehashReversesEntriesThatShareANewBucket)
     HashMap<String, int> map;
     for (int i = 0; i < 12; ++i)
         map.set(String(("k" + std::to_string(i)).c_str()), i);
-    EXPECT_EQ(keysInOrder(map), (std::vector<std::string>{"k0", "k1", "k2", "k3", "k4", "k10", "k5", "k11", "k6",
-                                                           "k7", "k8", "k9"}));
+    EXPECT_EQ(keysInOrder(map),
+              (std::vector<std::string>{"k0", "k1", "k2", "k3", "k4", "k10", "k5", "k11", "k6", "k7", "k8", "k9"}));
     map.set("k12", 12);
     EXPECT_EQ(map.getBucketCount(), 32);
-    EXPECT_EQ(keysInOrder(map), (std::vector<std::string>{"k0", "k1", "k2", "k3", "k4", "k5", "k10", "k6", "k11",
-                                                           "k7", "k12", "k8", "k9"}));
+    EXPECT_EQ(keysInOrder(map), (std::vector<std::string>{"k0", "k1", "k2", "k3", "k4", "k5", "k10", "k6", "k11", "k7",
+                                                          "k12", "k8", "k9"}));
 }
 
 TEST(HashMap, CopiesIterateExactlyLikeTheirSource)

@@ -211,10 +211,12 @@ TEST(JSONReader, NestingIsLimited)
 {
     const int limit = JSON::maximumDepth;
     Variant out;
-    const std::string deepest = std::string(static_cast<size_t>(limit), '[') + std::string(static_cast<size_t>(limit), ']');
+    const std::string deepest =
+        std::string(static_cast<size_t>(limit), '[') + std::string(static_cast<size_t>(limit), ']');
     EXPECT_TRUE(parse(deepest, out).ok);
 
-    const std::string tooDeep = std::string(static_cast<size_t>(limit + 1), '[') + std::string(static_cast<size_t>(limit + 1), ']');
+    const std::string tooDeep =
+        std::string(static_cast<size_t>(limit + 1), '[') + std::string(static_cast<size_t>(limit + 1), ']');
     Result r = parse(tooDeep, out);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message.toStdString(), "Nesting too deep: more than 512 levels of arrays and objects.");
@@ -354,7 +356,6 @@ std::string filledDocument(const std::string& open, const std::function<std::str
     return text + close;
 }
 
-
 struct SizeCapCase
 {
     const char* what;
@@ -391,8 +392,7 @@ const std::vector<SizeCapCase>& sizeCapCases()
 }
 
 class JSONReaderAtTheSizeCap : public ::testing::TestWithParam<size_t>
-{
-};
+{};
 
 // Documents at the size cap are read in time linear in their size and in
 // memory bounded by a small multiple of it: each is read in a child process

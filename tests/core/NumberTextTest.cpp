@@ -44,9 +44,19 @@ TEST_F(NumberText, ParseIntReadsTheLeadingNumber)
         int32_t expected;
     };
     const Case cases[] = {
-        {"-42", -42}, {"abc", 0}, {"  17 apples", 17}, {"12abc", 12}, {" 7", 7}, {"3.9", 3}, {"", 0},
-        {"+5", 5}, {"-", 0}, {"2147483647", 2147483647}, {"99999999999", std::numeric_limits<int32_t>::max()},
-        {"-99999999999", std::numeric_limits<int32_t>::min()}, {"1,5", 1},
+        {"-42", -42},
+        {"abc", 0},
+        {"  17 apples", 17},
+        {"12abc", 12},
+        {" 7", 7},
+        {"3.9", 3},
+        {"", 0},
+        {"+5", 5},
+        {"-", 0},
+        {"2147483647", 2147483647},
+        {"99999999999", std::numeric_limits<int32_t>::max()},
+        {"-99999999999", std::numeric_limits<int32_t>::min()},
+        {"1,5", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pyrix::parseInt(c.text), c.expected) << '"' << c.text << '"';
@@ -60,8 +70,8 @@ TEST_F(NumberText, ParseDoubleUsesThePointAsDecimalSeparator)
         double expected;
     };
     const Case cases[] = {
-        {"1.5e2", 150.0}, {",5", 0.0}, {"2.5", 2.5}, {"2,5", 2.0}, {"-0.25xyz", -0.25}, {"  120", 120.0},
-        {"abc", 0.0}, {"", 0.0}, {"1e-3", 0.001}, {".5", 0.5},
+        {"1.5e2", 150.0}, {",5", 0.0},  {"2.5", 2.5}, {"2,5", 2.0},    {"-0.25xyz", -0.25},
+        {"  120", 120.0}, {"abc", 0.0}, {"", 0.0},    {"1e-3", 0.001}, {".5", 0.5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pyrix::parseDouble(c.text), c.expected) << '"' << c.text << '"';
@@ -90,9 +100,9 @@ TEST_F(NumberText, IsDoubleTextAcceptsOnlyOneWholeNumber)
         bool expected;
     };
     const Case cases[] = {
-        {"120", true}, {"-0.5", true}, {"1e3", true}, {" 2", true}, {"0.75", true},
-        {"120 ", false}, {"2 ", false}, {"", false}, {"12abc", false}, {"abc", false}, {"1.2.3", false},
-        {"0,75", false}, {"-", false},
+        {"120", true},    {"-0.5", true},  {"1e3", true}, {" 2", true},     {"0.75", true},
+        {"120 ", false},  {"2 ", false},   {"", false},   {"12abc", false}, {"abc", false},
+        {"1.2.3", false}, {"0,75", false}, {"-", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pyrix::isDoubleText(c.text), c.expected) << '"' << c.text << '"';

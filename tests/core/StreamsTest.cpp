@@ -89,7 +89,12 @@ TEST_F(StreamsTest, PutTextAsUtf16WithMark)
     HeapBlock<uint8> block;
     MemoryOutputStream out(block);
     EXPECT_TRUE(out.putText(String("a\n\xC3\xA9"), true, true));
-    const std::string expected("\xFF\xFE" "a\0" "\r\0" "\n\0" "\xE9\0", 10);
+    const std::string expected("\xFF\xFE"
+                               "a\0"
+                               "\r\0"
+                               "\n\0"
+                               "\xE9\0",
+                               10);
     EXPECT_EQ(blockText(block), expected);
 }
 

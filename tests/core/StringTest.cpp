@@ -262,14 +262,19 @@ TEST(String, CaseInsensitiveOperations)
 TEST(String, UnicodeConstructorNormalisesMalformedText)
 {
     // A byte 0xF8 ends the text there.
-    EXPECT_EQ(bytesOf(String("a\xF8" "bcdef")), "a");
+    EXPECT_EQ(bytesOf(String("a\xF8"
+                             "bcdef")),
+              "a");
     // A stray continuation byte is taken as a code point of its own.
     const String stray("\x80");
     EXPECT_EQ(stray.sizeInBytes(false), 2);
     EXPECT_EQ(static_cast<unsigned char>(stray.cString()[0]), 0xC2);
     EXPECT_EQ(static_cast<unsigned char>(stray.cString()[1]), 0x80);
     // A sequence cut short by another byte keeps the bits read so far.
-    EXPECT_EQ(String("\xC3" "A").length(), 1);
+    EXPECT_EQ(String("\xC3"
+                     "A")
+                  .length(),
+              1);
 }
 
 TEST(String, ByteRangeConstructorCopiesBytesAsTheyAre)
@@ -416,13 +421,45 @@ TEST_F(CommaLocale, ZeroIsAlwaysWrittenAsZero)
 TEST(String, CaseInsensitiveComparisonsAgreeWithTheLowerCaseForms)
 {
     const std::vector<std::string> texts = {
-        "", "a", "A", "ab", "AB", "abc", "ABD", "\xC3\x80" "B", "\xC3\xA0" "b", "\xE2\x84\xAA", "k", "K",
-        "\xCE\xA3\xCE\xB1", "\xCF\x83\xCE\xB1", "Z", "z\xC3\x80",
+        "",
+        "a",
+        "A",
+        "ab",
+        "AB",
+        "abc",
+        "ABD",
+        "\xC3\x80"
+        "B",
+        "\xC3\xA0"
+        "b",
+        "\xE2\x84\xAA",
+        "k",
+        "K",
+        "\xCE\xA3\xCE\xB1",
+        "\xCF\x83\xCE\xB1",
+        "Z",
+        "z\xC3\x80",
         // Broken: a stray continuation byte, a cut sequence, lead bytes 0xF8
         // and 0xFF (which end the lower-case text), an overlong NUL, a value
         // above U+10FFFF (U+FFFD in the lower-case text) and U+FFFD itself.
-        "a\x80" "b", "A\x80" "B", "a\xC3", "ab\xF8" "cd", "AB\xFF" "xy", "ab", "\xC0\x80" "x", "\xF7\xBF\xBF\xBF",
-        "\xEF\xBF\xBD", "\xF4\x90\x80\x80" "A", "\xEF\xBF\xBD" "a",
+        "a\x80"
+        "b",
+        "A\x80"
+        "B",
+        "a\xC3",
+        "ab\xF8"
+        "cd",
+        "AB\xFF"
+        "xy",
+        "ab",
+        "\xC0\x80"
+        "x",
+        "\xF7\xBF\xBF\xBF",
+        "\xEF\xBF\xBD",
+        "\xF4\x90\x80\x80"
+        "A",
+        "\xEF\xBF\xBD"
+        "a",
     };
     const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
     std::vector<std::string> all = texts;
@@ -460,7 +497,8 @@ TEST(String, CaseInsensitiveComparisonsOfLongTextsCopyNothing)
         for (const String& other : others)
             if (longName.equalsCaseInsensitive(other) || longName.compareCaseInsensitive(other) != -1)
                 return false;
-        return longName.equalsCaseInsensitive(sameIgnoringCase) && longName.compareCaseInsensitive(sameIgnoringCase) == 0;
+        return longName.equalsCaseInsensitive(sameIgnoringCase) &&
+               longName.compareCaseInsensitive(sameIgnoringCase) == 0;
     });
     EXPECT_EQ(failure, "");
 }

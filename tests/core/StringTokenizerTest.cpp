@@ -29,12 +29,7 @@ TEST(StringTokenizer, SplitsAtACharacter)
         Tokens expected;
     };
     const Case cases[] = {
-        {"2.0.3", {"2", "0", "3"}},
-        {"..1..2..", {"1", "2"}},
-        {"", {}},
-        {"...", {}},
-        {"7", {"7"}},
-        {"é.€", {"é", "€"}},
+        {"2.0.3", {"2", "0", "3"}}, {"..1..2..", {"1", "2"}}, {"", {}}, {"...", {}}, {"7", {"7"}}, {"é.€", {"é", "€"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tokens(StringTokenizer(String(c.text), '.', false)), c.expected) << c.text;

@@ -83,7 +83,11 @@ TEST(Utf8, EncodeOneCodePoint)
         uint32_t codePoint;
         const char* bytes;
     };
-    const Case cases[] = {{0x41, "A"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+    const Case cases[] = {{0x41, "A"},
+                          {0xE9, "\xC3\xA9"},
+                          {0x20AC, "\xE2\x82\xAC"},
+                          {0x1F600, "\xF0\x9F\x98\x80"},
+                          {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
     for (const Case& c : cases)
     {
         char* encoded = Pyrix::encodeUtf8(c.codePoint, true);
@@ -116,7 +120,7 @@ TEST(Utf8, Validity)
         {"\xFC\x80\x80\x80\x80\x80", 6, false, false},
         {"\xF8\x88\x80\x80\x80", 5, false, true},
         {"", 0, true, true},
-        {"\xE2\x82\xAC", 2, false, false},  // the sequence must lie within size
+        {"\xE2\x82\xAC", 2, false, false}, // the sequence must lie within size
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pyrix::isValidUtf8(c.bytes, c.size, c.requireFullSize), c.valid)

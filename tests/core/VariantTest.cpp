@@ -130,8 +130,7 @@ TEST(Variant, CopiesAreDeepAndIndependent)
     EXPECT_EQ(original.getObject().getValue("n").getInt(), 3);
     EXPECT_EQ(copy.getObject().valueAt(0).getArray().size(), 3);
     EXPECT_NE(&original.getObject(), &copy.getObject());
-    EXPECT_EQ(original.getObject().nameAt(0).getBuffer(), copy.getObject().nameAt(0).getBuffer())
-        << "names are shared";
+    EXPECT_EQ(original.getObject().nameAt(0).getBuffer(), copy.getObject().nameAt(0).getBuffer()) << "names are shared";
 
     Variant assigned(5);
     assigned = original;

@@ -31,8 +31,8 @@ private:
 
 struct Recorder : Pyrix::BaseIIRFilter<double>::CoefficentsChangeListener
 {
-    void coefficientsChanged(Pyrix::BaseIIRFilter<double>* f, const double*, const double* analogDen,
-                             const double*, const double*, int order) override
+    void coefficientsChanged(Pyrix::BaseIIRFilter<double>* f, const double*, const double* analogDen, const double*,
+                             const double*, int order) override
     {
         filter = f;
         lastPole = analogDen[1];

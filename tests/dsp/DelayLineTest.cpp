@@ -38,13 +38,11 @@ TEST(DelayLineTest, DurationsBecomeWholeSamples)
         float rate;
         int expected;
     } cases[] = {
-        {441, 0, 44100, 441},  {10, 1, 44100, 441},   {1, 1, 48000, 48},     {1, 2, 44100, 44100},
-        {3, 1, 44100, 133},    {-5, 0, 44100, 0},     {-1, 1, 44100, 0},     {5, 3, 44100, 0},
-        {100000, 2, 44100, 0}, {0, 1, 44100, 0},
+        {441, 0, 44100, 441}, {10, 1, 44100, 441}, {1, 1, 48000, 48}, {1, 2, 44100, 44100},  {3, 1, 44100, 133},
+        {-5, 0, 44100, 0},    {-1, 1, 44100, 0},   {5, 3, 44100, 0},  {100000, 2, 44100, 0}, {0, 1, 44100, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Pyrix::samplesForDuration(c.value, c.unit, c.rate), c.expected)
-            << c.value << " unit " << c.unit;
+        EXPECT_EQ(Pyrix::samplesForDuration(c.value, c.unit, c.rate), c.expected) << c.value << " unit " << c.unit;
 }
 
 TEST(DelayLineTest, DefaultLineDelaysOneSecond)
@@ -250,9 +248,8 @@ TEST(DelayMixerTest, InstalledSampleFunctionProcessesEverySample)
 {
     DelayMixer<float> mixer(4, 44100.0f);
     EXPECT_EQ(mixer.getSampleFunction(), &DelayMixer<float>::processIntegerDelay);
-    mixer.setSampleFunction([](DelayMixer<float>* line, float x) {
-        return 2.0f * DelayMixer<float>::processIntegerDelay(line, x);
-    });
+    mixer.setSampleFunction(
+        [](DelayMixer<float>* line, float x) { return 2.0f * DelayMixer<float>::processIntegerDelay(line, x); });
     mixer.setParameter(2, 0.0f);
     EXPECT_EQ(mixer.processSample(3.0f), 6.0f);
     mixer.setSampleFunction(nullptr);

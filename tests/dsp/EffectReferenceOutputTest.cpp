@@ -139,10 +139,10 @@ struct ReverbCase
 {
     const char* name;
     int block;
-    float time;      // plain "Time"
-    float decay;     // plain "Decay"
-    float preDelay;  // ms
-    float early;     // "Early Reflections"
+    float time;     // plain "Time"
+    float decay;    // plain "Decay"
+    float preDelay; // ms
+    float early;    // "Early Reflections"
     bool stereo;
 };
 
@@ -229,8 +229,8 @@ std::vector<double> tunerReadings(int signal)
         const double f = signal == 1 ? 41.2 : signal == 2 ? 329.63 : 1046.5;
         x.resize(48000);
         for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] = 0.3 * std::sin(2.0 * pi * f * static_cast<double>(i) / rate)
-                   + 0.1 * std::sin(4.0 * pi * f * static_cast<double>(i) / rate + 0.3);
+            x[i] = 0.3 * std::sin(2.0 * pi * f * static_cast<double>(i) / rate) +
+                   0.1 * std::sin(4.0 * pi * f * static_cast<double>(i) / rate + 0.3);
     }
     std::vector<double> y(static_cast<std::size_t>(block));
     std::vector<double> readings;

@@ -48,7 +48,10 @@ struct Tuning
     std::size_t phase = 0;
 };
 
-double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
+double cents(double f, double reference)
+{
+    return 1200.0 * std::log2(f / reference);
+}
 } // namespace
 
 TEST(GuitarTuner, BandTableForTheDefaultCalibration)
@@ -62,10 +65,9 @@ TEST(GuitarTuner, BandTableForTheDefaultCalibration)
         const char* name;
         double centre;
     };
-    const Band bands[] = {{0, "A0", 13.75},      {1, "A0#", 14.567618},  {2, "B0", 15.433853},
-                          {3, "C1", 16.351598},  {4, "C1#", 17.323914},  {12, "A1", 27.5},
-                          {14, "B1", 30.867706}, {15, "C2", 32.703196},  {51, "C5", 261.62557},
-                          {60, "A5", 440.0},     {86, "B7", 1975.5332},  {87, "C8", 2093.0045}};
+    const Band bands[] = {{0, "A0", 13.75},      {1, "A0#", 14.567618}, {2, "B0", 15.433853},  {3, "C1", 16.351598},
+                          {4, "C1#", 17.323914}, {12, "A1", 27.5},      {14, "B1", 30.867706}, {15, "C2", 32.703196},
+                          {51, "C5", 261.62557}, {60, "A5", 440.0},     {86, "B7", 1975.5332}, {87, "C8", 2093.0045}};
     for (const Band& b : bands)
     {
         SCOPED_TRACE(b.index);
@@ -101,8 +103,8 @@ TEST(GuitarTuner, FrequencyToBandAndPosition)
         double position;
     };
     const Case cases[] = {
-        {440.0, 60, 0.5},    {445.0, 60, 0.6968}, {13.75, 0, 0.5},  {2093.0045, 87, 0.5}, {5.0, 0, 0.0},
-        {13.3, 0, 0.0},      {3000.0, 87, 1.0},   {2154.34, 87, 1.0}, {82.406889, 31, 0.5}, {27.5, 12, 0.5},
+        {440.0, 60, 0.5}, {445.0, 60, 0.6968}, {13.75, 0, 0.5},    {2093.0045, 87, 0.5}, {5.0, 0, 0.0},
+        {13.3, 0, 0.0},   {3000.0, 87, 1.0},   {2154.34, 87, 1.0}, {82.406889, 31, 0.5}, {27.5, 12, 0.5},
     };
     for (const Case& c : cases)
     {
@@ -140,8 +142,8 @@ TEST(GuitarTuner, CalibrationMovesTheBands)
 TEST(GuitarTuner, OpenStringsOfGuitarAndBassReadWithinHalfACent)
 {
     // Standard tuning of a six-string guitar and a five-string bass.
-    const double strings[] = {82.406889, 110.0, 146.832384, 195.997718, 246.941651, 329.627557,
-                              30.867706, 41.203445, 55.0,   73.416192,  97.998859};
+    const double strings[] = {82.406889, 110.0,     146.832384, 195.997718, 246.941651, 329.627557,
+                              30.867706, 41.203445, 55.0,       73.416192,  97.998859};
     for (float rate : {44100.0f, 48000.0f, 96000.0f})
         for (double f : strings)
         {
@@ -277,8 +279,10 @@ TEST(GuitarTuner, ClaritySeparatesATuneFromSilenceAndNoise)
         double noiseAmplitude;
         bool clear;
     };
-    const Case cases[] = {{"tone", 0.5, 0.0, true},        {"quiet tone", 0.001, 0.0, true},
-                          {"tone and noise", 0.5, 0.05, true}, {"silence", 0.0, 0.0, false},
+    const Case cases[] = {{"tone", 0.5, 0.0, true},
+                          {"quiet tone", 0.001, 0.0, true},
+                          {"tone and noise", 0.5, 0.05, true},
+                          {"silence", 0.0, 0.0, false},
                           {"noise", 0.0, 0.3, false}};
     for (const Case& c : cases)
     {
@@ -291,8 +295,8 @@ TEST(GuitarTuner, ClaritySeparatesATuneFromSilenceAndNoise)
         {
             seed = seed * 1664525u + 1013904223u;
             const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-            x[i] = c.toneAmplitude * std::sin(2.0 * pi * 196.0 * static_cast<double>(i) / 44100.0)
-                   + c.noiseAmplitude * white;
+            x[i] = c.toneAmplitude * std::sin(2.0 * pi * 196.0 * static_cast<double>(i) / 44100.0) +
+                   c.noiseAmplitude * white;
         }
         for (std::size_t done = 0; done < x.size(); done += 512)
             t.tuner.processMono(x.data() + done, y.data() + done, 512);

@@ -33,17 +33,17 @@ std::vector<double> sine(std::size_t n, double frequency, double rate, double am
 
 struct Reverb
 {
-    explicit Reverb(float rate = 44100.0f, int block = 512) : reverb("Reverb", rate)
-    {
-        reverb.setBlockSize(block);
-    }
+    explicit Reverb(float rate = 44100.0f, int block = 512) : reverb("Reverb", rate) { reverb.setBlockSize(block); }
 
     void setPlain(int index, float plain) { reverb.setPlainParameter(index, plain); }
 
     LongPlateReverb reverb;
 };
 
-const DattorroReverb<double>& activeCore(const LongPlateReverb& r) { return r.getCore().getActive(); }
+const DattorroReverb<double>& activeCore(const LongPlateReverb& r)
+{
+    return r.getCore().getActive();
+}
 
 } // namespace
 
@@ -315,8 +315,7 @@ TEST(LongPlateReverb, PreDelayAndTimeChangesFadeWithoutJumps)
         // reaches it.
         EXPECT_GE(fadeEnd, changeAt + 22050);
         EXPECT_LE(fadeEnd, changeAt + 22050 + 441);
-        EXPECT_NEAR(activeCore(r.reverb).getParameter(c.parameter - LongPlateReverb::preDelayParameter), c.plain,
-                    1e-6);
+        EXPECT_NEAR(activeCore(r.reverb).getParameter(c.parameter - LongPlateReverb::preDelayParameter), c.plain, 1e-6);
 
         // Up to the change the output is the old sound; then no step is
         // larger than the steps of the two sounds it moves between (plus
@@ -360,8 +359,7 @@ TEST(LongPlateReverb, PreDelayLineIsSizedForItsMaximumAtPreparation)
         EXPECT_EQ(line.getDelay(), static_cast<std::int32_t>(std::ceil(rate * 0.2)));
         // No line grew while rendering.
         EXPECT_EQ(line.getCapacity(), std::max(capacity, standbyCapacity));
-        EXPECT_EQ(r.reverb.getCore().getStandby().getPreDelayLine().getCapacity(),
-                  std::min(capacity, standbyCapacity));
+        EXPECT_EQ(r.reverb.getCore().getStandby().getPreDelayLine().getCapacity(), std::min(capacity, standbyCapacity));
     }
 }
 

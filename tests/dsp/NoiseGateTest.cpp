@@ -84,8 +84,8 @@ TEST(GateTest, ThresholdDecidesPerSampleOnTheMagnitude)
         double thresholdDb, magnitude;
         bool opens;
     } cases[] = {
-        {-90.0, 3.2e-5, true},  {-90.0, 3.1e-5, false}, {0.0, 1.0, false}, {0.0, 1.5, true},
-        {-6.0, -0.6, true},     {-6.0, 0.4, false},
+        {-90.0, 3.2e-5, true}, {-90.0, 3.1e-5, false}, {0.0, 1.0, false},
+        {0.0, 1.5, true},      {-6.0, -0.6, true},     {-6.0, 0.4, false},
     };
     for (const Case& c : cases)
     {

@@ -165,7 +165,7 @@ TEST(PingPongDelayEffectTest, SyncChoosesWhichParameterSetsTheDelay)
     EXPECT_EQ(delay->getDelaySamples(), fromTime);
 
     delay->setParameter(Delay::bpmSyncParameter, 1.0f);
-    EXPECT_EQ(delay->getDelaySamples(), 1838); // "Delay Tempo" 0 at 120 BPM
+    EXPECT_EQ(delay->getDelaySamples(), 1838);            // "Delay Tempo" 0 at 120 BPM
     delay->setParameter(Delay::delayTimeParameter, 0.1f); // ignored while sync is on
     EXPECT_EQ(delay->getDelaySamples(), 1838);
     delay->setParameter(Delay::delayTempoParameter, 0.5f);

@@ -21,8 +21,7 @@ class ScalingProcessor : public SpecializedAudioProcessor<double>
 public:
     explicit ScalingProcessor(double g = 1.0, float latencySamples = 0.0f)
         : SpecializedAudioProcessor<double>(1, 1, 44100.0f), gain(g), latency(latencySamples)
-    {
-    }
+    {}
 
     using AudioProcessor::renderMono;
     void renderMono(const double* in, double* out, std::int32_t n) override
@@ -218,8 +217,7 @@ TEST(PolyphaseIIROversamplerWrapper, InterpolatorRejectsTheImage)
     auto& up = o.wrapper.getUpsampler(0);
     const auto x = sine(8192, 1000.0, 44100.0);
     std::vector<double> y(2 * x.size());
-    up.processUpsample(x.data(), y.data(), static_cast<int>(x.size()), up.getInputStateLeft(),
-                       up.getOutputStateLeft());
+    up.processUpsample(x.data(), y.data(), static_cast<int>(x.size()), up.getInputStateLeft(), up.getOutputStateLeft());
     auto magnitudeAt = [&](double frequency) {
         std::complex<double> acc(0.0, 0.0);
         const std::size_t start = 4096;

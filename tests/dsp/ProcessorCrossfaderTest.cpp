@@ -42,8 +42,8 @@ using LevelFader = ProcessorCrossfader<LevelUnit, float>;
 
 std::unique_ptr<LevelFader> makeLevelFader(float fadeMs, int curve, int blockSize = 512)
 {
-    auto fader = std::make_unique<LevelFader>(std::make_unique<LevelUnit>(), std::make_unique<LevelUnit>(), fadeMs,
-                                              curve);
+    auto fader =
+        std::make_unique<LevelFader>(std::make_unique<LevelUnit>(), std::make_unique<LevelUnit>(), fadeMs, curve);
     fader->registerParameter(1);
     fader->setBlockSize(blockSize);
     return fader;
@@ -77,10 +77,10 @@ TEST(CrossfadeBuffersTest, CurvesFollowTheTable)
         int curve;
         float x, expected;
     } cases[] = {
-        {0, 0.3f, 0.3f},         {9, 0.3f, 0.3f},          {1, 0.5f, 0.1f},         {2, 0.5f, 0.9f},
-        {3, 0.25f, 0.05f},       {3, 0.5f, 0.5f},          {3, 0.75f, 0.95f},       {4, 0.25f, 0.45f},
-        {4, 0.75f, 0.55f},       {5, 0.25f, 0.05f},        {5, 0.75f, 0.55f},       {6, 0.05f, 0.25f},
-        {6, 0.55f, 0.75f},       {7, 0.0f, 0.5f / 9.0f},   {7, 1.0f, 8.5f / 9.0f},  {7, 0.5f, 4.5f / 9.0f},
+        {0, 0.3f, 0.3f},   {9, 0.3f, 0.3f},        {1, 0.5f, 0.1f},        {2, 0.5f, 0.9f},
+        {3, 0.25f, 0.05f}, {3, 0.5f, 0.5f},        {3, 0.75f, 0.95f},      {4, 0.25f, 0.45f},
+        {4, 0.75f, 0.55f}, {5, 0.25f, 0.05f},      {5, 0.75f, 0.55f},      {6, 0.05f, 0.25f},
+        {6, 0.55f, 0.75f}, {7, 0.0f, 0.5f / 9.0f}, {7, 1.0f, 8.5f / 9.0f}, {7, 0.5f, 4.5f / 9.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Pyrix::crossfadeCurve(c.x, c.curve), c.expected, 1e-6) << "curve " << c.curve << " x " << c.x;

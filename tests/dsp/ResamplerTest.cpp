@@ -130,9 +130,8 @@ TEST(Resampler, ToneAboveTheLowerNyquistIsRemoved)
     {
         double src, dst, tone, keep;
     };
-    const Case cases[] = {{48000.0, 44100.0, 23000.0, 1000.0},
-                          {96000.0, 44100.0, 30000.0, 5000.0},
-                          {96000.0, 48000.0, 24500.0, 10000.0}};
+    const Case cases[] = {
+        {48000.0, 44100.0, 23000.0, 1000.0}, {96000.0, 44100.0, 30000.0, 5000.0}, {96000.0, 48000.0, 24500.0, 10000.0}};
     for (const auto& c : cases)
     {
         const size_t inLength = static_cast<size_t>(c.src);

@@ -140,8 +140,8 @@ struct CountingListener : Pyrix::BaseIIRFilter<double>::CoefficentsChangeListene
 {
     int calls = 0;
     double seenNumerator0 = 0.0;
-    void coefficientsChanged(Pyrix::BaseIIRFilter<double>*, const double*, const double*, const double* digitalNumerator,
-                             const double*, int order) override
+    void coefficientsChanged(Pyrix::BaseIIRFilter<double>*, const double*, const double*,
+                             const double* digitalNumerator, const double*, int order) override
     {
         ++calls;
         seenNumerator0 = digitalNumerator[0];

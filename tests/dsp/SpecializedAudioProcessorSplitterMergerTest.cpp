@@ -159,8 +159,8 @@ TEST(SpecializedAudioProcessorSplitterMergerTest, ANewBalanceGlidesWithoutAStep)
             EXPECT_LE(out[i], 2.0f + 1e-6f);
         }
         EXPECT_LT(largestStep, 0.01f);
-        const int half = static_cast<int>(std::find_if(out.begin(), out.end(), [](float v) { return v >= 1.5f; }) -
-                                          out.begin());
+        const int half =
+            static_cast<int>(std::find_if(out.begin(), out.end(), [](float v) { return v >= 1.5f; }) - out.begin());
         EXPECT_GT(half, block + 48);  // later than 1 ms
         EXPECT_LT(half, block + 480); // within 10 ms
         for (int i = 3600 + block; i < 4800; ++i)

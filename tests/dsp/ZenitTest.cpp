@@ -56,8 +56,8 @@ void writeFloatWave(const std::string& path, int rate, int channels, const std::
         std::memcpy(&u, &v, 4);
         le32(u);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                 static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 struct ZenitFixture : ::testing::Test
@@ -107,9 +107,8 @@ struct ZenitFixture : ::testing::Test
 
 TEST_F(ZenitFixture, ParametersAndMetadataAreNamedForSlotZero)
 {
-    const char* names[] = {"Status0",       "Input Level0", "Resonance0",    "HPF Frequency0",
-                           "LPF Frequency0", "Delay0",       "Panning0",      "Output Level0",
-                           "Phase0",         "Solo0",        "Consolidate"};
+    const char* names[] = {"Status0",  "Input Level0",  "Resonance0", "HPF Frequency0", "LPF Frequency0", "Delay0",
+                           "Panning0", "Output Level0", "Phase0",     "Solo0",          "Consolidate"};
     Convolver fresh(String("Convolver1R"), 44100.0f);
     ASSERT_EQ(fresh.getNumParameters(), 11);
     const float defaults[] = {1.0f, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f};
@@ -262,8 +261,8 @@ TEST_F(ZenitFixture, UnusableFilesGiveTheUnitImpulse)
     writeFloatWave(file("nan.wav"), 44100, 1, {0.0f, INFINITY, 0.5f});
     writeFloatWave(file("none.wav"), 44100, 1, {});
 
-    for (const std::string& bad : {file("silent.wav"), file("nan.wav"), file("none.wav"), file("missing.wav"),
-                                   std::string("")})
+    for (const std::string& bad :
+         {file("silent.wav"), file("nan.wav"), file("none.wav"), file("missing.wav"), std::string("")})
     {
         ASSERT_TRUE(convolver.setMetadata(String("IRPath0"), Variant(String(file("good.wav")))).ok);
         ASSERT_FALSE(isUnitImpulse(response()));

@@ -216,8 +216,14 @@ public:
 
     std::vector<std::string> forms;
 
-    void renderMono(const double*, double* out, std::int32_t n) override { record("Mono", out, static_cast<decltype(out)>(nullptr), n); }
-    void renderMono(const float*, float* out, std::int32_t n) override { record("Mono", out, static_cast<decltype(out)>(nullptr), n); }
+    void renderMono(const double*, double* out, std::int32_t n) override
+    {
+        record("Mono", out, static_cast<decltype(out)>(nullptr), n);
+    }
+    void renderMono(const float*, float* out, std::int32_t n) override
+    {
+        record("Mono", out, static_cast<decltype(out)>(nullptr), n);
+    }
     void renderMonoToDual(const double*, double* o1, double* o2, std::int32_t n) override
     {
         record("MonoToDual", o1, o2, n);
@@ -538,10 +544,8 @@ TEST(AudioProcessorTest, SupportedChannelModes)
         bool expected[6]; // modes 0..5
     };
     const Case cases[] = {
-        {1, 1, {true, false, false, false, false, false}},
-        {1, 2, {true, true, true, false, false, false}},
-        {2, 2, {true, true, true, true, true, false}},
-        {2, 1, {true, false, false, false, false, false}},
+        {1, 1, {true, false, false, false, false, false}},  {1, 2, {true, true, true, false, false, false}},
+        {2, 2, {true, true, true, true, true, false}},      {2, 1, {true, false, false, false, false, false}},
         {0, 2, {false, false, false, false, false, false}},
     };
     for (const Case& c : cases)

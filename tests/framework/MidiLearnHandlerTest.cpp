@@ -115,8 +115,8 @@ class MidiLearnHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = String(PyrixTest::makeTemporaryFolder(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            String(PyrixTest::makeTemporaryFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         globalFile = folder + "/MIDI Bindings.json";
         handler = std::make_unique<MidiLearnHandler>(makePrototype(), globalFile, String("MIDI Bindings"));
         handler->addListener(&recorder);
@@ -142,7 +142,8 @@ const char* const goldenBindings =
     "\"PC\" : [ { \"3\" : \"Tap Tempo\", \"Min\" : 0, \"Max\" : 1.000000, \"Data\" : null, \"Tap\" : true } ] }";
 // The same bindings with every double in six-decimal form, as older files hold them.
 const char* const sixDecimalBindings =
-    "{ \"CC\" : [ { \"7\" : \"Delay Mix\", \"Min\" : 0.000000, \"Max\" : 1.000000, \"Data\" : null, \"Tap\" : false } ], "
+    "{ \"CC\" : [ { \"7\" : \"Delay Mix\", \"Min\" : 0.000000, \"Max\" : 1.000000, \"Data\" : null, \"Tap\" : false } "
+    "], "
     "\"PC\" : [ { \"3\" : \"Tap Tempo\", \"Min\" : 0.000000, \"Max\" : 1.000000, \"Data\" : null, \"Tap\" : true } ] }";
 }
 
@@ -161,8 +162,8 @@ TEST_F(MidiLearnHandlerTest, GlobalLearnsWriteTheExactBindingsFile)
     // A new handler starts from the saved file and writes it back unchanged.
     MidiLearnHandler reread(makePrototype(), globalFile, String("MIDI Bindings"));
     EXPECT_EQ(globalJson(reread).toStdString(), goldenBindings);
-    const MidiBinding* tap = reread.findBinding(MidiBinding::globalScope, MidiBinding::programChange,
-                                                MidiBinding::tapTempo, 3);
+    const MidiBinding* tap =
+        reread.findBinding(MidiBinding::globalScope, MidiBinding::programChange, MidiBinding::tapTempo, 3);
     ASSERT_NE(tap, nullptr);
     EXPECT_TRUE(tap->tap);
     EXPECT_EQ(tap->scope, MidiBinding::globalScope);
@@ -345,13 +346,13 @@ TEST_F(MidiLearnHandlerTest, ReadLimitsNonTapRangesKeepsTapRangesAndCopiesData)
                        " \"Data\" : { \"Bank\" : \"B\", \"Preset\" : \"P\" } } ] }";
     ASSERT_TRUE(handler->readBindings(parse(text), false).ok);
 
-    const MidiBinding* mix =
-        handler->findBinding(MidiBinding::globalScope, MidiBinding::controlChange, delayMix, 1);
+    const MidiBinding* mix = handler->findBinding(MidiBinding::globalScope, MidiBinding::controlChange, delayMix, 1);
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(mix->minimum, 0.0f);
     EXPECT_EQ(mix->maximum, 1.0f); // the second binding of the target on CC 1 was dropped
     EXPECT_FALSE(mix->tap);
-    EXPECT_EQ(handler->getBindingTable(MidiBinding::globalScope, MidiBinding::controlChange).findEntry(1)->value.size(), 1);
+    EXPECT_EQ(handler->getBindingTable(MidiBinding::globalScope, MidiBinding::controlChange).findEntry(1)->value.size(),
+              1);
 
     const MidiBinding* gain = handler->findBinding(MidiBinding::globalScope, MidiBinding::controlChange, ampGain, 2);
     ASSERT_NE(gain, nullptr);
@@ -359,8 +360,8 @@ TEST_F(MidiLearnHandlerTest, ReadLimitsNonTapRangesKeepsTapRangesAndCopiesData)
     EXPECT_EQ(gain->maximum, 7.5f);
     EXPECT_TRUE(gain->tap);
 
-    const MidiBinding* chosen = handler->findBinding(MidiBinding::globalScope, MidiBinding::programChange,
-                                                     MidiBinding::presetUserSelected, 4);
+    const MidiBinding* chosen =
+        handler->findBinding(MidiBinding::globalScope, MidiBinding::programChange, MidiBinding::presetUserSelected, 4);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->data.getObject().getValue("Bank").getString(), String("B"));
     EXPECT_EQ(chosen->data.getObject().getValue("Preset").getString(), String("P"));
@@ -393,8 +394,11 @@ TEST_F(MidiLearnHandlerTest, NonFiniteRangeValuesNeverFormABinding)
         }
     }
     // A double beyond the float range is not finite either.
-    ASSERT_TRUE(handler->readBindings(
-        parse("{ \"CC\" : [ { \"5\" : \"Delay Mix\", \"Min\" : 0, \"Max\" : 1e300, \"Tap\" : true } ] }"), true).ok);
+    ASSERT_TRUE(
+        handler
+            ->readBindings(
+                parse("{ \"CC\" : [ { \"5\" : \"Delay Mix\", \"Min\" : 0, \"Max\" : 1e300, \"Tap\" : true } ] }"), true)
+            .ok);
     EXPECT_FALSE(handler->hasControlChangeBindings(5));
 }
 
@@ -693,8 +697,9 @@ TEST_F(MidiLearnHandlerTest, FailedWritesReportThePath)
     const String unwritable = folder + "/plain/bindings.json";
     const Result exported = handler->exportBindingsFile(unwritable);
     EXPECT_FALSE(exported.ok);
-    EXPECT_EQ(exported.message, String("Error writing file: ") + unwritable +
-                                    "\nCheck your user permission for the selected folder and the available drive space.");
+    EXPECT_EQ(exported.message,
+              String("Error writing file: ") + unwritable +
+                  "\nCheck your user permission for the selected folder and the available drive space.");
 
     MidiLearnHandler blocked(makePrototype(), unwritable, String("MIDI Bindings"));
     const Result saved = blocked.saveGlobalBindings();
@@ -822,14 +827,25 @@ TEST_F(MidiLearnHandlerTest, EveryChangeOfTheTablesMovesTheChangeCountAndNothing
          false},
         {"posted message", [this] { ASSERT_TRUE(handler->postLearnEvent(cc(7), true)); }, false},
         {"message learned", [this] { handler->handlePendingWork(); }, true},
-        {"lookups", [this] { (void)handler->getBindingTable(1, 0); (void)globalJson(*handler); }, false},
+        {"lookups",
+         [this] {
+             (void)handler->getBindingTable(1, 0);
+             (void)globalJson(*handler);
+         },
+         false},
         {"minimum", [this] { handler->setGlobalBindingMinimum(delayMix, 0.25f); }, true},
         {"minimum of an unbound target", [this] { handler->setGlobalBindingMinimum(ampGain, 0.25f); }, false},
-        {"remove", [this] { handler->removeGlobalBinding(delayMix, {MidiBinding::controlChange, 7}); }, true},
-        {"remove of nothing", [this] { handler->removeGlobalBinding(delayMix, {MidiBinding::controlChange, 7}); },
-         false},
-        {"preset bindings read", [this] { ASSERT_TRUE(handler->loadProgramBindings(parse(goldenBindings)).ok); },
+        {"remove",
+         [this] {
+             handler->removeGlobalBinding(delayMix, {MidiBinding::controlChange, 7});
+         },
          true},
+        {"remove of nothing",
+         [this] {
+             handler->removeGlobalBinding(delayMix, {MidiBinding::controlChange, 7});
+         },
+         false},
+        {"preset bindings read", [this] { ASSERT_TRUE(handler->loadProgramBindings(parse(goldenBindings)).ok); }, true},
         {"preset bindings cleared", [this] { handler->clearProgramBindings(); }, true},
         {"failed import", [this] { ASSERT_FALSE(handler->importBindingsFile(folder + "/missing.rdmb").ok); }, false},
     };

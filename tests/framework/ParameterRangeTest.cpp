@@ -55,13 +55,13 @@ TEST(ParameterRangeTest, CurveValues)
         {ParameterRange::Pivot, 0.5f, 0.75f, 0.55f},
         {ParameterRange::InversePivot, 0.5f, 0.05f, 0.25f},
         {ParameterRange::InversePivot, 0.5f, 0.55f, 0.75f},
-        {ParameterRange::Pivot, 2.0f, 0.25f, 0.05f},      // a skew of 1 or more pivots at 0.5
-        {ParameterRange::Pivot, 0.3f, 0.3f, 0.1f},        // pivot at a = 0.3
+        {ParameterRange::Pivot, 2.0f, 0.25f, 0.05f}, // a skew of 1 or more pivots at 0.5
+        {ParameterRange::Pivot, 0.3f, 0.3f, 0.1f},   // pivot at a = 0.3
         {ParameterRange::Pivot, 0.3f, 0.15f, 0.05f},
         {ParameterRange::Stepped, 4.0f, 0.0f, 0.125f},
         {ParameterRange::Stepped, 4.0f, 0.3f, 0.375f},
         {ParameterRange::Stepped, 4.0f, 1.0f, 0.875f},
-        {ParameterRange::Stepped, 3.6f, 0.99f, 0.875f},   // 3.6 rounds to 4 steps
+        {ParameterRange::Stepped, 3.6f, 0.99f, 0.875f}, // 3.6 rounds to 4 steps
         {ParameterRange::Linear, 0.0f, 0.3f, 0.3f},
         {99, 9.0f, 0.3f, 0.3f},
     };
@@ -105,8 +105,7 @@ TEST(ParameterRangeTest, NormalisedPlainNormalisedRoundTripForEveryInvertibleCur
                 const float x = static_cast<float>(i) / 100.0f;
                 const float plain = r.fromNormalised(x);
                 const float back = r.toNormalised(plain, false);
-                ASSERT_NEAR(back, x, 2e-4f) << "type " << type << " span " << span[0] << ".." << span[1] << " x "
-                                            << x;
+                ASSERT_NEAR(back, x, 2e-4f) << "type " << type << " span " << span[0] << ".." << span[1] << " x " << x;
                 // With clamping the round trip also holds inside the range.
                 ASSERT_NEAR(r.toNormalised(plain, true), x, 2e-4f) << "clamped, type " << type;
             }
@@ -164,15 +163,25 @@ TEST(ParameterRangeTest, ClampingOnRisingAndFallingRanges)
         float expected;
     };
     const Case cases[] = {
-        {0.0f, 10.0f, 11.0f, true, 1.0f},  {0.0f, 10.0f, -1.0f, true, 0.0f},  {0.0f, 10.0f, 10.0f, true, 1.0f},
-        {0.0f, 10.0f, 0.0f, true, 0.0f},   {0.0f, 10.0f, 2.5f, true, 0.25f},  {0.0f, 10.0f, 11.0f, false, 1.1f},
+        {0.0f, 10.0f, 11.0f, true, 1.0f},
+        {0.0f, 10.0f, -1.0f, true, 0.0f},
+        {0.0f, 10.0f, 10.0f, true, 1.0f},
+        {0.0f, 10.0f, 0.0f, true, 0.0f},
+        {0.0f, 10.0f, 2.5f, true, 0.25f},
+        {0.0f, 10.0f, 11.0f, false, 1.1f},
         {0.0f, 10.0f, -1.0f, false, -0.1f},
         // A falling range: values past the end give 1, before the start 0.
-        {10.0f, 0.0f, -1.0f, true, 1.0f},  {10.0f, 0.0f, 11.0f, true, 0.0f},  {10.0f, 0.0f, 0.0f, true, 1.0f},
-        {10.0f, 0.0f, 10.0f, true, 0.0f},  {10.0f, 0.0f, 7.5f, true, 0.25f},  {10.0f, 0.0f, 2.5f, true, 0.75f},
+        {10.0f, 0.0f, -1.0f, true, 1.0f},
+        {10.0f, 0.0f, 11.0f, true, 0.0f},
+        {10.0f, 0.0f, 0.0f, true, 1.0f},
+        {10.0f, 0.0f, 10.0f, true, 0.0f},
+        {10.0f, 0.0f, 7.5f, true, 0.25f},
+        {10.0f, 0.0f, 2.5f, true, 0.75f},
         {10.0f, 0.0f, -1.0f, false, 1.1f},
         // An empty range: with clamping every value lands on one side.
-        {4.0f, 4.0f, 4.0f, true, 1.0f},    {4.0f, 4.0f, 5.0f, true, 1.0f},    {4.0f, 4.0f, 3.0f, true, 0.0f},
+        {4.0f, 4.0f, 4.0f, true, 1.0f},
+        {4.0f, 4.0f, 5.0f, true, 1.0f},
+        {4.0f, 4.0f, 3.0f, true, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -59,20 +59,17 @@ TEST(ParameterTextToValueMapperTest, ParsingTypedText)
         bool normalisedOk;
         float normalised; // expected out (starting from 0.4)
         bool plainOk;
-        float plain;      // expected out (starting from 99)
+        float plain; // expected out (starting from 99)
     };
-    const Case cases[] = {
-        {" 6 DB ", true, 0.75f, true, 6.0f},
-        {"6dB", true, 0.75f, true, 6.0f},
-        {"-12", true, 0.0f, true, -12.0f},
-        {"12 db", true, 1.0f, true, 12.0f},
-        {"-20", true, 0.0f, false, 99.0f},  // below the range: 0, but no plain value
-        {"13", true, 1.0f, false, 99.0f},
-        {"abc", false, 0.4f, false, 99.0f},
-        {"", false, 0.4f, false, 99.0f},
-        {"dB", false, 0.4f, false, 99.0f},
-        {"6 dB dB", true, 0.75f, true, 6.0f}, // cut at the first occurrence of the unit
-    };
+    const Case cases[] =
+        {
+            {" 6 DB ", true, 0.75f, true, 6.0f},  {"6dB", true, 0.75f, true, 6.0f},
+            {"-12", true, 0.0f, true, -12.0f},    {"12 db", true, 1.0f, true, 12.0f},
+            {"-20", true, 0.0f, false, 99.0f}, // below the range: 0, but no plain value
+            {"13", true, 1.0f, false, 99.0f},     {"abc", false, 0.4f, false, 99.0f},
+            {"", false, 0.4f, false, 99.0f},      {"dB", false, 0.4f, false, 99.0f},
+            {"6 dB dB", true, 0.75f, true, 6.0f}, // cut at the first occurrence of the unit
+        };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.typed);

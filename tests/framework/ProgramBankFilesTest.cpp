@@ -123,8 +123,7 @@ TEST_F(ProgramBankFilesTest, LoadsMatchingFilesInNameOrderWithSortedPrograms)
     for (const char* extension : {"bank", ".bank"})
     {
         ProgramBankAggregator banks(&descriptor);
-        ProgramBankFiles::loadBankFiles(banks, at(folder), String(extension), String("Corvane"), prototype,
-                                        nullptr);
+        ProgramBankFiles::loadBankFiles(banks, at(folder), String(extension), String("Corvane"), prototype, nullptr);
         EXPECT_EQ(bankNames(banks), (std::vector<std::string>{"A", "b", "Default"})) << extension;
         EXPECT_EQ(banks.getCurrentBankIndex(), 2);
         EXPECT_EQ(programNames(banks.getBank(1)), (std::vector<std::string>{"Alpha", "mid", "zed"}));
@@ -424,8 +423,7 @@ TEST_F(ProgramBankFilesTest, ConversionWritesOneFolderPerBank)
     EXPECT_EQ(filesBelow(target),
               (std::vector<std::string>{"Dots/One.json", "User Presets 1/LeadSolo 2.json",
                                         "User Presets 1/Trim me.json", "User Presets 1/User Preset 1.json"}));
-    EXPECT_NE(output.find("Created program file: " + (target / "Dots" / "One.json").string() + "\n"),
-              std::string::npos)
+    EXPECT_NE(output.find("Created program file: " + (target / "Dots" / "One.json").string() + "\n"), std::string::npos)
         << output;
 
     // The written file is a program document carrying the layout's names.
@@ -477,11 +475,11 @@ TEST_F(ProgramBankFilesTest, ConversionStopsAtTheFirstFileItCannotWrite)
     writeText(folder / "blocker", "x");
     const fs::path target = folder / "blocker" / "target";
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(source), String("bank"),
-                                                                  at(target), String("json"), prototype, nullptr));
+    EXPECT_FALSE(ProgramBankFiles::convertBankFilesToProgramFiles(&descriptor, at(source), String("bank"), at(target),
+                                                                  String("json"), prototype, nullptr));
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(output, "Error creating program file '" + (target / "Rock" / "One.json").string() +
-                          "' - quitting process.\n");
+    EXPECT_EQ(output,
+              "Error creating program file '" + (target / "Rock" / "One.json").string() + "' - quitting process.\n");
 }
 
 TEST(ProgramBankFileNamesTest, LegalFileNames)
@@ -628,22 +626,25 @@ TEST_F(ProgramBankFilesTest, BankFilesAtTheSizeCapReadInBoundedTimeAndMemory)
     }();
     const Case cases[] = {
         {"minimal programs",
-         bankAtTheSizeCap(std::string(bankHead) + "\"Programs\" : [ ",
-                          [](size_t i) { return "{ \"Name\" : \"P" + std::to_string(i) + "\" }, "; }, "] }"),
+         bankAtTheSizeCap(
+             std::string(bankHead) + "\"Programs\" : [ ",
+             [](size_t i) { return "{ \"Name\" : \"P" + std::to_string(i) + "\" }, "; }, "] }"),
          false, 0},
         {"999 programs of many parameter entries",
-         bankAtTheSizeCap(std::string(bankHead) + "\"Programs\" : [ ",
-                          [&parameterRun](size_t i) {
-                              return i >= 999 ? std::string(bankSizeCap, ' ')
-                                              : "{ \"Name\" : \"P" + std::to_string(i) + "\", \"Parameters\" : [ " +
-                                                    parameterRun + "{} ] }, ";
-                          },
-                          "] }"),
+         bankAtTheSizeCap(
+             std::string(bankHead) + "\"Programs\" : [ ",
+             [&parameterRun](size_t i) {
+                 return i >= 999 ? std::string(bankSizeCap, ' ')
+                                 : "{ \"Name\" : \"P" + std::to_string(i) + "\", \"Parameters\" : [ " + parameterRun +
+                                       "{} ] }, ";
+             },
+             "] }"),
          true, 999},
         {"one bank metadata table",
-         bankAtTheSizeCap(std::string(bankHead) + "\"Metadata\" : { ",
-                          [](size_t i) { return "\"K" + std::to_string(i) + "\" : 1, "; },
-                          "\"Last\" : 2 }, \"Programs\" : [ { \"Name\" : \"P\" } ] }"),
+         bankAtTheSizeCap(
+             std::string(bankHead) + "\"Metadata\" : { ",
+             [](size_t i) { return "\"K" + std::to_string(i) + "\" : 1, "; },
+             "\"Last\" : 2 }, \"Programs\" : [ { \"Name\" : \"P\" } ] }"),
          true, 1},
     };
     const File file = at(folder / "big.bank");
@@ -651,14 +652,13 @@ TEST_F(ProgramBankFilesTest, BankFilesAtTheSizeCapReadInBoundedTimeAndMemory)
     {
         SCOPED_TRACE(c.what);
         writeText(folder / "big.bank", c.document);
-        const std::string failure =
-            PyrixTest::failureWithinBounds(48 * uint64_t(bankSizeCap), 60, [&] {
-                ProgramBank bank(String("Rock"), prototype, &descriptor);
-                const Result r = ProgramBankFiles::readBankFile(file, bank, nullptr);
-                if (!c.loads)
-                    return !r.ok && bank.getNumPrograms() == 1;
-                return r.ok && bank.getNumPrograms() == c.programs;
-            });
+        const std::string failure = PyrixTest::failureWithinBounds(48 * uint64_t(bankSizeCap), 60, [&] {
+            ProgramBank bank(String("Rock"), prototype, &descriptor);
+            const Result r = ProgramBankFiles::readBankFile(file, bank, nullptr);
+            if (!c.loads)
+                return !r.ok && bank.getNumPrograms() == 1;
+            return r.ok && bank.getNumPrograms() == c.programs;
+        });
         EXPECT_EQ(failure, "");
     }
 }

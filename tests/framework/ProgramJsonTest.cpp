@@ -266,8 +266,8 @@ TEST_F(ProgramJsonTest, ProgramReaderFailuresLeaveTheStatedPartialState)
          "Corvane", false, 0.1f},
         {"{ \"Name\" : \"New\", \"Parameters\" : [ { \"Gain\" : 0.75 } ], \"Metadata\" : [ ] }",
          "Metadata object not valid.", "New", "Corvane", false, 0.75f},
-        {"{ \"Name\" : \"New\", \"Parameters\" : [ ], \"Metadata\" : \"4x12\" }", "Metadata object not valid.",
-         "New", "Corvane", false, 0.1f},
+        {"{ \"Name\" : \"New\", \"Parameters\" : [ ], \"Metadata\" : \"4x12\" }", "Metadata object not valid.", "New",
+         "Corvane", false, 0.1f},
     };
     for (const Case& c : cases)
     {

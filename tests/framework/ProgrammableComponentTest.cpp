@@ -168,8 +168,8 @@ TEST(ProgrammableComponentTest, SetMetadataValidatesThenStoresThenAnnounces)
 
     Result r = c.setMetadata(String("Path"), Variant("b.wav"));
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(c.log, (Log{"validate Path b.wav (live a.wav)", "metadata Path b.wav (live b.wav)",
-                          "listener Path b.wav"}));
+    EXPECT_EQ(c.log,
+              (Log{"validate Path b.wav (live a.wav)", "metadata Path b.wav (live b.wav)", "listener Path b.wav"}));
 
     c.log.clear();
     c.refuseMetadata = true;

@@ -25,8 +25,7 @@ class Scaler : public SpecializedAudioProcessor<T>
 public:
     Scaler(std::int32_t inputs, std::int32_t outputs, T gain_)
         : SpecializedAudioProcessor<T>(inputs, outputs, 44100.0f), gain(gain_)
-    {
-    }
+    {}
     T gain;
     std::vector<std::string> hooks;
 

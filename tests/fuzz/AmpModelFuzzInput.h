@@ -29,7 +29,7 @@ class AmpModelFuzzInput
 {
 public:
     static constexpr int kModelCount = 7;
-    static constexpr const char* kModelNames[kModelCount] = {"bassman", "jcm800", "plexi1987", "superreverb",
+    static constexpr const char* kModelNames[kModelCount] = {"bassman", "jcm800",     "plexi1987", "superreverb",
                                                              "svt",     "uberschall", "ts999"};
     static constexpr uint8_t kSetParameter = 0;
     static constexpr uint8_t kProcess = 1;

@@ -42,13 +42,20 @@ std::unique_ptr<Processor> build(int index)
 {
     switch (index)
     {
-        case 0: return std::make_unique<PyrixLib::Bassman>(kBaseRate);
-        case 1: return std::make_unique<PyrixLib::Jcm800>(kBaseRate);
-        case 2: return std::make_unique<PyrixLib::Plexi1987>(kBaseRate);
-        case 3: return std::make_unique<PyrixLib::SuperReverb>(kBaseRate);
-        case 4: return std::make_unique<PyrixLib::AmpegSVT>(kBaseRate);
-        case 5: return std::make_unique<PyrixLib::Uberschall>(kBaseRate);
-        default: return std::make_unique<PyrixLib::TS999>(kBaseRate);
+        case 0:
+            return std::make_unique<PyrixLib::Bassman>(kBaseRate);
+        case 1:
+            return std::make_unique<PyrixLib::Jcm800>(kBaseRate);
+        case 2:
+            return std::make_unique<PyrixLib::Plexi1987>(kBaseRate);
+        case 3:
+            return std::make_unique<PyrixLib::SuperReverb>(kBaseRate);
+        case 4:
+            return std::make_unique<PyrixLib::AmpegSVT>(kBaseRate);
+        case 5:
+            return std::make_unique<PyrixLib::Uberschall>(kBaseRate);
+        default:
+            return std::make_unique<PyrixLib::TS999>(kBaseRate);
     }
 }
 

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    if (full.getNumChannels() <= 0 || full.getSampleRate() < static_cast<int>(Pyrix::AudioFile::minSampleRate)
-        || full.getSampleRate() > static_cast<int>(Pyrix::AudioFile::maxSampleRate)
-        || full.getNumSamples() != header.getNumSamples() || full.getNumChannels() != header.getNumChannels()
-        || full.getSampleRate() != header.getSampleRate())
+    if (full.getNumChannels() <= 0 || full.getSampleRate() < static_cast<int>(Pyrix::AudioFile::minSampleRate) ||
+        full.getSampleRate() > static_cast<int>(Pyrix::AudioFile::maxSampleRate) ||
+        full.getNumSamples() != header.getNumSamples() || full.getNumChannels() != header.getNumChannels() ||
+        full.getSampleRate() != header.getSampleRate())
         std::abort();
 
     volatile float sink = 0.0f;

@@ -91,62 +91,98 @@ struct Row
 const std::vector<Row>& rows()
 {
     static const std::vector<Row> table{
-        {0, "Amp1 gain", CONTROL(UberschallComponent, gainKnob), Kind::knob, 25, 1037, 603, 0.62f, LABEL(UberschallComponent, gainLabel), 1037, 662},
-        {0, "Amp1 bass", CONTROL(UberschallComponent, bassKnob), Kind::knob, 26, 562, 603, 0.62f, LABEL(UberschallComponent, bassLabel), 562, 662},
-        {0, "Amp1 mids", CONTROL(UberschallComponent, midsKnob), Kind::knob, 27, 657, 603, 0.62f, LABEL(UberschallComponent, midsLabel), 657, 662},
-        {0, "Amp1 treble", CONTROL(UberschallComponent, trebleKnob), Kind::knob, 28, 752, 603, 0.62f, LABEL(UberschallComponent, trebleLabel), 752, 662},
-        {0, "Amp1 presence", CONTROL(UberschallComponent, presenceKnob), Kind::knob, 29, 847, 603, 0.62f, LABEL(UberschallComponent, presenceLabel), 847, 662},
-        {0, "Amp1 master", CONTROL(UberschallComponent, masterKnob), Kind::knob, 30, 1132, 603, 0.62f, LABEL(UberschallComponent, masterLabel), 1132, 662},
-        {0, "Amp1 contour", CONTROL(UberschallComponent, contourKnob), Kind::knob, 24, 942, 603, 0.62f, LABEL(UberschallComponent, contourLabel), 942, 662},
+        {0, "Amp1 gain", CONTROL(UberschallComponent, gainKnob), Kind::knob, 25, 1037, 603, 0.62f,
+         LABEL(UberschallComponent, gainLabel), 1037, 662},
+        {0, "Amp1 bass", CONTROL(UberschallComponent, bassKnob), Kind::knob, 26, 562, 603, 0.62f,
+         LABEL(UberschallComponent, bassLabel), 562, 662},
+        {0, "Amp1 mids", CONTROL(UberschallComponent, midsKnob), Kind::knob, 27, 657, 603, 0.62f,
+         LABEL(UberschallComponent, midsLabel), 657, 662},
+        {0, "Amp1 treble", CONTROL(UberschallComponent, trebleKnob), Kind::knob, 28, 752, 603, 0.62f,
+         LABEL(UberschallComponent, trebleLabel), 752, 662},
+        {0, "Amp1 presence", CONTROL(UberschallComponent, presenceKnob), Kind::knob, 29, 847, 603, 0.62f,
+         LABEL(UberschallComponent, presenceLabel), 847, 662},
+        {0, "Amp1 master", CONTROL(UberschallComponent, masterKnob), Kind::knob, 30, 1132, 603, 0.62f,
+         LABEL(UberschallComponent, masterLabel), 1132, 662},
+        {0, "Amp1 contour", CONTROL(UberschallComponent, contourKnob), Kind::knob, 24, 942, 603, 0.62f,
+         LABEL(UberschallComponent, contourLabel), 942, 662},
         {0, "Amp1 power switch", CONTROL(UberschallComponent, powerSwitch), Kind::power, -1, 372, 603, 0.62f},
         {0, "Amp1 power LED", CONTROL(UberschallComponent, powerLed), Kind::power, -1, 467, 603, 0.62f},
 
-        {1, "Amp2 gain", CONTROL(WizardComponent, gainKnob), Kind::knob, 32, 946, 610, 0.6f, LABEL(WizardComponent, gainLabel), 946, 520},
-        {1, "Amp2 bass", CONTROL(WizardComponent, bassKnob), Kind::knob, 33, 554, 610, 0.6f, LABEL(WizardComponent, bassLabel), 554, 520},
-        {1, "Amp2 mids", CONTROL(WizardComponent, midsKnob), Kind::knob, 34, 652, 610, 0.6f, LABEL(WizardComponent, midsLabel), 652, 520},
-        {1, "Amp2 treble", CONTROL(WizardComponent, trebleKnob), Kind::knob, 35, 750, 610, 0.6f, LABEL(WizardComponent, trebleLabel), 750, 520},
-        {1, "Amp2 presence", CONTROL(WizardComponent, presenceKnob), Kind::knob, 36, 848, 610, 0.6f, LABEL(WizardComponent, presenceLabel), 848, 520},
-        {1, "Amp2 master", CONTROL(WizardComponent, masterKnob), Kind::knob, 37, 1044, 610, 0.6f, LABEL(WizardComponent, masterLabel), 1044, 520},
+        {1, "Amp2 gain", CONTROL(WizardComponent, gainKnob), Kind::knob, 32, 946, 610, 0.6f,
+         LABEL(WizardComponent, gainLabel), 946, 520},
+        {1, "Amp2 bass", CONTROL(WizardComponent, bassKnob), Kind::knob, 33, 554, 610, 0.6f,
+         LABEL(WizardComponent, bassLabel), 554, 520},
+        {1, "Amp2 mids", CONTROL(WizardComponent, midsKnob), Kind::knob, 34, 652, 610, 0.6f,
+         LABEL(WizardComponent, midsLabel), 652, 520},
+        {1, "Amp2 treble", CONTROL(WizardComponent, trebleKnob), Kind::knob, 35, 750, 610, 0.6f,
+         LABEL(WizardComponent, trebleLabel), 750, 520},
+        {1, "Amp2 presence", CONTROL(WizardComponent, presenceKnob), Kind::knob, 36, 848, 610, 0.6f,
+         LABEL(WizardComponent, presenceLabel), 848, 520},
+        {1, "Amp2 master", CONTROL(WizardComponent, masterKnob), Kind::knob, 37, 1044, 610, 0.6f,
+         LABEL(WizardComponent, masterLabel), 1044, 520},
         {1, "Amp2 power switch", CONTROL(WizardComponent, powerSwitch), Kind::power, -1, 392, 610, 0.6f},
         {1, "Amp2 power LED", CONTROL(WizardComponent, powerLed), Kind::power, -1, 456, 610, 0.6f},
         {1, "Amp2 lead", CONTROL(WizardComponent, leadChannelButton), Kind::channelOn, 31, 1146, 575, 0.0f},
         {1, "Amp2 clean", CONTROL(WizardComponent, cleanChannelButton), Kind::channelOff, 31, 1146, 646, 0.0f},
 
-        {2, "Amp3 gain", CONTROL(Plexi1987Component, gainKnob), Kind::knob, 39, 940, 622, 0.6667f, LABEL(Plexi1987Component, gainLabel), 940, 530},
-        {2, "Amp3 bass", CONTROL(Plexi1987Component, bassKnob), Kind::knob, 40, 568, 622, 0.6667f, LABEL(Plexi1987Component, bassLabel), 568, 530},
-        {2, "Amp3 mids", CONTROL(Plexi1987Component, midsKnob), Kind::knob, 41, 661, 622, 0.6667f, LABEL(Plexi1987Component, midsLabel), 661, 530},
-        {2, "Amp3 treble", CONTROL(Plexi1987Component, trebleKnob), Kind::knob, 42, 754, 622, 0.6667f, LABEL(Plexi1987Component, trebleLabel), 754, 530},
-        {2, "Amp3 presence", CONTROL(Plexi1987Component, presenceKnob), Kind::knob, 43, 847, 622, 0.6667f, LABEL(Plexi1987Component, presenceLabel), 847, 530},
-        {2, "Amp3 master", CONTROL(Plexi1987Component, masterKnob), Kind::knob, 44, 1033, 622, 0.6667f, LABEL(Plexi1987Component, masterLabel), 1033, 530},
+        {2, "Amp3 gain", CONTROL(Plexi1987Component, gainKnob), Kind::knob, 39, 940, 622, 0.6667f,
+         LABEL(Plexi1987Component, gainLabel), 940, 530},
+        {2, "Amp3 bass", CONTROL(Plexi1987Component, bassKnob), Kind::knob, 40, 568, 622, 0.6667f,
+         LABEL(Plexi1987Component, bassLabel), 568, 530},
+        {2, "Amp3 mids", CONTROL(Plexi1987Component, midsKnob), Kind::knob, 41, 661, 622, 0.6667f,
+         LABEL(Plexi1987Component, midsLabel), 661, 530},
+        {2, "Amp3 treble", CONTROL(Plexi1987Component, trebleKnob), Kind::knob, 42, 754, 622, 0.6667f,
+         LABEL(Plexi1987Component, trebleLabel), 754, 530},
+        {2, "Amp3 presence", CONTROL(Plexi1987Component, presenceKnob), Kind::knob, 43, 847, 622, 0.6667f,
+         LABEL(Plexi1987Component, presenceLabel), 847, 530},
+        {2, "Amp3 master", CONTROL(Plexi1987Component, masterKnob), Kind::knob, 44, 1033, 622, 0.6667f,
+         LABEL(Plexi1987Component, masterLabel), 1033, 530},
         {2, "Amp3 power switch", CONTROL(Plexi1987Component, powerSwitch), Kind::power, -1, 415, 622, 0.6f},
         {2, "Amp3 power LED", CONTROL(Plexi1987Component, powerLed), Kind::power, -1, 475, 622, 0.62f},
         {2, "Amp3 bright", CONTROL(Plexi1987Component, brightChannelButton), Kind::channelOn, 38, 1127, 590, 0.0f},
         {2, "Amp3 normal", CONTROL(Plexi1987Component, normalChannelButton), Kind::channelOff, 38, 1127, 658, 0.0f},
 
-        {3, "Amp4 gain", CONTROL(SuperReverbComponent, gainKnob), Kind::knob, 46, 997, 412, 0.62f, LABEL(SuperReverbComponent, gainLabel), 997, 482},
-        {3, "Amp4 bass", CONTROL(SuperReverbComponent, bassKnob), Kind::knob, 47, 477, 412, 0.62f, LABEL(SuperReverbComponent, bassLabel), 477, 482},
-        {3, "Amp4 mids", CONTROL(SuperReverbComponent, midsKnob), Kind::knob, 48, 607, 412, 0.62f, LABEL(SuperReverbComponent, midsLabel), 607, 482},
-        {3, "Amp4 treble", CONTROL(SuperReverbComponent, trebleKnob), Kind::knob, 49, 737, 412, 0.62f, LABEL(SuperReverbComponent, trebleLabel), 737, 482},
-        {3, "Amp4 presence", CONTROL(SuperReverbComponent, presenceKnob), Kind::knob, 50, 867, 412, 0.62f, LABEL(SuperReverbComponent, presenceLabel), 867, 482},
-        {3, "Amp4 master", CONTROL(SuperReverbComponent, masterKnob), Kind::knob, 51, 1127, 412, 0.62f, LABEL(SuperReverbComponent, masterLabel), 1127, 482},
+        {3, "Amp4 gain", CONTROL(SuperReverbComponent, gainKnob), Kind::knob, 46, 997, 412, 0.62f,
+         LABEL(SuperReverbComponent, gainLabel), 997, 482},
+        {3, "Amp4 bass", CONTROL(SuperReverbComponent, bassKnob), Kind::knob, 47, 477, 412, 0.62f,
+         LABEL(SuperReverbComponent, bassLabel), 477, 482},
+        {3, "Amp4 mids", CONTROL(SuperReverbComponent, midsKnob), Kind::knob, 48, 607, 412, 0.62f,
+         LABEL(SuperReverbComponent, midsLabel), 607, 482},
+        {3, "Amp4 treble", CONTROL(SuperReverbComponent, trebleKnob), Kind::knob, 49, 737, 412, 0.62f,
+         LABEL(SuperReverbComponent, trebleLabel), 737, 482},
+        {3, "Amp4 presence", CONTROL(SuperReverbComponent, presenceKnob), Kind::knob, 50, 867, 412, 0.62f,
+         LABEL(SuperReverbComponent, presenceLabel), 867, 482},
+        {3, "Amp4 master", CONTROL(SuperReverbComponent, masterKnob), Kind::knob, 51, 1127, 412, 0.62f,
+         LABEL(SuperReverbComponent, masterLabel), 1127, 482},
         {3, "Amp4 bright", CONTROL(SuperReverbComponent, brightSwitch), Kind::toggle, 45, 347, 414, 0.62f},
         {3, "Amp4 power", CONTROL(SuperReverbComponent, powerButton), Kind::power, -1, 1257, 412, 0.62f},
 
-        {4, "Amp5 gain", CONTROL(BassmanComponent, gainKnob), Kind::knob, 53, 978, 672, 0.667f, LABEL(BassmanComponent, gainLabel), 978, 572},
-        {4, "Amp5 bass", CONTROL(BassmanComponent, bassKnob), Kind::knob, 54, 502, 672, 0.667f, LABEL(BassmanComponent, bassLabel), 502, 572},
-        {4, "Amp5 mids", CONTROL(BassmanComponent, midsKnob), Kind::knob, 55, 621, 672, 0.667f, LABEL(BassmanComponent, midsLabel), 621, 572},
-        {4, "Amp5 treble", CONTROL(BassmanComponent, trebleKnob), Kind::knob, 56, 740, 672, 0.667f, LABEL(BassmanComponent, trebleLabel), 740, 572},
-        {4, "Amp5 presence", CONTROL(BassmanComponent, presenceKnob), Kind::knob, 57, 859, 672, 0.667f, LABEL(BassmanComponent, presenceLabel), 859, 572},
-        {4, "Amp5 master", CONTROL(BassmanComponent, masterKnob), Kind::knob, 58, 1097, 672, 0.667f, LABEL(BassmanComponent, masterLabel), 1097, 572},
+        {4, "Amp5 gain", CONTROL(BassmanComponent, gainKnob), Kind::knob, 53, 978, 672, 0.667f,
+         LABEL(BassmanComponent, gainLabel), 978, 572},
+        {4, "Amp5 bass", CONTROL(BassmanComponent, bassKnob), Kind::knob, 54, 502, 672, 0.667f,
+         LABEL(BassmanComponent, bassLabel), 502, 572},
+        {4, "Amp5 mids", CONTROL(BassmanComponent, midsKnob), Kind::knob, 55, 621, 672, 0.667f,
+         LABEL(BassmanComponent, midsLabel), 621, 572},
+        {4, "Amp5 treble", CONTROL(BassmanComponent, trebleKnob), Kind::knob, 56, 740, 672, 0.667f,
+         LABEL(BassmanComponent, trebleLabel), 740, 572},
+        {4, "Amp5 presence", CONTROL(BassmanComponent, presenceKnob), Kind::knob, 57, 859, 672, 0.667f,
+         LABEL(BassmanComponent, presenceLabel), 859, 572},
+        {4, "Amp5 master", CONTROL(BassmanComponent, masterKnob), Kind::knob, 58, 1097, 672, 0.667f,
+         LABEL(BassmanComponent, masterLabel), 1097, 572},
         {4, "Amp5 bright", CONTROL(BassmanComponent, brightSwitch), Kind::toggle, 52, 1248, 672, 0.667f},
         {4, "Amp5 power switch", CONTROL(BassmanComponent, powerSwitch), Kind::power, -1, 335, 672, 0.667f},
         {4, "Amp5 power LED", CONTROL(BassmanComponent, powerLed), Kind::power, -1, 398, 672, 0.667f},
 
-        {5, "Amp6 gain", CONTROL(AmpegSVTComponent, gainKnob), Kind::knob, 60, 604, 349, 0.61f, LABEL(AmpegSVTComponent, gainLabel), 604, 399},
-        {5, "Amp6 bass", CONTROL(AmpegSVTComponent, bassKnob), Kind::knob, 63, 898, 349, 0.61f, LABEL(AmpegSVTComponent, bassLabel), 898, 399},
-        {5, "Amp6 mids", CONTROL(AmpegSVTComponent, midsKnob), Kind::knob, 64, 800, 349, 0.61f, LABEL(AmpegSVTComponent, midsLabel), 800, 399},
-        {5, "Amp6 treble", CONTROL(AmpegSVTComponent, trebleKnob), Kind::knob, 66, 702, 349, 0.61f, LABEL(AmpegSVTComponent, trebleLabel), 702, 399},
-        {5, "Amp6 master", CONTROL(AmpegSVTComponent, masterKnob), Kind::knob, 67, 996, 349, 0.61f, LABEL(AmpegSVTComponent, masterLabel), 996, 399},
+        {5, "Amp6 gain", CONTROL(AmpegSVTComponent, gainKnob), Kind::knob, 60, 604, 349, 0.61f,
+         LABEL(AmpegSVTComponent, gainLabel), 604, 399},
+        {5, "Amp6 bass", CONTROL(AmpegSVTComponent, bassKnob), Kind::knob, 63, 898, 349, 0.61f,
+         LABEL(AmpegSVTComponent, bassLabel), 898, 399},
+        {5, "Amp6 mids", CONTROL(AmpegSVTComponent, midsKnob), Kind::knob, 64, 800, 349, 0.61f,
+         LABEL(AmpegSVTComponent, midsLabel), 800, 399},
+        {5, "Amp6 treble", CONTROL(AmpegSVTComponent, trebleKnob), Kind::knob, 66, 702, 349, 0.61f,
+         LABEL(AmpegSVTComponent, trebleLabel), 702, 399},
+        {5, "Amp6 master", CONTROL(AmpegSVTComponent, masterKnob), Kind::knob, 67, 996, 349, 0.61f,
+         LABEL(AmpegSVTComponent, masterLabel), 996, 399},
         {5, "Amp6 ultra low", CONTROL(AmpegSVTComponent, ultraLowSwitch), Kind::threeWay, 61, 897, 243, 0.61f},
         {5, "Amp6 ultra high", CONTROL(AmpegSVTComponent, ultraHighSwitch), Kind::toggle, 62, 703, 243, 0.61f},
         {5, "Amp6 midrange", CONTROL(AmpegSVTComponent, midrangeSwitch), Kind::threeWay, 65, 800, 243, 0.61f},
@@ -162,12 +198,18 @@ std::unique_ptr<BaseAmpComponent> makePanel(int index, Pyrix::juce_ext::AudioApp
 {
     switch (index)
     {
-        case 0: return std::make_unique<UberschallComponent>(app, "RhythmAmp1");
-        case 1: return std::make_unique<WizardComponent>(app, "RhythmAmp2");
-        case 2: return std::make_unique<Plexi1987Component>(app, "LeadAmp1");
-        case 3: return std::make_unique<SuperReverbComponent>(app, "CleanAmp1");
-        case 4: return std::make_unique<BassmanComponent>(app, "CleanAmp2");
-        default: return std::make_unique<AmpegSVTComponent>(app, "Amp6");
+        case 0:
+            return std::make_unique<UberschallComponent>(app, "RhythmAmp1");
+        case 1:
+            return std::make_unique<WizardComponent>(app, "RhythmAmp2");
+        case 2:
+            return std::make_unique<Plexi1987Component>(app, "LeadAmp1");
+        case 3:
+            return std::make_unique<SuperReverbComponent>(app, "CleanAmp1");
+        case 4:
+            return std::make_unique<BassmanComponent>(app, "CleanAmp2");
+        default:
+            return std::make_unique<AmpegSVTComponent>(app, "Amp6");
     }
 }
 
@@ -274,8 +316,8 @@ TEST_F(AmpPanelsTest, EveryControlSitsAtItsDesignCentreAtFullAndHalfWidth)
                 if (row.label != nullptr)
                 {
                     auto& label = row.label(*panel);
-                    EXPECT_EQ(label.getBounds().getCentre(), juce::Point<int>(juce::roundToInt(row.labelX * k),
-                                                                             juce::roundToInt(row.labelY * k)))
+                    EXPECT_EQ(label.getBounds().getCentre(),
+                              juce::Point<int>(juce::roundToInt(row.labelX * k), juce::roundToInt(row.labelY * k)))
                         << row.name << " label at width " << width;
                     EXPECT_EQ(label.getWidth(), 48) << "a value label keeps its own size";
                     EXPECT_FALSE(label.isVisible());
@@ -407,12 +449,9 @@ TEST_F(AmpPanelsTest, PowerControlsResetTheKnobsInOrderWithoutGesturesAndLeaveSw
         const char* labelText;
     };
     const Case cases[] = {
-        {0, {26, 27, 28, 29, 24, 25, 30}, {}, "5.0"},
-        {1, {33, 34, 35, 36, 32, 37}, {31}, "5.0"},
-        {2, {40, 41, 42, 43, 39, 44}, {38}, "5.0"},
-        {3, {47, 48, 49, 50, 46, 51}, {45}, "5.0"},
-        {4, {54, 55, 56, 57, 53, 58}, {52}, "6.5"},
-        {5, {63, 64, 66, 67, 60}, {59, 61, 62, 65}, "5.0"},
+        {0, {26, 27, 28, 29, 24, 25, 30}, {}, "5.0"}, {1, {33, 34, 35, 36, 32, 37}, {31}, "5.0"},
+        {2, {40, 41, 42, 43, 39, 44}, {38}, "5.0"},   {3, {47, 48, 49, 50, 46, 51}, {45}, "5.0"},
+        {4, {54, 55, 56, 57, 53, 58}, {52}, "6.5"},   {5, {63, 64, 66, 67, 60}, {59, 61, 62, 65}, "5.0"},
     };
     for (const auto& c : cases)
     {
@@ -485,7 +524,8 @@ TEST_F(AmpPanelsTest, SnapshotsAtDefaultsAndAtFullSettings)
             ASSERT_EQ(shot.getWidth(), 1600);
             // The skin covers the panel: no transparent pixel in its middle.
             EXPECT_EQ(shot.getPixelAt(800, 450).getAlpha(), 255);
-            const auto file = folder.getChildFile("AmpPanel" + juce::String(p + 1) + (full ? "-full" : "-defaults") + ".png");
+            const auto file =
+                folder.getChildFile("AmpPanel" + juce::String(p + 1) + (full ? "-full" : "-defaults") + ".png");
             file.deleteFile();
             juce::FileOutputStream out(file);
             ASSERT_TRUE(out.openedOk());

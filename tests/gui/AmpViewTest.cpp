@@ -99,8 +99,8 @@ TEST_F(AmpViewTest, ShowsExactlyThePanelOfAmpModelFromTheHost)
         float value;
         int panel;
     };
-    const Case cases[] = {{0.0f, 0},        {0.083333336f, 0}, {0.25f, 1}, {0.41666669f, 2}, {0.5f, 3},
-                          {0.58333331f, 3}, {0.75f, 4},        {0.91666669f, 5}, {1.0f, 5},  {0.1666f, 0}};
+    const Case cases[] = {{0.0f, 0},        {0.083333336f, 0}, {0.25f, 1},       {0.41666669f, 2}, {0.5f, 3},
+                          {0.58333331f, 3}, {0.75f, 4},        {0.91666669f, 5}, {1.0f, 5},        {0.1666f, 0}};
     for (const auto& c : cases)
     {
         set(ampModel, c.value);
@@ -174,8 +174,8 @@ TEST_F(AmpViewTest, TheButtonOpensTheSelectorAboveEverythingModalAndItClosesOnEs
         int calls = 0;
     } listener;
     selector.addChangeListener(&listener);
-    EXPECT_FALSE(selector.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0),
-                                     &selector))
+    EXPECT_FALSE(
+        selector.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), &selector))
         << "not with Shift";
     EXPECT_TRUE(selector.isVisible());
     EXPECT_TRUE(selector.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), &selector));
@@ -192,9 +192,9 @@ TEST_F(AmpViewTest, TheSelectorListsTheModelsWithTheirGuideImagesAndTheDisclaime
     auto& list = view->getModelSelector().getModelList();
     ASSERT_EQ(list.getNumRows(), 7);
     EXPECT_EQ(list.getHeaderHeight(), 0);
-    const char* amplifiers[] = {"a Bogner\xc2\xa9 Uberschall", "a Wizard\xc2\xa9 Classic 50",
-                                "a 1974 Marshall\xc2\xa9 Super Lead 100", "a Fender\xc2\xa9 Super Reverb",
-                                "a Fender\xc2\xa9 Bassman", "an Ampeg\xc2\xa9 SVT 100"};
+    const char* amplifiers[] = {
+        "a Bogner\xc2\xa9 Uberschall",   "a Wizard\xc2\xa9 Classic 50", "a 1974 Marshall\xc2\xa9 Super Lead 100",
+        "a Fender\xc2\xa9 Super Reverb", "a Fender\xc2\xa9 Bassman",    "an Ampeg\xc2\xa9 SVT 100"};
     for (int row = 0; row < 6; ++row)
     {
         std::unique_ptr<juce::Component> cell(list.refreshComponentForCell(row, 1, false, nullptr));
@@ -229,8 +229,8 @@ TEST_F(AmpViewTest, PressingARowSetsAmpModelAndTheLinkedCabinetsAndCloses)
         bool locked;
         float value;
     };
-    const Case cases[] = {{2, true, 0.41666669f}, {5, false, 0.91666669f}, {0, true, 0.083333336f},
-                          {3, true, 0.58333331f}};
+    const Case cases[] = {
+        {2, true, 0.41666669f}, {5, false, 0.91666669f}, {0, true, 0.083333336f}, {3, true, 0.58333331f}};
     auto& selector = view->getModelSelector();
     auto& list = selector.getModelList();
     for (const auto& c : cases)

@@ -74,10 +74,10 @@ TEST_F(CabinetMicPositionerTest, ADragSetsThePositionToTheMappedPointAlongTheWay
         float px, py;
         float x, y;
     };
-    const Case table[] = {{200, 200, 0.5f, 0.5f},         {120, 120, 0.25f, 0.25f},  {40, 200, 0.0f, 0.5f},
-                          {0, 200, 0.0f, 0.5f},           {360, 200, 1.0f, 0.5f},    {600, 200, 1.0f, 0.5f},
-                          {200, 40, 0.5f, 0.0f},          {360, 360, 0.853553f, 0.853553f},
-                          {40, 40, 0.146447f, 0.146447f}, {280, 200, 0.75f, 0.5f}};
+    const Case table[] = {{200, 200, 0.5f, 0.5f}, {120, 120, 0.25f, 0.25f},         {40, 200, 0.0f, 0.5f},
+                          {0, 200, 0.0f, 0.5f},   {360, 200, 1.0f, 0.5f},           {600, 200, 1.0f, 0.5f},
+                          {200, 40, 0.5f, 0.0f},  {360, 360, 0.853553f, 0.853553f}, {40, 40, 0.146447f, 0.146447f},
+                          {280, 200, 0.75f, 0.5f}};
     for (const int side : {400, 800})
     {
         SCOPED_TRACE(side);
@@ -162,10 +162,10 @@ TEST_F(CabinetMicPositionerTest, VerticalDragsSetDistanceAndAngle)
         float start, expected;
     };
     const auto ctrlLeft = leftButton.withFlags(juce::ModifierKeys::ctrlModifier);
-    const Case cases[] = {{400, ctrlLeft, 80.0f, micZ, 0.0f, 1.0f},   {400, ctrlLeft, 40.0f, micZ, 0.25f, 0.75f},
-                          {400, ctrlLeft, 200.0f, micZ, 0.5f, 1.0f},  {400, ctrlLeft, -40.0f, micZ, 0.25f, 0.0f},
+    const Case cases[] = {{400, ctrlLeft, 80.0f, micZ, 0.0f, 1.0f},     {400, ctrlLeft, 40.0f, micZ, 0.25f, 0.75f},
+                          {400, ctrlLeft, 200.0f, micZ, 0.5f, 1.0f},    {400, ctrlLeft, -40.0f, micZ, 0.25f, 0.0f},
                           {400, rightButton, -40.0f, micW, 0.0f, 0.5f}, {400, rightButton, 40.0f, micW, 0.75f, 0.25f},
-                          {800, ctrlLeft, 160.0f, micZ, 0.0f, 1.0f},  {800, rightButton, -80.0f, micW, 0.0f, 0.5f}};
+                          {800, ctrlLeft, 160.0f, micZ, 0.0f, 1.0f},    {800, rightButton, -80.0f, micW, 0.0f, 0.5f}};
     for (const auto& c : cases)
     {
         pad.setSize(c.side, c.side);
@@ -226,9 +226,8 @@ TEST_F(CabinetMicPositionerTest, RightClickOpensTheLearnMenuWhoseItemsLearnXOrY)
     juce::StringArray texts;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         texts.add(it.getItem().isSeparator ? "-" : it.getItem().text + "=" + juce::String(it.getItem().itemID));
-    EXPECT_EQ(texts.joinIntoString("|"),
-              "X Position MIDI Learn - Preset=1|X Position MIDI Learn - Global=2|-|"
-              "Y Position MIDI Learn - Preset=3|Y Position MIDI Learn - Global=4");
+    EXPECT_EQ(texts.joinIntoString("|"), "X Position MIDI Learn - Preset=1|X Position MIDI Learn - Global=2|-|"
+                                         "Y Position MIDI Learn - Preset=3|Y Position MIDI Learn - Global=4");
 
     // The second cabinet's pad: item 4 learns "Cab2 Mic Y" globally.
     Pad second(app.get(), "CabinetMicPositionerView");
@@ -243,8 +242,8 @@ TEST_F(CabinetMicPositionerTest, RightClickOpensTheLearnMenuWhoseItemsLearnXOrY)
         int scope;
         int target;
     };
-    for (const auto& c : {Case{&pad, 1, 0, micX}, Case{&pad, 3, 0, micY}, Case{&second, 2, 1, 82},
-                          Case{&second, 4, 1, 83}})
+    for (const auto& c :
+         {Case{&pad, 1, 0, micX}, Case{&pad, 3, 0, micY}, Case{&second, 2, 1, 82}, Case{&second, 4, 1, 83}})
     {
         c.pad->handleMidiLearnMenuResult(c.item);
         ASSERT_TRUE(handler->isLearning()) << c.item;

@@ -161,8 +161,10 @@ TEST_F(CabinetPanelTest, CabinetMenusMarkTheCurrentBuiltInCabinet)
         int selected;
         const char* tickedCategory;
     };
-    const Case cases[] = {{0.0f, "Cab 20", 119, "Custom Guitar"}, {0.0f, "Cab 3", 102, nullptr},
-                          {0.5f, "Cab 20", 0, nullptr},           {1.0f, "Cab 3", 0, nullptr},
+    const Case cases[] = {{0.0f, "Cab 20", 119, "Custom Guitar"},
+                          {0.0f, "Cab 3", 102, nullptr},
+                          {0.5f, "Cab 20", 0, nullptr},
+                          {1.0f, "Cab 3", 0, nullptr},
                           {0.49f, "Cab 64", 163, "VKO Bass"}};
     for (const auto& c : cases)
     {
@@ -259,10 +261,9 @@ TEST_F(CabinetPanelTest, PowerAndLinkButtonsSetSourcesAndLinks)
         int parameter;
         float value;
     };
-    for (const auto& p : {Power{&panel.external1PowerButton, cabModel, 1.0f},
-                          Power{&panel.internal1PowerButton, cabModel, 0.0f},
-                          Power{&panel.external2PowerButton, cab2Model, 1.0f},
-                          Power{&panel.internal2PowerButton, cab2Model, 0.0f}})
+    for (const auto& p :
+         {Power{&panel.external1PowerButton, cabModel, 1.0f}, Power{&panel.internal1PowerButton, cabModel, 0.0f},
+          Power{&panel.external2PowerButton, cab2Model, 1.0f}, Power{&panel.internal2PowerButton, cab2Model, 0.0f}})
     {
         setHostValue(*app, p.parameter, 0.3f);
         ParameterRecorder recorder(*app);
@@ -341,11 +342,16 @@ TEST_F(CabinetPanelTest, ControlsSitAtTheirDesignPlacesAndScale)
         juce::Component* c;
         int x, y;
     };
-    const Case cases[] = {{&panel.blendSlider, 800, 160},     {&panel.level2Slider, 1499, 444},
-                          {&panel.cabinet1Menu, 383, 160},    {&panel.ir2Menu, 1216, 740},
-                          {&panel.micPositioner1, 582, 506},  {&panel.micPositioner2, 1018, 506},
-                          {&panel.distance1Knob, 202, 309},   {&panel.resonance2Knob, 1401, 629},
-                          {&panel.ir1WarningIcon, 61, 740},   {&panel.cabinet2NextMicButton, 1458, 160},
+    const Case cases[] = {{&panel.blendSlider, 800, 160},
+                          {&panel.level2Slider, 1499, 444},
+                          {&panel.cabinet1Menu, 383, 160},
+                          {&panel.ir2Menu, 1216, 740},
+                          {&panel.micPositioner1, 582, 506},
+                          {&panel.micPositioner2, 1018, 506},
+                          {&panel.distance1Knob, 202, 309},
+                          {&panel.resonance2Knob, 1401, 629},
+                          {&panel.ir1WarningIcon, 61, 740},
+                          {&panel.cabinet2NextMicButton, 1458, 160},
                           {&panel.impulseResponse2Caption, 1280, 700}};
     for (const int width : {1600, 800})
     {
@@ -407,9 +413,9 @@ TEST_F(CabinetPanelTest, TheBackgroundIsComposedOncePerSizeAndSourceState)
         juce::Image reference(juce::Image::ARGB, 1600, 900, true);
         {
             juce::Graphics g(reference);
-            for (const auto& [name, dim] : {std::pair{"CabMesa2001LeftBlur2.png", ext1},
-                                            std::pair{"CabMesa2001RightBlur2.png", ext2},
-                                            std::pair{"BackgroundShadow.png", false}})
+            for (const auto& [name, dim] :
+                 {std::pair{"CabMesa2001LeftBlur2.png", ext1}, std::pair{"CabMesa2001RightBlur2.png", ext2},
+                  std::pair{"BackgroundShadow.png", false}})
             {
                 auto copy = PluginResourceLoader::loadCommonsImage(name).createCopy();
                 ASSERT_TRUE(copy.isValid()) << name;
@@ -540,9 +546,9 @@ TEST_F(ImpulseResponseFilesTest, ARefusedFileShowsTheReasonAndKeepsThePreviousRe
         juce::File file;
         const char* reason;
     };
-    for (const auto& c : {Case{"not audio", notAudio, " is not a valid audio format"},
-                          Case{"a FIFO", fifo, " is not a valid audio format"},
-                          Case{"too long a path", tooLong, " does not exist"}})
+    for (const auto& c :
+         {Case{"not audio", notAudio, " is not a valid audio format"},
+          Case{"a FIFO", fifo, " is not a valid audio format"}, Case{"too long a path", tooLong, " does not exist"}})
     {
         SCOPED_TRACE(c.what);
         panel.alerts.clear();

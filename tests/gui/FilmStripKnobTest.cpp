@@ -71,8 +71,8 @@ TEST_F(FilmStripKnobTest, ShowsTheFrameOfItsValue)
         bool reversed;
         int frame;
     };
-    const Case cases[] = {{0.0, false, 0},    {0.5, false, 55},   {1.0, false, 110}, {0.0, true, 110},
-                          {1.0, true, 0},     {0.5, true, 55},    {0.009, false, 0}, {0.0091, false, 1},
+    const Case cases[] = {{0.0, false, 0},      {0.5, false, 55}, {1.0, false, 110}, {0.0, true, 110},
+                          {1.0, true, 0},       {0.5, true, 55},  {0.009, false, 0}, {0.0091, false, 1},
                           {0.9999, false, 110}, {0.25, true, 83}};
     for (const auto& c : cases)
     {
@@ -92,8 +92,8 @@ TEST_F(FilmStripKnobTest, VerticalDragSpansTheRangeOver250PixelsAndStopsAtTheEnd
         float dy; // negative: upwards
         double expected;
     };
-    const Case cases[] = {{0.25, -125.0f, 0.75}, {0.75, 125.0f, 0.25}, {0.25, -400.0f, 1.0},
-                          {0.5, 300.0f, 0.0},    {0.0, -25.0f, 0.1}};
+    const Case cases[] = {
+        {0.25, -125.0f, 0.75}, {0.75, 125.0f, 0.25}, {0.25, -400.0f, 1.0}, {0.5, 300.0f, 0.0}, {0.0, -25.0f, 0.1}};
     for (const auto& c : cases)
     {
         FilmStripKnob knob(strip, knobFrames, false, "Gain", false);

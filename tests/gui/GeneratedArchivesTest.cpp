@@ -59,7 +59,8 @@ std::map<std::string, std::vector<std::string>>* GeneratedArchivesTest::names = 
 
 int64_t decodedBytes(const juce::Image& image)
 {
-    const int bytesPerPixel = image.getFormat() == juce::Image::RGB ? 3 : (image.getFormat() == juce::Image::ARGB ? 4 : 1);
+    const int bytesPerPixel =
+        image.getFormat() == juce::Image::RGB ? 3 : (image.getFormat() == juce::Image::ARGB ? 4 : 1);
     return static_cast<int64_t>(image.getWidth()) * image.getHeight() * bytesPerPixel;
 }
 }
@@ -159,7 +160,8 @@ TEST_F(GeneratedArchivesTest, AKnobsPointerTurnsFromMinus135ToPlus135Degrees)
             float bestDeviation = -1.0f;
             for (int i = 0; i < samples; ++i)
             {
-                const float d = std::abs(ring[static_cast<size_t>(f)][static_cast<size_t>(i)] - median[static_cast<size_t>(i)]);
+                const float d =
+                    std::abs(ring[static_cast<size_t>(f)][static_cast<size_t>(i)] - median[static_cast<size_t>(i)]);
                 if (d > bestDeviation)
                 {
                     bestDeviation = d;

@@ -197,8 +197,8 @@ TEST_F(ImageButtonsTest, TheIconIsFittedIntoItsScaledSquareWithItsAspectKept)
     // 30 x 15 centred in (5, 5)-(35, 35): x 5..35, y 12.5..27.5.
     for (const auto& inside : {juce::Point<int>(6, 20), juce::Point<int>(33, 14), juce::Point<int>(20, 26)})
         EXPECT_EQ(shot.getPixelAt(inside.x, inside.y), magenta) << inside.toString();
-    for (const auto& outside : {juce::Point<int>(3, 20), juce::Point<int>(36, 20), juce::Point<int>(20, 9),
-                                juce::Point<int>(20, 30)})
+    for (const auto& outside :
+         {juce::Point<int>(3, 20), juce::Point<int>(36, 20), juce::Point<int>(20, 9), juce::Point<int>(20, 30)})
         EXPECT_NE(shot.getPixelAt(outside.x, outside.y), magenta) << outside.toString();
     EXPECT_EQ(button.getButtonText(), "Close window");
 

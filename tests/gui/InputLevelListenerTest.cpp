@@ -53,7 +53,7 @@ TEST_F(InputLevelListenerTest, ThePeakPlayedSetsTheLevelThatPutsItOnThePickupsTa
         const char* label; // at the refresh after
     };
     // Target after the input gain: k x 2 x 10^(-6/20) of full scale.
-    const Case cases[] = {{2, 0.5f, 0.5009, "0.0 dB"},  {2, 1.0f, 0.25, "-6.0 dB"}, {1, 1.0f, 0.0, "-12.0 dB"},
+    const Case cases[] = {{2, 0.5f, 0.5009, "0.0 dB"}, {2, 1.0f, 0.25, "-6.0 dB"}, {1, 1.0f, 0.0, "-12.0 dB"},
                           {2, 0.01f, 1.0, "12.0 dB"},  {3, 0.25f, 1.0, "12.0 dB"}, {1, 0.25f, 0.5009, "0.0 dB"},
                           {3, 0.5f, 0.7517, "6.0 dB"}, {2, 0.2f, 0.8325, "8.0 dB"}};
     for (const Case& c : cases)

@@ -141,9 +141,8 @@ TEST_F(MainEditorTest, OpensAtTheStoredScaleWithTheHeaderPlacedScaled)
         juce::Rectangle<int> presetBox;
     };
     // Centres 290 x s and 54 x s rounded half to even; sizes 348 x 36 scaled.
-    const Case cases[] = {{0.5, 800, 450, {58, 18, 174, 18}},
-                          {0.75, 1200, 675, {87, 27, 261, 27}},
-                          {1.0, 1600, 900, {116, 36, 348, 36}}};
+    const Case cases[] = {
+        {0.5, 800, 450, {58, 18, 174, 18}}, {0.75, 1200, 675, {87, 27, 261, 27}}, {1.0, 1600, 900, {116, 36, 348, 36}}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
@@ -156,7 +155,8 @@ TEST_F(MainEditorTest, OpensAtTheStoredScaleWithTheHeaderPlacedScaled)
         EXPECT_EQ(editor->presetBox.getBounds().getCentre(),
                   juce::Point<int>(Pyrix::juce_ext::ComponentResizeHelper::roundHalfToEven(290 * c.scale),
                                    Pyrix::juce_ext::ComponentResizeHelper::roundHalfToEven(54 * c.scale)));
-        for (juce::Component* full : {static_cast<juce::Component*>(&editor->footer), static_cast<juce::Component*>(&editor->ampView)})
+        for (juce::Component* full :
+             {static_cast<juce::Component*>(&editor->footer), static_cast<juce::Component*>(&editor->ampView)})
             EXPECT_EQ(full->getBounds(), editor->getLocalBounds());
         EXPECT_EQ(editor->resizeCorner.getBounds(), juce::Rectangle<int>(c.width - 16, c.height - 16, 16, 16));
         // A drawn editor, not an empty fill: background, header and footer.
@@ -339,7 +339,8 @@ TEST_F(MainEditorTest, ThePresetBoxLearnRequestCarriesTheBankAndPresetNames)
     putBank("Mine", 2);
     auto editor = makeEditor();
     PyrixTest::RecordingLearnListener listener;
-    editor->presetBox.configureMidiLearn(&listener, editor->presetBox.getLearnTarget(), &editor->presetLearnRequestFiller);
+    editor->presetBox.configureMidiLearn(&listener, editor->presetBox.getLearnTarget(),
+                                         &editor->presetLearnRequestFiller);
     editor->presetBox.requestMidiLearn(1);
     ASSERT_EQ(listener.requests.size(), 1u);
     const auto& data = listener.requests[0].target.data;
@@ -400,9 +401,9 @@ TEST_F(MainEditorTest, ThePresetMenuOfOneBank)
     auto editor = makeEditor();
     editor->refreshPresetBox(false);
     const auto& root = *editor->presetBox.getRootMenu();
-    EXPECT_EQ(lines(root), (std::vector<std::string>{"# Load", "Mine [sub] (ticked)", "---", "# Edit",
-                                                     "Current preset [sub]", "Current bank [sub]", "---", "# Create",
-                                                     "New Preset", "New Bank"}));
+    EXPECT_EQ(lines(root),
+              (std::vector<std::string>{"# Load", "Mine [sub] (ticked)", "---", "# Edit", "Current preset [sub]",
+                                        "Current bank [sub]", "---", "# Create", "New Preset", "New Bank"}));
     const auto* bankMenu = subMenu(root, "Mine");
     ASSERT_NE(bankMenu, nullptr);
     int items = 0, columnBreaks = 0;
@@ -512,7 +513,7 @@ TEST_F(MainEditorTest, TheStoredViewIsShownAndWrittenBackNormalised)
         const char* written;
     };
     const Case cases[] = {{"Stomps", 0, "Stomps"}, {"Amp", 1, "Amp"}, {"Cab", 2, "Cab"},
-                          {"cab", 1, "Amp"},       {"", 1, "Amp"},     {nullptr, 1, "Amp"}};
+                          {"cab", 1, "Amp"},       {"", 1, "Amp"},    {nullptr, 1, "Amp"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stored == nullptr ? "(null)" : c.stored);
@@ -542,7 +543,8 @@ TEST_F(MainEditorTest, TheFooterModuleButtonsSwitchViewsThenTheirModule)
         int view;
         const char* stored;
     };
-    const Step steps[] = {{&footer.stompsButton, 0, "Stomps"}, {&footer.cabButton, 2, "Cab"}, {&footer.ampButton, 1, "Amp"}};
+    const Step steps[] = {
+        {&footer.stompsButton, 0, "Stomps"}, {&footer.cabButton, 2, "Cab"}, {&footer.ampButton, 1, "Amp"}};
     for (const auto& step : steps)
     {
         clickOn(*step.button);
@@ -572,8 +574,10 @@ TEST_F(MainEditorTest, TheFooterLinksTheCabinetToTheAmplifier)
     {
         currentBank().getCurrentProgram()->setValue(HostParameters::ampModel, model);
         editor->footer.applyAmpCabinetLink();
-        EXPECT_EQ(processor->getProgramMetadata(MetadataKeys::internalCabinet).getString().toStdString(), cabinet) << model;
-        EXPECT_EQ(processor->getProgramMetadata(MetadataKeys::internalCabinet2).getString().toStdString(), cabinet) << model;
+        EXPECT_EQ(processor->getProgramMetadata(MetadataKeys::internalCabinet).getString().toStdString(), cabinet)
+            << model;
+        EXPECT_EQ(processor->getProgramMetadata(MetadataKeys::internalCabinet2).getString().toStdString(), cabinet)
+            << model;
     }
 }
 
@@ -585,8 +589,8 @@ TEST_F(MainEditorTest, TheFooterMeterCurve)
         bool input;
         float shown;
     };
-    const Case cases[] = {{0.3f, true, 0.5f}, {0.1f, false, 0.5f}, {3.0f, true, 1.0f}, {1.5f, false, 1.0f},
-                          {-0.2f, false, 0.0f}, {std::nanf(""), true, 0.0f}};
+    const Case cases[] = {{0.3f, true, 0.5f},  {0.1f, false, 0.5f},  {3.0f, true, 1.0f},
+                          {1.5f, false, 1.0f}, {-0.2f, false, 0.0f}, {std::nanf(""), true, 0.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(FooterComponent::meterLevelFor(c.level, c.input), c.shown, 1e-6f) << c.level;
 }
@@ -612,13 +616,14 @@ TEST_F(MainEditorTest, TheUserGuideGoesToTheDesktopsOpenerAsOneArgumentOrAClearM
         const juce::File bin = folder.getChildFile(name);
         bin.createDirectory();
         const juce::File script = bin.getChildFile("xdg-open");
-        script.replaceWithText("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.getFullPathName() + "'\nexit "
-                               + juce::String(exitCode) + "\n",
+        script.replaceWithText("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.getFullPathName() + "'\nexit " +
+                                   juce::String(exitCode) + "\n",
                                false, false, "\n");
         script.setExecutePermission(true);
         return bin;
     };
-    const auto working = makeOpener("working", 0), failing = makeOpener("failing", 3), none = folder.getChildFile("none");
+    const auto working = makeOpener("working", 0), failing = makeOpener("failing", 3),
+               none = folder.getChildFile("none");
     none.createDirectory();
     const juce::String savedPath = juce::SystemStats::getEnvironmentVariable("PATH", "");
 
@@ -628,9 +633,10 @@ TEST_F(MainEditorTest, TheUserGuideGoesToTheDesktopsOpenerAsOneArgumentOrAClearM
         bool recorded;
         const char* messageStart; // "" for no message
     };
-    const Case cases[] = {{working, true, ""},
-                          {failing, true, "The user manual cannot be opened: no application"},
-                          {none, false, "The user manual cannot be opened: the desktop's opener (xdg-open) is not installed."}};
+    const Case cases[] = {
+        {working, true, ""},
+        {failing, true, "The user manual cannot be opened: no application"},
+        {none, false, "The user manual cannot be opened: the desktop's opener (xdg-open) is not installed."}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path.getFileName().toStdString());

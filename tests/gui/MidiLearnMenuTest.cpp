@@ -86,8 +86,8 @@ TEST_F(MidiLearnMenuTest, TheLearnItemsComeOnceBetweenSeparatorsWhateverTheOwner
     // The footer's tuner button: a separator of its own is dropped.
     knob.addMenuSeparator();
     knob.addMenuItem("Toggle Mini Tuner", [] {});
-    EXPECT_EQ(menuLines(knob.getMenu()), (std::vector<std::string>{"MIDI Learn - Preset", "MIDI Learn - Global",
-                                                                   "---", "Toggle Mini Tuner"}));
+    EXPECT_EQ(menuLines(knob.getMenu()),
+              (std::vector<std::string>{"MIDI Learn - Preset", "MIDI Learn - Global", "---", "Toggle Mini Tuner"}));
 
     // A second configuration adds nothing; the request carries the new target.
     knob.configureMidiLearn(&listener, target(7, 0.2f, 0.6f));
@@ -115,17 +115,15 @@ TEST_F(MidiLearnMenuTest, TheGlobalOnlyProviderGreysThePresetItemOnly)
     button.addMenuSeparator();
     button.addMenuItem("Toggle Mini Tuner", [] {});
     button.updateMenuItemStates();
-    EXPECT_EQ(menuLines(button.getMenu()), (std::vector<std::string>{"MIDI Learn - Preset (off)",
-                                                                     "MIDI Learn - Global", "---",
-                                                                     "Toggle Mini Tuner"}));
+    EXPECT_EQ(menuLines(button.getMenu()), (std::vector<std::string>{"MIDI Learn - Preset (off)", "MIDI Learn - Global",
+                                                                     "---", "Toggle Mini Tuner"}));
     EXPECT_EQ(&getCommandMidiLearnMenuState(), &getGlobalOnlyMenuStateProvider());
 
     // An empty provider leaves everything enabled and unticked; states are
     // recomputed at every opening.
     bool tick = false;
-    const MenuItemStateProvider ticking(nullptr, [&](int, const juce::String& text) {
-        return tick && text == "Toggle Mini Tuner";
-    });
+    const MenuItemStateProvider ticking(
+        nullptr, [&](int, const juce::String& text) { return tick && text == "Toggle Mini Tuner"; });
     button.setMenuStateProvider(&ticking);
     button.updateMenuItemStates();
     EXPECT_EQ(menuLines(button.getMenu())[0], "MIDI Learn - Preset");
@@ -249,8 +247,7 @@ TEST_F(MidiLearnThroughTheApplicationTest, LearnThenAControllerBindsTheKnobAndFo
     ASSERT_TRUE(handler->isLearning());
     controlChange(21, 64);
     EXPECT_FALSE(handler->isLearning());
-    ASSERT_NE(handler->findBinding(Pyrix::MidiBinding::presetScope, Pyrix::MidiBinding::controlChange, 1, 21),
-              nullptr);
+    ASSERT_NE(handler->findBinding(Pyrix::MidiBinding::presetScope, Pyrix::MidiBinding::controlChange, 1, 21), nullptr);
     controlChange(21, 127);
     EXPECT_NEAR(app.hostValue(1), 1.0f, 1e-6);
     EXPECT_EQ(menuLines(knob.getMenu()), unbound) << "a bound control offers the same items";
@@ -259,8 +256,7 @@ TEST_F(MidiLearnThroughTheApplicationTest, LearnThenAControllerBindsTheKnobAndFo
     key.kind = Pyrix::MidiBinding::controlChange;
     key.number = 21;
     handler->removeProgramBinding(1, key);
-    EXPECT_EQ(handler->findBinding(Pyrix::MidiBinding::presetScope, Pyrix::MidiBinding::controlChange, 1, 21),
-              nullptr);
+    EXPECT_EQ(handler->findBinding(Pyrix::MidiBinding::presetScope, Pyrix::MidiBinding::controlChange, 1, 21), nullptr);
     controlChange(21, 0);
     EXPECT_NEAR(app.hostValue(1), 1.0f, 1e-6) << "a forgotten binding moves nothing";
 }
@@ -281,6 +277,5 @@ TEST_F(MidiLearnThroughTheApplicationTest, AGlobalLearnFromTheMenuIsSavedOnTheMe
     EXPECT_FALSE(file.existsAsFile()) << "the audio thread writes no file";
     TestApplication::runMessageLoop();
     EXPECT_TRUE(file.existsAsFile());
-    EXPECT_NE(handler->findBinding(Pyrix::MidiBinding::globalScope, Pyrix::MidiBinding::controlChange, 0, 30),
-              nullptr);
+    EXPECT_NE(handler->findBinding(Pyrix::MidiBinding::globalScope, Pyrix::MidiBinding::controlChange, 0, 30), nullptr);
 }

@@ -96,9 +96,9 @@ protected:
     void learn(int scope, int target, int kind, int number, float minimum = 0.0f, float maximum = 1.0f,
                const Pyrix::Variant& data = {}, bool tap = false)
     {
-        handler->beginLearning(MidiBinding(scope, target, MidiBinding::noKind, MidiBinding::noNumber, minimum,
-                                           maximum, data, tap),
-                               nullptr);
+        handler->beginLearning(
+            MidiBinding(scope, target, MidiBinding::noKind, MidiBinding::noNumber, minimum, maximum, data, tap),
+            nullptr);
         ASSERT_NE(handler->learn({kind, static_cast<uint8_t>(number), 0.5f, 1}, true), nullptr);
     }
 
@@ -164,8 +164,7 @@ TEST_F(MidiSettingsComponentTest, AFreshWindowShowsTheGlobalPageWithTheFourComma
     window->globalBindingsTab.getInterceptsMouseClicks(self, children);
     EXPECT_FALSE(self);
     for (juce::Component* shown : std::initializer_list<juce::Component*>{
-             &window->globalBindingsTable, &window->specialBindingsTable, &window->importButton,
-             &window->exportButton})
+             &window->globalBindingsTable, &window->specialBindingsTable, &window->importButton, &window->exportButton})
         EXPECT_TRUE(shown->isVisible()) << shown->getName();
     EXPECT_FALSE(window->presetBindingsTable.isVisible());
     EXPECT_FALSE(window->presetNoteLabel.isVisible());
@@ -232,21 +231,21 @@ TEST_F(MidiSettingsComponentTest, TheTablesListTheHandlersBindings)
         return x.substr(0, x.find(" | ")) < y.substr(0, y.find(" | "));
     }));
     std::sort(special.begin(), special.end());
-    EXPECT_EQ(special, (std::vector<std::string>{"Preset - Next | None", "Preset - Previous | None",
-                                                 "Preset - User selected | PC # 5", "Preset - User selected | PC # 6",
-                                                 "Tap Tempo | CC # 10", "Tap Tempo | PC # 11",
-                                                 "Tuner - Show/Hide | None"}));
-    EXPECT_EQ(cell<juce::Label>(window->specialBindingsTable, rowOf(window->specialBindingsTable,
-                                                                     "Preset - User selected | PC # 5"), 3)
+    EXPECT_EQ(special,
+              (std::vector<std::string>{"Preset - Next | None", "Preset - Previous | None",
+                                        "Preset - User selected | PC # 5", "Preset - User selected | PC # 6",
+                                        "Tap Tempo | CC # 10", "Tap Tempo | PC # 11", "Tuner - Show/Hide | None"}));
+    EXPECT_EQ(cell<juce::Label>(window->specialBindingsTable,
+                                rowOf(window->specialBindingsTable, "Preset - User selected | PC # 5"), 3)
                   ->getText(),
               "Live : Solo");
-    EXPECT_EQ(cell<juce::Label>(window->specialBindingsTable, rowOf(window->specialBindingsTable,
-                                                                     "Preset - User selected | PC # 6"), 3)
+    EXPECT_EQ(cell<juce::Label>(window->specialBindingsTable,
+                                rowOf(window->specialBindingsTable, "Preset - User selected | PC # 6"), 3)
                   ->getText(),
               " -");
-    EXPECT_TRUE(cell<ActionButton>(window->specialBindingsTable,
-                                   rowOf(window->specialBindingsTable, "Tap Tempo | CC # 10"), 4)
-                    ->isEnabled());
+    EXPECT_TRUE(
+        cell<ActionButton>(window->specialBindingsTable, rowOf(window->specialBindingsTable, "Tap Tempo | CC # 10"), 4)
+            ->isEnabled());
 
     // The preset's own table lists its parameter binding only.
     EXPECT_EQ(rowTexts(window->presetBindingsTable), (std::vector<std::string>{"Delay Level | CC # 20"}));
@@ -366,8 +365,8 @@ TEST_F(MidiSettingsComponentTest, AControllerFromTheAudioThreadWhileTheWindowIsO
         controller.store(round);
         // The window reads the tables on the message thread while the audio
         // thread plays.
-        for (int i = 0; i < 40 && rowTexts(window->globalBindingsTable)[0] != "Amp 1 Gain | CC # " + std::to_string(round);
-             ++i)
+        for (int i = 0;
+             i < 40 && rowTexts(window->globalBindingsTable)[0] != "Amp 1 Gain | CC # " + std::to_string(round); ++i)
         {
             runMessageLoop(10);
             window->refreshTables();
@@ -402,12 +401,13 @@ TEST_F(MidiSettingsComponentTest, ExportAndImportOfBindingsFiles)
         std::string message;
     };
     const juce::File missing = folder.getChildFile("Missing.rdmb");
-    const Bad cases[] = {{"Missing.rdmb", nullptr, "File does not exist: " + missing.getFullPathName().toStdString()},
-                         {"Empty.rdmb", "", "The selected file doesn't contain valid MIDI bindings data"},
-                         {"Text.rdmb", "these are no bindings", "The selected file doesn't contain valid MIDI bindings data"},
-                         {"Array.rdmb", "[1, 2]", "The selected file doesn't contain valid MIDI bindings data"},
-                         {"NoTables.rdmb", "{ \"Other\" : 1 }", "The selected file doesn't contain valid MIDI bindings data"},
-                         {"Cut.rdmb", "{ \"CC\" : [ { \"7\" : \"Amp1", "The selected file doesn't contain valid MIDI bindings data"}};
+    const Bad cases[] = {
+        {"Missing.rdmb", nullptr, "File does not exist: " + missing.getFullPathName().toStdString()},
+        {"Empty.rdmb", "", "The selected file doesn't contain valid MIDI bindings data"},
+        {"Text.rdmb", "these are no bindings", "The selected file doesn't contain valid MIDI bindings data"},
+        {"Array.rdmb", "[1, 2]", "The selected file doesn't contain valid MIDI bindings data"},
+        {"NoTables.rdmb", "{ \"Other\" : 1 }", "The selected file doesn't contain valid MIDI bindings data"},
+        {"Cut.rdmb", "{ \"CC\" : [ { \"7\" : \"Amp1", "The selected file doesn't contain valid MIDI bindings data"}};
     for (const Bad& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -429,7 +429,8 @@ TEST_F(MidiSettingsComponentTest, ExportAndImportOfBindingsFiles)
     const juce::File other = folder.getChildFile("Other.rdmb");
     ASSERT_TRUE(other.replaceWithText(
         "{ \"CC\" : [ { \"12\" : \"Delay Mix\", \"Min\" : 0, \"Max\" : 1, \"Data\" : null, \"Tap\" : false } ], "
-        "\"PC\" : [ { \"4\" : \"Preset - Previous\", \"Min\" : 0, \"Max\" : 1, \"Data\" : null, \"Tap\" : false } ] }"));
+        "\"PC\" : [ { \"4\" : \"Preset - Previous\", \"Min\" : 0, \"Max\" : 1, \"Data\" : null, \"Tap\" : false } ] "
+        "}"));
     window->errors.clear();
     window->importGlobalBindingsFrom(other);
     EXPECT_TRUE(window->errors.empty());
@@ -452,8 +453,8 @@ TEST_F(MidiSettingsComponentTest, ExportAndImportOfBindingsFiles)
     {
         ASSERT_EQ(window->errors.size(), 1u);
         EXPECT_EQ(window->errors[0],
-                  "Error writing file: " + refused.getFullPathName()
-                      + "\nCheck your user permission for the selected folder and the available drive space.");
+                  "Error writing file: " + refused.getFullPathName() +
+                      "\nCheck your user permission for the selected folder and the available drive space.");
     }
     locked.setReadOnly(false);
 }
@@ -468,8 +469,7 @@ TEST_F(MidiSettingsComponentTest, PagesSwitchOnlyFromTheInactiveTabAndSurviveClo
     EXPECT_TRUE(window->presetBindingsTable.isVisible());
     EXPECT_TRUE(window->presetNoteLabel.isVisible());
     for (juce::Component* hidden : std::initializer_list<juce::Component*>{
-             &window->globalBindingsTable, &window->specialBindingsTable, &window->importButton,
-             &window->exportButton})
+             &window->globalBindingsTable, &window->specialBindingsTable, &window->importButton, &window->exportButton})
         EXPECT_FALSE(hidden->isVisible());
     bool self = false, children = false;
     window->presetBindingsTab.getInterceptsMouseClicks(self, children);
@@ -501,14 +501,11 @@ TEST_F(MidiSettingsComponentTest, LayoutScalesWithTheWidth)
         juce::Component* child;
         juce::Rectangle<int> bounds;
     };
-    const Placed placed[] = {{&window->specialBindingsTable, {20, 120, 860, 280}},
-                             {&window->globalBindingsTable, {20, 416, 860, 280}},
-                             {&window->presetBindingsTable, {20, 122, 860, 576}},
-                             {&window->globalBindingsTab, {19, 56, 430, 36}},
-                             {&window->presetBindingsTab, {451, 56, 430, 36}},
-                             {&window->exportButton, {770, 722, 100, 36}},
-                             {&window->importButton, {650, 722, 100, 36}},
-                             {&window->closeButton, {866, 6, 28, 28}}};
+    const Placed placed[] = {
+        {&window->specialBindingsTable, {20, 120, 860, 280}}, {&window->globalBindingsTable, {20, 416, 860, 280}},
+        {&window->presetBindingsTable, {20, 122, 860, 576}},  {&window->globalBindingsTab, {19, 56, 430, 36}},
+        {&window->presetBindingsTab, {451, 56, 430, 36}},     {&window->exportButton, {770, 722, 100, 36}},
+        {&window->importButton, {650, 722, 100, 36}},         {&window->closeButton, {866, 6, 28, 28}}};
     for (const Placed& p : placed)
         EXPECT_EQ(p.child->getBounds(), p.bounds) << p.child->getName();
     EXPECT_FLOAT_EQ(window->titleLabel.getFont().getHeight(), 24.0f);
@@ -552,8 +549,8 @@ TEST_F(MidiSettingsComponentTest, MessageTextsAndSortOrders)
         int number;
         const char* text;
     };
-    const Text texts[] = {{0, 7, "CC # 7"},  {1, 0, "PC # 0"},    {2, 5, "EXP # 5"}, {3, 5, " # 5"},
-                          {7, 5, "N.A. # 5"}, {0, 255, "None"},   {1, 128, "None"},  {0, 127, "CC # 127"}};
+    const Text texts[] = {{0, 7, "CC # 7"},   {1, 0, "PC # 0"}, {2, 5, "EXP # 5"}, {3, 5, " # 5"},
+                          {7, 5, "N.A. # 5"}, {0, 255, "None"}, {1, 128, "None"},  {0, 127, "CC # 127"}};
     for (const Text& t : texts)
     {
         Row row;

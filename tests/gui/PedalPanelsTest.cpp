@@ -208,9 +208,9 @@ TEST_F(PedalPanelsTest, KnobLabelsReadTheirPedalsScale)
         double value;
         const char* text;
     };
-    const Case cases[] = {{&overdrive.driveKnob, 0.5, "5.0"},     {&overdrive.levelKnob, 1.0, "10.0"},
-                          {&delay.mixKnob, 0.5, "50.0 %"},        {&delay.feedbackKnob, 0.25, "25.0 %"},
-                          {&reverb.preDelayKnob, 0.5, "100 ms"},  {&reverb.reverbTimeKnob, 0.25, "2.5"},
+    const Case cases[] = {{&overdrive.driveKnob, 0.5, "5.0"},    {&overdrive.levelKnob, 1.0, "10.0"},
+                          {&delay.mixKnob, 0.5, "50.0 %"},       {&delay.feedbackKnob, 0.25, "25.0 %"},
+                          {&reverb.preDelayKnob, 0.5, "100 ms"}, {&reverb.reverbTimeKnob, 0.25, "2.5"},
                           {&reverb.wetLevelKnob, 1.0, "100.0 %"}};
     for (const auto& c : cases)
     {
@@ -259,8 +259,9 @@ TEST_F(PedalPanelsTest, NoteValueFieldShowsAndTakesTheTempoSteps)
         bool accepted;
         float value;
     };
-    const Typed typed[] = {{"1/4", true, 0.5f}, {"1/32 T", true, 1.0f / 42.0f}, {"2 D", true, 20.0f / 21.0f + 1.0f / 42.0f},
-                           {"1/4 t", false, 0.0f}, {"1/4T", false, 0.0f}, {"", false, 0.0f}};
+    const Typed typed[] = {
+        {"1/4", true, 0.5f},    {"1/32 T", true, 1.0f / 42.0f}, {"2 D", true, 20.0f / 21.0f + 1.0f / 42.0f},
+        {"1/4 t", false, 0.0f}, {"1/4T", false, 0.0f},          {"", false, 0.0f}};
     for (const auto& t : typed)
     {
         setHostValue(*app, 7, 0.3f);
@@ -292,8 +293,13 @@ TEST_F(PedalPanelsTest, MillisecondFieldShowsAndTakesTheDelayTime)
         bool accepted;
         float value;
     };
-    const Typed typed[] = {{"5000", true, 1.0f},  {"2000", true, 1.0f}, {"0", true, 0.0f},     {"-3", true, 0.0f},
-                           {"1000.5", true, 999.5f / 1999.0f}, {"abc", false, 0.0f}, {"", false, 0.0f},
+    const Typed typed[] = {{"5000", true, 1.0f},
+                           {"2000", true, 1.0f},
+                           {"0", true, 0.0f},
+                           {"-3", true, 0.0f},
+                           {"1000.5", true, 999.5f / 1999.0f},
+                           {"abc", false, 0.0f},
+                           {"", false, 0.0f},
                            {"350 ms", false, 0.0f}};
     for (const auto& t : typed)
     {

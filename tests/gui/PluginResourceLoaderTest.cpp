@@ -34,8 +34,8 @@ class PluginResourceLoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("resources", "", false);
+        folder =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("resources", "", false);
         ASSERT_TRUE(folder.createDirectory());
         setenv("PYRIX_RESOURCES_DIR", folder.getFullPathName().toRawUTF8(), 1);
         previousCerr = std::cerr.rdbuf(errors.rdbuf());
@@ -116,15 +116,11 @@ TEST_F(PluginResourceLoaderTest, EntryNamesAreMatchedExactly)
         int width;
     };
     const Case cases[] = {
-        {"Background.png", true, 4},
-        {"background.png", false, 0},     // case matters
-        {"BACKGROUND.PNG", false, 0},
-        {"skins/AmpSkin1.png", true, 4},  // found under its folder part only
-        {"AmpSkin1.png", false, 0},
-        {"Twice.png", true, 5},           // the later of two entries of one name
-        {"Empty.png", false, 0},          // zero bytes decode to nothing
-        {"NotAnImage.png", false, 0},
-        {"Missing.png", false, 0},
+        {"Background.png", true, 4},  {"background.png", false, 0},    // case matters
+        {"BACKGROUND.PNG", false, 0}, {"skins/AmpSkin1.png", true, 4}, // found under its folder part only
+        {"AmpSkin1.png", false, 0},   {"Twice.png", true, 5},          // the later of two entries of one name
+        {"Empty.png", false, 0},                                       // zero bytes decode to nothing
+        {"NotAnImage.png", false, 0}, {"Missing.png", false, 0},
     };
     for (const auto& c : cases)
     {

@@ -40,9 +40,11 @@ void expectMatches(const juce::Image& image, const std::string& name)
 void expectColourNear(juce::Colour actual, juce::Colour expected, int tolerance = 1)
 {
     EXPECT_NEAR(actual.getRed(), expected.getRed(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR(actual.getGreen(), expected.getGreen(), tolerance) << actual.toString() << " vs " << expected.toString();
+    EXPECT_NEAR(actual.getGreen(), expected.getGreen(), tolerance)
+        << actual.toString() << " vs " << expected.toString();
     EXPECT_NEAR(actual.getBlue(), expected.getBlue(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR(actual.getAlpha(), expected.getAlpha(), tolerance) << actual.toString() << " vs " << expected.toString();
+    EXPECT_NEAR(actual.getAlpha(), expected.getAlpha(), tolerance)
+        << actual.toString() << " vs " << expected.toString();
 }
 }
 
@@ -234,9 +236,8 @@ TEST_F(RigdeckLookAndFeelTest, ButtonShapesFollowPropertiesAndConnectedEdges)
         if (c.fullyRounded)
             button.getProperties().set("l&f_fully_rounded", false);
         button.setConnectedEdges(c.connected);
-        const auto image = render(120, 30, [&](juce::Graphics& g) {
-            laf.drawButtonBackground(g, button, juce::Colours::red, false, false);
-        });
+        const auto image = render(
+            120, 30, [&](juce::Graphics& g) { laf.drawButtonBackground(g, button, juce::Colours::red, false, false); });
         EXPECT_EQ(image.getPixelAt(3, 3).getAlpha() > 128, c.cornerFilled) << c.what;
         // The very corner pixel: filled only where the corner is square.
         EXPECT_EQ(image.getPixelAt(0, 0).getAlpha() > 128, c.connected == juce::Button::ConnectedOnLeft) << c.what;
@@ -249,9 +250,8 @@ TEST_F(RigdeckLookAndFeelTest, PressedButtonsAndOpenComboBoxesShowThePressedFill
     juce::TextButton button;
     button.setSize(100, 30);
     button.setColour(juce::TextButton::buttonColourId, juce::Colours::red);
-    const auto down = render(100, 30, [&](juce::Graphics& g) {
-        laf.drawButtonBackground(g, button, juce::Colours::green, true, true);
-    });
+    const auto down = render(
+        100, 30, [&](juce::Graphics& g) { laf.drawButtonBackground(g, button, juce::Colours::green, true, true); });
     expectColourNear(down.getPixelAt(50, 15), pressed);
 
     juce::ComboBox box;
@@ -262,14 +262,12 @@ TEST_F(RigdeckLookAndFeelTest, PressedButtonsAndOpenComboBoxesShowThePressedFill
 
     // Not pressed: the background colour the control carries; toggled: the
     // on colour.
-    const auto normal = render(100, 30, [&](juce::Graphics& g) {
-        laf.drawButtonBackground(g, button, juce::Colours::green, false, false);
-    });
+    const auto normal = render(
+        100, 30, [&](juce::Graphics& g) { laf.drawButtonBackground(g, button, juce::Colours::green, false, false); });
     expectColourNear(normal.getPixelAt(50, 15), juce::Colours::red);
     button.setToggleState(true, juce::dontSendNotification);
-    const auto toggled = render(100, 30, [&](juce::Graphics& g) {
-        laf.drawButtonBackground(g, button, juce::Colours::green, false, false);
-    });
+    const auto toggled = render(
+        100, 30, [&](juce::Graphics& g) { laf.drawButtonBackground(g, button, juce::Colours::green, false, false); });
     expectColourNear(toggled.getPixelAt(50, 15), juce::Colour(61, 88, 107));
 }
 
@@ -324,14 +322,16 @@ TEST_F(RigdeckLookAndFeelTest, StandardControlsMatchTheirReferenceImages)
         const char* name;
         bool over, down, toggled;
     };
-    for (const auto& s : {State{"text_button_normal", false, false, false}, State{"text_button_over", true, false, false},
-                          State{"text_button_down", true, true, false}, State{"text_button_toggled", false, false, true}})
+    for (const auto& s :
+         {State{"text_button_normal", false, false, false}, State{"text_button_over", true, false, false},
+          State{"text_button_down", true, true, false}, State{"text_button_toggled", false, false, true}})
     {
         button.setToggleState(s.toggled, juce::dontSendNotification);
-        expectMatches(render(160, 36, [&](juce::Graphics& g) {
-                          laf.drawButtonBackground(g, button, {}, s.over, s.down);
-                          laf.drawButtonText(g, button, s.over, s.down);
-                      }),
+        expectMatches(render(160, 36,
+                             [&](juce::Graphics& g) {
+                                 laf.drawButtonBackground(g, button, {}, s.over, s.down);
+                                 laf.drawButtonText(g, button, s.over, s.down);
+                             }),
                       s.name);
     }
 
@@ -341,11 +341,12 @@ TEST_F(RigdeckLookAndFeelTest, StandardControlsMatchTheirReferenceImages)
     combo.setSize(240, 36);
     expectMatches(snapshot(combo), "combo_box");
 
-    expectMatches(render(240, 32, [&](juce::Graphics& g) {
-                      laf.drawPopupMenuBackground(g, 240, 32);
-                      laf.drawPopupMenuItem(g, {0, 0, 240, 32}, false, true, true, true, false, "Copy", "Ctrl+C",
-                                            nullptr, nullptr);
-                  }),
+    expectMatches(render(240, 32,
+                         [&](juce::Graphics& g) {
+                             laf.drawPopupMenuBackground(g, 240, 32);
+                             laf.drawPopupMenuItem(g, {0, 0, 240, 32}, false, true, true, true, false, "Copy", "Ctrl+C",
+                                                   nullptr, nullptr);
+                         }),
                   "popup_menu_item");
 
     juce::Label label({}, "PRESETS");

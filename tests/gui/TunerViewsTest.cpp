@@ -135,9 +135,9 @@ TEST_F(TunerViewsTest, StatusTextFollowsTheNeedle)
         double position;
         const char* text;
     };
-    const Case cases[] = {{0.53, "3 cents sharp"}, {0.52, "In tune"},        {0.48, "In tune"},
-                          {0.5, "In tune"},        {0.47, "3 cents flat"},   {0.43, "7 cents flat"},
-                          {0.0, "50 cents flat"},  {1.0, "50 cents sharp"},  {0.525, "3 cents sharp"},
+    const Case cases[] = {{0.53, "3 cents sharp"}, {0.52, "In tune"},       {0.48, "In tune"},
+                          {0.5, "In tune"},        {0.47, "3 cents flat"},  {0.43, "7 cents flat"},
+                          {0.0, "50 cents flat"},  {1.0, "50 cents sharp"}, {0.525, "3 cents sharp"},
                           {0.475, "3 cents flat"}};
     for (const Case& c : cases)
         EXPECT_EQ(TunerComponent::statusText(c.position, true), c.text) << c.position;
@@ -154,11 +154,10 @@ TEST_F(TunerViewsTest, ReturnInTheReferenceFieldStoresAClampedNumberAndShowsTheT
         const char* later; // the field after the next refresh
     };
     // Each case starts from 440.
-    const Case cases[] = {{"1000", 600.0, "600", "600"},    {"50", 200.0, "200", "200"},
-                          {"440.5", 440.5, "440", "440.5"}, {"  432", 432.0, "432", "432"},
-                          {"4.4e2", 440.0, "440", "440"},   {"440 Hz", 440.0, "440", "440"},
-                          {"abc", 440.0, "440", "440"},     {"", 440.0, "440", "440"},
-                          {"441 ", 440.0, "440", "440"}};
+    const Case cases[] = {
+        {"1000", 600.0, "600", "600"},  {"50", 200.0, "200", "200"},    {"440.5", 440.5, "440", "440.5"},
+        {"  432", 432.0, "432", "432"}, {"4.4e2", 440.0, "440", "440"}, {"440 Hz", 440.0, "440", "440"},
+        {"abc", 440.0, "440", "440"},   {"", 440.0, "440", "440"},      {"441 ", 440.0, "440", "440"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.typed);

@@ -36,7 +36,7 @@ TEST_F(VectorMetersTest, TheLevelFillsTheQuantisedShareFromTheBottom)
         int rows;
     };
     // 48 steps on a 12 x 96 meter: one step is two rows.
-    const Case cases[] = {{0.51f, 0.5, 48}, {0.505f, 0.5, 48}, {1.0f, 1.0, 96},  {1.3f, 1.0, 96},
+    const Case cases[] = {{0.51f, 0.5, 48}, {0.505f, 0.5, 48}, {1.0f, 1.0, 96},          {1.3f, 1.0, 96},
                           {-0.2f, 0.0, 0},  {0.01f, 0.0, 0},   {0.0105f, 1.0 / 48.0, 2}, {0.76f, 0.75, 72}};
     for (const auto& c : cases)
     {
@@ -99,7 +99,7 @@ TEST_F(VectorMetersTest, TheTunerDiscTurnsGreenOnlyStrictlyInsideTheTunedBand)
         float value;
         bool inTune;
     };
-    const Case cases[] = {{0.5f, true},  {0.46f, true},  {0.54f, true}, {0.45f, false},
+    const Case cases[] = {{0.5f, true},   {0.46f, true}, {0.54f, true}, {0.45f, false},
                           {0.55f, false}, {0.3f, false}, {0.0f, false}, {1.0f, false}};
     for (const auto& c : cases)
     {
@@ -109,8 +109,7 @@ TEST_F(VectorMetersTest, TheTunerDiscTurnsGreenOnlyStrictlyInsideTheTunedBand)
         EXPECT_EQ(meter.isInTune(), c.inTune) << c.value;
         const auto shot = snapshot(meter);
         const auto centre = meter.getDiscArea().getCentre().roundToInt();
-        EXPECT_EQ(shot.getPixelAt(centre.x, centre.y),
-                  c.inTune ? VectorSimpleTunerMeterV2::inTuneColour : amber)
+        EXPECT_EQ(shot.getPixelAt(centre.x, centre.y), c.inTune ? VectorSimpleTunerMeterV2::inTuneColour : amber)
             << c.value;
     }
     // The white ring marks the middle, over the disc.

@@ -46,7 +46,8 @@ struct AutoLogin : testing::Test
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
@@ -85,18 +86,24 @@ TEST_F(AutoLogin, CreationLogsInAndWritesAPrivateEncipheredCacheThatTheNextManag
 
 TEST_F(AutoLogin, AForeignOrDamagedCacheIsIgnoredAndALoginMadeAgain)
 {
-    { auto manager = AutoLoginManager::getInstance(plugin); }
+    {
+        auto manager = AutoLoginManager::getInstance(plugin);
+    }
     ASSERT_EQ(logins(), 1);
     // Another secret: the cache deciphers into nothing usable.
     std::string error;
     ASSERT_TRUE(PrivateFile::write(cachePath() + ".key", SecretKeyFile::makeRandomSecret(), true, error));
     SharvoLoginRecord::getInstance().clear();
-    { auto manager = AutoLoginManager::getInstance(plugin); }
+    {
+        auto manager = AutoLoginManager::getInstance(plugin);
+    }
     EXPECT_EQ(logins(), 2);
     // 33 bytes: not a whole number of blocks.
     ASSERT_TRUE(PrivateFile::write(cachePath(), std::string(33, 'x'), true, error));
     SharvoLoginRecord::getInstance().clear();
-    { auto manager = AutoLoginManager::getInstance(plugin); }
+    {
+        auto manager = AutoLoginManager::getInstance(plugin);
+    }
     EXPECT_EQ(logins(), 3);
     EXPECT_EQ(AutoLoginManager::getLoginEmail(), "me@x.y");
 }

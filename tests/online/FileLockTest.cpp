@@ -42,7 +42,8 @@ TEST(FileLock, OneHolderAtATimeAcrossProcessesAndWithinOneUntilTheHolderIsGone)
         EXPECT_FALSE(second.lockWithin(50));
         EXPECT_FALSE(second.isLocked());
     }
-    struct stat info{};
+    struct stat info
+    {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(anotherProcessGetsTheLock(path));

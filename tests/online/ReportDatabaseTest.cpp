@@ -45,7 +45,8 @@ std::vector<std::string> filesIn(const std::string& folder)
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 0777;
 }
@@ -194,9 +195,9 @@ TEST(ReportDatabase, WaitingWhileBusyRetriesOnlyBusyErrorsAndPassesTheLastOneOn)
         int expectedCalls;
         bool expectThrow;
     };
-    for (const Case& c : {Case{SQLITE_BUSY, 2, 3, false}, Case{SQLITE_LOCKED, 1, 2, false},
-                          Case{SQLITE_BUSY, 100, 4, true}, Case{SQLITE_NOTADB, 100, 1, true},
-                          Case{SQLITE_IOERR, 100, 1, true}})
+    for (const Case& c :
+         {Case{SQLITE_BUSY, 2, 3, false}, Case{SQLITE_LOCKED, 1, 2, false}, Case{SQLITE_BUSY, 100, 4, true},
+          Case{SQLITE_NOTADB, 100, 1, true}, Case{SQLITE_IOERR, 100, 1, true}})
     {
         int calls = 0;
         testing::internal::CaptureStdout();
@@ -218,8 +219,8 @@ TEST(ReportDatabase, WaitingWhileBusyRetriesOnlyBusyErrorsAndPassesTheLastOneOn)
         EXPECT_EQ(calls, c.expectedCalls);
         EXPECT_EQ(thrownCode, c.expectThrow ? c.code : 0);
         const std::size_t logged = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
-        EXPECT_EQ(logged, static_cast<std::size_t>(c.expectThrow ? (c.code == SQLITE_BUSY ? 3 : 0)
-                                                                 : c.failuresBeforeSuccess));
+        EXPECT_EQ(logged,
+                  static_cast<std::size_t>(c.expectThrow ? (c.code == SQLITE_BUSY ? 3 : 0) : c.failuresBeforeSuccess));
         if (logged > 0)
             EXPECT_EQ(out.rfind("Exception in runWhileBusy (op): failing: ", 0), 0u) << out;
     }
@@ -263,7 +264,8 @@ TEST(ReportDatabase, RetryWrapperCountsAttemptsLogsEachFailureAndThrowsItsOwnErr
         int expectedCalls;
         bool expectThrow;
     };
-    for (const Case& c : {Case{100, 1000, 100, true}, Case{0, 0, 0, true}, Case{5, 2, 3, false}, Case{-1, 250, 251, false}})
+    for (const Case& c :
+         {Case{100, 1000, 100, true}, Case{0, 0, 0, true}, Case{5, 2, 3, false}, Case{-1, 250, 251, false}})
     {
         int calls = 0;
         testing::internal::CaptureStdout();
@@ -287,7 +289,8 @@ TEST(ReportDatabase, RetryWrapperCountsAttemptsLogsEachFailureAndThrowsItsOwnErr
         EXPECT_EQ(calls, c.expectedCalls);
         const int failures = c.expectThrow ? c.expectedCalls : c.failuresBeforeSuccess;
         std::size_t lines = 0;
-        for (std::size_t p = out.find("Exception in runWithRetriesAndExceptionHandling (op): boom\n"); p != std::string::npos;
+        for (std::size_t p = out.find("Exception in runWithRetriesAndExceptionHandling (op): boom\n");
+             p != std::string::npos;
              p = out.find("Exception in runWithRetriesAndExceptionHandling (op): boom\n", p + 1))
             ++lines;
         EXPECT_EQ(lines, static_cast<std::size_t>(failures));
@@ -302,7 +305,8 @@ TEST(ReportQueries, CountSelectAndRemoveSeeOnlyTheUsersClosedRowsComparedByteFor
     const std::string user = "o'brien\"; DROP TABLE report; --@x.y";
     for (int i = 0; i < 60; ++i)
         ReportTable::insert(c, row(user, 2, i));
-    for (const std::string& other : std::vector<std::string>{"O'BRIEN\"; DROP TABLE report; --@x.y", user + " ", "", "someone@else"})
+    for (const std::string& other :
+         std::vector<std::string>{"O'BRIEN\"; DROP TABLE report; --@x.y", user + " ", "", "someone@else"})
         ReportTable::insert(c, row(other, 2, 1000));
     ReportTable::insert(c, row(user, 1, 2000));
 

@@ -76,12 +76,14 @@ TEST(ReportInsertWorker, RowsCloseOnAccountOrRateChangeAndAbove25MinutesOfAudio)
     PyrixTest::HandlerFixture f("insert-fold");
     f.start();
     const std::vector<PluginProcReport> reports = {
-        makeReport("a@x", 44100, 441, 7, 1),      makeReport("a@x", 44100, 441, 7, 2),
-        makeReport("b@x", 44100, 441, 7, 3),      makeReport("b@x", 48000, 480, 7, 4),
+        makeReport("a@x", 44100, 441, 7, 1),
+        makeReport("a@x", 44100, 441, 7, 2),
+        makeReport("b@x", 44100, 441, 7, 3),
+        makeReport("b@x", 48000, 480, 7, 4),
         makeReport("b@x", 48000, 72000000 - 480, 7, 5), // exactly 1,500,000,000 us: stays open
-        makeReport("b@x", 48000, 480, 7, 6),      // above: closes
-        makeReport("b@x", 48000, 480, 7, 7),      // opens a new row
-        makeReport("", 0, 512, 8, 8)};            // rate 0: usec 0
+        makeReport("b@x", 48000, 480, 7, 6),            // above: closes
+        makeReport("b@x", 48000, 480, 7, 7),            // opens a new row
+        makeReport("", 0, 512, 8, 8)};                  // rate 0: usec 0
     for (const auto& r : reports)
         ASSERT_TRUE(f.handler->postReport(r));
     f.stop();
@@ -179,7 +181,8 @@ TEST(ReportHandler, PostingAllocatesNothingAndEachThreadsReportsKeepTheirOrder)
     std::atomic<int> allocationsSeen{0};
     for (uint32_t t = 1; t <= 4; ++t)
         threads.emplace_back([&, t] {
-            const PluginProcReport first = makeReport("a-rather-long-address-beyond-inline-storage@example.com", 48000, 1, t, 0);
+            const PluginProcReport first =
+                makeReport("a-rather-long-address-beyond-inline-storage@example.com", 48000, 1, t, 0);
             f.handler->postReport(first); // the thread's first post, counted too
             allocations.store(0);
             countingAllocations = true;

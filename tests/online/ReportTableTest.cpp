@@ -12,7 +12,8 @@ namespace
 {
 const std::string definedColumns =
     "\"mUserEmail\" TEXT NOT NULL, \"mTotalUsec\" INTEGER NOT NULL, \"mSamplerate\" INTEGER NOT NULL, "
-    "\"mTotalNumSamples\" INTEGER NOT NULL, \"mPluginInstanceId\" INTEGER NOT NULL, \"mInitialTstamp\" INTEGER NOT NULL, "
+    "\"mTotalNumSamples\" INTEGER NOT NULL, \"mPluginInstanceId\" INTEGER NOT NULL, \"mInitialTstamp\" INTEGER NOT "
+    "NULL, "
     "\"mLastCallTstamp\" INTEGER NOT NULL, \"mEntryState\" INTEGER NOT NULL";
 
 struct Fixture
@@ -41,7 +42,8 @@ struct Fixture
 TEST(ReportTable, CreateStatementNamesEveryColumnInOrderWithItsConstraints)
 {
     EXPECT_EQ(ReportTable::createTableSql(),
-              "CREATE TABLE \"report\" (\"mPrimaryId\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, " + definedColumns + ")");
+              "CREATE TABLE \"report\" (\"mPrimaryId\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, " + definedColumns +
+                  ")");
     EXPECT_EQ(ReportTable::quoted("a\"b"), "\"a\"\"b\"");
 }
 
@@ -60,7 +62,8 @@ TEST(ReportTable, SynchronisationOfStoredTables)
         {"other order and types",
          "CREATE TABLE \"report\" (\"mEntryState\" INTEGER NOT NULL, \"mTotalUsec\" TEXT NOT NULL, " + pk +
              ", \"mUserEmail\" TEXT NOT NULL, \"mSamplerate\" INTEGER NOT NULL, \"mTotalNumSamples\" INTEGER NOT NULL, "
-             "\"mPluginInstanceId\" INTEGER NOT NULL, \"mInitialTstamp\" INTEGER NOT NULL, \"mLastCallTstamp\" INTEGER NOT NULL)",
+             "\"mPluginInstanceId\" INTEGER NOT NULL, \"mInitialTstamp\" INTEGER NOT NULL, \"mLastCallTstamp\" INTEGER "
+             "NOT NULL)",
          ReportTable::SyncOutcome::alreadyInSync, true},
         {"extra columns",
          "CREATE TABLE \"report\" (" + pk + ", \"old1\" TEXT, " + definedColumns + ", \"old2\" INTEGER DEFAULT 3)",
@@ -73,17 +76,20 @@ TEST(ReportTable, SynchronisationOfStoredTables)
          ReportTable::SyncOutcome::recreated, false},
         {"missing and extra", "CREATE TABLE \"report\" (" + pk + ", \"mUserEmail\" TEXT NOT NULL, \"junk\" INTEGER)",
          ReportTable::SyncOutcome::recreated, false},
-        {"nullable column", "CREATE TABLE \"report\" (" + pk + ", " +
-                                std::string(definedColumns).replace(definedColumns.find("TEXT NOT NULL"), 13, "TEXT") + ")",
+        {"nullable column",
+         "CREATE TABLE \"report\" (" + pk + ", " +
+             std::string(definedColumns).replace(definedColumns.find("TEXT NOT NULL"), 13, "TEXT") + ")",
          ReportTable::SyncOutcome::recreated, false},
-        {"default value", "CREATE TABLE \"report\" (" + pk + ", " +
-                              std::string(definedColumns).replace(definedColumns.find("TEXT NOT NULL"), 13,
-                                                                  "TEXT NOT NULL DEFAULT ''") + ")",
+        {"default value",
+         "CREATE TABLE \"report\" (" + pk + ", " +
+             std::string(definedColumns).replace(definedColumns.find("TEXT NOT NULL"), 13, "TEXT NOT NULL DEFAULT ''") +
+             ")",
          ReportTable::SyncOutcome::recreated, false},
         {"id not a key", "CREATE TABLE \"report\" (\"mPrimaryId\" INTEGER NOT NULL, " + definedColumns + ")",
          ReportTable::SyncOutcome::recreated, false},
-        {"letter case", "CREATE TABLE \"report\" (" + pk + ", " +
-                            std::string(definedColumns).replace(definedColumns.find("mSamplerate"), 11, "mSampleRate") + ")",
+        {"letter case",
+         "CREATE TABLE \"report\" (" + pk + ", " +
+             std::string(definedColumns).replace(definedColumns.find("mSamplerate"), 11, "mSampleRate") + ")",
          ReportTable::SyncOutcome::recreated, false},
     };
 

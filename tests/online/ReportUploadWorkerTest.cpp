@@ -92,7 +92,8 @@ TEST(ReportUploadWorker, SendsBatchesOf50AtMostEvery360SecondsAndDeletesExactlyT
     EXPECT_EQ(service.uploads(), 0);
 
     f.setSeconds(360);
-    ASSERT_TRUE(PyrixTest::waitFor([&] { return service.uploads() == 1 && closedRows(f.databasePath(), "me@x.y") == 50; }, 5000));
+    ASSERT_TRUE(PyrixTest::waitFor(
+        [&] { return service.uploads() == 1 && closedRows(f.databasePath(), "me@x.y") == 50; }, 5000));
     {
         const std::lock_guard<std::mutex> lock(service.mutex);
         EXPECT_EQ(service.batchSizes, std::vector<int>{50});
@@ -109,7 +110,8 @@ TEST(ReportUploadWorker, SendsBatchesOf50AtMostEvery360SecondsAndDeletesExactlyT
     settle();
     EXPECT_EQ(service.uploads(), 1);
     f.setSeconds(721);
-    ASSERT_TRUE(PyrixTest::waitFor([&] { return service.uploads() == 2 && closedRows(f.databasePath(), "me@x.y") == 0; }, 5000));
+    ASSERT_TRUE(PyrixTest::waitFor(
+        [&] { return service.uploads() == 2 && closedRows(f.databasePath(), "me@x.y") == 0; }, 5000));
     f.setSeconds(2000);
     settle();
     EXPECT_EQ(service.uploads(), 2);

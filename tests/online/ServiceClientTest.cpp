@@ -54,7 +54,8 @@ TEST_F(ServiceClient, HeaderTextAndRequestHeadersAreExact)
     const auto client = SharvoApiClient::composeHeaders(PyrixTest::makeConfiguration("https://x.y", "/tmp/x"));
     const juce::String os = juce::SystemStats::getOperatingSystemName();
     EXPECT_EQ(client.headerText, "VDK-Product-Name: VDK Sonavel - Corvane\nVDK-Product-Version: 2.0.1\n"
-                                 "VDK-Preset-API-Version: 2.0.1\nVDK-System-Information: Standalone||" + os + "||Unknown");
+                                 "VDK-Preset-API-Version: 2.0.1\nVDK-System-Information: Standalone||" +
+                                     os + "||Unknown");
     EXPECT_EQ(SharvoApiClient::buildRequestHeaders("H", juce::URL("https://api.example.com:8443/v1/x"), "tok", true),
               "H\nauthorization: Bearer tok\norigin: https://api.example.com:8443\nContent-Type: application/json");
     EXPECT_EQ(SharvoApiClient::buildRequestHeaders("H", juce::URL("https://api.example.com/v1/x"), "", false),

@@ -9,9 +9,15 @@ using namespace Pyrix::online;
 
 TEST(Base64, DecodesTheRfc4648VectorsAndBothAlphabets)
 {
-    const std::vector<std::pair<std::string, std::string>> vectors = {
-        {"", ""}, {"Zg==", "f"}, {"Zm8=", "fo"}, {"Zm9v", "foo"}, {"Zm9vYg==", "foob"}, {"Zm9vYmE=", "fooba"},
-        {"Zm9vYmFy", "foobar"}, {"+/+/", "\xfb\xff\xbf"}, {"-_-_", "\xfb\xff\xbf"}};
+    const std::vector<std::pair<std::string, std::string>> vectors = {{"", ""},
+                                                                      {"Zg==", "f"},
+                                                                      {"Zm8=", "fo"},
+                                                                      {"Zm9v", "foo"},
+                                                                      {"Zm9vYg==", "foob"},
+                                                                      {"Zm9vYmE=", "fooba"},
+                                                                      {"Zm9vYmFy", "foobar"},
+                                                                      {"+/+/", "\xfb\xff\xbf"},
+                                                                      {"-_-_", "\xfb\xff\xbf"}};
     for (const auto& [in, out] : vectors)
         EXPECT_EQ(Base64::decode(in), out) << in;
     try
@@ -46,7 +52,9 @@ TEST(JwtToken, PayloadDecodingCases)
 TEST(JwtToken, ValidityIsStrictAndNeedsAnIntegerExpiry)
 {
     const int64_t nowSeconds = juce::Time::currentTimeMillis() / 1000;
-    auto token = [](const std::string& exp) { return juce::String(PyrixTest::makeJwtWithPayload("{\"exp\":" + exp + "}")); };
+    auto token = [](const std::string& exp) {
+        return juce::String(PyrixTest::makeJwtWithPayload("{\"exp\":" + exp + "}"));
+    };
     EXPECT_TRUE(isTokenValidFor(token(std::to_string(nowSeconds + 600)), 5));
     EXPECT_FALSE(isTokenValidFor(token(std::to_string(nowSeconds + 240)), 5));
     EXPECT_TRUE(isTokenValidFor(token(std::to_string(nowSeconds + 240)), 3));

@@ -46,7 +46,8 @@ TEST(TwoProcesses, SharingOneDatabaseLoseAndDuplicateNothing)
     {
         const std::string indexText = std::to_string(index);
         const std::string reportsText = std::to_string(reports);
-        std::vector<std::string> args = {PYRIX_REPORT_PROCESS, folder, server.baseAddress(), indexText, reportsText, "me@x.y"};
+        std::vector<std::string> args = {PYRIX_REPORT_PROCESS, folder,  server.baseAddress(), indexText,
+                                         reportsText,          "me@x.y"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

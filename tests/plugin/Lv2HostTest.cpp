@@ -118,14 +118,18 @@ public:
         const LV2_URID atomFloat = m.map(LV2_ATOM__Float);
         if (host == HostFeatures::wideOptions)
             options = {
-                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int64_t), atomInt, &wideMinBlockLength},
-                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int64_t), atomInt, &wideMaxBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int64_t), atomInt,
+                 &wideMinBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int64_t), atomInt,
+                 &wideMaxBlockLength},
                 {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_PARAMETERS__sampleRate), sizeof(float), atomFloat, &sampleRate},
                 {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
         else
             options = {
-                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt, &minBlockLength},
-                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt, &maxBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt,
+                 &minBlockLength},
+                {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt,
+                 &maxBlockLength},
                 {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), atomInt,
                  &maxBlockLength},
                 {LV2_OPTIONS_INSTANCE, 0, m.map(LV2_BUF_SIZE__sequenceSize), sizeof(int32_t), atomInt, &sequenceSize},
@@ -199,8 +203,8 @@ public:
     bool setFreewheeling(bool on)
     {
         World& w = world();
-        const LilvPort* port = lilv_plugin_get_port_by_designation(w.plugin, w.node(LV2_CORE__InputPort),
-                                                                   w.node(LV2_CORE__freeWheeling));
+        const LilvPort* port =
+            lilv_plugin_get_port_by_designation(w.plugin, w.node(LV2_CORE__InputPort), w.node(LV2_CORE__freeWheeling));
         if (port == nullptr)
             return false;
         controls[lilv_port_get_index(w.plugin, port)] = on ? 1.0f : 0.0f;
@@ -251,7 +255,8 @@ private:
         {
             LV2_Atom_Forge forge;
             lv2_atom_forge_init(&forge, &m.mapFeature);
-            lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(atomIn.data()), atomIn.size() * sizeof(uint64_t));
+            lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(atomIn.data()),
+                                      atomIn.size() * sizeof(uint64_t));
             LV2_Atom_Forge_Frame sequence;
             lv2_atom_forge_sequence_head(&forge, &sequence, 0);
             lv2_atom_forge_pop(&forge, &sequence);
@@ -328,8 +333,8 @@ std::vector<std::string> objects(const LilvNode* subject, const char* predicate)
     World& w = world();
     std::vector<std::string> result;
     LilvNodes* found = lilv_world_find_nodes(w.world, subject, w.node(predicate), nullptr);
-    LILV_FOREACH (nodes, i, found)
-        result.emplace_back(lilv_node_as_string(lilv_nodes_get(found, i)));
+    LILV_FOREACH(nodes, i, found)
+    result.emplace_back(lilv_node_as_string(lilv_nodes_get(found, i)));
     lilv_nodes_free(found);
     return result;
 }
@@ -386,9 +391,9 @@ TEST(Lv2Host, The92ParametersAreControlPortsNamedAsHostsShowThemWithTheFactoryDe
     for (uint32_t i = 0; i < n; ++i)
     {
         const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, i);
-        if (lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__ControlPort))
-            && lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__InputPort))
-            && !lilv_port_has_property(w.plugin, port, w.node(LV2_CORE__toggled)))
+        if (lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__ControlPort)) &&
+            lilv_port_is_a(w.plugin, port, w.node(LV2_CORE__InputPort)) &&
+            !lilv_port_has_property(w.plugin, port, w.node(LV2_CORE__toggled)))
             controlInputs[lilv_node_as_string(lilv_port_get_symbol(w.plugin, port))] = port;
     }
     ASSERT_EQ(controlInputs.size(), static_cast<std::size_t>(HostParameters::count));
@@ -405,7 +410,8 @@ TEST(Lv2Host, The92ParametersAreControlPortsNamedAsHostsShowThemWithTheFactoryDe
         // The name hosts show: the legacy name, but never the legacy
         // "Unused": there the parameter's own name.
         LilvNode* name = lilv_port_get_name(w.plugin, port);
-        const std::string shown = d.legacyName != nullptr && std::string(d.legacyName) != "Unused" ? d.legacyName : d.name;
+        const std::string shown =
+            d.legacyName != nullptr && std::string(d.legacyName) != "Unused" ? d.legacyName : d.name;
         EXPECT_EQ(lilv_node_as_string(name), shown);
         EXPECT_NE(lilv_node_as_string(name), std::string("Unused"));
         lilv_node_free(name);
@@ -421,14 +427,15 @@ TEST(Lv2Host, The92ParametersAreControlPortsNamedAsHostsShowThemWithTheFactoryDe
         lilv_node_free(min);
         lilv_node_free(max);
     }
-    const std::vector<std::pair<const char*, const char*>> examples = {
-        {"Input Level", "Input_Level"}, {"OD1 Drive", "OD1_Drive"}, {"Delay BPM Sync", "Delay_BPM_Sync"},
-        {"Balance", "Balance"}};
+    const std::vector<std::pair<const char*, const char*>> examples = {{"Input Level", "Input_Level"},
+                                                                       {"OD1 Drive", "OD1_Drive"},
+                                                                       {"Delay BPM Sync", "Delay_BPM_Sync"},
+                                                                       {"Balance", "Balance"}};
     for (const auto& [id, symbol] : examples)
         EXPECT_TRUE(controlInputs.count(symbol)) << id;
     // The seven legacy "Unused" ones under their own names.
-    for (const char* own : {"Input Level", "Tuner Status", "Noise Gate Status", "OD Model", "Cab Model", "Routing",
-                            "Cab2 Model"})
+    for (const char* own :
+         {"Input Level", "Tuner Status", "Noise Gate Status", "OD Model", "Cab Model", "Routing", "Cab2 Model"})
     {
         LilvNode* name = lilv_port_get_name(w.plugin, controlInputs.at(symbolOf(own)));
         EXPECT_STREQ(lilv_node_as_string(name), own);
@@ -721,7 +728,7 @@ TEST(Lv2Host, TheFactoryProgramsArePresetsThatLoadTheProgram)
     // Every factory program is a preset under its host name.
     std::map<std::string, std::string> presets; // label -> URI
     LilvNodes* related = lilv_plugin_get_related(w.plugin, w.node(LV2_PRESETS__Preset));
-    LILV_FOREACH (nodes, i, related)
+    LILV_FOREACH(nodes, i, related)
     {
         const LilvNode* preset = lilv_nodes_get(related, i);
         lilv_world_load_resource(w.world, preset);
@@ -772,8 +779,8 @@ TEST(Lv2Host, TheFactoryProgramsArePresetsThatLoadTheProgram)
                 << i;
         const std::string scratch = PluginTest::temporaryFolder("lv2-preset");
         LilvState* saved = lilv_state_new_from_instance(
-            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
-            scratch.c_str(), [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(), scratch.c_str(),
+            [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
                 *size = 0;
                 *type = 0;
                 return nullptr;
@@ -783,9 +790,8 @@ TEST(Lv2Host, TheFactoryProgramsArePresetsThatLoadTheProgram)
         char* text = lilv_state_to_string(w.world, &m.mapFeature, &m.unmapFeature, saved, "urn:pyrix:preset", nullptr);
         ASSERT_NE(text, nullptr);
         // The program JSON in the state (a long Turtle string, unescaped).
-        for (const std::string& member :
-             {"\"Name\" : \"" + factory.get(k).program.getName().toStdString() + "\"",
-              "\"Bank\" : \"" + factory.get(k).bankName.toStdString() + "\""})
+        for (const std::string& member : {"\"Name\" : \"" + factory.get(k).program.getName().toStdString() + "\"",
+                                          "\"Bank\" : \"" + factory.get(k).bankName.toStdString() + "\""})
             EXPECT_NE(std::string(text).find(member), std::string::npos) << member << " not in\n"
                                                                          << std::string(text).substr(0, 600);
         lilv_free(text);
@@ -814,8 +820,8 @@ TEST(Lv2Host, AStateSavedByTheEarlierJuceBasedBuildIsRestored)
     const std::string scratch = PluginTest::temporaryFolder("lv2-legacy");
     auto saveText = [&](Instance& instance) {
         LilvState* saved = lilv_state_new_from_instance(
-            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
-            scratch.c_str(), [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+            w.plugin, instance.raw(), &m.mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(), scratch.c_str(),
+            [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
                 *size = 0;
                 *type = 0;
                 return nullptr;
@@ -840,9 +846,9 @@ TEST(Lv2Host, AStateSavedByTheEarlierJuceBasedBuildIsRestored)
     const std::string legacy = "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                               "<urn:pyrix:legacy> a pset:Preset ; lv2:appliesTo <"
-                               + std::string(PluginTest::lv2Uri()) + "> ; state:state [ <" + PluginTest::lv2Uri()
-                               + ":StateString> \"" + block.toBase64Encoding().toStdString() + "\" ] .\n";
+                               "<urn:pyrix:legacy> a pset:Preset ; lv2:appliesTo <" +
+                               std::string(PluginTest::lv2Uri()) + "> ; state:state [ <" + PluginTest::lv2Uri() +
+                               ":StateString> \"" + block.toBase64Encoding().toStdString() + "\" ] .\n";
     LilvState* restored = lilv_state_new_from_string(w.world, &m.mapFeature, legacy.c_str());
     ASSERT_NE(restored, nullptr);
     Instance second(rate, 512);
@@ -868,8 +874,8 @@ TEST(Lv2Host, AFreshInstancePlaysTheBuiltInDefaultProgramWhateverTheHomesBankHol
     // written before any processor of this process installs the banks.
     const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
     const std::string folder =
-        (documents != nullptr ? std::string(documents) : std::string(std::getenv("HOME")) + "/Documents")
-        + "/VDK/Sonavel/Corvane/Banks";
+        (documents != nullptr ? std::string(documents) : std::string(std::getenv("HOME")) + "/Documents") +
+        "/VDK/Sonavel/Corvane/Banks";
     std::filesystem::create_directories(folder);
     std::string text = *FactoryBanks::installedBanks()[0].text;
     const std::string locked = "\"AmpCabinetLocked\": true";

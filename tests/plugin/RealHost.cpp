@@ -84,7 +84,8 @@ Sound readSound(const std::string& path)
     sf_close(file);
     sound.channels = info.channels;
     sound.sampleRate = info.samplerate;
-    sound.data.assign(static_cast<std::size_t>(info.channels), std::vector<float>(static_cast<std::size_t>(info.frames)));
+    sound.data.assign(static_cast<std::size_t>(info.channels),
+                      std::vector<float>(static_cast<std::size_t>(info.frames)));
     for (sf_count_t i = 0; i < info.frames; ++i)
         for (int c = 0; c < info.channels; ++c)
             sound.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
@@ -290,9 +291,9 @@ TEST_F(RealHost, EcasoundListsThePlugInAndRendersItWithParameters)
         return op;
     };
     auto run = [&](const std::string& out, const std::string& op) {
-        const int status = runProgram({"ecasound", "-q", "-z:nodb", "-f:f32_le,1,48000", "-i", di, "-f:f32_le,2,48000",
-                                       "-o", path(out), op},
-                                      path(out + ".log"), 120);
+        const int status = runProgram(
+            {"ecasound", "-q", "-z:nodb", "-f:f32_le,1,48000", "-i", di, "-f:f32_le,2,48000", "-o", path(out), op},
+            path(out + ".log"), 120);
         EXPECT_EQ(status, 0) << readText(path(out + ".log"));
         return readSound(path(out));
     };
@@ -316,8 +317,18 @@ TEST_F(RealHost, GStreamerMakesAnElementOfItThatRendersAndTakesAParameter)
     // group, so the element is a stereo filter.
     const std::string element = "vardeck-com-plugins-vdk-sonavel-corvane";
     auto run = [&](const std::string& out, const std::string& property) {
-        std::vector<std::string> arguments = {"gst-launch-1.0", "-q", "filesrc", "location=" + di, "!", "wavparse", "!",
-                                              "audioconvert", "!", "audio/x-raw,format=F32LE,channels=2", "!", element};
+        std::vector<std::string> arguments = {"gst-launch-1.0",
+                                              "-q",
+                                              "filesrc",
+                                              "location=" + di,
+                                              "!",
+                                              "wavparse",
+                                              "!",
+                                              "audioconvert",
+                                              "!",
+                                              "audio/x-raw,format=F32LE,channels=2",
+                                              "!",
+                                              element};
         if (!property.empty())
             arguments.push_back(property);
         for (const char* rest : {"!", "audioconvert", "!", "audio/x-raw,format=F32LE", "!", "wavenc", "!", "filesink"})
@@ -500,10 +511,11 @@ TEST_F(RealHost, ArdourHeadlessPlaysBothFormatsOnMonoAndStereoTracksAndKeepsThem
     ::unsetenv("LD_LIBRARY_PATH");
     ASSERT_EQ(scanned, 0) << readText(path("scanner.log"));
 
-    const int status = runProgram({"ardour7-lua", PYRIX_ARDOUR_SESSION_SCRIPT, path("session"), "corvane"},
-                                  path("ardour.log"), 300);
+    const int status =
+        runProgram({"ardour7-lua", PYRIX_ARDOUR_SESSION_SCRIPT, path("session"), "corvane"}, path("ardour.log"), 300);
     const std::string log = readText(path("ardour.log"));
-    ASSERT_NE(log.find("DONE"), std::string::npos) << "status " << status << "\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+    ASSERT_NE(log.find("DONE"), std::string::npos) << "status " << status << "\n"
+                                                   << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
 
     // "LEVEL <pass> <track> <channel> <peak dBFS>"
     std::map<std::string, std::map<std::string, std::vector<double>>> levels;

@@ -330,8 +330,11 @@ TEST(Vst3Host, AStateRestoredIntoASecondInstanceGivesIdenticalOutput)
     const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.0);
     auto first = load(stereo, stereo, true);
     ASSERT_NE(first, nullptr);
-    for (const auto& [name, value] : std::vector<std::pair<const char*, float>>{
-             {"Amp Model", 0.9f}, {"Amp 1 Gain", 0.8f}, {"Delay Status", 1.0f}, {"Delay Level", 0.6f}, {"Output", 0.3f}})
+    for (const auto& [name, value] : std::vector<std::pair<const char*, float>>{{"Amp Model", 0.9f},
+                                                                                {"Amp 1 Gain", 0.8f},
+                                                                                {"Delay Status", 1.0f},
+                                                                                {"Delay Level", 0.6f},
+                                                                                {"Output", 0.3f}})
         if (auto* p = parameterNamed(*first, name))
             p->setValueNotifyingHost(value);
     for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))

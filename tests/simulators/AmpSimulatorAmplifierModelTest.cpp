@@ -87,8 +87,9 @@ TEST(AmplifierModel, ModelEqFilterResponses)
         float f, q, gainDb, outputDb;
         double atDcDb, atCentreDb;
     };
-    for (const Case& c : {Case{1000.0f, 0.9f, 4.0f, 0.0f, 0.0, 4.0}, Case{1200.0f, 1.3f, 6.0f, 19.0f, 19.0, 25.0},
-                          Case{4000.0f, 0.55f, -6.0f, 0.0f, 0.0, -6.0}, Case{170.0f, 0.19f, -12.64f, 0.0f, 0.0, -12.64}})
+    for (const Case& c :
+         {Case{1000.0f, 0.9f, 4.0f, 0.0f, 0.0, 4.0}, Case{1200.0f, 1.3f, 6.0f, 19.0f, 19.0, 25.0},
+          Case{4000.0f, 0.55f, -6.0f, 0.0f, 0.0, -6.0}, Case{170.0f, 0.19f, -12.64f, 0.0f, 0.0, -12.64}})
     {
         const Filter filter = Model::setModelEqFilter(3, c.f, c.q, c.gainDb, c.outputDb, 44100.0f);
         EXPECT_EQ(filter.type, 3);
@@ -98,8 +99,8 @@ TEST(AmplifierModel, ModelEqFilterResponses)
         EXPECT_NEAR(20.0 * std::log10(measuredMagnitude(filter, 0.0)), c.atDcDb, 0.01) << c.f;
         EXPECT_NEAR(20.0 * std::log10(measuredMagnitude(filter, c.f)), c.atCentreDb, 0.05) << c.f;
     }
-    EXPECT_NEAR(measuredMagnitude(Model::setModelEqFilter(3, 1000.0f, 0.9f, 4.0f, 0.0f, 44100.0f), 1000.0),
-                1.585, 0.001);
+    EXPECT_NEAR(measuredMagnitude(Model::setModelEqFilter(3, 1000.0f, 0.9f, 4.0f, 0.0f, 44100.0f), 1000.0), 1.585,
+                0.001);
 
     // The flat starting filter and a 0 dB design are unity.
     const auto flat = Model::makeFlatFilters(2, 44100.0f);

@@ -64,8 +64,8 @@ void processSilentBlock(AmpSimulator& sim)
         return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
     for (size_t i = 0; i < a.size(); ++i)
         if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i]))
-            return ::testing::AssertionFailure() << "first difference at sample " << i << ": " << a[i] << " vs "
-                                                 << b[i];
+            return ::testing::AssertionFailure()
+                   << "first difference at sample " << i << ": " << a[i] << " vs " << b[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -137,8 +137,8 @@ TEST(AmpSimulator, BinderIndexMaps)
         EXPECT_EQ(binder.getNumIndexBindings(), static_cast<int>(m.rows.size())) << m.name;
         for (int source = 0; source < 51; ++source)
         {
-            const auto row = std::find_if(m.rows.begin(), m.rows.end(),
-                                          [source](const auto& r) { return r.first == source; });
+            const auto row =
+                std::find_if(m.rows.begin(), m.rows.end(), [source](const auto& r) { return r.first == source; });
             ASSERT_EQ(binder.isIndexBound(source), row != m.rows.end()) << m.name << " source " << source;
             if (row != m.rows.end())
             {
@@ -217,7 +217,7 @@ TEST(AmpSimulator, StateAfterConstruction)
     AmpSimulator sim(kConstructionRate);
     EXPECT_EQ(sim.getActiveModelIndex(), 0);
     EXPECT_EQ(sim.getActiveOverdrive(), &sim.getOverdrive(0));
-    EXPECT_EQ(sim.getOverdrive(0).state, 11);      // "OD Status" 0
+    EXPECT_EQ(sim.getOverdrive(0).state, 11);       // "OD Status" 0
     EXPECT_EQ(sim.getOverdrive(0).forcedState, 10); // the stomp-box switch starts enabled
     for (const SimulatedModel& m : PyrixTest::simulatedModels())
     {
@@ -248,8 +248,8 @@ TEST(AmpSimulator, ModelAndOverdriveChoiceDecoding)
 {
     AmpSimulator sim(kConstructionRate);
     const std::vector<std::pair<float, int>> cases = {
-        {0.0f, 0}, {0.2f, 1}, {0.5f, 3}, {0.999f, 5}, {1.0f, 5}, {0.1666f, 0}, {0.16667f, 1},
-        {kNaN, 0}, {-1.0f, 0}, {7.0f, 5}, {kInf, 5}, {-kInf, 0},
+        {0.0f, 0},     {0.2f, 1}, {0.5f, 3},  {0.999f, 5}, {1.0f, 5}, {0.1666f, 0},
+        {0.16667f, 1}, {kNaN, 0}, {-1.0f, 0}, {7.0f, 5},   {kInf, 5}, {-kInf, 0},
     };
     for (const auto& [value, expected] : cases)
     {
@@ -372,15 +372,13 @@ std::unique_ptr<Filters> filtersOf(const std::vector<PyrixTest::EqSpec>& specs, 
         return Model::makeFlatFilters(1, rate);
     auto filters = Model::makeFlatFilters(static_cast<int>(specs.size()), rate);
     for (size_t i = 0; i < specs.size(); ++i)
-        filters->set(static_cast<int>(i),
-                     Model::setModelEqFilter(3, specs[i].frequency, specs[i].q, specs[i].gainDb,
-                                             specs[i].outputGainDb, rate));
+        filters->set(static_cast<int>(i), Model::setModelEqFilter(3, specs[i].frequency, specs[i].q, specs[i].gainDb,
+                                                                  specs[i].outputGainDb, rate));
     return filters;
 }
 
 class AmpSimulatorModels : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(AmpSimulatorModels, BitIdenticalToTheModelDrivenDirectly)
 {
@@ -520,12 +518,11 @@ TEST_P(AmpSimulatorModels, SilenceAndBlockSplitIdentity)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachModel, AmpSimulatorModels, ::testing::Range(0, 6),
-                         [](const auto& info) {
-                             std::string name = PyrixTest::simulatedModels()[static_cast<size_t>(info.param)].name;
-                             std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EachModel, AmpSimulatorModels, ::testing::Range(0, 6), [](const auto& info) {
+    std::string name = PyrixTest::simulatedModels()[static_cast<size_t>(info.param)].name;
+    std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+    return name;
+});
 
 // ---------------------------------------------------------------------------
 
@@ -785,7 +782,7 @@ TEST(AmpSimulator, TheLiveProgramFollowsWhatWasSet)
         EXPECT_EQ(sim.getValue(c.index), c.stored) << "parameter " << c.index;
         EXPECT_EQ(sim.getLiveProgram().getParameterValue(c.index), c.stored) << "parameter " << c.index;
     }
-    EXPECT_EQ(sim.getActiveModelIndex(), 4);   // 0.7 of six models
+    EXPECT_EQ(sim.getActiveModelIndex(), 4); // 0.7 of six models
     expectModelHolds(sim, 2, 2, 0.9f, "Amp3 Gain");
 
     // A program taken from the live one and loaded into another simulator

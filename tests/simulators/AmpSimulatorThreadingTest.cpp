@@ -136,7 +136,8 @@ TEST(AmpSimulatorThreads, LastValuesWinAfterConcurrentChanges)
     for (int i = 0; i < AmpSimulator::kNumParameters; ++i)
     {
         const float latest = sim.getValue(i);
-        EXPECT_TRUE(latest == lastWritten[0][static_cast<size_t>(i)] || latest == lastWritten[1][static_cast<size_t>(i)])
+        EXPECT_TRUE(latest == lastWritten[0][static_cast<size_t>(i)] ||
+                    latest == lastWritten[1][static_cast<size_t>(i)])
             << "parameter " << i << " holds " << latest << ", neither writer's last value";
         // The live program ends on the same value, whichever writer stored last.
         EXPECT_EQ(sim.getLiveProgram().getParameterValue(i), latest) << "parameter " << i;

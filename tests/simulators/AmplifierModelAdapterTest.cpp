@@ -196,29 +196,34 @@ PyrixTest::LiteFactory adapterFactory()
 std::vector<AdapterTable> adapterTables()
 {
     std::vector<AdapterTable> tables;
-    tables.push_back({"BognerUberschall", adapterFactory<Pyrix::BognerUberschall>(),
-                      {"Status", "Channel", "Clean Gain", "Clean Bass", "Clean Mids", "Clean Treble",
-                       "Clean Presence", "Clean Volume", "Lead Gain", "Lead Bass", "Lead Mids", "Lead Treble",
-                       "Lead Presence", "Lead Volume", "Lead Shape", "Bias Main", "Bias Push", "Bias Pull",
-                       "Pentodes Type"}});
-    tables.push_back({"MarshallJCM800", adapterFactory<Pyrix::MarshallJCM800>(),
+    tables.push_back({"BognerUberschall",
+                      adapterFactory<Pyrix::BognerUberschall>(),
+                      {"Status", "Channel", "Clean Gain", "Clean Bass", "Clean Mids", "Clean Treble", "Clean Presence",
+                       "Clean Volume", "Lead Gain", "Lead Bass", "Lead Mids", "Lead Treble", "Lead Presence",
+                       "Lead Volume", "Lead Shape", "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"}});
+    tables.push_back({"MarshallJCM800",
+                      adapterFactory<Pyrix::MarshallJCM800>(),
                       {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
                        "Bias Push", "Bias Pull", "Pentodes Type"}});
-    tables.push_back({"MarshallPlexi1987", adapterFactory<Pyrix::MarshallPlexi1987>(),
+    tables.push_back({"MarshallPlexi1987",
+                      adapterFactory<Pyrix::MarshallPlexi1987>(),
                       {"Status", "Channel", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
                        "Bias Push", "Bias Pull", "Pentodes Type"}});
-    tables.push_back({"FenderSuperReverb", adapterFactory<Pyrix::FenderSuperReverb>(),
-                      {"Status", "Bright", "Gain", nullptr, "Bass", "Mids", "Treble", "Presence", "Volume",
-                       "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"}});
-    tables.push_back({"FenderBassman", adapterFactory<Pyrix::FenderBassman>(),
+    tables.push_back({"FenderSuperReverb",
+                      adapterFactory<Pyrix::FenderSuperReverb>(),
+                      {"Status", "Bright", "Gain", nullptr, "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
+                       "Bias Push", "Bias Pull", "Pentodes Type"}});
+    tables.push_back({"FenderBassman",
+                      adapterFactory<Pyrix::FenderBassman>(),
                       {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume", "Bias Main",
                        "Bias Push", "Bias Pull", "Pentodes Type"}});
-    tables.push_back({"AmpegSVT", adapterFactory<Pyrix::AmpegSVT>(),
+    tables.push_back({"AmpegSVT",
+                      adapterFactory<Pyrix::AmpegSVT>(),
                       {"Status", "Channel", "Ch1 Mode", "Ch1 Gain", "Ch1 Ultra Low", "Ch1 Ultra High", "Ch1 Bass",
-                       "Ch1 Mids", "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume", "Saturation", "Balance",
-                       "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"}});
-    tables.push_back({"PyrixTS999", adapterFactory<Pyrix::PyrixTS999>(),
-                      {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}});
+                       "Ch1 Mids", "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume", "Saturation", "Balance", "Bias Main",
+                       "Bias Push", "Bias Pull", "Pentodes Type"}});
+    tables.push_back(
+        {"PyrixTS999", adapterFactory<Pyrix::PyrixTS999>(), {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}});
     return tables;
 }
 

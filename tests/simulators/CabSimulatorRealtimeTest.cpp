@@ -34,8 +34,8 @@ constexpr bool allocationsCounted = true;
 #endif
 
 thread_local bool countOnThisThread = false;
-std::atomic<long> audioAllocations { 0 };
-std::atomic<long> audioFrees { 0 };
+std::atomic<long> audioAllocations{0};
+std::atomic<long> audioFrees{0};
 
 /** Counts the allocations and frees of the calling thread while it lives. */
 struct CountedScope
@@ -45,52 +45,52 @@ struct CountedScope
 };
 } // namespace
 
-void* operator new (std::size_t size)
+void* operator new(std::size_t size)
 {
     if (countOnThisThread)
-        audioAllocations.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+        audioAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size)
+void* operator new[](std::size_t size)
 {
-    return operator new (size);
+    return operator new(size);
 }
 
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     if (countOnThisThread)
-        audioAllocations.fetch_add (1, std::memory_order_relaxed);
-    return std::malloc (size == 0 ? 1 : size);
+        audioAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
 }
 
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
-    return operator new (size, tag);
+    return operator new(size, tag);
 }
 
-void operator delete (void* p) noexcept
+void operator delete(void* p) noexcept
 {
     if (p != nullptr && countOnThisThread)
-        audioFrees.fetch_add (1, std::memory_order_relaxed);
-    std::free (p);
+        audioFrees.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
 }
 
-void operator delete[] (void* p) noexcept
+void operator delete[](void* p) noexcept
 {
-    operator delete (p);
+    operator delete(p);
 }
 
-void operator delete (void* p, std::size_t) noexcept
+void operator delete(void* p, std::size_t) noexcept
 {
-    operator delete (p);
+    operator delete(p);
 }
 
-void operator delete[] (void* p, std::size_t) noexcept
+void operator delete[](void* p, std::size_t) noexcept
 {
-    operator delete (p);
+    operator delete(p);
 }
 
 namespace
@@ -98,100 +98,100 @@ namespace
 using Pyrix::String;
 using Pyrix::Variant;
 
-std::string writeResponse (const std::string& name, float second)
+std::string writeResponse(const std::string& name, float second)
 {
-    const char* base = std::getenv ("PYRIX_TEST_TMP");
+    const char* base = std::getenv("PYRIX_TEST_TMP");
     std::string folder = base != nullptr ? base : "/tmp";
-    ::mkdir (folder.c_str(), 0700);
-    folder += "/cabsim-rt-" + std::to_string (::getpid());
-    ::mkdir (folder.c_str(), 0700);
-    std::vector<float> ir (1200, 0.0f);
+    ::mkdir(folder.c_str(), 0700);
+    folder += "/cabsim-rt-" + std::to_string(::getpid());
+    ::mkdir(folder.c_str(), 0700);
+    std::vector<float> ir(1200, 0.0f);
     ir[0] = 1.0f;
     ir[30] = second;
     // At 44100 Hz: the simulator runs at 48000 Hz, so each load resamples.
     const std::string path = folder + "/" + name;
-    std::ofstream (path, std::ios::binary) << CabinetPackFixture::wav24 (ir);
+    std::ofstream(path, std::ios::binary) << CabinetPackFixture::wav24(ir);
     return path;
 }
 
-TEST (CabSimulatorRealtimeTest, TheAudioThreadNeitherAllocatesNorFreesWhileEverythingChanges)
+TEST(CabSimulatorRealtimeTest, TheAudioThreadNeitherAllocatesNorFreesWhileEverythingChanges)
 {
     {
         // The counter counts.
         const CountedScope counted;
-        delete new int (1);
+        delete new int(1);
     }
     if (allocationsCounted)
     {
-        ASSERT_EQ (audioAllocations.exchange (0), 1);
-        ASSERT_EQ (audioFrees.exchange (0), 1);
+        ASSERT_EQ(audioAllocations.exchange(0), 1);
+        ASSERT_EQ(audioFrees.exchange(0), 1);
     }
 
-    const std::string fileA = writeResponse ("a.wav", 0.5f);
-    const std::string fileB = writeResponse ("b.wav", -0.25f);
+    const std::string fileA = writeResponse("a.wav", 0.5f);
+    const std::string fileB = writeResponse("b.wav", -0.25f);
 
-    CabSimulator sim (44100.0f);
-    sim.setSampleRate (48000.0f);
-    sim.setBlockSize (256);
-    sim.setChannelMode (Pyrix::ChannelMode::Stereo);
-    ASSERT_TRUE (sim.setMetadata ("IRPath2", Variant (String (fileA.c_str()))).ok);
-    sim.setParameter (CabSimulator::balanceParameter, 0.5f);
+    CabSimulator sim(44100.0f);
+    sim.setSampleRate(48000.0f);
+    sim.setBlockSize(256);
+    sim.setChannelMode(Pyrix::ChannelMode::Stereo);
+    ASSERT_TRUE(sim.setMetadata("IRPath2", Variant(String(fileA.c_str()))).ok);
+    sim.setParameter(CabSimulator::balanceParameter, 0.5f);
     sim.completePendingRenders();
 
-    std::atomic<bool> stop { false };
-    std::atomic<long> blocks { 0 };
-    std::atomic<long> fadeBlocks { 0 };
-    std::thread audio ([&] {
-        std::vector<float> inL (256), inR (256), outL (256), outR (256);
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::atomic<long> fadeBlocks{0};
+    std::thread audio([&] {
+        std::vector<float> inL(256), inR(256), outL(256), outR(256);
         unsigned seed = 5;
         const CountedScope counted;
-        while (!stop.load (std::memory_order_relaxed))
+        while (!stop.load(std::memory_order_relaxed))
         {
             for (size_t i = 0; i < inL.size(); ++i)
             {
                 seed = seed * 1664525u + 1013904223u;
-                inL[i] = static_cast<float> (seed >> 8) / 8388608.0f - 1.0f;
+                inL[i] = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
                 inR[i] = -inL[i];
             }
-            const long b = blocks.fetch_add (1, std::memory_order_relaxed);
+            const long b = blocks.fetch_add(1, std::memory_order_relaxed);
             // MIDI-bound changes arrive on the audio thread.
             if (b % 97 == 0)
-                sim.setParameter (CabSimulator::cab2ModelParameter, (b / 97) % 2 == 0 ? 1.0f : 0.0f);
+                sim.setParameter(CabSimulator::cab2ModelParameter, (b / 97) % 2 == 0 ? 1.0f : 0.0f);
             if (b % 61 == 0)
-                sim.setParameter (CabSimulator::cabMicXParameter + CabSimulator::cabinet2Offset,
-                                  static_cast<float> (b % 1000) / 1000.0f);
-            sim.processStereo (inL.data(), inR.data(), outL.data(), outR.data(), 256);
-            if (sim.getRenderer (CabSimulator::cabinet1Left)->getCrossfader().isFading())
-                fadeBlocks.fetch_add (1, std::memory_order_relaxed);
+                sim.setParameter(CabSimulator::cabMicXParameter + CabSimulator::cabinet2Offset,
+                                 static_cast<float>(b % 1000) / 1000.0f);
+            sim.processStereo(inL.data(), inR.data(), outL.data(), outR.data(), 256);
+            if (sim.getRenderer(CabSimulator::cabinet1Left)->getCrossfader().isFading())
+                fadeBlocks.fetch_add(1, std::memory_order_relaxed);
         }
     });
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     for (int step = 0; std::chrono::steady_clock::now() < until; ++step)
     {
-        sim.setParameter (CabSimulator::cabMicXParameter, static_cast<float> (step % 10) / 10.0f);
-        sim.setParameter (CabSimulator::cabMicYParameter, static_cast<float> (step % 7) / 7.0f);
-        sim.setParameter (CabSimulator::cabMicZParameter, static_cast<float> (step % 3) / 3.0f);
-        sim.setParameter (CabSimulator::cabPhaseParameter, static_cast<float> (step % 2));
-        sim.setParameter (CabSimulator::balanceParameter, static_cast<float> (step % 5) / 4.0f);
-        sim.setParameter (CabSimulator::cabModelParameter, step % 4 == 3 ? 1.0f : 0.0f);
+        sim.setParameter(CabSimulator::cabMicXParameter, static_cast<float>(step % 10) / 10.0f);
+        sim.setParameter(CabSimulator::cabMicYParameter, static_cast<float>(step % 7) / 7.0f);
+        sim.setParameter(CabSimulator::cabMicZParameter, static_cast<float>(step % 3) / 3.0f);
+        sim.setParameter(CabSimulator::cabPhaseParameter, static_cast<float>(step % 2));
+        sim.setParameter(CabSimulator::balanceParameter, static_cast<float>(step % 5) / 4.0f);
+        sim.setParameter(CabSimulator::cabModelParameter, step % 4 == 3 ? 1.0f : 0.0f);
         if (step % 3 == 0)
-            sim.setMetadata ("IRPath", Variant (String ((step % 2 == 0 ? fileA : fileB).c_str())));
+            sim.setMetadata("IRPath", Variant(String((step % 2 == 0 ? fileA : fileB).c_str())));
         if (step % 5 == 0)
-            sim.setMetadata ("InternalCabinet", Variant (String ("Cab ") + String (1 + step % 64, "%i")));
+            sim.setMetadata("InternalCabinet", Variant(String("Cab ") + String(1 + step % 64, "%i")));
         if (step % 7 == 0)
-            sim.setMetadata ("IRPath2", Variant (String ((step % 2 == 0 ? fileB : fileA).c_str())));
-        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            sim.setMetadata("IRPath2", Variant(String((step % 2 == 0 ? fileB : fileA).c_str())));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    stop.store (true);
+    stop.store(true);
     audio.join();
 
-    EXPECT_GT (blocks.load(), 100);
-    EXPECT_GT (fadeBlocks.load(), 0);
+    EXPECT_GT(blocks.load(), 100);
+    EXPECT_GT(fadeBlocks.load(), 0);
     if (allocationsCounted)
     {
-        EXPECT_EQ (audioAllocations.load(), 0);
-        EXPECT_EQ (audioFrees.load(), 0);
+        EXPECT_EQ(audioAllocations.load(), 0);
+        EXPECT_EQ(audioFrees.load(), 0);
     }
 }
 } // namespace

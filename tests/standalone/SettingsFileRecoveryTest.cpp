@@ -37,8 +37,7 @@ TEST(SettingsFileRecovery, TheFileLivesInTheUsersConfigFolderNamedAfterTheProgra
     const juce::File file = StandalonePluginWrapper::settingsFileOptions().getDefaultFile();
     const char* config = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(config, nullptr);
-    EXPECT_EQ(file.getFullPathName(),
-              juce::String(config) + "/VDK Sonavel - Corvane/VDK Sonavel - Corvane.settings");
+    EXPECT_EQ(file.getFullPathName(), juce::String(config) + "/VDK Sonavel - Corvane/VDK Sonavel - Corvane.settings");
     const auto options = StandalonePluginWrapper::settingsFileOptions();
     EXPECT_EQ(options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_EQ(options.millisecondsBeforeSaving, 3000);
@@ -54,7 +53,8 @@ TEST(SettingsFileRecovery, AFileThatIsNoSettingsFileIsMovedAsideAndTheProgramSta
         const char* content;
     };
     for (const Case& c : {Case{"not XML", "this is not a settings file\n"},
-                          Case{"another root element", "<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"windowX\" val=\"3\"/></SETTINGS>\n"},
+                          Case{"another root element",
+                               "<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"windowX\" val=\"3\"/></SETTINGS>\n"},
                           Case{"cut off", "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" va"}})
     {
         SCOPED_TRACE(c.name);

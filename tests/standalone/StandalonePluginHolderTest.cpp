@@ -113,8 +113,7 @@ TEST_F(StandalonePluginHolderTest, WithoutASoundDeviceItStartsMutedAt44100And512
     StandalonePluginHolder::SettingsComponent dialog(holder, holder.getDeviceManager(), 1, 2, 1, 2);
     dialog.setSize(500, 550);
     const int itemHeight = dialog.getDeviceSelector().getItemHeight();
-    EXPECT_EQ(dialog.getMuteToggle().getBounds(),
-              juce::Rectangle<int>(175, itemHeight / 2, 300, itemHeight));
+    EXPECT_EQ(dialog.getMuteToggle().getBounds(), juce::Rectangle<int>(175, itemHeight / 2, 300, itemHeight));
     EXPECT_EQ(dialog.getDeviceSelector().getY(), itemHeight + itemHeight / 2);
     EXPECT_EQ(dialog.getMuteLabel().getText(), "Feedback Loop:");
     EXPECT_EQ(dialog.getMuteLabel().getAttachedComponent(), &dialog.getMuteToggle());
@@ -169,7 +168,8 @@ TEST_F(StandalonePluginHolderTest, TheDeviceSetupAndTheMuteFlagAreStoredAtTheEnd
     // Saved and read again from the file: the next start takes the flag
     // (the "Test" type is not there at start, so the default device opens).
     ASSERT_TRUE(settings->save());
-    auto reread = std::make_unique<juce::PropertiesFile>(settings->getFile(), StandalonePluginWrapper::settingsFileOptions());
+    auto reread =
+        std::make_unique<juce::PropertiesFile>(settings->getFile(), StandalonePluginWrapper::settingsFileOptions());
     EXPECT_EQ(reread->getValue("shouldMuteInput"), "0");
     {
         StandalonePluginHolder holder(reread.get(), false, {}, nullptr, programChannels);
@@ -217,8 +217,8 @@ TEST_F(StandalonePluginHolderTest, AFilterStateThatIsNoStateRestoresNothingAndNe
     const juce::String defaults = stateText(*fresh);
     // Texts JUCE's own decoder would take at their word: a negative or huge
     // byte count, a count the characters do not fill, no dot, no bytes.
-    for (const char* text : {"0.", "-1.", "4000000000.", "99999999999999999999.", "8.AAAA", "no dot at all",
-                             "5.h$llo", ""})
+    for (const char* text :
+         {"0.", "-1.", "4000000000.", "99999999999999999999.", "8.AAAA", "no dot at all", "5.h$llo", ""})
     {
         SCOPED_TRACE(text);
         auto settings = settingsIn("bad_state");

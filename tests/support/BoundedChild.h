@@ -64,11 +64,16 @@ inline std::string failureWithinBounds(uint64_t headroom, unsigned cpuSeconds, c
     {
         switch (WEXITSTATUS(status))
         {
-            case 0: return std::string();
-            case 1: return "the work answered false";
-            case 2: return "the limits could not be set";
-            case 3: return "ran out of address space";
-            default: return "the work threw";
+            case 0:
+                return std::string();
+            case 1:
+                return "the work answered false";
+            case 2:
+                return "the limits could not be set";
+            case 3:
+                return "ran out of address space";
+            default:
+                return "the work threw";
         }
     }
     if (WIFSIGNALED(status))

@@ -29,8 +29,7 @@ std::string checkFuzzCorpusFile(const std::string& target, const std::string& na
     return path;
 }
 
-std::string checkFuzzCorpusFile(const std::string& target, const std::string& name,
-                                const std::vector<uint8_t>& bytes)
+std::string checkFuzzCorpusFile(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes)
 {
     return checkFuzzCorpusFile(target, name, std::string(bytes.begin(), bytes.end()));
 }

@@ -12,7 +12,6 @@ namespace PyrixTest
 // input of its reader. With PYRIX_WRITE_FUZZ_CORPUS=1 in the environment the
 // file is written instead (once, after a format change), to be committed.
 // Answers the file's path.
-std::string checkFuzzCorpusFile(const std::string& target, const std::string& name,
-                                const std::vector<uint8_t>& bytes);
+std::string checkFuzzCorpusFile(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes);
 std::string checkFuzzCorpusFile(const std::string& target, const std::string& name, const std::string& text);
 }

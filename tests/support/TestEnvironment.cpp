@@ -10,8 +10,8 @@ namespace
 std::string createHome()
 {
     const char* base = std::getenv("PYRIX_TEST_TMP");
-    std::filesystem::path root = (base != nullptr && *base != '\0') ? std::filesystem::path(base)
-                                                                    : std::filesystem::temp_directory_path();
+    std::filesystem::path root =
+        (base != nullptr && *base != '\0') ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
     std::string pattern = (root / "home-XXXXXX").string();

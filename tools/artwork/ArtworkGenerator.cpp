@@ -22,8 +22,10 @@ juce::Image paint(const Entry& entry)
         case Kind::PedalBody:
         case Kind::CabinetLeft:
         case Kind::CabinetRight:
-        case Kind::TunerPanel: return PanelPainter::paint(entry);
-        default: return ControlPainter::paint(entry);
+        case Kind::TunerPanel:
+            return PanelPainter::paint(entry);
+        default:
+            return ControlPainter::paint(entry);
     }
 }
 

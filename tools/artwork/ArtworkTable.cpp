@@ -60,32 +60,32 @@ std::vector<Entry> makeEntries()
     list.push_back({commons, "ButtonPrePost.png", 70, 40, 2, Kind::SlideSwitch, "prepost"});
 
     addAmp(list, 1, "AmpSkin1.png", 112,
-           {"KnobAmp1Gain.png", "KnobAmp1Bass.png", "KnobAmp1Middle.png", "KnobAmp1Treble.png",
-            "KnobAmp1Presence.png", "KnobAmp1Master.png", "KnobAmp1Contour.png"},
+           {"KnobAmp1Gain.png", "KnobAmp1Bass.png", "KnobAmp1Middle.png", "KnobAmp1Treble.png", "KnobAmp1Presence.png",
+            "KnobAmp1Master.png", "KnobAmp1Contour.png"},
            {{"", "ButtonAmp1PowerSwitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp1PowerLED.png", 80, 80, 2, Kind::PilotLamp, "red"}});
     addAmp(list, 2, "AmpSkin2.png", 112,
-           {"KnobAmp2Gain.png", "KnobAmp2Bass.png", "KnobAmp2Mids.png", "KnobAmp2Treble.png",
-            "KnobAmp2Presence.png", "KnobAmp2Master.png"},
+           {"KnobAmp2Gain.png", "KnobAmp2Bass.png", "KnobAmp2Mids.png", "KnobAmp2Treble.png", "KnobAmp2Presence.png",
+            "KnobAmp2Master.png"},
            {{"", "ButtonAmp2Powerswitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp2PowerLED.png", 80, 80, 2, Kind::PilotLamp, "red"},
             {"", "IndicatorAmp2Lead.png", 1600, 900, 1, Kind::Indicator, "amp2:1146:575"},
             {"", "IndicatorAmp2Clean.png", 1600, 900, 1, Kind::Indicator, "amp2:1146:646"}});
     addAmp(list, 3, "AmpSkin3.png", 112,
-           {"KnobAmp3Gain.png", "KnobAmp3Bass.png", "KnobAmp3Mids.png", "KnobAmp3Treble.png",
-            "KnobAmp3Presence.png", "KnobAmp3Master.png"},
+           {"KnobAmp3Gain.png", "KnobAmp3Bass.png", "KnobAmp3Mids.png", "KnobAmp3Treble.png", "KnobAmp3Presence.png",
+            "KnobAmp3Master.png"},
            {{"", "ButtonAmp3PowerSwitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp3PowerLED.png", 80, 80, 2, Kind::PilotLamp, "red"},
             {"", "IndicatorAmp3Bright.png", 1600, 900, 1, Kind::Indicator, "amp3:1127:590"},
             {"", "IndicatorAmp3Clean.png", 1600, 900, 1, Kind::Indicator, "amp3:1127:658"}});
     addAmp(list, 4, "AmpSkin4Alt.png", 136,
-           {"KnobAmp4Gain.png", "KnobAmp4Bass.png", "KnobAmp4Mids.png", "KnobAmp4Treble.png",
-            "KnobAmp4Presence.png", "KnobAmp4Master.png"},
+           {"KnobAmp4Gain.png", "KnobAmp4Bass.png", "KnobAmp4Mids.png", "KnobAmp4Treble.png", "KnobAmp4Presence.png",
+            "KnobAmp4Master.png"},
            {{"", "ButtonAmp4BrightNormal.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp4Power.png", 110, 110, 2, Kind::PilotLamp, "red"}});
     addAmp(list, 5, "AmpSkin5.png", 136,
-           {"KnobAmp5Gain.png", "KnobAmp5Bass.png", "KnobAmp5Mids.png", "KnobAmp5Treble.png",
-            "KnobAmp5Presence.png", "KnobAmp5Master.png"},
+           {"KnobAmp5Gain.png", "KnobAmp5Bass.png", "KnobAmp5Mids.png", "KnobAmp5Treble.png", "KnobAmp5Presence.png",
+            "KnobAmp5Master.png"},
            {{"", "ButtonAmp5BrightNormal.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp5PowerSwitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp5PowerLED.png", 80, 80, 2, Kind::PilotLamp, "amber"}});
@@ -212,7 +212,7 @@ std::vector<Placement> makePlacements()
 
 const std::vector<std::string>& archiveNames()
 {
-    static const std::vector<std::string> names{"Commons", "Amp 1", "Amp 2", "Amp 3", "Amp 4",
+    static const std::vector<std::string> names{"Commons", "Amp 1", "Amp 2",    "Amp 3", "Amp 4",
                                                 "Amp 5",   "Amp 6", "Screamer", "Delay", "Reverb"};
     return names;
 }

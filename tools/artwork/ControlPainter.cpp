@@ -63,8 +63,7 @@ void litDisc(Graphics& g, Point<float> c, float r, Colour colour, float contrast
 void specular(Graphics& g, Point<float> c, float r, float strength)
 {
     ColourGradient shine(Colours::white.withAlpha(strength), c.x - r * 0.45f, c.y - r * 0.55f,
-                         Colours::white.withAlpha(0.0f), c.x - r * 0.45f + r * 0.9f, c.y - r * 0.55f + r * 0.9f,
-                         true);
+                         Colours::white.withAlpha(0.0f), c.x - r * 0.45f + r * 0.9f, c.y - r * 0.55f + r * 0.9f, true);
     g.setGradientFill(shine);
     g.fillEllipse(c.x - r, c.y - r, 2 * r, 2 * r);
 }
@@ -84,8 +83,7 @@ void paintChickenHead(Graphics& g, const KnobLook& look, float size, float angle
     nose.closeSubPath();
     shape.addPath(nose, AffineTransform::rotation(angle).translated(c));
     Materials::softShadow(g, shape, size * 0.035f, size * 0.05f, 0.8f);
-    ColourGradient grad(look.body.brighter(0.25f), c.x - r, c.y - r, look.body.darker(0.45f), c.x + r, c.y + r,
-                        false);
+    ColourGradient grad(look.body.brighter(0.25f), c.x - r, c.y - r, look.body.darker(0.45f), c.x + r, c.y + r, false);
     g.setColour(Colours::black.withAlpha(0.5f));
     g.fillPath(shape, AffineTransform::scale(1.04f, 1.04f, c.x, c.y));
     g.setGradientFill(grad);
@@ -235,11 +233,10 @@ void paintToggle(Graphics& g, float w, float h, int position, bool vertical)
     lever.closeSubPath();
     lever.addEllipse(tip.x - s * 0.075f, tip.y - s * 0.075f, s * 0.15f, s * 0.15f);
     Materials::softShadow(g, lever, s * 0.05f, s * 0.03f, 0.7f);
-    g.setGradientFill(ColourGradient(Colour(120, 120, 126), c.x - s * 0.08f, c.y, Colour(90, 90, 96),
-                                     c.x + s * 0.08f, c.y, false));
+    g.setGradientFill(
+        ColourGradient(Colour(120, 120, 126), c.x - s * 0.08f, c.y, Colour(90, 90, 96), c.x + s * 0.08f, c.y, false));
     g.fillPath(lever);
-    ColourGradient chrome(Colour(250, 250, 252), c.x - s * 0.03f, c.y, Colour(70, 70, 76), c.x + s * 0.08f, c.y,
-                          false);
+    ColourGradient chrome(Colour(250, 250, 252), c.x - s * 0.03f, c.y, Colour(70, 70, 76), c.x + s * 0.08f, c.y, false);
     chrome.addColour(0.3, Colour(160, 162, 168));
     g.setGradientFill(chrome);
     g.fillPath(lever);
@@ -272,8 +269,8 @@ void paintJewel(Graphics& g, float s, Colour colour, bool lit)
         g.setGradientFill(glow);
         g.fillEllipse(0, 0, s, s);
     }
-    g.setGradientFill(ColourGradient(Colour(245, 245, 248), c.x - bezel, c.y - bezel, Colour(80, 80, 86),
-                                     c.x + bezel, c.y + bezel, false));
+    g.setGradientFill(ColourGradient(Colour(245, 245, 248), c.x - bezel, c.y - bezel, Colour(80, 80, 86), c.x + bezel,
+                                     c.y + bezel, false));
     g.fillPath(ring);
     g.setColour(Colours::black.withAlpha(0.6f));
     g.drawEllipse(c.x - jewel * 1.08f, c.y - jewel * 1.08f, 2 * jewel * 1.08f, 2 * jewel * 1.08f, s * 0.02f);
@@ -330,16 +327,16 @@ void paintPedalLed(Graphics& g, float s, Colour colour, bool lit)
     const Point<float> c(s * 0.5f, s * 0.5f);
     if (lit)
     {
-        g.setGradientFill(ColourGradient(colour.withAlpha(0.7f), c.x, c.y, colour.withAlpha(0.0f), c.x + s * 0.5f,
-                                         c.y, true));
+        g.setGradientFill(
+            ColourGradient(colour.withAlpha(0.7f), c.x, c.y, colour.withAlpha(0.0f), c.x + s * 0.5f, c.y, true));
         g.fillEllipse(0, 0, s, s);
     }
     litDisc(g, c, s * 0.30f, Colour(175, 175, 180), 0.6f);
     g.setColour(Colours::black.withAlpha(0.6f));
     g.drawEllipse(c.x - s * 0.30f, c.y - s * 0.30f, s * 0.6f, s * 0.6f, s * 0.03f);
     const auto base = lit ? colour : colour.darker(2.0f);
-    g.setGradientFill(ColourGradient(lit ? Colours::white : base.brighter(0.4f), c.x - s * 0.05f, c.y - s * 0.06f,
-                                     base, c.x + s * 0.2f, c.y + s * 0.2f, true));
+    g.setGradientFill(ColourGradient(lit ? Colours::white : base.brighter(0.4f), c.x - s * 0.05f, c.y - s * 0.06f, base,
+                                     c.x + s * 0.2f, c.y + s * 0.2f, true));
     g.fillEllipse(c.x - s * 0.19f, c.y - s * 0.19f, s * 0.38f, s * 0.38f);
     specular(g, c, s * 0.19f, 0.7f);
 }
@@ -350,8 +347,8 @@ void paintPushButton(Graphics& g, float w, float h, bool lit)
     Path body;
     body.addRoundedRectangle(area, h * 0.18f);
     Materials::softShadow(g, body, h * 0.05f, h * 0.06f, 0.8f);
-    g.setGradientFill(ColourGradient(Colour(70, 72, 76), area.getX(), area.getY(), Colour(25, 26, 28),
-                                     area.getRight(), area.getBottom(), false));
+    g.setGradientFill(ColourGradient(Colour(70, 72, 76), area.getX(), area.getY(), Colour(25, 26, 28), area.getRight(),
+                                     area.getBottom(), false));
     g.fillPath(body);
     const auto top = area.reduced(h * 0.1f);
     const auto topColour = lit ? Colour(255, 176, 60) : Colour(58, 58, 62);
@@ -373,9 +370,9 @@ void paintSlideSwitch(Graphics& g, float w, float h, bool right)
     g.fillPath(slotPath);
     Materials::bevel(g, slot, slot.getHeight() * 0.5f, h * 0.05f);
     const float kw = slot.getWidth() * 0.46f;
-    const auto knob = Rectangle<float>(kw, slot.getHeight() * 1.25f)
-                          .withCentre({right ? slot.getRight() - kw * 0.5f : slot.getX() + kw * 0.5f,
-                                       slot.getCentreY()});
+    const auto knob =
+        Rectangle<float>(kw, slot.getHeight() * 1.25f)
+            .withCentre({right ? slot.getRight() - kw * 0.5f : slot.getX() + kw * 0.5f, slot.getCentreY()});
     Path knobPath;
     knobPath.addRoundedRectangle(knob, h * 0.1f);
     Materials::softShadow(g, knobPath, h * 0.04f, h * 0.05f, 0.8f);
@@ -645,8 +642,8 @@ void paintModuleButton(Graphics& g, const String& which, float w, float h, bool 
     body.addRoundedRectangle(area, h * 0.16f);
     Materials::softShadow(g, body, h * 0.03f, h * 0.05f, 0.7f);
     const auto base = on ? Colour(34, 52, 66) : Colour(34, 35, 38);
-    g.setGradientFill(ColourGradient(base.brighter(0.35f), area.getX(), area.getY(), base.darker(0.4f),
-                                     area.getX(), area.getBottom(), false));
+    g.setGradientFill(ColourGradient(base.brighter(0.35f), area.getX(), area.getY(), base.darker(0.4f), area.getX(),
+                                     area.getBottom(), false));
     g.fillPath(body);
     if (on)
     {
@@ -680,8 +677,8 @@ void paintMicrophone(Graphics& g, float s, float angle)
     Path shadowShape(all);
     shadowShape.applyTransform(t);
     Materials::softShadow(g, shadowShape, s * 0.04f, s * 0.04f, 0.8f);
-    g.setGradientFill(ColourGradient(Colour(70, 72, 78), c.x - s * 0.1f, c.y, Colour(20, 20, 22), c.x + s * 0.1f,
-                                     c.y, false));
+    g.setGradientFill(
+        ColourGradient(Colour(70, 72, 78), c.x - s * 0.1f, c.y, Colour(20, 20, 22), c.x + s * 0.1f, c.y, false));
     g.fillPath(body, t);
     g.setGradientFill(ColourGradient(Colour(225, 226, 230), c.x - s * 0.14f, c.y - s * 0.2f, Colour(95, 96, 100),
                                      c.x + s * 0.14f, c.y, false));
@@ -748,19 +745,44 @@ Image paint(const Entry& entry)
             const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
             switch (entry.kind)
             {
-                case Kind::Knob: paintKnobFrame(g, style, fw, knobAngle(f, entry.frames)); break;
-                case Kind::Microphone: paintMicrophone(g, fw, (-45.0f + 90.0f * static_cast<float>(f) / 44.0f) * pi / 180.0f); break;
-                case Kind::ToggleSwitch: paintToggle(g, fw, fh, f == 1 ? 1 : 0, style == "vertical" || fh > fw); break;
-                case Kind::ThreeWaySwitch: paintToggle(g, fw, fh, f == 0 ? 1 : (f == 1 ? 2 : 0), true); break;
-                case Kind::PilotLamp: paintJewel(g, std::min(fw, fh), lampColour(style), f == 1); break;
-                case Kind::Footswitch: paintFootswitch(g, fw, f == 1); break;
-                case Kind::PedalLed: paintPedalLed(g, fw, lampColour(style), f == 1); break;
-                case Kind::PushButton: paintPushButton(g, fw, fh, f == 1); break;
-                case Kind::SlideSwitch: paintSlideSwitch(g, fw, fh, f == 1); break;
-                case Kind::ModuleButton: paintModuleButton(g, style, fw, fh, f == 1); break;
-                case Kind::RoundButton: paintRoundButton(g, style, fw, f == 1); break;
-                case Kind::Icon: paintIcon(g, style, fw, fh); break;
-                default: break;
+                case Kind::Knob:
+                    paintKnobFrame(g, style, fw, knobAngle(f, entry.frames));
+                    break;
+                case Kind::Microphone:
+                    paintMicrophone(g, fw, (-45.0f + 90.0f * static_cast<float>(f) / 44.0f) * pi / 180.0f);
+                    break;
+                case Kind::ToggleSwitch:
+                    paintToggle(g, fw, fh, f == 1 ? 1 : 0, style == "vertical" || fh > fw);
+                    break;
+                case Kind::ThreeWaySwitch:
+                    paintToggle(g, fw, fh, f == 0 ? 1 : (f == 1 ? 2 : 0), true);
+                    break;
+                case Kind::PilotLamp:
+                    paintJewel(g, std::min(fw, fh), lampColour(style), f == 1);
+                    break;
+                case Kind::Footswitch:
+                    paintFootswitch(g, fw, f == 1);
+                    break;
+                case Kind::PedalLed:
+                    paintPedalLed(g, fw, lampColour(style), f == 1);
+                    break;
+                case Kind::PushButton:
+                    paintPushButton(g, fw, fh, f == 1);
+                    break;
+                case Kind::SlideSwitch:
+                    paintSlideSwitch(g, fw, fh, f == 1);
+                    break;
+                case Kind::ModuleButton:
+                    paintModuleButton(g, style, fw, fh, f == 1);
+                    break;
+                case Kind::RoundButton:
+                    paintRoundButton(g, style, fw, f == 1);
+                    break;
+                case Kind::Icon:
+                    paintIcon(g, style, fw, fh);
+                    break;
+                default:
+                    break;
             }
         }
         Graphics sg(strip);

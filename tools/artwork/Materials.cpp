@@ -33,8 +33,8 @@ std::vector<float> smoothNoise(int w, int h, uint32_t seed, int radius, int pass
             for (int x = 0; x < w; ++x)
             {
                 tmp[static_cast<size_t>(y) * w + x] = sum / static_cast<float>(2 * radius + 1);
-                sum += field[static_cast<size_t>(y) * w + std::min(x + radius + 1, w - 1)]
-                       - field[static_cast<size_t>(y) * w + std::max(x - radius, 0)];
+                sum += field[static_cast<size_t>(y) * w + std::min(x + radius + 1, w - 1)] -
+                       field[static_cast<size_t>(y) * w + std::max(x - radius, 0)];
             }
         }
         for (int x = 0; x < w; ++x)
@@ -45,8 +45,8 @@ std::vector<float> smoothNoise(int w, int h, uint32_t seed, int radius, int pass
             for (int y = 0; y < h; ++y)
             {
                 field[static_cast<size_t>(y) * w + x] = sum / static_cast<float>(2 * radius + 1);
-                sum += tmp[static_cast<size_t>(std::min(y + radius + 1, h - 1)) * w + x]
-                       - tmp[static_cast<size_t>(std::max(y - radius, 0)) * w + x];
+                sum += tmp[static_cast<size_t>(std::min(y + radius + 1, h - 1)) * w + x] -
+                       tmp[static_cast<size_t>(std::max(y - radius, 0)) * w + x];
             }
         }
     }
@@ -135,16 +135,15 @@ void brushedMetal(juce::Image& image, juce::Rectangle<int> area, juce::Colour co
                 bb = colour.getFloatBlue() * 255.0f;
     shadePixels(image, area, [&](int x, int y, float& r, float& g, float& b) {
         const float s = streak[static_cast<size_t>((x + y * 131) % (w * 4))];
-        const float k = 1.0f + rows[static_cast<size_t>(y)] * 0.10f + s * 0.05f
-                        + 0.05f * std::sin(static_cast<float>(x) * 0.004f + static_cast<float>(y) * 0.0007f);
+        const float k = 1.0f + rows[static_cast<size_t>(y)] * 0.10f + s * 0.05f +
+                        0.05f * std::sin(static_cast<float>(x) * 0.004f + static_cast<float>(y) * 0.0007f);
         r = br * k;
         g = bg * k;
         b = bb * k;
     });
 }
 
-void grilleCloth(juce::Image& image, juce::Rectangle<int> area, juce::Colour base, juce::Colour thread,
-                 uint32_t seed)
+void grilleCloth(juce::Image& image, juce::Rectangle<int> area, juce::Colour base, juce::Colour thread, uint32_t seed)
 {
     Noise n(seed);
     const int w = area.getWidth();

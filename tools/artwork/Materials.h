@@ -36,8 +36,7 @@ void tweed(juce::Image& image, juce::Rectangle<int> area, uint32_t seed);
 // Brushed metal with horizontal grain.
 void brushedMetal(juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, uint32_t seed);
 // Woven speaker-grille cloth: base colour and thread colour.
-void grilleCloth(juce::Image& image, juce::Rectangle<int> area, juce::Colour base, juce::Colour thread,
-                 uint32_t seed);
+void grilleCloth(juce::Image& image, juce::Rectangle<int> area, juce::Colour base, juce::Colour thread, uint32_t seed);
 // Metal-flake paint of a pedal enclosure.
 void flakePaint(juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, uint32_t seed);
 // Multiplies the area by a light falling from the top left: brighter there,

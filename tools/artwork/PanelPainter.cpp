@@ -22,7 +22,12 @@ struct AmpLook
     bool tweed = false;
     Colour grilleBase, grilleThread;
     Colour faceColour;
-    enum Face { Brushed, Painted, Plexi } faceKind = Brushed;
+    enum Face
+    {
+        Brushed,
+        Painted,
+        Plexi
+    } faceKind = Brushed;
     Colour captionColour;
     Colour piping;
     String name;
@@ -149,8 +154,8 @@ void backdrop(Image& image, uint32_t seed)
         {
             auto c = data.getPixelColour(x, y);
             const float k = 1.0f + (n.next() - 0.5f) * 0.05f;
-            data.setPixelColour(x, y, Colour::fromFloatRGBA(c.getFloatRed() * k, c.getFloatGreen() * k,
-                                                            c.getFloatBlue() * k, 1.0f));
+            data.setPixelColour(
+                x, y, Colour::fromFloatRGBA(c.getFloatRed() * k, c.getFloatGreen() * k, c.getFloatBlue() * k, 1.0f));
         }
 }
 
@@ -172,8 +177,8 @@ void lampBezel(Graphics& g, Point<float> c)
     Path ring;
     ring.addEllipse(c.x - 15, c.y - 15, 30, 30);
     Materials::softShadow(g, ring, 2.0f, 3.0f, 0.6f);
-    g.setGradientFill(ColourGradient(Colour(240, 240, 244), c.x - 15, c.y - 15, Colour(80, 80, 86), c.x + 15,
-                                     c.y + 15, false));
+    g.setGradientFill(
+        ColourGradient(Colour(240, 240, 244), c.x - 15, c.y - 15, Colour(80, 80, 86), c.x + 15, c.y + 15, false));
     g.fillPath(ring);
     g.setGradientFill(ColourGradient(Colour(70, 18, 14), c.x - 6, c.y - 6, Colour(24, 6, 5), c.x + 9, c.y + 9, true));
     g.fillEllipse(c.x - 10, c.y - 10, 20, 20);
@@ -186,8 +191,8 @@ void inputJack(Graphics& g, Point<float> c)
     Path nut;
     nut.addPolygon(c, 6, 19.0f, pi / 6.0f);
     Materials::softShadow(g, nut, 2.0f, 3.0f, 0.6f);
-    g.setGradientFill(ColourGradient(Colour(240, 240, 240), c.x - 16, c.y - 16, Colour(90, 90, 94), c.x + 16,
-                                     c.y + 16, false));
+    g.setGradientFill(
+        ColourGradient(Colour(240, 240, 240), c.x - 16, c.y - 16, Colour(90, 90, 94), c.x + 16, c.y + 16, false));
     g.fillPath(nut);
     g.setColour(Colour(10, 10, 10));
     g.fillEllipse(c.x - 8, c.y - 8, 16, 16);
@@ -197,7 +202,8 @@ void inputJack(Graphics& g, Point<float> c)
 
 void nameBadge(Graphics& g, const AmpLook& look, Point<float> centre, float height)
 {
-    const auto f = Materials::font(true, height).withStyle(look.scriptName ? Font::italic | Font::bold : Font::bold)
+    const auto f = Materials::font(true, height)
+                       .withStyle(look.scriptName ? Font::italic | Font::bold : Font::bold)
                        .withExtraKerningFactor(look.scriptName ? 0.0f : 0.12f);
     g.setFont(f);
     const auto box = Rectangle<float>(700.0f, height * 1.3f).withCentre(centre);
@@ -248,8 +254,8 @@ void paintAmpBody(Image& image, int amp)
     {
         Graphics g(image);
         const auto f = look.face.toFloat();
-        ColourGradient gold(look.faceColour.brighter(0.5f), f.getX(), f.getY(), look.faceColour.darker(0.5f),
-                            f.getX(), f.getBottom(), false);
+        ColourGradient gold(look.faceColour.brighter(0.5f), f.getX(), f.getY(), look.faceColour.darker(0.5f), f.getX(),
+                            f.getBottom(), false);
         gold.addColour(0.35, look.faceColour.brighter(0.9f));
         gold.addColour(0.55, look.faceColour);
         g.setGradientFill(gold);
@@ -282,8 +288,8 @@ void paintAmpBody(Image& image, int amp)
     }
     // Inner shadow under the faceplate's top edge and the grille's frame.
     g.setGradientFill(ColourGradient(Colours::black.withAlpha(0.35f), 0.0f, static_cast<float>(look.face.getY()),
-                                     Colours::black.withAlpha(0.0f), 0.0f,
-                                     static_cast<float>(look.face.getY()) + 18.0f, false));
+                                     Colours::black.withAlpha(0.0f), 0.0f, static_cast<float>(look.face.getY()) + 18.0f,
+                                     false));
     g.fillRect(look.face.withHeight(18));
     g.setGradientFill(ColourGradient(Colours::black.withAlpha(0.5f), 0.0f, static_cast<float>(look.grille.getY()),
                                      Colours::black.withAlpha(0.0f), 0.0f,
@@ -297,7 +303,8 @@ void paintAmpBody(Image& image, int amp)
         const float y = (i / 2 == 0) ? head.getY() : head.getBottom() - 46.0f;
         Path corner;
         corner.addRoundedRectangle(x, y, 46.0f, 46.0f, 12.0f);
-        g.setGradientFill(ColourGradient(Colour(236, 236, 238), x, y, Colour(96, 96, 102), x + 46.0f, y + 46.0f, false));
+        g.setGradientFill(
+            ColourGradient(Colour(236, 236, 238), x, y, Colour(96, 96, 102), x + 46.0f, y + 46.0f, false));
         g.fillPath(corner);
         g.setColour(Colours::black.withAlpha(0.45f));
         g.strokePath(corner, PathStrokeType(1.5f));
@@ -316,7 +323,8 @@ void paintAmpBody(Image& image, int amp)
               amp == 6 ? 64.0f : 54.0f);
     g.setFont(Materials::font(true, 13.0f).withExtraKerningFactor(0.3f));
     g.setColour(look.nameColour.withAlpha(0.8f));
-    g.drawText("VARDECK", Rectangle<float>(200.0f, 16.0f).withCentre({grille.getRight() - 130.0f, grille.getBottom() - 24.0f}),
+    g.drawText("VARDECK",
+               Rectangle<float>(200.0f, 16.0f).withCentre({grille.getRight() - 130.0f, grille.getBottom() - 24.0f}),
                Justification::centred, false);
 
     // Captions and scales around the controls.
@@ -336,7 +344,8 @@ void paintAmpBody(Image& image, int amp)
             knobScale(g, c, visible * 0.44f + 2.0f, look.captionColour.withAlpha(0.85f));
         }
         if (!p.caption.empty())
-            Materials::engravedText(g, p.caption, c.translated(static_cast<float>(p.captionDx), static_cast<float>(p.captionDy)),
+            Materials::engravedText(g, p.caption,
+                                    c.translated(static_cast<float>(p.captionDx), static_cast<float>(p.captionDy)),
                                     captionFont, look.captionColour, !darkCaption);
     }
     // Channel lamps or inputs.
@@ -387,7 +396,8 @@ Image paintIndicator(const String& style)
     }
     else
     {
-        g.setGradientFill(ColourGradient(Colour(255, 220, 200), x - 3.0f, y - 4.0f, colour, x + 10.0f, y + 10.0f, true));
+        g.setGradientFill(
+            ColourGradient(Colour(255, 220, 200), x - 3.0f, y - 4.0f, colour, x + 10.0f, y + 10.0f, true));
         g.fillEllipse(x - 10.0f, y - 10.0f, 20.0f, 20.0f);
         g.setColour(Colours::white.withAlpha(0.7f));
         g.fillEllipse(x - 6.0f, y - 7.0f, 6.0f, 4.0f);
@@ -497,7 +507,8 @@ Image paintPedal(const String& style)
     // Jacks on the sides.
     for (float x : {122.0f, 518.0f})
     {
-        g.setGradientFill(ColourGradient(Colour(230, 230, 232), x, 170.0f, Colour(90, 90, 96), x + 10.0f, 214.0f, false));
+        g.setGradientFill(
+            ColourGradient(Colour(230, 230, 232), x, 170.0f, Colour(90, 90, 96), x + 10.0f, 214.0f, false));
         g.fillRoundedRectangle(x, 168.0f, 10.0f, 44.0f, 3.0f);
     }
     // Screws of the bottom plate.
@@ -511,12 +522,14 @@ Image paintPedal(const String& style)
     // Name and kind between the LED and the footswitch, and at the bottom.
     g.setFont(Materials::font(true, 30.0f).withExtraKerningFactor(0.08f));
     g.setColour(Colours::black.withAlpha(0.45f));
-    g.drawText(name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f).translated(1.5f, 2.0f), Justification::centred, false);
+    g.drawText(name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f).translated(1.5f, 2.0f), Justification::centred,
+               false);
     g.setColour(Colour(245, 245, 240));
     g.drawText(name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f), Justification::centred, false);
     g.setFont(Materials::font(true, 12.0f).withExtraKerningFactor(0.25f));
     g.setColour(Colour(245, 245, 240).withAlpha(0.85f));
-    g.drawText(kind, Rectangle<float>(130.0f, 446.0f, 390.0f, 16.0f).translated(0.0f, -0.0f), Justification::centred, false);
+    g.drawText(kind, Rectangle<float>(130.0f, 446.0f, 390.0f, 16.0f).translated(0.0f, -0.0f), Justification::centred,
+               false);
     g.drawText("VARDECK", Rectangle<float>(130.0f, 46.0f, 390.0f, 16.0f), Justification::centred, false);
 
     const auto captionFont = Materials::font(true, 15.0f).withExtraKerningFactor(0.1f);
@@ -528,9 +541,9 @@ Image paintPedal(const String& style)
         const Point<float> c(static_cast<float>(p.x), static_cast<float>(p.y));
         if (p.strip == "KnobXQPedals.png")
             knobScale(g, c, 140.0f * p.scale * 0.44f + 3.0f, Colour(245, 245, 240).withAlpha(0.85f));
-        Materials::engravedText(g, p.caption, c.translated(static_cast<float>(p.captionDx), static_cast<float>(p.captionDy)),
-                                p.strip == "ButtonPrePost.png" ? Materials::font(true, 11.0f) : captionFont,
-                                Colour(245, 245, 240), true);
+        Materials::engravedText(
+            g, p.caption, c.translated(static_cast<float>(p.captionDx), static_cast<float>(p.captionDy)),
+            p.strip == "ButtonPrePost.png" ? Materials::font(true, 11.0f) : captionFont, Colour(245, 245, 240), true);
     }
     return image;
 }
@@ -571,8 +584,8 @@ Image paintCabinet(bool left)
         g.setColour(Colours::white.withAlpha(0.06f));
         g.drawEllipse(c.x - rr + 2, c.y - rr + 2, 2 * rr, 2 * rr, 1.5f);
     }
-    g.setGradientFill(ColourGradient(Colours::white.withAlpha(0.25f), c.x - 30, c.y - 30, Colours::black.withAlpha(0.4f),
-                                     c.x + 30, c.y + 30, false));
+    g.setGradientFill(ColourGradient(Colours::white.withAlpha(0.25f), c.x - 30, c.y - 30,
+                                     Colours::black.withAlpha(0.4f), c.x + 30, c.y + 30, false));
     g.fillEllipse(c.x - 40, c.y - 40, 80, 80);
     g.restoreState();
     // Piping around the cloth, the logo plate and corners.
@@ -594,7 +607,8 @@ Image paintCabinet(bool left)
     {
         const float x = (i % 2 == 0) ? static_cast<float>(box.getX()) : static_cast<float>(box.getRight()) - 40.0f;
         const float y = (i / 2 == 0) ? static_cast<float>(box.getY()) : static_cast<float>(box.getBottom()) - 40.0f;
-        g.setGradientFill(ColourGradient(Colour(236, 236, 238), x, y, Colour(96, 96, 102), x + 40.0f, y + 40.0f, false));
+        g.setGradientFill(
+            ColourGradient(Colour(236, 236, 238), x, y, Colour(96, 96, 102), x + 40.0f, y + 40.0f, false));
         g.fillRoundedRectangle(x, y, 40.0f, 40.0f, 10.0f);
         Materials::screw(g, {x + 20.0f, y + 20.0f}, 4.5f, static_cast<float>(i));
     }
@@ -647,16 +661,26 @@ Image paint(const Entry& entry)
     const int amp = style.startsWith("amp") ? style.substring(3, 4).getIntValue() : 0;
     switch (entry.kind)
     {
-        case Kind::Background: return paintBackground();
-        case Kind::Shadow: return paintShadow();
-        case Kind::AmpSkin: return paintSkin(amp);
-        case Kind::Indicator: return paintIndicator(style);
-        case Kind::Guide: return paintGuide(amp);
-        case Kind::PedalBody: return paintPedal(style);
-        case Kind::CabinetLeft: return paintCabinet(true);
-        case Kind::CabinetRight: return paintCabinet(false);
-        case Kind::TunerPanel: return paintTunerPanel();
-        default: return {};
+        case Kind::Background:
+            return paintBackground();
+        case Kind::Shadow:
+            return paintShadow();
+        case Kind::AmpSkin:
+            return paintSkin(amp);
+        case Kind::Indicator:
+            return paintIndicator(style);
+        case Kind::Guide:
+            return paintGuide(amp);
+        case Kind::PedalBody:
+            return paintPedal(style);
+        case Kind::CabinetLeft:
+            return paintCabinet(true);
+        case Kind::CabinetRight:
+            return paintCabinet(false);
+        case Kind::TunerPanel:
+            return paintTunerPanel();
+        default:
+            return {};
     }
 }
 }

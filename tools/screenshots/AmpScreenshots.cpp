@@ -43,8 +43,8 @@ int writeAmpScreenshots(const juce::File& folder)
                     auto* p = processor.getHostParameter(index);
                     p->setValueNotifyingHost(full ? 1.0f : p->getDefaultValue());
                 }
-                processor.getHostParameter(ampModel)->setValueNotifyingHost(static_cast<float>(model) / 6.0f
-                                                                            + 1.0f / 12.0f);
+                processor.getHostParameter(ampModel)->setValueNotifyingHost(static_cast<float>(model) / 6.0f +
+                                                                            1.0f / 12.0f);
                 view.tick(true);
                 const auto name = "Amp" + juce::String(model + 1) + (full ? "-full" : "-defaults") + ".png";
                 failures += writePng(shotOf(view), folder.getChildFile("amp").getChildFile(name)) ? 0 : 1;

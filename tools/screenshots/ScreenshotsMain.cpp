@@ -63,14 +63,14 @@ juce::Image loadStrip(const std::string& archive, const std::string& entry)
 
 // A panel as the editor shows it: background, the panel picture, shadow,
 // and each control's frame scaled around its design centre.
-juce::Image preview(const std::string& archive, const std::string& panel, int width, int height,
-                    bool withBackground)
+juce::Image preview(const std::string& archive, const std::string& panel, int width, int height, bool withBackground)
 {
     juce::Image image(juce::Image::ARGB, width, height, true);
     juce::Graphics g(image);
     if (withBackground)
         g.drawImageAt(PluginResourceLoader::loadCommonsImage("Background.png"), 0, 0);
-    g.drawImage(PluginResourceLoader::loadImage(juce::String(archive), juce::String(panel)), image.getBounds().toFloat());
+    g.drawImage(PluginResourceLoader::loadImage(juce::String(archive), juce::String(panel)),
+                image.getBounds().toFloat());
     for (const auto& p : Artwork::placements())
     {
         if (p.archive != archive || p.panel != panel)
@@ -85,7 +85,8 @@ juce::Image preview(const std::string& archive, const std::string& panel, int wi
         const auto picture = frameOf(strip, entry->frames, std::min(frame, entry->frames - 1));
         const auto w = static_cast<float>(entry->frameWidth) * p.scale;
         const auto h = static_cast<float>(entry->frameHeight) * p.scale;
-        g.drawImage(picture, juce::Rectangle<float>(w, h).withCentre({static_cast<float>(p.x), static_cast<float>(p.y)}));
+        g.drawImage(picture,
+                    juce::Rectangle<float>(w, h).withCentre({static_cast<float>(p.x), static_cast<float>(p.y)}));
     }
     if (withBackground)
         g.drawImageAt(PluginResourceLoader::loadCommonsImage("BackgroundShadow.png"), 0, 0);
@@ -212,8 +213,8 @@ int main(int argc, char** argv)
         juce::int64 total = 0;
         for (const auto& archive : Artwork::archiveNames())
         {
-            report << juce::String(archive).paddedRight(' ', 10) << juce::String(double(decoded[archive]) / 1048576.0, 1)
-                   << " MB\n";
+            report << juce::String(archive).paddedRight(' ', 10)
+                   << juce::String(double(decoded[archive]) / 1048576.0, 1) << " MB\n";
             total += decoded[archive];
         }
         report << "all       " << juce::String(double(total) / 1048576.0, 1) << " MB\n";

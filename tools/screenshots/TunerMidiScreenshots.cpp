@@ -41,8 +41,9 @@ void play(VDKSonavelXQAudioApplication& processor, double frequency, float ampli
     {
         buffer.clear();
         for (int i = 0; i < 512; ++i)
-            buffer.setSample(0, i, amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi
-                                                                           * frequency * (done + i) / rate)));
+            buffer.setSample(0, i,
+                             amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency *
+                                                                     (done + i) / rate)));
         processor.processBlock(buffer, midi);
     }
 }
@@ -64,8 +65,8 @@ int writeTunerMidiScreenshots(const juce::File& folder)
 {
     // The processor reads and may write its files under the home folder: a
     // temporary one keeps the user's own bindings out of the pictures.
-    const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("pyrix-screenshots-home", "");
+    const auto home =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pyrix-screenshots-home", "");
     home.createDirectory();
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
         setenv(variable, home.getFullPathName().toRawUTF8(), 1);

@@ -91,8 +91,8 @@ std::vector<Shot> switchShots()
         {
             FilmStripMultiStateButton button(strip, 3, reversed, "Switch", false);
             button.setValue(FilmStripMultiStateButton::valueForState(state, 3), juce::dontSendNotification);
-            shots.push_back({juce::String(reversed ? "reversed " : "") + "state " + juce::String(state),
-                             picture(button)});
+            shots.push_back(
+                {juce::String(reversed ? "reversed " : "") + "state " + juce::String(state), picture(button)});
         }
     return shots;
 }
@@ -100,9 +100,8 @@ std::vector<Shot> switchShots()
 std::vector<Shot> toggleShots()
 {
     std::vector<Shot> shots;
-    const std::pair<const char*, const char*> strips[] = {{"Commons", "ButtonPower.png"},
-                                                          {"Amp 1", "ButtonAmp1PowerSwitch.png"},
-                                                          {"Delay", "ButtonLEDDelay.png"}};
+    const std::pair<const char*, const char*> strips[] = {
+        {"Commons", "ButtonPower.png"}, {"Amp 1", "ButtonAmp1PowerSwitch.png"}, {"Delay", "ButtonLEDDelay.png"}};
     for (const auto& [archive, name] : strips)
     {
         const auto strip = PluginResourceLoader::loadImage(archive, name);
@@ -132,9 +131,9 @@ std::vector<Shot> iconButtonShots()
         IconButton button(icon, 0.75f, "");
         button.setSize(48, 48);
         button.setState(state);
-        shots.push_back({state == juce::Button::buttonNormal ? "normal"
-                                                             : (state == juce::Button::buttonOver ? "over" : "down"),
-                         picture(button)});
+        shots.push_back(
+            {state == juce::Button::buttonNormal ? "normal" : (state == juce::Button::buttonOver ? "over" : "down"),
+             picture(button)});
     }
     const auto lock = PluginResourceLoader::loadCommonsImage("ButtonLock.png");
     for (const bool on : {false, true})
@@ -181,14 +180,14 @@ std::vector<Shot> labelShots()
         const char* unit;
         double value;
     };
-    for (const auto& c : {Case{0.0f, 10.0f, 1, "", 0.5}, Case{-12.0f, 12.0f, 1, "dB", 0.75},
-                          Case{50.0f, 150.0f, 0, "%", 0.5}})
+    for (const auto& c :
+         {Case{0.0f, 10.0f, 1, "", 0.5}, Case{-12.0f, 12.0f, 1, "dB", 0.75}, Case{50.0f, 150.0f, 0, "%", 0.5}})
     {
         FilmStripKnob knob(strip, 111, false, "Knob", false);
         KnobListeningValueLabel label;
         knob.setValue(c.value, juce::dontSendNotification);
-        knob.setValueLabel(&label, Pyrix::ParameterTextToValueMapper(c.minimum, c.maximum, 0, c.decimals,
-                                                                     Pyrix::String(c.unit)));
+        knob.setValueLabel(
+            &label, Pyrix::ParameterTextToValueMapper(c.minimum, c.maximum, 0, c.decimals, Pyrix::String(c.unit)));
         shots.push_back({"value label", picture(label)});
     }
     {

@@ -62,8 +62,8 @@ void expectVolumeNetworkMatchesOracle(bool bright)
             filter.setParameter(0, static_cast<float>(x[0]), true);
             const NodalNetwork oracle = volumeNetwork(logLaw(x[0]), rs, bright);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("G", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); },
-                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(),
+                                       kNetworkDbTolerance, kNetworkDegreeTolerance,
                                        "gain " + std::to_string(x[0]) + " Rs " + std::to_string(rs)));
         });
     }

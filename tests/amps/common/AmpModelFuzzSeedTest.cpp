@@ -23,11 +23,13 @@ namespace
 {
 using PyrixTest::AmpModelFuzzInput;
 
-constexpr int kParameterCounts[AmpModelFuzzInput::kModelCount] = {
-    PyrixLib::CompactAmpModel::kParameterCount, PyrixLib::CompactAmpModel::kParameterCount,
-    PyrixLib::Plexi1987::kParameterCount,       PyrixLib::SuperReverb::kParameterCount,
-    PyrixLib::AmpegSVT::kParameterCount,        PyrixLib::Uberschall::kParameterCount,
-    PyrixLib::TS999::kParameterCount};
+constexpr int kParameterCounts[AmpModelFuzzInput::kModelCount] = {PyrixLib::CompactAmpModel::kParameterCount,
+                                                                  PyrixLib::CompactAmpModel::kParameterCount,
+                                                                  PyrixLib::Plexi1987::kParameterCount,
+                                                                  PyrixLib::SuperReverb::kParameterCount,
+                                                                  PyrixLib::AmpegSVT::kParameterCount,
+                                                                  PyrixLib::Uberschall::kParameterCount,
+                                                                  PyrixLib::TS999::kParameterCount};
 } // namespace
 
 TEST(AmpModelFuzzSeeds, AreTheEncodedCommands)
@@ -39,17 +41,18 @@ TEST(AmpModelFuzzSeeds, AreTheEncodedCommands)
         SCOPED_TRACE(name);
         AmpModelFuzzInput playing(m);
         playing.process(64, 0.5)
-            .setParameter(2, count, 1)   // a control to 1
+            .setParameter(2, count, 1) // a control to 1
             .process(64, 2.0)
-            .setParameter(1, count, 0)   // the second control (a channel or a switch) to 0
+            .setParameter(1, count, 0) // the second control (a channel or a switch) to 0
             .process(48, 0.5)
             .reset()
-            .setRate(5)                  // 192 kHz
+            .setRate(5) // 192 kHz
             .process(64, 0.25);
         PyrixTest::checkFuzzCorpusFile("ampmodel", name + "-playing", playing.bytes);
 
         AmpModelFuzzInput nonFinite(m);
-        nonFinite.setParameter(count - 1, count, 5) // NaN
+        nonFinite
+            .setParameter(count - 1, count, 5) // NaN
             .setParameterRaw(2, count, -std::numeric_limits<float>::infinity())
             .process(64, 1.0, 7, 0) // NaN every 7th sample
             .process(64, 1.0, 9, 1) // +infinity every 9th
@@ -65,7 +68,8 @@ TEST(AmpModelFuzzSeeds, AreTheEncodedCommands)
             const uint8_t high = playing.bytes[3 + 2 * i];
             ASSERT_LT(high, AmpModelFuzzInput::kFirstSpecialSample) << i;
             EXPECT_NEAR(AmpModelFuzzInput::levelOf(high, playing.bytes[4 + 2 * i]), 0.5 * std::sin(0.03 * i),
-                        16.0 / (AmpModelFuzzInput::kFirstSpecialSample * 256)) << i;
+                        16.0 / (AmpModelFuzzInput::kFirstSpecialSample * 256))
+                << i;
         }
         // The index byte of "parameter 2" decodes to 2, that of the last
         // parameter to count - 1.

@@ -41,7 +41,8 @@ public:
             parameters[i].value = 1.0f;
             parameters[i].defaultValue = 1.0f;
         }
-        const double k = fault == Fault::FixedCoefficient ? std::tan(kPi * 80.0 / 48000.0) : std::tan(kPi * 80.0 / rate);
+        const double k =
+            fault == Fault::FixedCoefficient ? std::tan(kPi * 80.0 / 48000.0) : std::tan(kPi * 80.0 / rate);
         b0 = 1.0 / (1.0 + k);
         a1 = (1.0 - k) / (1.0 + k);
         for (int i = 0; i < parameterCount; ++i)
@@ -78,10 +79,18 @@ public:
             y1 = y;
             switch (fault)
             {
-            case Fault::Hiss: out[i] = gain * y + 1e-5; break;
-            case Fault::DividesByGain: out[i] = y / gain; break;
-            case Fault::SteppedGain: out[i] = 0.5 * y + (gain >= 0.25 ? 1.0 : 0.0); break;
-            default: out[i] = gain * y; break;
+                case Fault::Hiss:
+                    out[i] = gain * y + 1e-5;
+                    break;
+                case Fault::DividesByGain:
+                    out[i] = y / gain;
+                    break;
+                case Fault::SteppedGain:
+                    out[i] = 0.5 * y + (gain >= 0.25 ? 1.0 : 0.0);
+                    break;
+                default:
+                    out[i] = gain * y;
+                    break;
             }
             if (silent)
                 out[i] = 0.0;
@@ -138,8 +147,8 @@ namespace
     }
     if (found)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no failure mentions \"" << expected << "\"; failures:"
-                                         << (all.empty() ? std::string(" none") : all);
+    return ::testing::AssertionFailure() << "no failure mentions \"" << expected
+                                         << "\"; failures:" << (all.empty() ? std::string(" none") : all);
 }
 } // namespace
 
@@ -152,8 +161,10 @@ TEST(AmpModelProperties, EachCheckCatchesItsFault)
         const char* expected;
     };
     const Case cases[] = {
-        {Fault::BlockDependent, expectBlockSplitIdentity, "OnePole: blocks of 7 differ from one whole pass at sample 7"},
-        {Fault::FixedCoefficient, expectRateIndependence, "OnePole: small-signal gain at 192000 Hz differs from 96 kHz"},
+        {Fault::BlockDependent, expectBlockSplitIdentity,
+         "OnePole: blocks of 7 differ from one whole pass at sample 7"},
+        {Fault::FixedCoefficient, expectRateIndependence,
+         "OnePole: small-signal gain at 192000 Hz differs from 96 kHz"},
         {Fault::Hiss, expectSilence, "OnePole: silence in after construction, output sample 0"},
         {Fault::ForgetfulReset, expectSilence, "OnePole: silence in after loud playing and reset()"},
         {Fault::DividesByGain, expectFiniteAndBounded, "OnePole: parameter 1 at 0 with +12 dBFS input"},

@@ -34,7 +34,8 @@ TEST(NodalNetwork, RcLowPassAndHighPass)
     low.resistor("in", "out", r);
     low.capacitor("out", "0", c);
     EXPECT_TRUE(responsesAgree([&](double hz) { return 1.0 / (1.0 + jw(hz) * r * c); },
-                               [&](double hz) { return low.response("out", hz); }, audioBand(), 1e-9, 1e-7, "low-pass"));
+                               [&](double hz) { return low.response("out", hz); }, audioBand(), 1e-9, 1e-7,
+                               "low-pass"));
 
     NodalNetwork high;
     high.source("in");
@@ -98,9 +99,9 @@ TEST(NodalNetwork, DegeneratedGainStageIntoCoupledLoad)
     stage.capacitor("plate", "out", cc);
     stage.resistor("out", "0", rload);
     const double g = gm / (1.0 + gm * rk);
-    EXPECT_TRUE(responsesAgree(
-        [&](double hz) { return -g * rl * jw(hz) * cc * rload / (1.0 + jw(hz) * cc * (rl + rload)); },
-        [&](double hz) { return stage.response("out", hz); }, audioBand(), 1e-9, 1e-7));
+    EXPECT_TRUE(
+        responsesAgree([&](double hz) { return -g * rl * jw(hz) * cc * rload / (1.0 + jw(hz) * cc * (rl + rload)); },
+                       [&](double hz) { return stage.response("out", hz); }, audioBand(), 1e-9, 1e-7));
     // Differential plate-to-cathode output, and the source node itself.
     // The plate load is RL parallel to the coupled load; the cathode carries
     // the same current.

@@ -78,8 +78,8 @@ TEST(Jcm800Networks, GainNetworkMatchesItsCircuit)
             filter.setParameter(0, static_cast<float>(x[0]), true);
             const NodalNetwork oracle = gainNetwork(logLaw(x[0]), rs);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("G", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); },
-                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(),
+                                       kNetworkDbTolerance, kNetworkDegreeTolerance,
                                        "gain " + std::to_string(x[0]) + " Rs " + std::to_string(rs)));
         });
     }
@@ -168,8 +168,8 @@ TEST(Jcm800Networks, GainNetworkLevels)
 TEST(Jcm800Networks, CouplingNetworkLevels)
 {
     Jcm800Interstage23 filter(48000.0f, 91017.7);
-    for (const auto& [hz, db] : std::vector<std::pair<double, double>>{{20.0, -7.37}, {100.0, -6.84}, {1000.0, -4.67},
-                                                                        {20000.0, -5.15}})
+    for (const auto& [hz, db] :
+         std::vector<std::pair<double, double>>{{20.0, -7.37}, {100.0, -6.84}, {1000.0, -4.67}, {20000.0, -5.15}})
         EXPECT_NEAR(classDb(filter, hz), db, 0.01) << hz;
     EXPECT_EQ(filter.analogNumerator[0], 0.0);
     EXPECT_EQ(filter.sourceResistance, 91017.7);

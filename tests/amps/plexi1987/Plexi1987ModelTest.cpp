@@ -56,9 +56,9 @@ PyrixTest::AmpModelUnderTest underTest(float channel, const char* name)
     u.create = [](float rate) { return std::make_unique<Plexi1987>(rate); };
     u.recoveries = PyrixTest::recoveriesOf<Plexi1987>();
     u.setup = {{Plexi1987::kChannel, channel}};
-    u.controls = {Plexi1987::kGain,     Plexi1987::kBass,     Plexi1987::kMids,     Plexi1987::kTreble,
-                  Plexi1987::kPresence, Plexi1987::kVolume,   Plexi1987::kBiasMain, Plexi1987::kBiasPush,
-                  Plexi1987::kBiasPull};
+    u.controls = {Plexi1987::kGain,     Plexi1987::kBass,     Plexi1987::kMids,
+                  Plexi1987::kTreble,   Plexi1987::kPresence, Plexi1987::kVolume,
+                  Plexi1987::kBiasMain, Plexi1987::kBiasPush, Plexi1987::kBiasPull};
     u.parameterCount = Plexi1987::kParameterCount;
     // Bypassed, the +12 dBFS input passes unchanged, hence the default output
     // bound of 4. The power stage clips hard: its own edges reach steps of
@@ -70,8 +70,14 @@ PyrixTest::AmpModelUnderTest underTest(float channel, const char* name)
     return u;
 }
 
-PyrixTest::AmpModelUnderTest normalChannel() { return underTest(0.0f, "Plexi 1987 normal"); }
-PyrixTest::AmpModelUnderTest brightChannel() { return underTest(1.0f, "Plexi 1987 bright"); }
+PyrixTest::AmpModelUnderTest normalChannel()
+{
+    return underTest(0.0f, "Plexi 1987 normal");
+}
+PyrixTest::AmpModelUnderTest brightChannel()
+{
+    return underTest(1.0f, "Plexi 1987 bright");
+}
 
 } // namespace
 
@@ -83,8 +89,8 @@ namespace
 TEST(Plexi1987Model, ParameterTableAndDefaults)
 {
     Plexi1987 m(kRate);
-    const char* names[] = {"Status", "Channel",  "Gain",      "Bass",      "Mids",      "Treble",
-                           "Presence", "Volume", "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+    const char* names[] = {"Status",   "Channel", "Gain",      "Bass",      "Mids",      "Treble",
+                           "Presence", "Volume",  "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
     const float values[] = {1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
     ASSERT_EQ(m.parameterCount, 12);
     for (int i = 0; i < 12; ++i)
@@ -125,8 +131,8 @@ TEST(Plexi1987Model, ControlsReachTheirNetworks)
         bool tonestack;
         int filterParameter;
     } routes[] = {
-        {Plexi1987::kBass, 0.1f, true, 0},   {Plexi1987::kMids, 0.2f, true, 1},
-        {Plexi1987::kTreble, 0.3f, true, 2}, {Plexi1987::kVolume, 0.4f, true, 3},
+        {Plexi1987::kBass, 0.1f, true, 0},      {Plexi1987::kMids, 0.2f, true, 1},
+        {Plexi1987::kTreble, 0.3f, true, 2},    {Plexi1987::kVolume, 0.4f, true, 3},
         {Plexi1987::kPresence, 0.7f, false, 0},
     };
     for (const auto& r : routes)
@@ -152,9 +158,16 @@ TEST(Plexi1987Model, ChannelDecoding)
     {
         float value;
         int channel;
-    } cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {1.0f, 1},
+    } cases[] = {{0.0f, 0},
+                 {0.49f, 0},
+                 {0.5f, 1},
+                 {1.0f, 1},
                  // Outside 0..1 the nearest path plays rather than none.
-                 {1.5f, 1}, {7.0f, 1}, {-0.5f, 0}, {-3.0f, 0}, {kNaN, 0}};
+                 {1.5f, 1},
+                 {7.0f, 1},
+                 {-0.5f, 0},
+                 {-3.0f, 0},
+                 {kNaN, 0}};
     for (const auto& c : cases)
     {
         Plexi1987 m(kRate);
@@ -172,9 +185,15 @@ TEST(Plexi1987Model, PentodeTypeDecoding)
     {
         float value;
         int type;
-    } cases[] = {{0.0f, 0}, {0.33f, 0}, {0.34f, 1}, {0.67f, 2}, {1.0f, 2},
+    } cases[] = {{0.0f, 0},
+                 {0.33f, 0},
+                 {0.34f, 1},
+                 {0.67f, 2},
+                 {1.0f, 2},
                  // Values that decode to no type change nothing.
-                 {1.34f, 1}, {-0.34f, 1}, {kNaN, 1}};
+                 {1.34f, 1},
+                 {-0.34f, 1},
+                 {kNaN, 1}};
     for (const auto& c : cases)
     {
         Plexi1987 m(kRate);
@@ -252,8 +271,8 @@ TEST(Plexi1987Model, ResetReturnsTheInputStagesToTheSettledOperatingPoints)
     set(m, Plexi1987::kChannel, 1.0f);
     render(m, playing(4800));
     m.reset();
-    for (const auto& [stage, rest] : {std::pair{&m.getNormalInputStage(), normalRest},
-                                      std::pair{&m.getBrightInputStage(), brightRest}})
+    for (const auto& [stage, rest] :
+         {std::pair{&m.getNormalInputStage(), normalRest}, std::pair{&m.getBrightInputStage(), brightRest}})
     {
         const auto v = stage->getNodeVoltages();
         EXPECT_EQ(v.grid, rest.grid);
@@ -316,8 +335,8 @@ TEST(Plexi1987Model, FadeLengthFollowsTheRateWithoutCreeping)
     {
         float rate;
         int length;
-    } steps[] = {{48000.0f, 480}, {44100.0f, 441}, {88200.0f, 882}, {44100.0f, 441}, {96000.0f, 960},
-                 {44100.0f, 441}, {44100.0f, 441}};
+    } steps[] = {{48000.0f, 480}, {44100.0f, 441}, {88200.0f, 882}, {44100.0f, 441},
+                 {96000.0f, 960}, {44100.0f, 441}, {44100.0f, 441}};
     for (const auto& s : steps)
     {
         m.sampleRate = s.rate;

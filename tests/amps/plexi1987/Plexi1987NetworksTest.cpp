@@ -35,10 +35,19 @@ const double kInterstageSource = 100000.0 * 62500.0 / (100000.0 + 62500.0);
 // The cathode follower's output impedance in the model.
 constexpr double kFollowerImpedance = 1680.4;
 
-std::vector<double> audioBand() { return PyrixTest::logFrequencies(20.0, 20000.0, 31); }
+std::vector<double> audioBand()
+{
+    return PyrixTest::logFrequencies(20.0, 20000.0, 31);
+}
 
-double taper(double x) { return static_cast<double>(PyrixLib::potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f)); }
-double linear(double x) { return static_cast<double>(PyrixLib::clampToRange(static_cast<float>(x), 0.005f, 0.995f)); }
+double taper(double x)
+{
+    return static_cast<double>(PyrixLib::potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f));
+}
+double linear(double x)
+{
+    return static_cast<double>(PyrixLib::clampToRange(static_cast<float>(x), 0.005f, 0.995f));
+}
 
 template <class F>
 Complex filterResponse(const F& f, double hz)
@@ -100,9 +109,8 @@ TEST(Plexi1987Networks, TonestackAgreesWithNodalAnalysisOverTheControlGrid)
             const auto f = makeTonestack(c, rs);
             const NodalNetwork n = tonestackCircuit(c[0], c[1], c[2], c[3], rs);
             EXPECT_TRUE(PyrixTest::responsesAgree([&](double hz) { return n.response("out", hz); },
-                                                  [&](double hz) { return filterResponse(f, hz); }, freqs,
-                                                  kDbTolerance, kDegreeTolerance,
-                                                  settingText(c) + " Rs " + std::to_string(rs)));
+                                                  [&](double hz) { return filterResponse(f, hz); }, freqs, kDbTolerance,
+                                                  kDegreeTolerance, settingText(c) + " Rs " + std::to_string(rs)));
         });
     }
 }
@@ -175,7 +183,8 @@ TEST(Plexi1987Networks, TonestackEndsAndNaNReadAsTheClampedPositions)
     // Volume at 0 still passes 0.5 % of the network's signal.
     const auto quiet = makeTonestack({0.5, 0.5, 0.5, 0.0}, kFollowerImpedance);
     const auto full = makeTonestack({0.5, 0.5, 0.5, 1.0}, kFollowerImpedance);
-    EXPECT_NEAR(filterDb(quiet, 1000.0) - filterDb(full, 1000.0), 20.0 * std::log10(static_cast<double>(0.005f) / static_cast<double>(0.995f)), 1e-9);
+    EXPECT_NEAR(filterDb(quiet, 1000.0) - filterDb(full, 1000.0),
+                20.0 * std::log10(static_cast<double>(0.005f) / static_cast<double>(0.995f)), 1e-9);
 }
 
 // ---- normal interstage -----------------------------------------------------
@@ -218,9 +227,8 @@ TEST(Plexi1987Networks, NormalInterstageAgreesWithNodalAnalysisOverTheGainRange)
             f.setParameter(0, static_cast<float>(c[0]), true);
             const NodalNetwork n = normalInterstageCircuit(c[0], rs);
             EXPECT_TRUE(PyrixTest::responsesAgree([&](double hz) { return n.response("grid", hz); },
-                                                  [&](double hz) { return filterResponse(f, hz); }, freqs,
-                                                  kDbTolerance, kDegreeTolerance,
-                                                  settingText(c) + " Rs " + std::to_string(rs)));
+                                                  [&](double hz) { return filterResponse(f, hz); }, freqs, kDbTolerance,
+                                                  kDegreeTolerance, settingText(c) + " Rs " + std::to_string(rs)));
         });
     }
 }
@@ -265,9 +273,8 @@ TEST(Plexi1987Networks, BrightInterstageAgreesWithNodalAnalysisOverTheGainRange)
             f.setParameter(0, static_cast<float>(c[0]), true);
             const NodalNetwork n = brightInterstageCircuit(c[0], rs);
             EXPECT_TRUE(PyrixTest::responsesAgree([&](double hz) { return n.response("grid", hz); },
-                                                  [&](double hz) { return filterResponse(f, hz); }, freqs,
-                                                  kDbTolerance, kDegreeTolerance,
-                                                  settingText(c) + " Rs " + std::to_string(rs)));
+                                                  [&](double hz) { return filterResponse(f, hz); }, freqs, kDbTolerance,
+                                                  kDegreeTolerance, settingText(c) + " Rs " + std::to_string(rs)));
         });
     }
 }
@@ -296,8 +303,8 @@ TEST(Plexi1987Networks, InterstageReferenceResponses)
         for (int i = 0; i < 5; ++i)
         {
             const double db = c.bright ? filterDb(bright, freqs[i]) : filterDb(normal, freqs[i]);
-            EXPECT_NEAR(db, c.db[i], 0.05) << (c.bright ? "bright" : "normal") << " gain " << c.gain << " at "
-                                           << freqs[i] << " Hz";
+            EXPECT_NEAR(db, c.db[i], 0.05)
+                << (c.bright ? "bright" : "normal") << " gain " << c.gain << " at " << freqs[i] << " Hz";
         }
     }
 }
@@ -378,8 +385,8 @@ TEST(Plexi1987Networks, PowerAmpDcGainAndEdgeCases)
     const struct
     {
         double given, same;
-    } ends[] = {{0.0, 0.005}, {1.0, 0.995}, {-2.0, 0.005}, {3.0, 0.995},
-                {std::numeric_limits<double>::quiet_NaN(), 0.995}};
+    } ends[] = {
+        {0.0, 0.005}, {1.0, 0.995}, {-2.0, 0.005}, {3.0, 0.995}, {std::numeric_limits<double>::quiet_NaN(), 0.995}};
     for (const auto& c : ends)
     {
         const auto a = makePowerAmp(c.given);

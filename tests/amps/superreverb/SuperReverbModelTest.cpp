@@ -40,7 +40,7 @@ TEST(SuperReverbModel, ParameterTableAfterConstruction)
 {
     SuperReverb amp(kRate);
     ASSERT_EQ(amp.parameterCount, 13);
-    const char* names[13] = {"Status",  "Bright",   "Gain",   "",          "Bass",      "Mids",         "Treble",
+    const char* names[13] = {"Status",   "Bright", "Gain",      "",          "Bass",      "Mids",         "Treble",
                              "Presence", "Volume", "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
     for (int i = 0; i < 13; ++i)
     {
@@ -78,7 +78,7 @@ TEST(SuperReverbModel, ControlsReachTheirNetworks)
         bool tonestack;
         int networkParameter;
     };
-    const Route routes[] = {{2, true, 3}, {3, true, 4}, {4, true, 0}, {5, true, 1},
+    const Route routes[] = {{2, true, 3}, {3, true, 4},  {4, true, 0}, {5, true, 1},
                             {6, true, 2}, {7, false, 1}, {8, false, 0}};
     for (const Route& r : routes)
     {

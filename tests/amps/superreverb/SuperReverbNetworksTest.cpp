@@ -93,8 +93,8 @@ TEST(SuperReverbNetworks, TonestackAgreesWithTheNodalOracleOverTheControlGrid)
             const auto filter = makeTonestack(setting, rs);
             const auto net = tonestackNetwork(setting, rs);
             ASSERT_TRUE(PyrixTest::responsesAgree([&](double hz) { return net.response("V", hz); },
-                                                  [&](double hz) { return classResponse(*filter, hz); }, freqs,
-                                                  0.001, 0.01, describe(c, rs)));
+                                                  [&](double hz) { return classResponse(*filter, hz); }, freqs, 0.001,
+                                                  0.01, describe(c, rs)));
         });
     }
 }
@@ -121,8 +121,8 @@ TEST(SuperReverbNetworks, TonestackReproducesTheReferenceTable)
         const auto filter = makeTonestack(row.setting, kTableSourceResistance);
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(toDb(classResponse(*filter, freqs[i])), row.db[i], 0.01)
-                << row.setting.bass << ' ' << row.setting.mids << ' ' << row.setting.treble << ' '
-                << row.setting.gain << ' ' << row.setting.bright << " at " << freqs[i] << " Hz";
+                << row.setting.bass << ' ' << row.setting.mids << ' ' << row.setting.treble << ' ' << row.setting.gain
+                << ' ' << row.setting.bright << " at " << freqs[i] << " Hz";
     }
 }
 
@@ -152,8 +152,8 @@ TEST(SuperReverbNetworks, BrightSwitchDecodesToTwoCapacitances)
         float x;
         float k;
     };
-    const Case cases[] = {{0.0f, 0.005f}, {0.25f, 0.005f}, {0.49f, 0.005f}, {0.5f, 0.995f},
-                          {0.75f, 0.995f}, {1.0f, 0.995f}, {-1.0f, 0.005f}, {std::nanf(""), 0.995f}};
+    const Case cases[] = {{0.0f, 0.005f},  {0.25f, 0.005f}, {0.49f, 0.005f}, {0.5f, 0.995f},
+                          {0.75f, 0.995f}, {1.0f, 0.995f},  {-1.0f, 0.005f}, {std::nanf(""), 0.995f}};
     for (const Case& c : cases)
         EXPECT_EQ(SuperReverbTonestackNormal::brightFactor(c.x), c.k) << c.x;
 
@@ -175,8 +175,7 @@ TEST(SuperReverbNetworks, BrightSwitchDecodesToTwoCapacitances)
     const auto fullOff = makeTonestack({0.5, 0.5, 0.5, 1.0, 0.0}, kStageOutputResistance);
     const auto fullOn = makeTonestack({0.5, 0.5, 0.5, 1.0, 1.0}, kStageOutputResistance);
     for (double hz : PyrixTest::logFrequencies(20.0, 10000.0, 28))
-        EXPECT_LE(std::fabs(toDb(classResponse(*fullOn, hz)) - toDb(classResponse(*fullOff, hz))), 0.01)
-            << hz;
+        EXPECT_LE(std::fabs(toDb(classResponse(*fullOn, hz)) - toDb(classResponse(*fullOff, hz))), 0.01) << hz;
 }
 
 TEST(SuperReverbNetworks, TonestackPassesNoDirectCurrentAndClampsItsControls)

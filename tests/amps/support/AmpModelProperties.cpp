@@ -189,8 +189,7 @@ void expectSilence(const AmpModelUnderTest& m)
 {
     const double bound = gainFromDb(m.silenceDb);
     const std::vector<double> zeros(static_cast<size_t>(samplesOf(0.5, kCheckRate)), 0.0);
-    const auto check = [&](Processor& model, const char* when)
-    {
+    const auto check = [&](Processor& model, const char* when) {
         const std::vector<double> out = processInBlocks(model, zeros, kBlock);
         const int bad = firstOutside(out, bound, false);
         if (bad >= 0)
@@ -252,20 +251,19 @@ void expectRateIndependence(const AmpModelUnderTest& m)
         {
             const double difference = gains[i] - reference[i];
             if (!std::isfinite(gains[i]) || !std::isfinite(reference[i]) || std::abs(difference) > m.rateToleranceDb)
-                bad << " " << text(freqs[i]) << " Hz: " << text(gains[i]) << " dB vs " << text(reference[i])
-                    << " dB;";
+                bad << " " << text(freqs[i]) << " Hz: " << text(gains[i]) << " dB vs " << text(reference[i]) << " dB;";
         }
         if (!bad.str().empty())
-            ADD_FAILURE() << m.name << ": small-signal gain at " << text(rate) << " Hz differs from 96 kHz by more than "
-                          << text(m.rateToleranceDb) << " dB at" << bad.str();
+            ADD_FAILURE() << m.name << ": small-signal gain at " << text(rate)
+                          << " Hz differs from 96 kHz by more than " << text(m.rateToleranceDb) << " dB at"
+                          << bad.str();
     }
 }
 
 void expectFiniteAndBounded(const AmpModelUnderTest& m)
 {
     const std::vector<double> in = pluckedSignal(kCheckRate, samplesOf(0.5, kCheckRate), gainFromDb(12.0));
-    const auto run = [&](const std::string& label, const std::vector<std::pair<int, float>>& settings)
-    {
+    const auto run = [&](const std::string& label, const std::vector<std::pair<int, float>>& settings) {
         const bool nonFinite = std::any_of(settings.begin(), settings.end(),
                                            [](const std::pair<int, float>& s) { return !std::isfinite(s.second); });
         auto model = createWithSetup(m, kCheckRate);
@@ -281,7 +279,7 @@ void expectFiniteAndBounded(const AmpModelUnderTest& m)
         // a runaway state: a model that keeps returning to rest plays exact
         // zeros, so the second half of the output is not silent.
         if (nonFinite && std::all_of(out.begin() + static_cast<std::ptrdiff_t>(out.size() / 2), out.end(),
-                        [](double y) { return y == 0.0; }))
+                                     [](double y) { return y == 0.0; }))
             ADD_FAILURE() << m.name << ": " << label << " with +12 dBFS input, the output is silent (exact zeros) from "
                           << "sample " << out.size() / 2 << " on";
         if (m.recoveries && m.recoveries(*model) != 0)
@@ -405,14 +403,13 @@ void expectRecovery(const AmpModelUnderTest& m)
             // Non-finite input plays as silence; a finite one, however hot,
             // never makes the circuit's state run away.
             if (m.recoveries && m.recoveries(*model) != 0)
-                ADD_FAILURE() << m.name << ": " << when << ", the state ran away and was reset "
-                              << m.recoveries(*model) << " times";
+                ADD_FAILURE() << m.name << ": " << when << ", the state ran away and was reset " << m.recoveries(*model)
+                              << " times";
             const int bad = firstOutside(out, inf, true);
             if (bad >= 0)
             {
                 ADD_FAILURE() << m.name << ": " << when << ", output sample " << bad << " of " << out.size()
-                              << " is not finite (the burst is samples " << preRoll << " to " << preRoll + burst
-                              << ")";
+                              << " is not finite (the burst is samples " << preRoll << " to " << preRoll + burst << ")";
                 continue;
             }
             const size_t offset = static_cast<size_t>(preRoll + burst);

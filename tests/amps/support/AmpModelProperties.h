@@ -39,7 +39,8 @@ struct AmpModelUnderTest
 template <class M>
 std::function<int64_t(const PyrixLib::AudioProcessorLite<double>&)> recoveriesOf()
 {
-    return [](const PyrixLib::AudioProcessorLite<double>& model) { return static_cast<const M&>(model).getRecoveries(); };
+    return
+        [](const PyrixLib::AudioProcessorLite<double>& model) { return static_cast<const M&>(model).getRecoveries(); };
 }
 
 // The playing level of the block-split, sweep and reset checks: the plucked
@@ -89,10 +90,28 @@ std::vector<double> processInBlocks(PyrixLib::AudioProcessorLite<double>&, const
 // Defines TEST(Suite, Silence), TEST(Suite, BlockSplitIdentity), TEST(Suite, RateIndependence),
 // TEST(Suite, FiniteAndBounded), TEST(Suite, SmoothSweeps), TEST(Suite, Recovery), each calling the function above with
 // makeUnderTest().
-#define PYRIX_AMP_MODEL_PROPERTY_TESTS(Suite, makeUnderTest)                                       \
-    TEST(Suite, Silence) { ::PyrixTest::expectSilence(makeUnderTest()); }                          \
-    TEST(Suite, BlockSplitIdentity) { ::PyrixTest::expectBlockSplitIdentity(makeUnderTest()); }    \
-    TEST(Suite, RateIndependence) { ::PyrixTest::expectRateIndependence(makeUnderTest()); }        \
-    TEST(Suite, FiniteAndBounded) { ::PyrixTest::expectFiniteAndBounded(makeUnderTest()); }        \
-    TEST(Suite, SmoothSweeps) { ::PyrixTest::expectSmoothSweeps(makeUnderTest()); }                \
-    TEST(Suite, Recovery) { ::PyrixTest::expectRecovery(makeUnderTest()); }
+#define PYRIX_AMP_MODEL_PROPERTY_TESTS(Suite, makeUnderTest)                                                           \
+    TEST(Suite, Silence)                                                                                               \
+    {                                                                                                                  \
+        ::PyrixTest::expectSilence(makeUnderTest());                                                                   \
+    }                                                                                                                  \
+    TEST(Suite, BlockSplitIdentity)                                                                                    \
+    {                                                                                                                  \
+        ::PyrixTest::expectBlockSplitIdentity(makeUnderTest());                                                        \
+    }                                                                                                                  \
+    TEST(Suite, RateIndependence)                                                                                      \
+    {                                                                                                                  \
+        ::PyrixTest::expectRateIndependence(makeUnderTest());                                                          \
+    }                                                                                                                  \
+    TEST(Suite, FiniteAndBounded)                                                                                      \
+    {                                                                                                                  \
+        ::PyrixTest::expectFiniteAndBounded(makeUnderTest());                                                          \
+    }                                                                                                                  \
+    TEST(Suite, SmoothSweeps)                                                                                          \
+    {                                                                                                                  \
+        ::PyrixTest::expectSmoothSweeps(makeUnderTest());                                                              \
+    }                                                                                                                  \
+    TEST(Suite, Recovery)                                                                                              \
+    {                                                                                                                  \
+        ::PyrixTest::expectRecovery(makeUnderTest());                                                                  \
+    }

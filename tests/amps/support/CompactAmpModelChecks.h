@@ -44,8 +44,8 @@ AmpModelUnderTest compactAmpUnderTest(const char* name)
 template <class M>
 void expectCompactParameterTable(const M& amp, float modeDefault, float pentodesTypeDefault)
 {
-    static const char* const names[] = {"Status", "Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume",
-                                        "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
+    static const char* const names[] = {"Status",   "Mode",   "Gain",      "Bass",      "Mids",      "Treble",
+                                        "Presence", "Volume", "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
     ASSERT_EQ(amp.parameterCount, 12);
     for (int i = 0; i < 12; ++i)
     {
@@ -75,8 +75,8 @@ void expectModeAndPentodeTypeDecoding(const std::vector<std::pair<float, int>>& 
         amp.setParameter(1, x);
         EXPECT_EQ(amp.getMode(), mode) << x;
     }
-    for (const auto& [x, type] : std::vector<std::pair<float, int>>{
-             {0.0f, 0}, {0.33f, 0}, {0.34f, 1}, {0.67f, 2}, {1.0f, 2}})
+    for (const auto& [x, type] :
+         std::vector<std::pair<float, int>>{{0.0f, 0}, {0.33f, 0}, {0.34f, 1}, {0.67f, 2}, {1.0f, 2}})
     {
         amp.setParameter(11, x);
         EXPECT_EQ(amp.powerStage->getPentodeType(), type) << x;

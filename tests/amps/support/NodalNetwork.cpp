@@ -105,8 +105,8 @@ void NodalNetwork::capacitor(const std::string& a, const std::string& b, double 
     branches.push_back({node(a), node(b), farads, true});
 }
 
-void NodalNetwork::vccs(const std::string& from, const std::string& to, const std::string& cp,
-                        const std::string& cn, double gm)
+void NodalNetwork::vccs(const std::string& from, const std::string& to, const std::string& cp, const std::string& cn,
+                        double gm)
 {
     const int f = node(from);
     const int t = node(to);
@@ -146,8 +146,7 @@ std::complex<double> NodalNetwork::response(const std::string& out, const std::s
     std::vector<Complex> a(static_cast<size_t>(n * n), Complex(0.0, 0.0));
     std::vector<Complex> b(static_cast<size_t>(n), Complex(0.0, 0.0));
     // KCL at row node: the current leaving it gains value * V(column node).
-    const auto add = [&](int row, int column, Complex value)
-    {
+    const auto add = [&](int row, int column, Complex value) {
         if (row < 0 || row == sourceNode)
             return;
         const int r = unknown[static_cast<size_t>(row)];
@@ -177,8 +176,7 @@ std::complex<double> NodalNetwork::response(const std::string& out, const std::s
     if (!solve(a, b, n))
         throw std::runtime_error("NodalNetwork: singular network (a floating node?)");
 
-    const auto voltage = [&](int index) -> Complex
-    {
+    const auto voltage = [&](int index) -> Complex {
         if (index < 0)
             return Complex(0.0, 0.0);
         if (index == sourceNode)
@@ -191,7 +189,8 @@ std::complex<double> NodalNetwork::response(const std::string& out, const std::s
 std::complex<double> analogResponse(const double* den, int denCount, const double* num, int numCount, double hz)
 {
     const Complex s(0.0, kTwoPi * hz);
-    return CircuitTest::evaluatePolynomial(num, numCount - 1, s) / CircuitTest::evaluatePolynomial(den, denCount - 1, s);
+    return CircuitTest::evaluatePolynomial(num, numCount - 1, s) /
+           CircuitTest::evaluatePolynomial(den, denCount - 1, s);
 }
 
 double toDb(std::complex<double> h)

@@ -22,8 +22,7 @@ public:
     void capacitor(const std::string& a, const std::string& b, double farads);
     // A voltage-controlled current source: gm * (V(cp) - V(cn)) amperes flow out of node `from`,
     // through the source, into node `to` (a triode's plate current: from = plate, to = cathode).
-    void vccs(const std::string& from, const std::string& to, const std::string& cp, const std::string& cn,
-              double gm);
+    void vccs(const std::string& from, const std::string& to, const std::string& cp, const std::string& cn, double gm);
     // The one ideal voltage source, 1 V from ground to `node`.
     void source(const std::string& node);
 
@@ -59,8 +58,8 @@ private:
 // H(j*2*pi*hz) of an analog prototype given as ascending coefficient arrays (denominator first, as the
 // circuit library stores them).
 std::complex<double> analogResponse(const double* den, int denCount, const double* num, int numCount, double hz);
-double toDb(std::complex<double> h);         // 20 log10 |h|
-double phaseDegrees(std::complex<double> h); // arg h in degrees
+double toDb(std::complex<double> h);                                        // 20 log10 |h|
+double phaseDegrees(std::complex<double> h);                                // arg h in degrees
 std::vector<double> logFrequencies(double lowHz, double highHz, int count); // log-spaced, ends included
 // Calls f with every combination of `controls` values taken from `positions` (default 0, .25, .5, .75, 1).
 void forEachControlSetting(int controls, const std::function<void(const std::vector<double>&)>& f,

@@ -16,8 +16,8 @@ namespace PyrixTest
 inline std::vector<double> pluckedSignal(double sampleRate, int samples, double peak)
 {
     constexpr double kTwoPi = 6.283185307179586476925286766559;
-    constexpr double kNotes[] = {82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 41.2, 659.26,
-                                 164.81, 220.0, 1318.5, 123.47, 98.0, 440.0, 55.0, 293.66};
+    constexpr double kNotes[] = {82.41,  110.0, 146.83, 196.0,  246.94, 329.63, 41.2, 659.26,
+                                 164.81, 220.0, 1318.5, 123.47, 98.0,   440.0,  55.0, 293.66};
     constexpr int kNoteCount = static_cast<int>(sizeof(kNotes) / sizeof(kNotes[0]));
     constexpr int kHarmonics = 8;
     constexpr double kSpacing = 0.3;

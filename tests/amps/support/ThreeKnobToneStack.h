@@ -44,8 +44,8 @@ inline NodalNetwork threeKnobToneStack(const ThreeKnobToneStackValues& v, double
 // Yeh and Smith's closed form of the stack driven by an ideal source into an
 // open output: H(s) = (b1 s + b2 s^2 + b3 s^3) / (1 + a1 s + a2 s^2 + a3 s^3)
 // with t, m, l the treble, mid and bass positions.
-inline std::complex<double> yehSmithToneStackResponse(const ThreeKnobToneStackValues& v, double l, double m,
-                                                      double t, double hz)
+inline std::complex<double> yehSmithToneStackResponse(const ThreeKnobToneStackValues& v, double l, double m, double t,
+                                                      double hz)
 {
     const double C1 = v.trebleCapacitor, C2 = v.bassCapacitor, C3 = v.midCapacitor;
     const double R1 = v.treblePot, R2 = v.bassPot, R3 = v.midPot, R4 = v.slopeResistor;

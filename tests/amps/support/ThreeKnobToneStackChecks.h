@@ -31,8 +31,8 @@ void expectThreeKnobToneStackMatchesItsCircuit(const ThreeKnobToneStackValues& s
             const NodalNetwork oracle =
                 threeKnobToneStack(stack, logLaw(x[0]), linearLaw(x[1]), trebleLaw(x[2]), rs, 1e6);
             EXPECT_TRUE(responsesAgree([&](double hz) { return oracle.response("W", hz); },
-                                       [&](double hz) { return classResponse(filter, hz); },
-                                       audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                       [&](double hz) { return classResponse(filter, hz); }, audioBand(),
+                                       kNetworkDbTolerance, kNetworkDegreeTolerance,
                                        "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
                                            std::to_string(x[2]) + " Rs " + std::to_string(rs)));
         });
@@ -47,8 +47,8 @@ inline void expectThreeKnobToneStackIsYehAndSmith(const ThreeKnobToneStackValues
         const double l = logLaw(x[0]), m = linearLaw(x[1]), t = trebleLaw(x[2]);
         const NodalNetwork oracle = threeKnobToneStack(stack, l, m, t, 1e-6, 1e15);
         EXPECT_TRUE(responsesAgree([&](double hz) { return yehSmithToneStackResponse(stack, l, m, t, hz); },
-                                   [&](double hz) { return oracle.response("W", hz); },
-                                   audioBand(), kNetworkDbTolerance, kNetworkDegreeTolerance,
+                                   [&](double hz) { return oracle.response("W", hz); }, audioBand(),
+                                   kNetworkDbTolerance, kNetworkDegreeTolerance,
                                    "bass " + std::to_string(x[0]) + " mids " + std::to_string(x[1]) + " treble " +
                                        std::to_string(x[2])));
     });

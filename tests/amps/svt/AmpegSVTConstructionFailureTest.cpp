@@ -59,9 +59,13 @@ TEST(AmpegSVTConstruction, AFailedAllocationAnywhereLeaksNothing)
 {
     // The shared pentode tables are built by the first model; count the
     // allocations of a later one.
-    { PyrixLib::AmpegSVT warm(48000.0f); }
+    {
+        PyrixLib::AmpegSVT warm(48000.0f);
+    }
     allocationCount = 0;
-    { PyrixLib::AmpegSVT counted(48000.0f); }
+    {
+        PyrixLib::AmpegSVT counted(48000.0f);
+    }
     const long total = allocationCount.load();
     ASSERT_GT(total, 10);
 

@@ -26,10 +26,10 @@ float nextBelow(float v)
 
 bool allFinite(const AmpegSVT& m)
 {
-    const double values[] = {m.satLimitHigh,        m.satLimitLow,      m.satInverseLimitHigh, m.satInverseLimitLow,
-                             m.satThresholdHigh,    m.satThresholdLow,  m.satOutputGain,       m.triodeDrive,
-                             m.triodeDriveInverse,  m.volume,           m.ultraHighFactor,     m.ultraLowFactor,
-                             m.modeFactor,          m.outputGain};
+    const double values[] = {m.satLimitHigh,       m.satLimitLow,     m.satInverseLimitHigh, m.satInverseLimitLow,
+                             m.satThresholdHigh,   m.satThresholdLow, m.satOutputGain,       m.triodeDrive,
+                             m.triodeDriveInverse, m.volume,          m.ultraHighFactor,     m.ultraLowFactor,
+                             m.modeFactor,         m.outputGain};
     for (double v : values)
         if (!std::isfinite(v))
             return false;
@@ -39,9 +39,9 @@ bool allFinite(const AmpegSVT& m)
 TEST(AmpegSVTModel, ConstructionState)
 {
     AmpegSVT m(48000.0f);
-    const char* names[] = {"Status",     "Channel",    "Ch1 Mode",  "Ch1 Gain",  "Ch1 Ultra Low", "Ch1 Ultra High",
-                           "Ch1 Bass",   "Ch1 Mids",   "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume", "Saturation",
-                           "Balance",    "Bias Main",  "Bias Push", "Bias Pull", "Pentodes Type"};
+    const char* names[] = {"Status",   "Channel",   "Ch1 Mode",     "Ch1 Gain",   "Ch1 Ultra Low", "Ch1 Ultra High",
+                           "Ch1 Bass", "Ch1 Mids",  "Ch1 MidRange", "Ch1 Treble", "Ch1 Volume",    "Saturation",
+                           "Balance",  "Bias Main", "Bias Push",    "Bias Pull",  "Pentodes Type"};
     ASSERT_EQ(m.parameterCount, 17);
     for (int i = 0; i < 17; ++i)
     {

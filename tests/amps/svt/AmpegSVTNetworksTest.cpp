@@ -62,8 +62,8 @@ void expectAgreement(const NodalNetwork& net, const std::string& out, const Filt
 {
     auto expected = [&](double hz) { return net.response(out, hz); };
     auto actual = [&](double hz) { return classResponse(f, hz); };
-    EXPECT_TRUE(PyrixTest::responsesAgree(expected, actual, audioFrequencies(), kDbTolerance, kDegreeTolerance,
-                                          context));
+    EXPECT_TRUE(
+        PyrixTest::responsesAgree(expected, actual, audioFrequencies(), kDbTolerance, kDegreeTolerance, context));
     double worst = 0.0;
     for (double hz : audioFrequencies())
         worst = std::fmax(worst, relativeError(expected(hz), actual(hz)));
@@ -197,8 +197,8 @@ TEST(AmpegSVTInterstage, AgreesWithItsCircuitOverTheControlGrid)
             const int p = PyrixLib::AmpegSVTInterstage23Channel1::ultraLowPosition(ultraLow);
             const double u = PyrixLib::AmpegSVTInterstage23Channel1::ultraHighPosition(ultraHigh);
             expectAgreement(interstageNetwork(x, p, u, rs), "W", f, kTableTolerance,
-                            "gain " + std::to_string(v[0]) + ", ultra low " + std::to_string(v[1]) +
-                                ", ultra high " + std::to_string(v[2]) + ", Rs " + std::to_string(rs));
+                            "gain " + std::to_string(v[0]) + ", ultra low " + std::to_string(v[1]) + ", ultra high " +
+                                std::to_string(v[2]) + ", Rs " + std::to_string(rs));
         });
 }
 
@@ -210,9 +210,9 @@ TEST(AmpegSVTInterstage, DecodesItsControls)
         float value;
         int position;
     };
-    for (const Case& c : {Case{0.0f, 0}, Case{0.3333333f, 0}, Case{1.0f / 3.0f, 1}, Case{0.5f, 1},
-                          Case{nextBelow(2.0f / 3.0f), 1}, Case{2.0f / 3.0f, 2}, Case{1.0f, 2}, Case{-0.2f, 0},
-                          Case{std::numeric_limits<float>::quiet_NaN(), 0}})
+    for (const Case& c :
+         {Case{0.0f, 0}, Case{0.3333333f, 0}, Case{1.0f / 3.0f, 1}, Case{0.5f, 1}, Case{nextBelow(2.0f / 3.0f), 1},
+          Case{2.0f / 3.0f, 2}, Case{1.0f, 2}, Case{-0.2f, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 0}})
         EXPECT_EQ(F::ultraLowPosition(c.value), c.position) << c.value;
     EXPECT_EQ(F::ultraHighPosition(nextBelow(0.5f)), static_cast<double>(0.005f));
     EXPECT_EQ(F::ultraHighPosition(0.5f), static_cast<double>(0.995f));
@@ -239,21 +239,24 @@ TEST(AmpegSVTInterstage, MatchesTheWorkedExamples)
         double a[7], b[7];
     };
     const Example examples[] = {
-        {0.5f, 0.0f, 0.0f,
+        {0.5f,
+         0.0f,
+         0.0f,
          {2.583235213e+14, 4.229556988e+12, 1.721150910e+10, 1.450338498e+07, 3.008149058e+03, 3.427614551e-02,
           4.558774237e-10},
-         {0.0, 1.290005229e+09, 4.585436579e+06, 4.582797745e+06, 1.386488039e+03, 3.557982498e-03,
-          3.010122205e-10}},
-        {0.25f, 0.5f, 1.0f,
+         {0.0, 1.290005229e+09, 4.585436579e+06, 4.582797745e+06, 1.386488039e+03, 3.557982498e-03, 3.010122205e-10}},
+        {0.25f,
+         0.5f,
+         1.0f,
          {2.583235213e+14, 7.720117597e+13, 3.583937288e+12, 2.579521169e+10, 1.194974227e+07, 1.370025054e+03,
           1.703238987e-04},
-         {0.0, 6.450026145e+08, 1.150338540e+08, 5.728567855e+09, 5.993668831e+06, 1.282796685e+03,
-          1.123151878e-04}},
-        {1.0f, 1.0f, 1.0f,
+         {0.0, 6.450026145e+08, 1.150338540e+08, 5.728567855e+09, 5.993668831e+06, 1.282796685e+03, 1.123151878e-04}},
+        {1.0f,
+         1.0f,
+         1.0f,
          {3.612014332e+11, 3.916539387e+09, 3.610310331e+06, 7.458196003e+02, 3.803952862e-02, 1.810847897e-07,
           2.100035012e-14},
-         {0.0, 2.567110418e+09, 7.112502511e+05, 2.130123069e+02, 3.248222926e-02, 1.591649941e-07,
-          1.369232144e-14}},
+         {0.0, 2.567110418e+09, 7.112502511e+05, 2.130123069e+02, 3.248222926e-02, 1.591649941e-07, 1.369232144e-14}},
     };
     for (const Example& e : examples)
     {
@@ -326,8 +329,8 @@ TEST(AmpegSVTTonestack, MatchesTheWorkedExampleAndTheMeasuredLevels)
     PyrixLib::ampegSvtTonestack(0.5, 0.25, 1000.0, a, b);
     const double ea[8] = {3.068878689e+05, 5.190071233e+04, 1.617609813e+03, 3.387036195e+00,
                           1.312646301e-03, 1.485275326e-07, 5.375372481e-12, 1.785124824e-17};
-    const double eb[8] = {0.0, 0.0, 5.528675710e+02, 4.178247758e-01, 1.273527730e-04,
-                          1.718479070e-08, 7.428347709e-13, 2.641385726e-19};
+    const double eb[8] = {
+        0.0, 0.0, 5.528675710e+02, 4.178247758e-01, 1.273527730e-04, 1.718479070e-08, 7.428347709e-13, 2.641385726e-19};
     for (int k = 0; k < 8; ++k)
     {
         expectRelative(ea[k], a[k], 1e-9, "a" + std::to_string(k));
@@ -339,9 +342,9 @@ TEST(AmpegSVTTonestack, MatchesTheWorkedExampleAndTheMeasuredLevels)
         float bass, treble;
         double db40, db1k, db10k;
     };
-    for (const Level& l : {Level{0, 0, -33.68, -21.62, -33.03}, Level{0.5f, 0.5f, -18.17, -21.93, -20.27},
-                           Level{1, 0, -3.57, -20.90, -33.29}, Level{0, 1, -33.77, -19.74, -8.01},
-                           Level{1, 1, -3.68, -20.91, -8.20}})
+    for (const Level& l :
+         {Level{0, 0, -33.68, -21.62, -33.03}, Level{0.5f, 0.5f, -18.17, -21.93, -20.27},
+          Level{1, 0, -3.57, -20.90, -33.29}, Level{0, 1, -33.77, -19.74, -8.01}, Level{1, 1, -3.68, -20.91, -8.20}})
     {
         const auto f = makeToneStack(l.bass, l.treble, 38238.30);
         EXPECT_NEAR(toDb(classResponse(f, 40.0)), l.db40, 0.006);
@@ -439,8 +442,8 @@ TEST(AmpegSVTMidControl, AgreesWithItsPositionTablesOverTheControlGrid)
         auto expected = [&](double hz) { return PyrixTest::analogResponse(a, 5, b, 5, hz); };
         auto actual = [&](double hz) { return classResponse(f, hz); };
         const std::string context = "mids " + std::to_string(v[0]) + ", range " + std::to_string(v[1]);
-        EXPECT_TRUE(PyrixTest::responsesAgree(expected, actual, audioFrequencies(), kDbTolerance, kDegreeTolerance,
-                                              context));
+        EXPECT_TRUE(
+            PyrixTest::responsesAgree(expected, actual, audioFrequencies(), kDbTolerance, kDegreeTolerance, context));
         for (double hz : audioFrequencies())
             EXPECT_LE(relativeError(expected(hz), actual(hz)), kTableTolerance) << context << " at " << hz;
     });
@@ -473,8 +476,8 @@ TEST(AmpegSVTMidControl, BoostsAndCutsAtTheSelectedFrequency)
         float range;
         double hz, boostDb, cutDb;
     };
-    for (const Peak& p : {Peak{0.0f, 270.0, 19.1, -16.7}, Peak{0.5f, 820.0, 19.2, -16.8},
-                          Peak{1.0f, 2830.0, 19.2, -16.9}})
+    for (const Peak& p :
+         {Peak{0.0f, 270.0, 19.1, -16.7}, Peak{0.5f, 820.0, 19.2, -16.8}, Peak{1.0f, 2830.0, 19.2, -16.9}})
     {
         const auto boost = makeMid(0.995f, p.range);
         const auto cut = makeMid(0.005f, p.range);
@@ -542,8 +545,7 @@ TEST(AmpegSVTPowerAmp, StaysStableForEveryBalance)
     }
     // Above the held range the pot decodes as tabulated.
     EXPECT_EQ(PyrixLib::AmpegSVTLinearizedPowerAmp::potResistance(1.0f), 15000.0 * static_cast<double>(0.995f));
-    EXPECT_EQ(PyrixLib::AmpegSVTLinearizedPowerAmp::potResistance(0.5f),
-              15000.0 * static_cast<double>(0.5f / 3.25f));
+    EXPECT_EQ(PyrixLib::AmpegSVTLinearizedPowerAmp::potResistance(0.5f), 15000.0 * static_cast<double>(0.5f / 3.25f));
     EXPECT_EQ(PyrixLib::AmpegSVTLinearizedPowerAmp::potResistance(0.0f), 15000.0 * static_cast<double>(1.0f / 15.0f));
 }
 } // namespace

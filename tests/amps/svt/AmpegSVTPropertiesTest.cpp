@@ -21,9 +21,9 @@ PyrixTest::AmpModelUnderTest bassAmp(float channel)
     // The continuous controls; the switches and selectors ("Ch1 Mode", "Ch1
     // Ultra Low", "Ch1 Ultra High", "Ch1 MidRange", "Pentodes Type") step by
     // design and are only pushed to their extremes.
-    m.controls = {AmpegSVT::gainParameter,       AmpegSVT::bassParameter,     AmpegSVT::midsParameter,
-                  AmpegSVT::trebleParameter,     AmpegSVT::volumeParameter,   AmpegSVT::saturationParameter,
-                  AmpegSVT::balanceParameter,    AmpegSVT::biasMainParameter, AmpegSVT::biasPushParameter,
+    m.controls = {AmpegSVT::gainParameter,    AmpegSVT::bassParameter,     AmpegSVT::midsParameter,
+                  AmpegSVT::trebleParameter,  AmpegSVT::volumeParameter,   AmpegSVT::saturationParameter,
+                  AmpegSVT::balanceParameter, AmpegSVT::biasMainParameter, AmpegSVT::biasPushParameter,
                   AmpegSVT::biasPullParameter};
     m.parameterCount = AmpegSVT::kParameterCount;
     return m;

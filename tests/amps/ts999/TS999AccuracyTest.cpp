@@ -70,10 +70,9 @@ class ReferencePedal
 {
 public:
     ReferencePedal(double rate, float drive, float tone, float level, int mode, bool doubled)
-        : fs(rate), r1(TS999::feedbackResistanceFor(drive)),
-          c1((doubled ? 2.0 : 1.0) * TS999::kGroundLegCapacitance), asymmetric(mode == 1),
-          toneLevel(std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(rate)), kNetworkSmoothingTolerance,
-                    kNetworkSmoothingCoefficient),
+        : fs(rate), r1(TS999::feedbackResistanceFor(drive)), c1((doubled ? 2.0 : 1.0) * TS999::kGroundLegCapacitance),
+          asymmetric(mode == 1), toneLevel(std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(rate)),
+                                           kNetworkSmoothingTolerance, kNetworkSmoothingCoefficient),
           coupling(TS999::kCouplingCutoff, rate)
     {
         coupling.setState(TS999InputBuffer::kBiasVoltage, 0.0, true);
@@ -115,13 +114,13 @@ public:
         const double ge = 1.0 / B::kEmitterResistance, gr = 1.0 / B::kOutputResistance;
         const double ga = 2.0 * fs * B::kInputCapacitance, gc = 2.0 * fs * B::kOutputCapacitance;
         const double vref = B::kBiasVoltage;
-        const double r = (ga * g1 * (x - in.x + in.t) + g1 * in.ia + (ga + g1) * gb * vref) /
-                         (gb * g1 + ga * gb + ga * g1);
+        const double r =
+            (ga * g1 * (x - in.x + in.t) + g1 * in.ia + (ga + g1) * gb * vref) / (gb * g1 + ga * gb + ga * g1);
         const double t = (r * (gb + g1) - gb * vref) / g1;
         const double g = ge * gr + gc * ge + gc * gr;
         const double constant = -gr * in.ic + gc * gr * (in.u - in.y + vref);
-        const double z = solveJunction(g * r - constant, B::kSaturationCurrent * (gc + gr), g,
-                                       B::kInverseThermalVoltage, r - in.u);
+        const double z =
+            solveJunction(g * r - constant, B::kSaturationCurrent * (gc + gr), g, B::kInverseThermalVoltage, r - in.u);
         const double u = r - z;
         const double y = (gc * (in.y - in.u + u) + in.ic + gr * vref) / (gc + gr);
         in.ia = ga * ((t - x) - (in.t - in.x)) - in.ia;
@@ -168,8 +167,8 @@ public:
         const double g = ge * node + gc * gs * gl;
         const double b = s + B::kBiasVoltage;
         const double constant = gs * gl * (gc * (out.w - out.y) + out.i);
-        const double z = solveJunction(g * b - constant, B::kSaturationCurrent * node, g, B::kInverseThermalVoltage,
-                                       b - out.u);
+        const double z =
+            solveJunction(g * b - constant, B::kSaturationCurrent * node, g, B::kInverseThermalVoltage, b - out.u);
         const double u = b - z;
         const double y = gs * (gc * (out.y + u - out.w) - out.i) / node;
         const double w = u - y * gl / gs;
@@ -305,10 +304,9 @@ TEST(TS999Accuracy, EachNonlinearStageMatchesTheConvergedSolve)
             const auto expected = reference.run(in);
 
             TS999InputBuffer inputBuffer(s.rate);
-            TS999DiodeClipper clipper(&kShockleyAntiparallelDiodes, TS999::feedbackResistanceFor(s.drive),
-                                      TS999::kGroundLegResistance,
-                                      (s.doubled ? 2.0 : 1.0) * TS999::kGroundLegCapacitance,
-                                      TS999::kFeedbackCapacitance, s.rate);
+            TS999DiodeClipper clipper(
+                &kShockleyAntiparallelDiodes, TS999::feedbackResistanceFor(s.drive), TS999::kGroundLegResistance,
+                (s.doubled ? 2.0 : 1.0) * TS999::kGroundLegCapacitance, TS999::kFeedbackCapacitance, s.rate);
             clipper.setDiodeMode(s.mode);
             TS999OutputBuffer outputBuffer(s.rate);
             std::vector<double> buffered(in.size()), clipped(in.size()), out(in.size());
@@ -323,7 +321,8 @@ TEST(TS999Accuracy, EachNonlinearStageMatchesTheConvergedSolve)
             for (double& v : swing)
                 v -= TS999InputBuffer::kBiasVoltage;
             EXPECT_LE(PyrixTest::largestDifference(buffered, reference.buffered), 1e-8 * PyrixTest::peakOf(swing));
-            EXPECT_LE(PyrixTest::largestDifference(clipped, reference.clipped), 1e-8 * PyrixTest::peakOf(reference.clipped));
+            EXPECT_LE(PyrixTest::largestDifference(clipped, reference.clipped),
+                      1e-8 * PyrixTest::peakOf(reference.clipped));
             EXPECT_LE(PyrixTest::largestDifference(out, expected), 1e-8 * PyrixTest::peakOf(expected));
         }
 }
@@ -380,8 +379,8 @@ TEST(TS999Accuracy, AliasingIsNoLargerThanTheConvergedCircuits)
         const double referenceShare = inharmonicShare(expected, settle, length, c.hz, rate);
         const double share = inharmonicShare(actual, settle, length, c.hz, rate);
         RecordProperty((testing::Message() << "inharmonic_dB_" << c.hz << "Hz_mode" << c.mode).GetString(),
-                       (testing::Message() << 10.0 * std::log10(share) << " (converged "
-                                           << 10.0 * std::log10(referenceShare) << ")")
+                       (testing::Message()
+                        << 10.0 * std::log10(share) << " (converged " << 10.0 * std::log10(referenceShare) << ")")
                            .GetString());
         // The folded harmonics are well above the rounding floor.
         EXPECT_GT(referenceShare, 1e-12);

@@ -144,8 +144,8 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
     const auto& diodes = kShockleyAntiparallelDiodes;
     for (const Drive& d : drives)
     {
-        SCOPED_TRACE(testing::Message() << d.amplitude << " V " << d.hz << " Hz drive " << d.drive << " mode "
-                                        << d.mode << " at " << d.rate);
+        SCOPED_TRACE(testing::Message() << d.amplitude << " V " << d.hz << " Hz drive " << d.drive << " mode " << d.mode
+                                        << " at " << d.rate);
         TS999 pedal(static_cast<float>(d.rate));
         pedal.setParameter(1, d.drive);
         pedal.setParameter(4, d.mode == 1 ? 1.0f : 0.0f);
@@ -388,8 +388,8 @@ TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
             EXPECT_GT(pedal.getInputBuffer().getNewtonFailures(), 0);
         }
         const auto& s = pedal.getInputBuffer().getState();
-        for (const double v : {s.previousInput, s.seriesNode, s.emitter, s.output, s.inputCapacitorCurrent,
-                               s.outputCapacitorCurrent})
+        for (const double v :
+             {s.previousInput, s.seriesNode, s.emitter, s.output, s.inputCapacitorCurrent, s.outputCapacitorCurrent})
             EXPECT_TRUE(std::isfinite(v));
         EXPECT_EQ(pedal.getRecoveries(), 0);
 

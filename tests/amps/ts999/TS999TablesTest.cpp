@@ -104,8 +104,13 @@ TEST(TS999InverseTable, HasNoAnswerOutsideItsRangeAndForNonFiniteInput)
     const TabulatedLaw l = laws().front();
     TS999InverseTable table;
     table.build(l.law, [&](double y) { return bracketFor(y, l.conductance); });
-    const double outside[] = {0.25, -0.25, 1.0, -3.0e5, std::numeric_limits<double>::max(),
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    const double outside[] = {0.25,
+                              -0.25,
+                              1.0,
+                              -3.0e5,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
     for (double y : outside)
     {
@@ -156,7 +161,6 @@ std::vector<double> loudSine(int n)
         x[static_cast<std::size_t>(i)] = 2.0 * std::sin(2.0 * M_PI * 330.0 * i / kRate);
     return x;
 }
-
 
 // Renders in with a drive change to r1 before the first sample, in blocks of
 // blockSize, giving the worker time to finish after the first block; notes

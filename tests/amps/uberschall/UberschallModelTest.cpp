@@ -90,10 +90,10 @@ TEST(UberschallModel, FreshModelState)
     EXPECT_EQ(m.powerStage->getBiasMain(), -45.0);
     EXPECT_EQ(m.powerStage->getBiasPush(), 0.0);
     EXPECT_EQ(m.powerStage->getBiasPull(), 0.0);
-    const char* names[19] = {"Status",       "Channel",       "Clean Gain",   "Clean Bass",    "Clean Mids",
-                             "Clean Treble", "Clean Presence", "Clean Volume", "Lead Gain",     "Lead Bass",
-                             "Lead Mids",    "Lead Treble",   "Lead Presence", "Lead Volume",  "Lead Shape",
-                             "Bias Main",    "Bias Push",     "Bias Pull",    "Pentodes Type"};
+    const char* names[19] = {"Status",       "Channel",        "Clean Gain",    "Clean Bass",   "Clean Mids",
+                             "Clean Treble", "Clean Presence", "Clean Volume",  "Lead Gain",    "Lead Bass",
+                             "Lead Mids",    "Lead Treble",    "Lead Presence", "Lead Volume",  "Lead Shape",
+                             "Bias Main",    "Bias Push",      "Bias Pull",     "Pentodes Type"};
     for (int i = 0; i < 19; ++i)
     {
         const float expected = i == 0 ? 1.0f : (i == 1 || i == 14) ? 0.0f : 0.5f;
@@ -135,7 +135,7 @@ TEST(UberschallModel, ChannelDecoding)
         int channel;
     };
     // Values outside the two chains select the nearest one.
-    const Case cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1},  {1.0f, 1},   {1.49f, 1},
+    const Case cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1},  {1.0f, 1},  {1.49f, 1},
                           {1.5f, 1}, {7.0f, 1},  {-0.4f, 0}, {-0.5f, 0}, {-3.0f, 0}};
     for (const auto& c : cases)
     {
@@ -170,8 +170,8 @@ TEST(UberschallModel, PentodesTypeDecoding)
         float value;
         int type;
     };
-    const Case cases[] = {{0.0f, 0}, {0.3f, 0}, {0.5f, 1}, {0.7f, 2}, {1.0f, 2}, {-0.2f, 0},
-                          {1.2f, 2}, {1.4f, 1}, {5.0f, 1}, {kNaN, 1}};
+    const Case cases[] = {{0.0f, 0},  {0.3f, 0}, {0.5f, 1}, {0.7f, 2}, {1.0f, 2},
+                          {-0.2f, 0}, {1.2f, 2}, {1.4f, 1}, {5.0f, 1}, {kNaN, 1}};
     for (const auto& c : cases)
     {
         Uberschall m(kRate);

@@ -38,8 +38,14 @@ const std::vector<double>& auditFrequencies()
     return f;
 }
 
-float audio(double x) { return potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f); }
-float linear(double x) { return clampToRange(static_cast<float>(x), 0.005f, 0.995f); }
+float audio(double x)
+{
+    return potTaper(static_cast<float>(x), 5.5f, 0.005f, 0.995f);
+}
+float linear(double x)
+{
+    return clampToRange(static_cast<float>(x), 0.005f, 0.995f);
+}
 
 void addTriode(NodalNetwork& net, const std::string& grid, const std::string& plate, const std::string& cathode)
 {
@@ -223,8 +229,8 @@ TEST(UberschallNetworks, CleanTonestackMatchesNodalAnalysis)
         for (int i = 0; i < 4; ++i)
             filter.setParameter(i, static_cast<float>(c[i]), true);
         const NodalNetwork net = cleanTonestackNetwork(c[0], c[1], c[2], c[3], kTriodeSource);
-        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "G"), analogOf(filter), auditFrequencies(),
-                                              kDbTolerance, kDegreeTolerance, settingText(c)));
+        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "G"), analogOf(filter), auditFrequencies(), kDbTolerance,
+                                              kDegreeTolerance, settingText(c)));
     });
 }
 
@@ -237,8 +243,8 @@ TEST(UberschallNetworks, CleanTonestackMatchesNodalAnalysisForAnySource)
         filter.computeAnalogCoefficients();
         // The oracle takes no zero resistance; a milliohm is as good as none.
         const NodalNetwork net = cleanTonestackNetwork(0.5, 0.5, 0.5, 0.5, rs > 0.0 ? rs : 1e-3);
-        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "G"), analogOf(filter), auditFrequencies(),
-                                              kDbTolerance, kDegreeTolerance, "Rs " + std::to_string(rs)));
+        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "G"), analogOf(filter), auditFrequencies(), kDbTolerance,
+                                              kDegreeTolerance, "Rs " + std::to_string(rs)));
     }
 }
 
@@ -250,8 +256,8 @@ TEST(UberschallNetworks, CleanInterstageMatchesNodalAnalysis)
         filter.setParameter(0, static_cast<float>(c[0]), true);
         filter.setParameter(1, static_cast<float>(c[1]), true);
         const NodalNetwork net = cleanInterstageNetwork(c[0], c[1], kTriodeSource);
-        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "grid"), analogOf(filter), auditFrequencies(),
-                                              kDbTolerance, kDegreeTolerance, settingText(c)));
+        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "grid"), analogOf(filter), auditFrequencies(), kDbTolerance,
+                                              kDegreeTolerance, settingText(c)));
     });
 }
 
@@ -262,8 +268,8 @@ TEST(UberschallNetworks, LeadInterstageMatchesNodalAnalysis)
     PyrixTest::forEachControlSetting(1, [&](const std::vector<double>& c) {
         filter.setParameter(0, static_cast<float>(c[0]), true);
         const NodalNetwork net = leadInterstageNetwork(c[0], kTriodeSource);
-        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "grid"), analogOf(filter), auditFrequencies(),
-                                              kDbTolerance, kDegreeTolerance, settingText(c)));
+        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "grid"), analogOf(filter), auditFrequencies(), kDbTolerance,
+                                              kDegreeTolerance, settingText(c)));
     });
 }
 
@@ -276,8 +282,8 @@ TEST(UberschallNetworks, LeadTonestackMatchesNodalAnalysis)
         for (int i = 0; i < 5; ++i)
             filter.setParameter(i, static_cast<float>(c[i]), true);
         const NodalNetwork net = leadTonestackNetwork(c[0], c[1], c[2], c[3], c[4], rs);
-        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "grid"), analogOf(filter), auditFrequencies(),
-                                              kDbTolerance, kDegreeTolerance, settingText(c)));
+        EXPECT_TRUE(PyrixTest::responsesAgree(oracleOf(net, "grid"), analogOf(filter), auditFrequencies(), kDbTolerance,
+                                              kDegreeTolerance, settingText(c)));
     });
 }
 
@@ -294,16 +300,32 @@ struct CleanTonestackCase
 TEST(UberschallNetworks, CleanTonestackCheckValues)
 {
     const CleanTonestackCase cases[] = {
-        {0.5f, 0.5f, 0.5f, 0.5f, kTriodeSource,
+        {0.5f,
+         0.5f,
+         0.5f,
+         0.5f,
+         kTriodeSource,
          {1.45486659e11, 1.996828853e9, 3750733.677, 966.059592, 0.06516670517, 1.414150059e-6, 6.272696869e-12},
          {0, 64404946.13, 33762.24647, 6.608736367, 5.331376732e-4, 1.37043314e-8, 2.563251547e-15}},
-        {0.0f, 0.0f, 0.0f, 0.0f, kTriodeSource,
+        {0.0f,
+         0.0f,
+         0.0f,
+         0.0f,
+         kTriodeSource,
          {1.337918565e11, 1.787272448e9, 2842715.152, 361.7449367, 0.01564108854, 2.244247214e-7, 9.875832665e-14},
          {0, 2402384.547, 422.7387982, 0.02587897415, 6.225039608e-7, 4.274843088e-12, 7.835277701e-19}},
-        {1.0f, 1.0f, 1.0f, 1.0f, kTriodeSource,
+        {1.0f,
+         1.0f,
+         1.0f,
+         1.0f,
+         kTriodeSource,
          {1.357244027e11, 1.920825549e9, 4854883.979, 3096.742573, 0.1873670893, 3.039470533e-6, 3.177523078e-12},
          {0, 241357921.5, 295885.1984, 134.0080966, 0.02561780051, 9.413089418e-7, 1.764504103e-13}},
-        {1.0f, 0.0f, 1.0f, 1.0f, 0.0,
+        {1.0f,
+         0.0f,
+         1.0f,
+         1.0f,
+         0.0,
          {1.127510406e11, 1.355734903e9, 2637981.687, 1183.866277, 0.08626575857, 1.679292091e-6, 1.374454899e-12},
          {0, 240834541.1, 288911.4585, 101.9485179, 0.009177155282, 2.35881183e-7, 4.411899937e-14}},
     };
@@ -355,8 +377,7 @@ TEST(UberschallNetworks, CleanInterstageCheckValues)
         1.433713109e-07 * rv * ra * rb + 7.281309751 * rv * ra + 0.0001582862048 * ra * rb + 29626.17158 * ra,
         3.422215583e-10 * rv * ra * rb + 0.0009489185533 * rv * ra + 1.392430064e-06 * ra * rb + 40.77952595 * ra,
         4.4599172e-14 * rv * ra * rb + 3.754609607e-08 * rv * ra + 1.91663772e-09 * ra * rb + 0.001854741898 * ra,
-        1.764666515e-18 * rv * ra * rb + 4.103573345e-13 * rv * ra + 8.717286923e-14 * ra * rb +
-            1.503406728e-10 * ra,
+        1.764666515e-18 * rv * ra * rb + 4.103573345e-13 * rv * ra + 8.717286923e-14 * ra * rb + 1.503406728e-10 * ra,
         1.928679472e-23 * rv * ra * rb + 3.307494802e-20 * rv * ra + 7.066011622e-21 * ra * rb,
         1.554522557e-30 * rv * ra * rb,
     };
@@ -369,10 +390,10 @@ TEST(UberschallNetworks, CleanInterstageCheckValues)
         double hz, magnitude; // hz 0: DC
     };
     const Point points[] = {
-        {0.5f, 0.5f, 0, 0.00504628}, {0.5f, 0.5f, 100, 0.00815321}, {0.5f, 0.5f, 1000, 0.0181424},
-        {0.5f, 0.5f, 3000, 0.045891}, {0.5f, 0.5f, 10000, 0.0910664}, {1.0f, 1.0f, 0, 0.15245},
-        {1.0f, 1.0f, 1000, 0.256774}, {1.0f, 1.0f, 10000, 0.246341}, {0.0f, 1.0f, 0, 0.00113815},
-        {0.0f, 1.0f, 1000, 0.0725925}, {0.0f, 1.0f, 10000, 0.166199}, {0.0f, 0.0f, 0, 5.71935e-06},
+        {0.5f, 0.5f, 0, 0.00504628},     {0.5f, 0.5f, 100, 0.00815321},   {0.5f, 0.5f, 1000, 0.0181424},
+        {0.5f, 0.5f, 3000, 0.045891},    {0.5f, 0.5f, 10000, 0.0910664},  {1.0f, 1.0f, 0, 0.15245},
+        {1.0f, 1.0f, 1000, 0.256774},    {1.0f, 1.0f, 10000, 0.246341},   {0.0f, 1.0f, 0, 0.00113815},
+        {0.0f, 1.0f, 1000, 0.0725925},   {0.0f, 1.0f, 10000, 0.166199},   {0.0f, 0.0f, 0, 5.71935e-06},
         {0.0f, 0.0f, 1000, 0.000401506}, {0.0f, 0.0f, 10000, 0.00467395},
     };
     for (const auto& p : points)
@@ -407,8 +428,13 @@ TEST(UberschallNetworks, LeadInterstageCheckValues)
                 1.487602847e-23 * rb * rs,
             1.090908755e-32 * ra * rb * rs,
         };
-        const double b[7] = {0, 0, 1.218044566e-06 * ra, 1.339849023e-15 * ra * rb + 4.935951837e-10 * ra,
-                             5.42954702e-19 * ra * rb + 3.995813072e-17 * ra, 4.39539438e-26 * ra * rb, 0};
+        const double b[7] = {0,
+                             0,
+                             1.218044566e-06 * ra,
+                             1.339849023e-15 * ra * rb + 4.935951837e-10 * ra,
+                             5.42954702e-19 * ra * rb + 3.995813072e-17 * ra,
+                             4.39539438e-26 * ra * rb,
+                             0};
         for (int k = 0; k <= 6; ++k)
         {
             expectRelative(a[k], filter.analogDenominator[k], 1e-9, "a" + std::to_string(k));
@@ -423,8 +449,8 @@ TEST(UberschallNetworks, LeadInterstageCheckValues)
         float gain;
         double hz, magnitude;
     };
-    const Point points[] = {{0.5f, 100, 0.0172641}, {0.5f, 1000, 0.0583119}, {0.5f, 3000, 0.0974758},
-                            {0.5f, 10000, 0.0618563}, {1.0f, 100, 0.0611819}, {1.0f, 1000, 0.197307},
+    const Point points[] = {{0.5f, 100, 0.0172641},   {0.5f, 1000, 0.0583119},  {0.5f, 3000, 0.0974758},
+                            {0.5f, 10000, 0.0618563}, {1.0f, 100, 0.0611819},   {1.0f, 1000, 0.197307},
                             {1.0f, 10000, 0.0683847}, {0.0f, 100, 0.000776462}, {0.0f, 1000, 0.00321127},
                             {0.0f, 10000, 0.0081058}};
     for (const auto& p : points)
@@ -484,8 +510,8 @@ TEST(UberschallNetworks, LeadTonestackCheckValues)
     const double rv1 = parallelResistance(500000.0 * xv, 1e6), rv2 = 500000.0 * (1.0 - xv);
     const double cs = static_cast<double>(linear(0.4) * 270.0f) * 1e-12 + 2.7e-10;
     const double K = 2.436589340e+12, k = 2.319700000e+05;
-    expectRelative(K * (rt1 + rb + rm + rv1 + rv2) + k * rv1 * (rt1 + rb + rm + rv2), filter.analogDenominator[0],
-                   1e-9, "a0");
+    expectRelative(K * (rt1 + rb + rm + rv1 + rv2) + k * rv1 * (rt1 + rb + rm + rv2), filter.analogDenominator[0], 1e-9,
+                   "a0");
     expectRelative(K * cs * rv1 * (rt1 + rm + rb) + 1.608148964e+05 * rm * rv1 + 1.072099310e+05 * rb * rv1,
                    filter.analogNumerator[1], 1e-9, "b1");
     expectRelative(cs * rb * rv1 * (1.789673594e-05 * (rt1 + rm) + 5.423253315e-10 * rm * (rt1 + rt2)),
@@ -510,7 +536,7 @@ struct PowerAmpRow
 {
     bool lead;
     float presence;
-    double dc; // H(0), linear
+    double dc;    // H(0), linear
     double db[6]; // 10, 100, 500, 1000, 5000, 20000 Hz
 };
 

@@ -201,8 +201,8 @@ TEST(SignalChain, ARateThatIsNoPositiveNumberChangesNothing)
 {
     auto chain = makeChain(96000.0f, 256);
     const int latency = chain->getLatency();
-    for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity()})
+    for (float rate :
+         {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         SCOPED_TRACE(rate);
         EXPECT_FALSE(chain->prepareSampleRate(rate));

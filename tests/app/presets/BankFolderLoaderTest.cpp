@@ -46,11 +46,11 @@ Loaded load(const File& folder)
 // A small valid bank document of this product.
 std::string bankText(const std::string& name, const std::string& programs = "")
 {
-    const std::string list =
-        programs.empty() ? R"({"Name": "P1", "Parameters": [{"Amp1 Gain": 0.25}], "Metadata": {"IRPath": ""}})"
-                         : programs;
-    return R"({"Name": ")" + name + R"(", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [)" + list
-           + R"(], "Default Program": 0})";
+    const std::string list = programs.empty()
+                                 ? R"({"Name": "P1", "Parameters": [{"Amp1 Gain": 0.25}], "Metadata": {"IRPath": ""}})"
+                                 : programs;
+    return R"({"Name": ")" + name + R"(", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [)" + list +
+           R"(], "Default Program": 0})";
 }
 }
 
@@ -208,8 +208,8 @@ std::string programList(size_t count, const std::string& parameters)
 {
     std::string list;
     for (size_t i = 0; i < count; ++i)
-        list += (i > 0 ? ", " : "") + std::string(R"({"Name": "P)") + std::to_string(i) + R"(", "Parameters": [)"
-                + parameters + "]}";
+        list += (i > 0 ? ", " : "") + std::string(R"({"Name": "P)") + std::to_string(i) + R"(", "Parameters": [)" +
+                parameters + "]}";
     return list;
 }
 }

@@ -12,9 +12,9 @@ namespace
 {
 struct Group
 {
-    int first, last;     // rows, from 0
-    int firstCabinet;    // "Cab <n>" of the group's first row
-    std::regex pattern;  // with the row's two-digit number as group 1
+    int first, last;    // rows, from 0
+    int firstCabinet;   // "Cab <n>" of the group's first row
+    std::regex pattern; // with the row's two-digit number as group 1
 };
 
 const Group groups[] = {
@@ -51,8 +51,8 @@ TEST(LegacyImpulseResponseNames, LastGroupHoldsFiveCleanAndDirtyPairs)
         const std::string dirty = rows[static_cast<size_t>(row) + 1].fileName;
         const auto cleanAt = clean.find(" Clean IR.wav");
         const auto dirtyAt = dirty.find(" Dirty IR.wav");
-        if (cleanAt != std::string::npos && dirtyAt != std::string::npos
-            && clean.substr(3, cleanAt - 3) == dirty.substr(3, dirtyAt - 3))
+        if (cleanAt != std::string::npos && dirtyAt != std::string::npos &&
+            clean.substr(3, cleanAt - 3) == dirty.substr(3, dirtyAt - 3))
             ++pairs;
     }
     EXPECT_EQ(5, pairs);

@@ -50,8 +50,8 @@ TEST(ProgramUpgrade, FirstFormatAmplifierChoicesKeepTheirModelInTheSixChoiceRead
     {
         float stored, upgraded;
     };
-    for (const Case c : {Case{0.0f, 0.083333336f}, Case{0.1f, 0.083333336f}, Case{0.3f, 0.25f},
-                         Case{0.5f, 0.41666669f}, Case{0.7f, 0.58333337f}, Case{0.9f, 0.75f}, Case{1.0f, 0.75f}})
+    for (const Case c : {Case{0.0f, 0.083333336f}, Case{0.1f, 0.083333336f}, Case{0.3f, 0.25f}, Case{0.5f, 0.41666669f},
+                         Case{0.7f, 0.58333337f}, Case{0.9f, 0.75f}, Case{1.0f, 0.75f}})
     {
         Pyrix::Program program = programOfVersion(0);
         program.setValue(String("Amp Model"), c.stored);

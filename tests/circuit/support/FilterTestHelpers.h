@@ -84,8 +84,7 @@ inline std::vector<Complex> randomStableRoots(std::mt19937& rng, int count, doub
 // Impulse response of the bilinear transform (s = 2 fs (1 - z^-1)/(1 + z^-1))
 // of an analog transfer function, worked in long double as a reference for
 // the double-precision filters.
-inline std::vector<double> referenceImpulseResponse(const double* num, const double* den, int order, double rate,
-                                                    int n)
+inline std::vector<double> referenceImpulseResponse(const double* num, const double* den, int order, double rate, int n)
 {
     using Real = long double;
     const Real k = 2.0L * static_cast<Real>(rate);
@@ -188,11 +187,10 @@ inline std::vector<double> noise(int n, unsigned seed)
 // A circuit of fixed coefficients.
 template <int N>
 std::unique_ptr<ProgrammableCircuit<N, 1>> makeFixedCircuit(float rate, const std::vector<double>& numerator,
-                                                          const std::vector<double>& denominator)
+                                                            const std::vector<double>& denominator)
 {
-    auto circuit = std::make_unique<ProgrammableCircuit<N, 1>>(rate, [](const float*, double*, double* den) {
-        den[0] = 1.0;
-    });
+    auto circuit =
+        std::make_unique<ProgrammableCircuit<N, 1>>(rate, [](const float*, double*, double* den) { den[0] = 1.0; });
     circuit->setCoefficients(numerator, denominator);
     return circuit;
 }

@@ -92,7 +92,7 @@ TEST_F(ApplicationUndoTest, GesturesAreUndoneAndRedoneThroughTheHostParameter)
     EXPECT_TRUE(undo.undo());
     EXPECT_NEAR(app->hostValue(2), 0.5f, 1e-6);
     EXPECT_NEAR(app->current().getParameterValue(2), 0.5f, 1e-6); // through the listener
-    EXPECT_EQ(app->log, std::vector<std::string>{"host 2"});       // no gesture: nothing recorded
+    EXPECT_EQ(app->log, std::vector<std::string>{"host 2"});      // no gesture: nothing recorded
     EXPECT_TRUE(undo.undo());
     EXPECT_NEAR(app->hostValue(2), 0.2f, 1e-6);
     EXPECT_FALSE(undo.canUndo());

@@ -53,11 +53,26 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using namespace Pyrix;
 using PyrixTest::TestApplication;
@@ -97,23 +112,24 @@ protected:
 
 TEST_F(AudioApplicationMidiJobsTest, PostingCommandsAndTapsFromTheAudioThreadAllocatesNothing)
 {
-    ASSERT_TRUE(handler
-                    ->readBindings(parse("{ \"CC\" : [ "
-                                         "{ \"40\" : \"Preset - User selected\", \"Min\" : 0, \"Max\" : 1, "
-                                         "\"Data\" : { \"Bank\" : \"Factory\", \"Preset\" : \"Lead\" }, \"Tap\" : false }, "
-                                         "{ \"41\" : \"Preset - Next\", \"Min\" : 0, \"Max\" : 1, \"Data\" : null, "
-                                         "\"Tap\" : false }, "
-                                         "{ \"42\" : \"Level\", \"Min\" : 0, \"Max\" : 1000, \"Data\" : null, "
-                                         "\"Tap\" : true } ] }"),
-                                   false)
-                    .ok);
+    ASSERT_TRUE(
+        handler
+            ->readBindings(parse("{ \"CC\" : [ "
+                                 "{ \"40\" : \"Preset - User selected\", \"Min\" : 0, \"Max\" : 1, "
+                                 "\"Data\" : { \"Bank\" : \"Factory\", \"Preset\" : \"Lead\" }, \"Tap\" : false }, "
+                                 "{ \"41\" : \"Preset - Next\", \"Min\" : 0, \"Max\" : 1, \"Data\" : null, "
+                                 "\"Tap\" : false }, "
+                                 "{ \"42\" : \"Level\", \"Min\" : 0, \"Max\" : 1000, \"Data\" : null, "
+                                 "\"Tap\" : true } ] }"),
+                           false)
+            .ok);
     const auto userSelected = juce::MidiMessage::controllerEvent(1, 40, 127);
     const auto next = juce::MidiMessage::controllerEvent(1, 41, 127);
     const auto tap = juce::MidiMessage::controllerEvent(1, 42, 127);
     const MidiBinding directTap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 43, 0.0f, 1000.0f, Variant(),
                                 true);
-    const MidiBinding directCommand = command(MidiBinding::presetUserSelected,
-                                              parse("{ \"Bank\" : \"Factory\", \"Preset\" : \"Crunch\" }"));
+    const MidiBinding directCommand =
+        command(MidiBinding::presetUserSelected, parse("{ \"Bank\" : \"Factory\", \"Preset\" : \"Crunch\" }"));
 
     // Once through every path first: what is made on first use (the tap
     // detector, JUCE's message queue) is made here.
@@ -130,10 +146,10 @@ TEST_F(AudioApplicationMidiJobsTest, PostingCommandsAndTapsFromTheAudioThreadAll
     allocations = 0;
     std::thread audio([&] {
         watchedThread = true;
-        app->handleMidiMessage(next);         // Crunch
-        app->handleMidiMessage(next);         // Lead
+        app->handleMidiMessage(next);           // Crunch
+        app->handleMidiMessage(next);           // Lead
         app->triggerMidiCommand(directCommand); // Crunch
-        app->handleMidiMessage(userSelected); // Lead
+        app->handleMidiMessage(userSelected);   // Lead
         app->handleMidiMessage(tap);
         app->postTap(directTap);
         for (int i = 0; i < 3; ++i)
@@ -213,10 +229,10 @@ TEST_F(AudioApplicationMidiJobsTest, AFullQueueDropsTheNewestJobsAndCountsThem)
 {
     const int capacity = TestApplication::midiJobCapacity;
     const MidiBinding next = command(MidiBinding::presetNext);
-    const MidiBinding lead = command(MidiBinding::presetUserSelected,
-                                     parse("{ \"Bank\" : \"Factory\", \"Preset\" : \"Lead\" }"));
-    const MidiBinding crunch = command(MidiBinding::presetUserSelected,
-                                       parse("{ \"Bank\" : \"Factory\", \"Preset\" : \"Crunch\" }"));
+    const MidiBinding lead =
+        command(MidiBinding::presetUserSelected, parse("{ \"Bank\" : \"Factory\", \"Preset\" : \"Lead\" }"));
+    const MidiBinding crunch =
+        command(MidiBinding::presetUserSelected, parse("{ \"Bank\" : \"Factory\", \"Preset\" : \"Crunch\" }"));
     app->clearLog();
     // The message thread is not running meanwhile, so the queue fills up.
     std::thread audio([&] {

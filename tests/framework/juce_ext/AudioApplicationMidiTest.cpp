@@ -153,8 +153,8 @@ TEST_F(AudioApplicationMidiTest, ControlChangesScaleIntoTheBindingRange)
         float expected;
     };
     const Case cases[] = {
-        {7, 0, 0, 0.2f},  {7, 127, 0, 0.8f}, {7, 64, 0, 0.2f + 0.6f * 64.0f / 127.0f},
-        {8, 0, 1, 1.0f},  {8, 127, 1, 0.0f}, {8, 32, 1, 1.0f - 32.0f / 127.0f},
+        {7, 0, 0, 0.2f}, {7, 127, 0, 0.8f}, {7, 64, 0, 0.2f + 0.6f * 64.0f / 127.0f},
+        {8, 0, 1, 1.0f}, {8, 127, 1, 0.0f}, {8, 32, 1, 1.0f - 32.0f / 127.0f},
     };
     for (const auto& c : cases)
     {
@@ -409,8 +409,7 @@ TEST_F(AudioApplicationMidiTest, UserSelectedPreset)
 
 TEST_F(AudioApplicationMidiTest, TapsSetTheTargetFromTheAverageInterval)
 {
-    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 30, 0.0f, 1000.0f, Variant(),
-                          true);
+    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 30, 0.0f, 1000.0f, Variant(), true);
     // Well before now, so that later wall-clock taps start a new sequence.
     const std::int64_t start = juce::Time::currentTimeMillis() - 600'000;
     for (int i = 0; i < 3; ++i)

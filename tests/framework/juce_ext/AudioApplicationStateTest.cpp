@@ -142,7 +142,9 @@ TEST_F(AudioApplicationStateTest, RefusedBlocksLeaveTheInstanceAsItWas)
         {"no final NUL", text},
         {"blank after the closing brace", text + " " + std::string(1, '\0')},
         {"newline after the closing brace", text + "\n" + std::string(1, '\0')},
-        {"invalid UTF-8", replaced(good, "Clean", "Cl\xff" "an")},
+        {"invalid UTF-8", replaced(good, "Clean",
+                                   "Cl\xff"
+                                   "an")},
         {"NUL inside the text", replaced(good, "Clean", std::string("Cl\0an", 5))},
         {"not an object", "[ ]" + std::string(1, '\0')},
         {"a single byte", std::string(1, '\0')},
@@ -307,8 +309,8 @@ std::string stateOfSize(TestApplication& app, size_t size)
 TEST_F(AudioApplicationStateTest, StatesAboveTheBankFileCapAreRefused)
 {
     const size_t cap = static_cast<size_t>(ProgramBankFiles::maximumFileSize);
-    app->getProgramBankAggregator().getCurrentBank().putProgram(
-        PyrixTest::applicationProgram("Long", 0.2f, 0.2f, 0.2f), true);
+    app->getProgramBankAggregator().getCurrentBank().putProgram(PyrixTest::applicationProgram("Long", 0.2f, 0.2f, 0.2f),
+                                                                true);
     app->applyCurrentProgram();
     const std::string good = saved(*app);
 

@@ -22,7 +22,7 @@ TEST(ComponentResizeHelperRounding, HalvesGoToTheEvenNeighbour)
         double value;
         int expected;
     };
-    const Case cases[] = {{12.5, 12}, {17.5, 18}, {0.5, 0},   {1.5, 2},   {2.5, 2},    {-0.5, 0},
+    const Case cases[] = {{12.5, 12}, {17.5, 18}, {0.5, 0},    {1.5, 2},    {2.5, 2},      {-0.5, 0},
                           {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {7.0, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(ComponentResizeHelper::roundHalfToEven(c.value), c.expected) << c.value;

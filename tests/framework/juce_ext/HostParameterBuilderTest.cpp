@@ -79,8 +79,8 @@ TEST(HostParameterBuilder, EveryPrototypeParameterBecomesTheHostParameterOfItsIn
         EXPECT_EQ(parameter->getParameterID(), toJuceString(prototype.getParameterName(i)));
         EXPECT_EQ(parameter->getVersionHint(), 1);
         EXPECT_EQ(parameter->getName(100), toJuceString(prototype.getParameterLegacyName(i)));
-        EXPECT_EQ(parameter->getName(100),
-                  i % 2 == 0 ? juce::String("Legacy ") + juce::String(i) : juce::String("Parameter ") + juce::String(i));
+        EXPECT_EQ(parameter->getName(100), i % 2 == 0 ? juce::String("Legacy ") + juce::String(i)
+                                                      : juce::String("Parameter ") + juce::String(i));
         EXPECT_EQ(dynamic_cast<juce::AudioParameterChoice*>(parameter) != nullptr, i % 10 == 3);
         EXPECT_FALSE(parameter->isMetaParameter());
     }
@@ -188,8 +188,9 @@ TEST(HostParameterBuilder, MetaFlagAndTextCallbackReachTheHostParameter)
     prototype.defineParameter(0, String("Amp Model"), 0.0f, choiceSpec({"A", "B"}), String(), true);
     prototype.defineParameter(1, String("Gain"), 0.0f, ParameterSpec(), String(), true, 2);
     ParameterSpec described;
-    described.textCallback = [](float v, int32_t maximumLength)
-    { return String("v=") + String(static_cast<double>(v), "%.1f") + "/" + String(maximumLength, "%i"); };
+    described.textCallback = [](float v, int32_t maximumLength) {
+        return String("v=") + String(static_cast<double>(v), "%.1f") + "/" + String(maximumLength, "%i");
+    };
     prototype.defineParameter(2, String("Described"), 0.0f, described);
 
     BareProcessor processor;

@@ -43,10 +43,7 @@ public:
         if (dispatcher != nullptr)
             dispatcher->postCommand(binding);
     }
-    void routeTap(const MidiBinding& binding) override
-    {
-        log.push_back("tap " + std::to_string(binding.target));
-    }
+    void routeTap(const MidiBinding& binding) override { log.push_back("tap " + std::to_string(binding.target)); }
     void setParameterFromMidi(int index, float value) override
     {
         log.push_back("parameter " + std::to_string(index) + "=" + hundredths(value));
@@ -56,7 +53,7 @@ public:
     juce::AudioProcessorParameter* getHostParameter(int index) const override
     {
         return index >= 0 && index < static_cast<int>(parameters.size()) ? parameters[static_cast<size_t>(index)].get()
-                                                                          : nullptr;
+                                                                         : nullptr;
     }
     float getStoredParameterValue(int index) const noexcept override
     {
@@ -181,8 +178,8 @@ TEST_F(MidiBindingDispatcherTest, ACommandRunsOnlyWhenTheJobsRunAndLeavesTheProg
 
     // A user selection by name switches bank and program, forced.
     owner.log.clear();
-    owner.banks.putBank(PyrixTest::applicationBank(
-                            "User Presets 1", {PyrixTest::applicationProgram("User Preset 1", 0.5f, 0.5f, 0.5f)}),
+    owner.banks.putBank(PyrixTest::applicationBank("User Presets 1",
+                                                   {PyrixTest::applicationProgram("User Preset 1", 0.5f, 0.5f, 0.5f)}),
                         false);
     MidiBinding user(MidiBinding::globalScope, MidiBinding::presetUserSelected, MidiBinding::controlChange, 2, 0.0f,
                      1.0f, parse(R"({ "Bank" : "Default", "Preset" : "default" })"), false);
@@ -199,8 +196,7 @@ TEST_F(MidiBindingDispatcherTest, ACommandRunsOnlyWhenTheJobsRunAndLeavesTheProg
 
 TEST_F(MidiBindingDispatcherTest, ATapSetsItsParameterFromTheIntervalWhenTheJobsRun)
 {
-    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 30, 0.0f, 1000.0f, Variant(),
-                          true);
+    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 30, 0.0f, 1000.0f, Variant(), true);
     // Far from any other test's taps: the detector is shared by all.
     const std::int64_t start = juce::Time::currentTimeMillis() - 1'200'000;
     for (int i = 0; i < 3; ++i)
@@ -260,13 +256,12 @@ TEST_F(MidiBindingDispatcherTest, LearningGoesThroughTheHandlerAndTheProgramKeep
 
 TEST_F(MidiBindingDispatcherTest, AFullQueueDropsTheNewJobAndCountsIt)
 {
-    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 30, 0.0f, 1000.0f, Variant(),
-                          true);
+    const MidiBinding tap(MidiBinding::globalScope, 2, MidiBinding::controlChange, 30, 0.0f, 1000.0f, Variant(), true);
     for (int i = 0; i < MidiBindingDispatcher::jobCapacity; ++i)
         dispatcher.postTap(tap, 0);
     EXPECT_EQ(dispatcher.getNumDroppedJobs(), 0u);
-    dispatcher.postCommand(MidiBinding(MidiBinding::globalScope, MidiBinding::presetNext, MidiBinding::controlChange,
-                                       1, 0.0f, 1.0f, Variant(), false));
+    dispatcher.postCommand(MidiBinding(MidiBinding::globalScope, MidiBinding::presetNext, MidiBinding::controlChange, 1,
+                                       0.0f, 1.0f, Variant(), false));
     EXPECT_EQ(dispatcher.getNumDroppedJobs(), 1u);
     dispatcher.runJobs();
     // The dropped command never ran.

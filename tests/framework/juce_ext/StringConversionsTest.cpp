@@ -7,7 +7,12 @@ using namespace Pyrix::juce_ext;
 
 TEST(StringConversions, TextKeepsEveryCodePointAcrossTheBoundary)
 {
-    const char* const texts[] = {"", "Amp1 Gain", "\xC3\x9C" "berschall", "Cab \xE2\x99\xAA 2", "\xF0\x9D\x84\x9E clef",
+    const char* const texts[] = {"",
+                                 "Amp1 Gain",
+                                 "\xC3\x9C"
+                                 "berschall",
+                                 "Cab \xE2\x99\xAA 2",
+                                 "\xF0\x9D\x84\x9E clef",
                                  "${documents}\\VDK\\x.bank"};
     for (const char* utf8 : texts)
     {

@@ -17,8 +17,7 @@ class GainProcessor : public Pyrix::AudioProcessor
 public:
     GainProcessor(std::int32_t numInputs, std::int32_t numOutputs, float sampleRate, double gain, double ramp = 0.0)
         : AudioProcessor(numInputs, numOutputs, sampleRate), gain(gain), ramp(ramp)
-    {
-    }
+    {}
 
     double gain;
     double ramp;
@@ -46,7 +45,10 @@ public:
     {
         hooks.push_back("masterStateChanging " + std::to_string(state) + (force ? " force" : ""));
     }
-    void masterStateChanged(std::int32_t state) override { hooks.push_back("masterStateChanged " + std::to_string(state)); }
+    void masterStateChanged(std::int32_t state) override
+    {
+        hooks.push_back("masterStateChanged " + std::to_string(state));
+    }
     void processingStateChanging(std::int32_t state) override
     {
         hooks.push_back("processingStateChanging " + std::to_string(state));
@@ -55,7 +57,10 @@ public:
     {
         hooks.push_back("processingStateChanged " + std::to_string(state));
     }
-    void channelModeChanged(std::int32_t mode) override { hooks.push_back("channelModeChanged " + std::to_string(mode)); }
+    void channelModeChanged(std::int32_t mode) override
+    {
+        hooks.push_back("channelModeChanged " + std::to_string(mode));
+    }
 
     // The value a render writes for input x at chunk-relative index i.
     double rendered(double x, std::int32_t i) const { return gain * x + ramp * (i + 1); }

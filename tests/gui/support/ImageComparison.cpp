@@ -9,8 +9,10 @@ namespace
 juce::File outputFolder()
 {
     const auto* tmp = std::getenv("PYRIX_TEST_TMP");
-    auto folder = juce::File(tmp != nullptr ? juce::String(tmp) : juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName())
-                      .getChildFile("image-differences");
+    auto folder =
+        juce::File(tmp != nullptr ? juce::String(tmp)
+                                  : juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName())
+            .getChildFile("image-differences");
     folder.createDirectory();
     return folder;
 }
@@ -36,8 +38,8 @@ ImageComparison compareWithReference(const juce::Image& rendered, const std::str
     const auto reference = juce::ImageFileFormat::loadFrom(referenceFile);
 
     ImageComparison result;
-    if (!reference.isValid() || reference.getWidth() != rendered.getWidth()
-        || reference.getHeight() != rendered.getHeight())
+    if (!reference.isValid() || reference.getWidth() != rendered.getWidth() ||
+        reference.getHeight() != rendered.getHeight())
     {
         if (updating && writePng(rendered, referenceFile))
         {
@@ -46,9 +48,9 @@ ImageComparison compareWithReference(const juce::Image& rendered, const std::str
         }
         const auto actualFile = outputFolder().getChildFile(juce::String(referenceName) + ".actual.png");
         writePng(rendered, actualFile);
-        result.message = "reference " + referenceFile.getFullPathName().toStdString()
-                         + (reference.isValid() ? " has another size" : " is missing")
-                         + "; rendered image: " + actualFile.getFullPathName().toStdString();
+        result.message = "reference " + referenceFile.getFullPathName().toStdString() +
+                         (reference.isValid() ? " has another size" : " is missing") +
+                         "; rendered image: " + actualFile.getFullPathName().toStdString();
         return result;
     }
 
@@ -88,11 +90,11 @@ ImageComparison compareWithReference(const juce::Image& rendered, const std::str
     const auto differenceFile = outputFolder().getChildFile(juce::String(referenceName) + ".difference.png");
     writePng(rendered, actualFile);
     writePng(difference, differenceFile);
-    result.message = std::to_string(differing) + " pixels differ by more than " + std::to_string(tolerance)
-                     + " (largest difference " + std::to_string(worst) + ", " + std::to_string(allowed)
-                     + " allowed) from " + referenceFile.getFullPathName().toStdString() + "; rendered: "
-                     + actualFile.getFullPathName().toStdString() + ", difference: "
-                     + differenceFile.getFullPathName().toStdString();
+    result.message = std::to_string(differing) + " pixels differ by more than " + std::to_string(tolerance) +
+                     " (largest difference " + std::to_string(worst) + ", " + std::to_string(allowed) +
+                     " allowed) from " + referenceFile.getFullPathName().toStdString() +
+                     "; rendered: " + actualFile.getFullPathName().toStdString() +
+                     ", difference: " + differenceFile.getFullPathName().toStdString();
     return result;
 }
 }

@@ -19,8 +19,7 @@ struct ImageComparison
     std::string message;
 };
 
-ImageComparison compareWithReference(const juce::Image& rendered, const std::string& referenceName,
-                                     int tolerance = 6);
+ImageComparison compareWithReference(const juce::Image& rendered, const std::string& referenceName, int tolerance = 6);
 
 // The folder of the committed reference images.
 juce::File referenceFolder();

@@ -58,8 +58,8 @@ inline std::vector<float> sine(double frequency, double seconds, float amplitude
 {
     std::vector<float> x(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < x.size(); ++i)
-        x[i] = amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * frequency
-                                                       * static_cast<double>(i) / rate));
+        x[i] = amplitude *
+               static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * frequency * static_cast<double>(i) / rate));
     return x;
 }
 }

@@ -30,8 +30,7 @@ juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> pos, 
                             &component, time, downPos, time, clicks, pos != downPos);
 }
 
-void drag(juce::Component& component, juce::Point<float> from, juce::Point<float> to,
-          juce::ModifierKeys buttonAndKeys)
+void drag(juce::Component& component, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys buttonAndKeys)
 {
     component.mouseDown(mouseEvent(component, from, buttonAndKeys, from));
     const auto distance = from.getDistanceFrom(to);

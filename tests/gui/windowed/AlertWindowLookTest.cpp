@@ -45,8 +45,9 @@ TEST_P(AlertWindowLookTest, AlertWindowsUseTheLookAndFeelAndMatchTheirReference)
     EXPECT_TRUE(result.matches) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, AlertWindowLookTest,
-                         ::testing::Values(AlertCase{"alert_window_warning", juce::MessageBoxIconType::WarningIcon, 1},
-                                           AlertCase{"alert_window_question", juce::MessageBoxIconType::QuestionIcon, 2},
-                                           AlertCase{"alert_window_plain", juce::MessageBoxIconType::NoIcon, 3}),
-                         [](const ::testing::TestParamInfo<AlertCase>& info) { return std::string(info.param.reference); });
+INSTANTIATE_TEST_SUITE_P(
+    Icons, AlertWindowLookTest,
+    ::testing::Values(AlertCase{"alert_window_warning", juce::MessageBoxIconType::WarningIcon, 1},
+                      AlertCase{"alert_window_question", juce::MessageBoxIconType::QuestionIcon, 2},
+                      AlertCase{"alert_window_plain", juce::MessageBoxIconType::NoIcon, 3}),
+    [](const ::testing::TestParamInfo<AlertCase>& info) { return std::string(info.param.reference); });

@@ -149,8 +149,8 @@ TEST_F(AmpViewWindowTest, TheSelectorTakesTheKeyboardAndTheRightArrowOpensTheMod
     EXPECT_TRUE(selector.isCurrentlyModal(false));
     EXPECT_TRUE(selector.hasKeyboardFocus(true));
 
-    EXPECT_FALSE(selector.keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::ctrlModifier, 0),
-                                     &selector));
+    EXPECT_FALSE(
+        selector.keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::ctrlModifier, 0), &selector));
     EXPECT_EQ(openMenu(), nullptr) << "not with Ctrl";
     ASSERT_TRUE(selector.keyPressed(juce::KeyPress(juce::KeyPress::rightKey), &selector));
     auto* menu = openMenu();

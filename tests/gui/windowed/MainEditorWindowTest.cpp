@@ -101,7 +101,9 @@ TEST_F(MainEditorWindowTest, SwitchingPresetsPassesThroughTheUnsavedEditsAndStat
     };
     // Unsaved edits: 0 cancel, 2 discard (1 would save in place). A
     // state-only preset: 0 no, 1 yes (and it leaves its bank).
-    const Case cases[] = {{false, 0, "Mine 1", true}, {false, 2, "Mine 2", false}, {true, 0, "Mine 2", false},
+    const Case cases[] = {{false, 0, "Mine 1", true},
+                          {false, 2, "Mine 2", false},
+                          {true, 0, "Mine 2", false},
                           {true, 1, "Mine 3", false}};
     for (const auto& c : cases)
     {

@@ -126,8 +126,8 @@ TEST_F(MidiLearnMenuWindowTest, TheComboBoxRunsItsClickCallbackBeforeItsPopupOpe
     const auto now = juce::Time::getCurrentTime();
     box.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                                   juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &box, &box, now,
-                                   at, now, 1, false));
+                                   juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &box, &box, now, at,
+                                   now, 1, false));
     auto* menu = openMenu();
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(itemsWhenShown, 2);

@@ -609,7 +609,7 @@ TEST_F(PresetBankCommandsTest, AFailedWriteLeavesTheBankFileAsItWas)
     struct Case
     {
         const char* what;
-        std::function<void(PresetBankCommandsTest&)> start; // opens the dialog, if any
+        std::function<void(PresetBankCommandsTest&)> start;  // opens the dialog, if any
         std::function<void(PresetBankCommandsTest&)> answer; // writes
         std::string message;
     };
@@ -620,19 +620,22 @@ TEST_F(PresetBankCommandsTest, AFailedWriteLeavesTheBankFileAsItWas)
     const std::vector<Case> cases{
         {"save", [](PresetBankCommandsTest& t) { t.currentProgram().setValue(0, 0.9f); },
          [](PresetBankCommandsTest& t) { t.commands->saveCurrentPreset(); }, presetSaveError},
-        {"new preset", [](PresetBankCommandsTest& t) {
+        {"new preset",
+         [](PresetBankCommandsTest& t) {
              t.commands->showCreatePresetDialog();
              type(t.openDialog(), "PresetName", "Solo");
          },
          [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, presetSaveError},
-        {"rename preset", [](PresetBankCommandsTest& t) {
+        {"rename preset",
+         [](PresetBankCommandsTest& t) {
              t.commands->showRenamePresetDialog();
              type(t.openDialog(), "PresetName", "Heavy");
          },
          [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, presetSaveError},
         {"remove preset", [](PresetBankCommandsTest& t) { t.commands->showRemovePresetDialog(); },
          [](PresetBankCommandsTest& t) { press(t.openDialog(), "OK"); }, removeError},
-        {"rename bank", [](PresetBankCommandsTest& t) {
+        {"rename bank",
+         [](PresetBankCommandsTest& t) {
              t.commands->showRenameBankDialog();
              type(t.openDialog(), "BankName", "Elsewhere");
          },
@@ -801,10 +804,9 @@ TEST_F(PresetBankCommandsTest, ReadOnlyBankOpensNoDialogThatWouldChangeIt)
 {
     selectProgram(2, 0);
     const std::string before = readWhole(bankPath("Factory"));
-    for (auto open : std::vector<std::function<void()>>{[this] { commands->showRenamePresetDialog(); },
-                                                        [this] { commands->showRemovePresetDialog(); },
-                                                        [this] { commands->showRenameBankDialog(); },
-                                                        [this] { commands->showRemoveBankDialog(); }})
+    for (auto open : std::vector<std::function<void()>>{
+             [this] { commands->showRenamePresetDialog(); }, [this] { commands->showRemovePresetDialog(); },
+             [this] { commands->showRenameBankDialog(); }, [this] { commands->showRemoveBankDialog(); }})
     {
         open();
         EXPECT_EQ(openDialog(), nullptr);
@@ -891,13 +893,15 @@ TEST_F(PresetBankCommandsTest, EditorGoneBeforeTheAnswerDoesNothing)
         std::function<void()> open;
     };
     const std::vector<Case> cases{
-        {"dialog answered", [this] {
+        {"dialog answered",
+         [this] {
              commands->showCreatePresetDialog();
              type(openDialog(), "PresetName", "Gone");
              static_cast<juce::Component*>(openDialog())->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
          }},
         {"dialog open", [this] { commands->showRenameBankDialog(); }},
-        {"error box open", [this] { commands->showErrorBox(text("Error"), [this] { commands->showCreateBankDialog(); }); }},
+        {"error box open",
+         [this] { commands->showErrorBox(text("Error"), [this] { commands->showCreateBankDialog(); }); }},
     };
     for (const auto& c : cases)
     {
@@ -940,7 +944,8 @@ TEST_F(PresetBankCommandsTest, UnsavedEditsAskToSaveDiscardOrCancel)
         selectProgram(0, 1);
         currentProgram().setValue(0, 0.5f);
         int continued = 0, cancelled = 0;
-        commands->confirmDiscardPresetChanges(currentProgram(), [&] { ++continued; }, [&] { ++cancelled; });
+        commands->confirmDiscardPresetChanges(
+            currentProgram(), [&] { ++continued; }, [&] { ++cancelled; });
         EXPECT_EQ(continued + cancelled, 0) << "the answer comes later";
         auto* prompt = topAlert();
         ASSERT_NE(prompt, nullptr);
@@ -998,7 +1003,8 @@ TEST_F(PresetBankCommandsTest, SwitchPromptsTable)
         SetUp();
         c.prepare(*this);
         int continued = 0, cancelled = 0;
-        commands->confirmDiscardPresetChanges(currentProgram(), [&] { ++continued; }, [&] { ++cancelled; });
+        commands->confirmDiscardPresetChanges(
+            currentProgram(), [&] { ++continued; }, [&] { ++cancelled; });
         if (c.buttons == 0)
         {
             EXPECT_EQ(continued, 1);
@@ -1032,8 +1038,10 @@ TEST_F(PresetBankCommandsTest, PromptWhoseEditorClosedRunsNeitherContinuation)
     auto own = makeCommands(*editor);
     int ran = 0;
     currentProgram().setValue(0, 0.9f);
-    own->confirmDiscardPresetChanges(currentProgram(), [&] { ++ran; }, [&] { ++ran; });
-    own->confirmPresetOverwrite(text("Crunch"), 0, true, [&] { ++ran; }, [&] { ++ran; });
+    own->confirmDiscardPresetChanges(
+        currentProgram(), [&] { ++ran; }, [&] { ++ran; });
+    own->confirmPresetOverwrite(
+        text("Crunch"), 0, true, [&] { ++ran; }, [&] { ++ran; });
     ASSERT_NE(topAlert(), nullptr);
     own.reset();
     editor.reset();
@@ -1142,7 +1150,8 @@ TEST_F(PresetBankCommandsTest, DialogSnapshots)
         {"CreateBank", [this] { commands->showCreateBankDialog(); }},
         {"RenameBank", [this] { commands->showRenameBankDialog(); }},
         {"RemoveBank", [this] { commands->showRemoveBankDialog(); }},
-        {"CreatePresetInReadOnlyBank", [this] {
+        {"CreatePresetInReadOnlyBank",
+         [this] {
              selectProgram(2, 0);
              commands->showCreatePresetDialog();
          }},
@@ -1156,21 +1165,20 @@ TEST_F(PresetBankCommandsTest, DialogSnapshots)
     }
 
     const std::vector<Case> boxes{
-        {"PromptOverwrite",
-         [this] { commands->confirmPresetOverwrite(text("Crunch"), 0, true, {}, {}); }},
-        {"PromptUnsavedChanges", [this] {
+        {"PromptOverwrite", [this] { commands->confirmPresetOverwrite(text("Crunch"), 0, true, {}, {}); }},
+        {"PromptUnsavedChanges",
+         [this] {
              currentProgram().setValue(0, 0.9f);
              commands->confirmDiscardPresetChanges(currentProgram(), {}, {});
          }},
-        {"PromptUnsavedReadOnly", [this] {
+        {"PromptUnsavedReadOnly",
+         [this] {
              selectProgram(2, 0);
              currentProgram().setValue(0, 0.9f);
              commands->confirmDiscardPresetChanges(currentProgram(), {}, {});
          }},
         {"ErrorStoredElsewhere", [this] { showPresetStoredElsewhereError(host, text("Lead")); }},
-        {"ErrorSave", [this] {
-             commands->showErrorBox(text(presetSaveError.c_str()).concat(folderPath().c_str()));
-         }},
+        {"ErrorSave", [this] { commands->showErrorBox(text(presetSaveError.c_str()).concat(folderPath().c_str())); }},
     };
     for (const auto& c : boxes)
     {

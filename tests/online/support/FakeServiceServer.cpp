@@ -18,13 +18,20 @@ const char* reason(int status)
 {
     switch (status)
     {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 401: return "Unauthorized";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 401:
+            return "Unauthorized";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -88,8 +95,8 @@ std::vector<FakeServiceServer::Request> FakeServiceServer::requests() const
 int FakeServiceServer::numRequests(const std::string& path) const
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    return static_cast<int>(std::count_if(received.begin(), received.end(),
-                                          [&](const Request& r) { return r.path == path; }));
+    return static_cast<int>(
+        std::count_if(received.begin(), received.end(), [&](const Request& r) { return r.path == path; }));
 }
 
 void FakeServiceServer::serve()

@@ -20,7 +20,7 @@ public:
     {
         std::string method;
         std::string path;
-        std::string headerText; // the header lines as received, CRLF-separated
+        std::string headerText;                     // the header lines as received, CRLF-separated
         std::map<std::string, std::string> headers; // names lower-cased
         std::string body;
     };

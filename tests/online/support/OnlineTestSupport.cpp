@@ -110,8 +110,8 @@ Pyrix::online::SharvoApiClient makeConfiguration(const std::string& baseAddress,
 {
     const juce::File dir{juce::String(folder)};
     return Pyrix::online::SharvoApiClient(
-        "sonavel_corvane", juce::String(baseAddress), "VDK Sonavel - Corvane", "2.0.1", "2.0.1", dir.getChildFile(".te"),
-        dir.getChildFile(".dbte"), dir.getChildFile("img_cache"),
+        "sonavel_corvane", juce::String(baseAddress), "VDK Sonavel - Corvane", "2.0.1", "2.0.1",
+        dir.getChildFile(".te"), dir.getChildFile(".dbte"), dir.getChildFile("img_cache"),
         Pyrix::online::SharvoApiClient::makeSystemInformation("Standalone", "Unknown"));
 }
 
@@ -136,7 +136,8 @@ std::vector<Pyrix::online::ReportEntry> readAllRows(const std::string& databaseP
         return {};
     SqliteConnection connection;
     connection.open(databasePath, *key, 5000);
-    auto statement = connection.prepare("SELECT " + ReportTable::allColumnsList() + " FROM \"report\" ORDER BY \"mPrimaryId\"");
+    auto statement =
+        connection.prepare("SELECT " + ReportTable::allColumnsList() + " FROM \"report\" ORDER BY \"mPrimaryId\"");
     std::vector<ReportEntry> rows;
     while (statement.step())
         rows.push_back(ReportTable::readRow(statement));

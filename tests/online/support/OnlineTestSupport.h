@@ -52,7 +52,9 @@ Pyrix::online::SharvoApiClient makeConfiguration(const std::string& baseAddress,
 class TestPlugin : public Pyrix::online::SharvoPluginInterface
 {
 public:
-    TestPlugin(const std::string& baseAddress, const std::string& folder) : configuration(makeConfiguration(baseAddress, folder)) {}
+    TestPlugin(const std::string& baseAddress, const std::string& folder)
+        : configuration(makeConfiguration(baseAddress, folder))
+    {}
     Pyrix::online::SharvoApiClient createApiClient() override { return configuration; }
     Pyrix::online::SharvoAccountSource& getAccountSource() override { return account; }
 

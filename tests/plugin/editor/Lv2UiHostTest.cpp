@@ -228,11 +228,13 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
         const LV2_Feature noFeatures[1] = {{LV2_URID__map, &urids().mapFeature}};
         const LV2_Feature* list[] = {&noFeatures[0], nullptr};
         LV2UI_Widget widget = nullptr;
-        EXPECT_EQ(descriptor->instantiate(descriptor, PYRIX_PLUGIN_LV2_URI, "", nullptr, nullptr, &widget, list), nullptr);
+        EXPECT_EQ(descriptor->instantiate(descriptor, PYRIX_PLUGIN_LV2_URI, "", nullptr, nullptr, &widget, list),
+                  nullptr);
     }
 
     constexpr int cycles = 20, blocksPerCycle = 8;
-    const auto input = PluginTest::pluckedStrings(rate, static_cast<double>(cycles * blocksPerCycle * blockSize) / rate + 0.1);
+    const auto input =
+        PluginTest::pluckedStrings(rate, static_cast<double>(cycles * blocksPerCycle * blockSize) / rate + 0.1);
     std::vector<float> expected(static_cast<std::size_t>(cycles * blocksPerCycle * blockSize)), actual(expected.size());
     reference.render(input, 0, cycles * blocksPerCycle, expected);
 
@@ -249,10 +251,11 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
         const LV2_Feature resizeFeature{LV2_UI__resize, &resize.feature};
         const LV2_Feature mapFeature{LV2_URID__map, &urids().mapFeature};
         const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-        const LV2_Feature* features[] = {&parentFeature, &accessFeature, &resizeFeature, &mapFeature, &idleFeature,
-                                         nullptr};
+        const LV2_Feature* features[] = {&parentFeature, &accessFeature, &resizeFeature,
+                                         &mapFeature,    &idleFeature,   nullptr};
         LV2UI_Widget widget = nullptr;
-        LV2UI_Handle ui = descriptor->instantiate(descriptor, PYRIX_PLUGIN_LV2_URI, "", nullptr, nullptr, &widget, features);
+        LV2UI_Handle ui =
+            descriptor->instantiate(descriptor, PYRIX_PLUGIN_LV2_URI, "", nullptr, nullptr, &widget, features);
         ASSERT_NE(ui, nullptr) << "cycle " << cycle;
         EXPECT_NE(widget, nullptr);
         for (int i = 0; i < 6; ++i)
@@ -272,8 +275,8 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
             ASSERT_NE(uiResize, nullptr);
             // The last one goes back to the first size: the editor keeps its
             // size with the project, so the next one opens at it again.
-            const int asked[][4] = {{1600, 900, 1600, 900}, {400, 300, 800, 450}, {3000, 2000, 1600, 900},
-                                    {1200, 675, 1200, 675}};
+            const int asked[][4] = {
+                {1600, 900, 1600, 900}, {400, 300, 800, 450}, {3000, 2000, 1600, 900}, {1200, 675, 1200, 675}};
             for (const auto& a : asked)
             {
                 EXPECT_EQ(uiResize->ui_resize(ui, a[0], a[1]), 0);

@@ -99,7 +99,8 @@ TEST(Vst3EditorHost, TheEditorOpensAndClosesTwentyTimesWithoutChangingTheAudioOr
     EXPECT_TRUE(withEditor->hasEditor());
 
     constexpr int cycles = 20, blocksPerCycle = 8;
-    const auto input = PluginTest::pluckedStrings(rate, static_cast<double>(cycles * blocksPerCycle * blockSize) / rate + 0.1);
+    const auto input =
+        PluginTest::pluckedStrings(rate, static_cast<double>(cycles * blocksPerCycle * blockSize) / rate + 0.1);
     std::vector<float> expected(static_cast<std::size_t>(cycles * blocksPerCycle * blockSize));
     std::vector<float> actual(expected.size());
     renderBlocks(*reference, input, 0, cycles * blocksPerCycle, expected);
@@ -135,9 +136,9 @@ std::vector<unsigned long> screenPixels(juce::Rectangle<int> area)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
-                              static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
+                  static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
     if (image != nullptr)
     {
         for (int y = 0; y < area.getHeight(); ++y)

@@ -32,10 +32,10 @@ public:
     }
     const char* unmap(LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
 
-    LV2_URID_Map mapFeature{this, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*>(h)->map(uri); }};
-    LV2_URID_Unmap unmapFeature{this, [](LV2_URID_Unmap_Handle h, LV2_URID id) {
-                                    return static_cast<UridMap*>(h)->unmap(id);
-                                }};
+    LV2_URID_Map mapFeature{this,
+                            [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*>(h)->map(uri); }};
+    LV2_URID_Unmap unmapFeature{
+        this, [](LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridMap*>(h)->unmap(id); }};
 
 private:
     std::map<std::string, LV2_URID> ids;

@@ -8,10 +8,9 @@ namespace PluginTest
 {
 std::vector<float> pluckedStrings(double sampleRate, double seconds)
 {
-    static const std::vector<std::vector<double>> chords = {
-        {82.41, 123.47, 164.81, 207.65, 246.94, 329.63}, // E major
-        {110.0, 164.81, 220.0, 277.18, 329.63},          // A major
-        {146.83, 220.0, 293.66, 369.99}};                // D major
+    static const std::vector<std::vector<double>> chords = {{82.41, 123.47, 164.81, 207.65, 246.94, 329.63}, // E major
+                                                            {110.0, 164.81, 220.0, 277.18, 329.63},          // A major
+                                                            {146.83, 220.0, 293.66, 369.99}};                // D major
     const auto n = static_cast<std::size_t>(seconds * sampleRate);
     const auto hop = static_cast<std::size_t>(sampleRate);
     std::vector<double> y(n, 0.0);
@@ -27,7 +26,8 @@ std::vector<float> pluckedStrings(double sampleRate, double seconds)
         for (std::size_t s = 0; s < strings.size(); ++s)
         {
             const std::size_t onset = start + s * static_cast<std::size_t>(0.012 * sampleRate);
-            const std::size_t period = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(sampleRate / strings[s])));
+            const std::size_t period =
+                std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(sampleRate / strings[s])));
             std::vector<double> line(period);
             for (double& v : line)
                 v = noise();

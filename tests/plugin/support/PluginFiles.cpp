@@ -40,7 +40,8 @@ std::string temporaryFolder(const std::string& name)
     return PyrixTest::makeTemporaryFolder(name);
 }
 
-FolderSnapshot::FolderSnapshot(const std::string& folder_) : folder(folder_), before(list(folder_)) {}
+FolderSnapshot::FolderSnapshot(const std::string& folder_) : folder(folder_), before(list(folder_))
+{}
 
 std::string FolderSnapshot::changes() const
 {
@@ -84,7 +85,8 @@ void expectFactoryBanksInTemporaryHome()
 #endif
     // The test's temporary root holds the homes of the test processes and
     // nothing else of the product's.
-    for (auto it = fs::directory_iterator(home.parent_path(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    for (auto it = fs::directory_iterator(home.parent_path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
         EXPECT_EQ(it->path().filename().string().find("VDK"), std::string::npos) << it->path();
 }
 }

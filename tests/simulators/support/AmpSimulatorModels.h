@@ -36,12 +36,12 @@ struct EqSpec
 struct SimulatedModel
 {
     std::string name;
-    int index;                                  // simulator model index
-    LiteFactory createCircuitModel;             // the circuit model itself
-    int parameterCount;                         // the adapter's N
-    std::vector<std::pair<int, int>> rows;      // simulator parameter -> model parameter
-    std::vector<std::pair<int, float>> fixed;   // fixed circuit settings (model parameter, value)
-    std::vector<EqSpec> pre, post;              // empty list: one flat filter
+    int index;                                // simulator model index
+    LiteFactory createCircuitModel;           // the circuit model itself
+    int parameterCount;                       // the adapter's N
+    std::vector<std::pair<int, int>> rows;    // simulator parameter -> model parameter
+    std::vector<std::pair<int, float>> fixed; // fixed circuit settings (model parameter, value)
+    std::vector<EqSpec> pre, post;            // empty list: one flat filter
     double outputGain;
 };
 
@@ -81,8 +81,15 @@ inline const std::vector<SimulatedModel>& simulatedModels()
          {{1200.0f, 1.3f, 6.0f, 19.0f}},
          {},
          1.0},
-        {"Plexi 1987", 2, factoryOf<PyrixLib::Plexi1987>(), 12, consecutiveRows(21, 1, 7), {{8, 0.33f}},
-         {{1100.0f, 0.75f, 6.0f, 10.0f}}, {}, 1.0},
+        {"Plexi 1987",
+         2,
+         factoryOf<PyrixLib::Plexi1987>(),
+         12,
+         consecutiveRows(21, 1, 7),
+         {{8, 0.33f}},
+         {{1100.0f, 0.75f, 6.0f, 10.0f}},
+         {},
+         1.0},
         {"Super Reverb",
          3,
          factoryOf<PyrixLib::SuperReverb>(),
@@ -92,15 +99,7 @@ inline const std::vector<SimulatedModel>& simulatedModels()
          {},
          {},
          1.0},
-        {"Bassman",
-         4,
-         factoryOf<PyrixLib::Bassman>(),
-         12,
-         consecutiveRows(35, 1, 7),
-         {},
-         {},
-         {},
-         1.0},
+        {"Bassman", 4, factoryOf<PyrixLib::Bassman>(), 12, consecutiveRows(35, 1, 7), {}, {}, {}, 1.0},
         {"SVT",
          5,
          factoryOf<PyrixLib::AmpegSVT>(),

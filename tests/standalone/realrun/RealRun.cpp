@@ -153,7 +153,8 @@ protected:
                 GTEST_SKIP() << program << " is not installed";
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "no display (the test runs under xvfb-run)";
-        folder = std::string(std::getenv("HOME")) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder =
+            std::string(std::getenv("HOME")) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         juce::File(folder).createDirectory();
         settingsFile = StandalonePluginWrapper::settingsFileOptions().getDefaultFile();
         settingsFile.getParentDirectory().createDirectory();
@@ -168,8 +169,7 @@ protected:
             path("jackd.log"));
         ASSERT_TRUE(jackd->started());
         ASSERT_TRUE(waitUntil(
-            [&]
-            {
+            [&] {
                 probe = std::make_unique<Probe>(server);
                 return probe->valid();
             },
@@ -255,8 +255,7 @@ protected:
         const std::string out = path("xdotool_search.txt");
         std::string id;
         waitUntil(
-            [&]
-            {
+            [&] {
                 runProgram({"xdotool", "search", "--onlyvisible", "--name", exactName(name)}, out, 10);
                 const std::vector<std::string> ids = windowIds(readText(out));
                 if (ids.empty())
@@ -371,10 +370,9 @@ protected:
         const std::string out = std::string(title) + ":out_1";
         // Retried: the device may be opened again while the program starts.
         return waitUntil(
-            [&]
-            {
-                return probe->hasPort(in) && probe->hasPort(out) && probe->connect(probe->outputName(), in)
-                       && probe->connect(out, probe->inputName());
+            [&] {
+                return probe->hasPort(in) && probe->hasPort(out) && probe->connect(probe->outputName(), in) &&
+                       probe->connect(out, probe->inputName());
             },
             30);
     }
@@ -397,8 +395,8 @@ protected:
             if (image == nullptr)
                 return false;
             bool painted = false;
-            for (int y = 0; y < area.getHeight() && ! painted; y += 7)
-                for (int x = 0; x < area.getWidth() && ! painted; x += 7)
+            for (int y = 0; y < area.getHeight() && !painted; y += 7)
+                for (int x = 0; x < area.getWidth() && !painted; x += 7)
                     painted = (XGetPixel(image, x, y) & 0xffffff) != 0;
             if (painted)
                 break;
@@ -409,9 +407,10 @@ protected:
             for (int x = 0; x < area.getWidth(); ++x)
             {
                 const unsigned long pixel = XGetPixel(image, x, y);
-                picture.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>((pixel >> 16) & 0xff),
-                                                      static_cast<juce::uint8>((pixel >> 8) & 0xff),
-                                                      static_cast<juce::uint8>(pixel & 0xff)));
+                picture.setPixelAt(x, y,
+                                   juce::Colour(static_cast<juce::uint8>((pixel >> 16) & 0xff),
+                                                static_cast<juce::uint8>((pixel >> 8) & 0xff),
+                                                static_cast<juce::uint8>(pixel & 0xff)));
             }
         XDestroyImage(image);
         const juce::File file = juce::File(PYRIX_SCREENSHOT_DIR).getChildFile(name + ".png");
@@ -427,8 +426,7 @@ protected:
     void reportRestingLoad()
     {
         const pid_t pid = program->processId();
-        auto cpuTicks = [pid]
-        {
+        auto cpuTicks = [pid] {
             std::istringstream stat(readText("/proc/" + std::to_string(pid) + "/stat"));
             std::string field;
             long long ticks = 0;
@@ -442,15 +440,16 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(5));
         const long long after = cpuTicks();
         const double seconds = millisecondsSince(start) / 1000.0;
-        const double cpu = 100.0 * static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds;
+        const double cpu =
+            100.0 * static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds;
         std::string rss;
         std::istringstream status(readText("/proc/" + std::to_string(pid) + "/status"));
         for (std::string line; std::getline(status, line);)
             if (line.rfind("VmRSS:", 0) == 0)
                 rss = line.substr(6);
         std::cout << "[ figures  ] window mapped after " << windowMappedAfter << " ms, shown at its size after "
-                  << windowShownAfter << " ms; CPU at rest " << cpu
-                  << " % of one core; resident memory" << rss << std::endl;
+                  << windowShownAfter << " ms; CPU at rest " << cpu << " % of one core; resident memory" << rss
+                  << std::endl;
         RecordProperty("cpu_percent_at_rest", std::to_string(cpu));
         RecordProperty("resident_memory", rss);
     }
@@ -480,7 +479,8 @@ TEST_F(RealRun, WithInputUnmutedItPlaysTheInputOneInstanceOnlyAndDontSaveQuitsWi
     ASSERT_FALSE(window.empty()) << readText(path("program.log"));
     ASSERT_TRUE(connectProgram()) << probe->ports() << readText(path("program.log"));
     ASSERT_TRUE(waitUntil([&] { return probe->recentLevel() > 1e-3; }, 30))
-        << "the output stays silent: " << probe->recentLevel() << "\n" << readText(path("program.log"));
+        << "the output stays silent: " << probe->recentLevel() << "\n"
+        << readText(path("program.log"));
     const double soundAfter = millisecondsSince(started);
     std::cout << "[ figures  ] first processed sound at the output " << soundAfter
               << " ms after start (an upper bound of the first processed block; ports connected by the test)"

@@ -7,8 +7,7 @@ TestAudioDevice* TestAudioDevice::lastOpened = nullptr;
 TestAudioDevice::TestAudioDevice(double rate, int blockSize, int inputs, int outputs)
     : juce::AudioIODevice("Test Device", "Test"), sampleRate(rate), bufferSize(blockSize), numInputs(inputs),
       numOutputs(outputs)
-{
-}
+{}
 
 TestAudioDevice::~TestAudioDevice()
 {
@@ -72,10 +71,12 @@ std::vector<std::vector<float>> TestAudioDevice::render(const std::vector<std::v
 {
     const int inputs = activeInputs.countNumberOfSetBits();
     const int outputs = activeOutputs.countNumberOfSetBits();
-    std::vector<std::vector<float>> in(static_cast<size_t>(inputs), std::vector<float>(static_cast<size_t>(bufferSize)));
+    std::vector<std::vector<float>> in(static_cast<size_t>(inputs),
+                                       std::vector<float>(static_cast<size_t>(bufferSize)));
     for (size_t c = 0; c < in.size() && c < input.size(); ++c)
         std::copy(input[c].begin(), input[c].begin() + std::min<size_t>(input[c].size(), in[c].size()), in[c].begin());
-    std::vector<std::vector<float>> out(static_cast<size_t>(outputs), std::vector<float>(static_cast<size_t>(bufferSize)));
+    std::vector<std::vector<float>> out(static_cast<size_t>(outputs),
+                                        std::vector<float>(static_cast<size_t>(bufferSize)));
     std::vector<const float*> inPointers;
     for (auto& c : in)
         inPointers.push_back(c.data());
@@ -90,8 +91,7 @@ std::vector<std::vector<float>> TestAudioDevice::render(const std::vector<std::v
 
 TestAudioDeviceType::TestAudioDeviceType(double rate, int blockSize, int inputs, int outputs)
     : juce::AudioIODeviceType("Test"), sampleRate(rate), bufferSize(blockSize), numInputs(inputs), numOutputs(outputs)
-{
-}
+{}
 
 juce::AudioIODevice* TestAudioDeviceType::createDevice(const juce::String&, const juce::String&)
 {

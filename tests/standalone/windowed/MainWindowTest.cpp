@@ -238,8 +238,7 @@ TEST_F(MainWindowTest, TheNativeWindowStaysUnmappedUntilTheWindowIsMadeVisible)
                                   nullptr, programChannels);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    auto mapState = [&]
-    {
+    auto mapState = [&] {
         XSync(display, False);
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, reinterpret_cast<Window>(window.getWindowHandle()), &attributes);

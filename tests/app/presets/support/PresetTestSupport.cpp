@@ -14,18 +14,19 @@ namespace PresetTest
 const std::vector<std::string>& parameterNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> list = {"Input Level", "Tuner Status", "Noise Gate Status", "Noise Gate Threshold",
-                                         "Stomps Status", "Delay Status", "Delay Delay Time", "Delay Delay Tempo",
-                                         "Delay BPM Sync", "Delay Feedback", "Delay Mix", "Delay Position",
-                                         "Reverb Status", "Reverb Wet Level", "Reverb Pre Delay", "Reverb Time",
-                                         "Reverb Position", "OD Status", "OD Model", "Amp Status", "Amp Model",
-                                         "OD1 Drive", "OD1 Tone", "OD1 Level"};
+        std::vector<std::string> list = {
+            "Input Level",     "Tuner Status",     "Noise Gate Status", "Noise Gate Threshold",
+            "Stomps Status",   "Delay Status",     "Delay Delay Time",  "Delay Delay Tempo",
+            "Delay BPM Sync",  "Delay Feedback",   "Delay Mix",         "Delay Position",
+            "Reverb Status",   "Reverb Wet Level", "Reverb Pre Delay",  "Reverb Time",
+            "Reverb Position", "OD Status",        "OD Model",          "Amp Status",
+            "Amp Model",       "OD1 Drive",        "OD1 Tone",          "OD1 Level"};
         for (int a = 1; a <= 5; ++a)
             for (const char* knob : {"Mode", "Gain", "Bass", "Mids", "Treble", "Presence", "Volume"})
                 list.push_back("Amp" + std::to_string(a) + " " + knob);
-        for (const char* name : {"Amp6 Mode", "Amp6 Gain", "Amp6 UltraLow", "Amp6 UltraHigh", "Amp6 Bass",
-                                 "Amp6 Mids", "Amp6 Midrange", "Amp6 Treble", "Amp6 Volume", "Cab Status",
-                                 "Cab Model", "Routing", "Output Level"})
+        for (const char* name :
+             {"Amp6 Mode", "Amp6 Gain", "Amp6 UltraLow", "Amp6 UltraHigh", "Amp6 Bass", "Amp6 Mids", "Amp6 Midrange",
+              "Amp6 Treble", "Amp6 Volume", "Cab Status", "Cab Model", "Routing", "Output Level"})
             list.push_back(name);
         for (const char* prefix : {"Cab", "Cab2"})
         {
@@ -60,12 +61,25 @@ const Pyrix::Program& prototype()
         const Pyrix::ParameterRange unit(0.0f, 1.0f, Pyrix::ParameterRange::Linear, true, true);
         const auto& names = parameterNames();
         // The product's defaults where they are not 0.5.
-        const std::map<std::string, float> defaults = {
-            {"Noise Gate Status", 1.0f}, {"Noise Gate Threshold", 0.0f}, {"Cab Model", 0.0f}, {"Cab2 Model", 0.0f},
-            {"Cab Mic X", 0.3f},         {"Cab2 Mic X", 0.3f},           {"Cab LPF", 1.0f},   {"Cab2 LPF", 1.0f},
-            {"Cab Mic Z", 0.0f},         {"Cab2 Mic Z", 0.0f},           {"Cab Mic W", 0.0f}, {"Cab2 Mic W", 0.0f},
-            {"Cab HPF", 0.0f},           {"Cab2 HPF", 0.0f},             {"Cab Resonance", 0.0f},
-            {"Cab2 Resonance", 0.0f},    {"Cab Phase", 0.0f},            {"Cab2 Phase", 0.0f}, {"Balance", 0.0f}};
+        const std::map<std::string, float> defaults = {{"Noise Gate Status", 1.0f},
+                                                       {"Noise Gate Threshold", 0.0f},
+                                                       {"Cab Model", 0.0f},
+                                                       {"Cab2 Model", 0.0f},
+                                                       {"Cab Mic X", 0.3f},
+                                                       {"Cab2 Mic X", 0.3f},
+                                                       {"Cab LPF", 1.0f},
+                                                       {"Cab2 LPF", 1.0f},
+                                                       {"Cab Mic Z", 0.0f},
+                                                       {"Cab2 Mic Z", 0.0f},
+                                                       {"Cab Mic W", 0.0f},
+                                                       {"Cab2 Mic W", 0.0f},
+                                                       {"Cab HPF", 0.0f},
+                                                       {"Cab2 HPF", 0.0f},
+                                                       {"Cab Resonance", 0.0f},
+                                                       {"Cab2 Resonance", 0.0f},
+                                                       {"Cab Phase", 0.0f},
+                                                       {"Cab2 Phase", 0.0f},
+                                                       {"Balance", 0.0f}};
         for (int i = 0; i < 92; ++i)
         {
             const std::string& name = names[static_cast<size_t>(i)];

@@ -97,11 +97,10 @@ public:
     // parameters built; nothing applied and nothing logged yet.
     TestApplication() : AudioApplication(&applicationDescriptor())
     {
-        getProgramBankAggregator().putBank(
-            applicationBank("Factory", {applicationProgram("Clean", 0.1f, 0.2f, 0.3f),
-                                        applicationProgram("Crunch", 0.4f, 0.5f, 0.6f),
-                                        applicationProgram("Lead", 0.7f, 0.8f, 0.9f)}),
-            true);
+        getProgramBankAggregator().putBank(applicationBank("Factory", {applicationProgram("Clean", 0.1f, 0.2f, 0.3f),
+                                                                       applicationProgram("Crunch", 0.4f, 0.5f, 0.6f),
+                                                                       applicationProgram("Lead", 0.7f, 0.8f, 0.9f)}),
+                                           true);
         buildHostParameters(applicationPrototype());
         startMessageThreadWork();
     }
@@ -123,10 +122,7 @@ public:
 
     // Values stored from other threads reach the program when the message
     // thread runs; tests call this to run it.
-    static void runMessageLoop(int milliseconds = 30)
-    {
-        PyrixTest::runMessageLoop(milliseconds);
-    }
+    static void runMessageLoop(int milliseconds = 30) { PyrixTest::runMessageLoop(milliseconds); }
 
     void clearLog() { log.clear(); }
 

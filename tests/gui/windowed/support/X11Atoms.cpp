@@ -14,12 +14,28 @@ struct InternWindowManagerAtoms
         Display* display = XOpenDisplay(nullptr);
         if (display == nullptr)
             return;
-        const char* names[] = {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                               "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                               "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-                               "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
-                               "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
-                               "_NET_WM_ACTION_RESIZE", "_WIN_HINTS", "KWM_WIN_DECORATION",
+        const char* names[] = {"WM_PROTOCOLS",
+                               "WM_TAKE_FOCUS",
+                               "WM_DELETE_WINDOW",
+                               "WM_CHANGE_STATE",
+                               "WM_STATE",
+                               "_NET_WM_PING",
+                               "_NET_WM_STATE",
+                               "_NET_WM_STATE_HIDDEN",
+                               "_NET_WM_STATE_FULLSCREEN",
+                               "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_WINDOW_TYPE_NORMAL",
+                               "_NET_WM_WINDOW_TYPE_COMBO",
+                               "_NET_FRAME_EXTENTS",
+                               "_NET_WORKAREA",
+                               "_MOTIF_WM_HINTS",
+                               "_NET_WM_ALLOWED_ACTIONS",
+                               "_NET_WM_ACTION_CLOSE",
+                               "_NET_WM_ACTION_FULLSCREEN",
+                               "_NET_WM_ACTION_MINIMIZE",
+                               "_NET_WM_ACTION_RESIZE",
+                               "_WIN_HINTS",
+                               "KWM_WIN_DECORATION",
                                "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"};
         for (const char* name : names)
             XInternAtom(display, name, False);
