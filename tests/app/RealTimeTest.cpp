@@ -23,6 +23,7 @@
 #include "framework/MidiLearnHandler.h"
 #include "support/AppTestSupport.h"
 #include "support/MessageLoop.h"
+#include "support/ReplacedOperatorNew.h"
 
 #include <gtest/gtest.h>
 
@@ -62,32 +63,6 @@ std::atomic<long> parameterListenerLocks{0};
 std::atomic<long> parameterListenerWaits{0};
 std::vector<std::pair<std::uintptr_t, std::uintptr_t>> parameterObjects;
 
-void* allocate(std::size_t size)
-{
-    if (insideBlock)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    if (insideBlock)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(alignment);
-    if (void* p = std::aligned_alloc(a, ((size == 0 ? 1 : size) + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-
-void release(void* p) noexcept
-{
-    if (insideBlock && p != nullptr)
-        frees.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
 [[maybe_unused]] bool isParameterListenerLock(const void* mutex) noexcept
 {
     const auto address = reinterpret_cast<std::uintptr_t>(mutex);
@@ -118,75 +93,15 @@ Function realFunction(const char* name)
 }
 }
 
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
-    return allocate(size);
+    if (insideBlock)
+        allocations.fetch_add(1, std::memory_order_relaxed);
 }
-void* operator new[](std::size_t size)
+void PyrixTest::noteRelease(void*) noexcept
 {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t a)
-{
-    return allocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a)
-{
-    return allocateAligned(size, a);
-}
-void operator delete(void* p) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    release(p);
+    if (insideBlock)
+        frees.fetch_add(1, std::memory_order_relaxed);
 }
 
 #if !defined(__SANITIZE_THREAD__)

@@ -8,6 +8,7 @@
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
 #include "support/FilterTestHelpers.h"
+#include "support/ReplacedOperatorNew.h"
 
 // Counts every allocation of this test program while a test watches.
 namespace
@@ -16,38 +17,13 @@ std::atomic<bool> watching{false};
 std::atomic<long> allocations{0};
 } // namespace
 
-// The replacement pair works on malloc and free, which GCC cannot see
-// through when it inlines the calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     if (watching.load())
         allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void PyrixTest::noteRelease(void*) noexcept
+{}
 
 namespace
 {

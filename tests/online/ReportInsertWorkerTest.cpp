@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/HandlerFixture.h"
+#include "support/ReplacedOperatorNew.h"
 
 using namespace Pyrix::online;
 using PyrixTest::makeReport;
@@ -17,22 +18,13 @@ thread_local bool countingAllocations = false;
 std::atomic<int> allocations{0};
 }
 
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     if (countingAllocations)
         allocations.fetch_add(1);
-    if (void* p = std::malloc(size > 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void PyrixTest::noteRelease(void*) noexcept
+{}
 
 namespace
 {

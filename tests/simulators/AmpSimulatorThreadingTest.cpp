@@ -19,6 +19,7 @@
 #include "simulators/AmpSimulator.h"
 #include "simulators/AmpSimulatorAmplifierModel.h"
 #include "support/AmpSimulatorModels.h"
+#include "support/ReplacedOperatorNew.h"
 
 namespace
 {
@@ -27,38 +28,13 @@ thread_local bool countAllocations = false;
 std::atomic<long> allocations{0};
 } // namespace
 
-// The replacement pair works on malloc and free, which GCC cannot see
-// through when it checks that allocation and release match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     if (countAllocations)
         allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void PyrixTest::noteRelease(void*) noexcept
+{}
 
 namespace
 {

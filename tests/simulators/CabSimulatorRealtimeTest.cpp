@@ -7,6 +7,7 @@
 
 #include "simulators/CabSimulatorCabinetHandler.h"
 #include "support/CabinetPackFixture.h"
+#include "support/ReplacedOperatorNew.h"
 
 #include <gtest/gtest.h>
 
@@ -45,52 +46,15 @@ struct CountedScope
 };
 } // namespace
 
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     if (countOnThisThread)
         audioAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
 }
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+void PyrixTest::noteRelease(void*) noexcept
 {
     if (countOnThisThread)
-        audioAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p != nullptr && countOnThisThread)
         audioFrees.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    operator delete(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    operator delete(p);
 }
 
 namespace

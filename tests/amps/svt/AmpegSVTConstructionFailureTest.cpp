@@ -8,6 +8,7 @@
 #include <new>
 
 #include "amps/svt/AmpegSVT.h"
+#include "support/ReplacedOperatorNew.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ std::atomic<long> allocationsLeft{-1}; // -1: no failure armed
 std::atomic<long> allocationCount{0};
 } // namespace
 
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     const long left = allocationsLeft.load(std::memory_order_relaxed);
@@ -23,35 +24,9 @@ void* operator new(std::size_t size)
         throw std::bad_alloc();
     if (left > 0)
         allocationsLeft.store(left - 1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
 }
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void PyrixTest::noteRelease(void*) noexcept
+{}
 
 namespace
 {

@@ -8,6 +8,7 @@
 
 #include "amps/uberschall/Uberschall.h"
 #include "circuit/stages/PentodeTables.h"
+#include "support/ReplacedOperatorNew.h"
 
 // Counts the allocations of this test program while a test watches, keeps
 // the number of live blocks, and can make the n-th allocation fail.
@@ -19,9 +20,7 @@ std::atomic<long> liveBlocks{0};
 std::atomic<long> failAt{0}; // 0: never
 } // namespace
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     if (watching.load())
     {
@@ -29,34 +28,11 @@ void* operator new(std::size_t size)
         if (n == failAt.load())
             throw std::bad_alloc();
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        liveBlocks.fetch_add(1);
-        return p;
-    }
-    throw std::bad_alloc();
+    liveBlocks.fetch_add(1);
 }
-void operator delete(void* p) noexcept
+void PyrixTest::noteRelease(void*) noexcept
 {
-    if (p != nullptr)
-        liveBlocks.fetch_sub(1);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept
-{
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    operator delete(p);
+    liveBlocks.fetch_sub(1);
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "core/JSON.h"
 #include "core/BoundedMpscQueue.h"
 #include "support/TestEnvironment.h"
+#include "support/ReplacedOperatorNew.h"
 
 #include <gtest/gtest.h>
 
@@ -41,38 +42,13 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 }
 #endif
 
-// The replacement pair works on malloc and free, which GCC cannot see
-// through when it inlines the calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
+void PyrixTest::noteAllocation(std::size_t)
 {
     if (watchedThread)
         allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void PyrixTest::noteRelease(void*) noexcept
+{}
 
 using namespace Pyrix;
 using PyrixTest::TestApplication;
