@@ -20,6 +20,7 @@
 #include "support/BoundedChild.h"
 #include "support/FileBytes.h"
 #include "support/FuzzCorpus.h"
+#include "support/LittleEndian.h"
 
 using namespace Pyrix;
 using PyrixTest::blockText;
@@ -137,17 +138,8 @@ struct Member
     uint16_t method = 0xFFFF; // 0xFFFF: from deflate
 };
 
-void put16(std::string& s, uint32_t v)
-{
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+using PyrixTest::put16;
+using PyrixTest::put32;
 
 std::string deflateRaw(const std::string& data)
 {

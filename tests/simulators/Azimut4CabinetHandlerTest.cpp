@@ -2,6 +2,7 @@
 #include "simulators/CabinetResources.h"
 #include "support/BoundedChild.h"
 #include "support/CabinetPackFixture.h"
+#include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -225,17 +226,8 @@ TEST(Azimut4CabinetHandler, ParsesDecimalFields)
 
 namespace
 {
-void put16(std::string& s, uint32_t v)
-{
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+using PyrixTest::put16;
+using PyrixTest::put32;
 
 /** A mono 32-bit float WAV of the samples at the rate. */
 std::string wavFloat(const std::vector<float>& samples, uint32_t rate = 44100)

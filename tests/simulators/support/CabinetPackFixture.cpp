@@ -5,6 +5,7 @@
 #include "core/ZipFile.h"
 #include "dsp/AudioFile.h"
 #include "simulators/CabinetResources.h"
+#include "support/LittleEndian.h"
 
 #include <zlib.h>
 
@@ -15,17 +16,8 @@ namespace CabinetPackFixture
 {
 namespace
 {
-void put16(std::string& s, uint32_t v)
-{
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+using PyrixTest::put16;
+using PyrixTest::put32;
 } // namespace
 
 std::vector<Member> builtInMembers()
