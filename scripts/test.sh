@@ -13,12 +13,12 @@ cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
 # Sanitizer run: every JUCE-free library (raw memory, reference counting, DSP,
-# the application core's signal chain).
+# the application core's signal chain and its preset side).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPYRIX_SANITIZE=ON \
       -DPYRIX_BUILD_JUCE=OFF -DPYRIX_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^(core|framework|dsp|circuit|amps|simulators|app_chain)\.'
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -R '^(core|framework|dsp|circuit|amps|simulators|app_chain|app_presets)\.'
 
 # ThreadSanitizer run of the application core's chain: the block routine on
 # an audio thread while other threads move parameters, cabinets and programs.
