@@ -152,7 +152,7 @@ private:
     void updateLatency();
     // One prepared-size piece through the stages, in their order.
     void runChain(float* left, float* right, int n, int road);
-    void reached(Stage stage) noexcept
+    [[gnu::always_inline]] void reached(Stage stage) noexcept
     {
         if (stageListener != nullptr)
             stageListener->stageReached(stage);
