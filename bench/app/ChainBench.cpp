@@ -176,6 +176,7 @@ struct ChainRun
     // each part's largest time over all blocks.
     std::vector<SlowBlock> slowest;
     std::array<double, partCount> largestPart{};
+    std::array<double, partCount> meanPart{};
 };
 
 // Plays seconds of audio through the processor in blocks, after 0.5 s of
@@ -222,8 +223,12 @@ ChainRun playChain(VDKSonavelXQAudioApplication& processor, const std::vector<fl
             continue;
         const auto parts = timer.parts(before, after);
         for (int p = 0; p < partCount; ++p)
+        {
             run.largestPart[static_cast<std::size_t>(p)] =
                 std::max(run.largestPart[static_cast<std::size_t>(p)], parts[static_cast<std::size_t>(p)]);
+            run.meanPart[static_cast<std::size_t>(p)] +=
+                parts[static_cast<std::size_t>(p)] / static_cast<double>(blocks);
+        }
         if (run.slowest.size() < slowestKept || cpu > run.slowest.back().cpuSeconds)
         {
             SlowBlock slow{cpu, after - before, static_cast<double>(i) * block / sampleRate,
@@ -275,8 +280,8 @@ void BM_ChainRatios(benchmark::State& state)
 // audio at 96 kHz (blocks of 128), against the block's time budget. The
 // stages are timed too: "longest_<part>_ms" is each part of the longest
 // block (by CPU time), "max_<part>_ms" each part's largest time in any
-// block; the slowest blocks are listed on stderr with their parts and the
-// page faults they took.
+// block and "mean_<part>_ms" its mean; the slowest blocks are listed on
+// stderr with their parts and the page faults they took, under the means.
 void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
 {
     juceRuntime();
@@ -293,6 +298,8 @@ void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
         {
             state.counters[std::string("max_") + partNames[p] + "_ms"] =
                 1000.0 * run.largestPart[static_cast<std::size_t>(p)];
+            state.counters[std::string("mean_") + partNames[p] + "_ms"] =
+                1000.0 * run.meanPart[static_cast<std::size_t>(p)];
             if (!run.slowest.empty())
                 state.counters[std::string("longest_") + partNames[p] + "_ms"] =
                     1000.0 * run.slowest.front().parts[static_cast<std::size_t>(p)];
@@ -301,6 +308,10 @@ void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
                      "wall", "faults");
         for (const char* name : partNames)
             std::fprintf(stderr, " %11s", name);
+        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "%8s %7.3f %7s %6s", "mean", 1000.0 * run.cpuSecondsPerAudioSecond * budget, "", "");
+        for (const double part : run.meanPart)
+            std::fprintf(stderr, " %11.3f", 1000.0 * part);
         std::fprintf(stderr, "\n");
         for (const SlowBlock& slow : run.slowest)
         {
