@@ -158,6 +158,8 @@ public:
 
     // ---- Members, for the editor and for tests --------------------------------
     const Pyrix::Program& getDefaultProgram() const { return programs.getDefaultProgram(); }
+    // Profiling: see SignalChain::setStageListener.
+    void setStageListener(SignalChain::StageListener* listener) noexcept { chain.setStageListener(listener); }
     Pyrix::PeakHolder<float>& getInputPeakHolder() { return chain.getInputPeakHolder(); }
     Pyrix::GuitarTuner& getTuner() { return chain.getTuner(); }
     Pyrix::NoiseGate& getNoiseGate(int channel) { return chain.getNoiseGate(channel); }

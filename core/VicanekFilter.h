@@ -323,16 +323,62 @@ public:
     // Clears the history (settings and coefficients stay).
     void resetHistory() { x1 = x2 = y1 = y2 = 0.0; }
 
+    // Runs two sections in series over n samples in one pass: the second
+    // takes each sample the first has just made (rounded to S, as a buffer
+    // between them would hold it). Exactly what processBlock of the first and
+    // then of the second gives, but the two recurrences overlap instead of
+    // running one after the other, and the samples between them stay in
+    // registers. in and out may be the same buffer.
+    template <typename S>
+    static void processPair(VicanekFilter& first, VicanekFilter& second, const S* in, S* out, int n)
+    {
+        static_assert(std::is_floating_point_v<S>, "samples are float or double");
+        if (n < 1)
+            return;
+        const double p0 = first.b0, p1 = first.b1, p2 = first.b2, pd1 = first.a1, pd2 = first.a2;
+        const double pDry = static_cast<double>(1.0f - first.mix), pWet = static_cast<double>(first.mix);
+        const double q0 = second.b0, q1 = second.b1, q2 = second.b2, qd1 = second.a1, qd2 = second.a2;
+        const double qDry = static_cast<double>(1.0f - second.mix), qWet = static_cast<double>(second.mix);
+        double px1 = first.x1, px2 = first.x2, py1 = first.y1, py2 = first.y2;
+        double qx1 = second.x1, qx2 = second.x2, qy1 = second.y1, qy2 = second.y2;
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = static_cast<double>(in[i]);
+            const double y = p0 * x + p1 * px1 + p2 * px2 - pd1 * py1 - pd2 * py2;
+            px2 = px1;
+            px1 = x;
+            py2 = py1;
+            py1 = y;
+            const double u = static_cast<double>(static_cast<S>(pDry * x + pWet * y));
+            const double v = q0 * u + q1 * qx1 + q2 * qx2 - qd1 * qy1 - qd2 * qy2;
+            qx2 = qx1;
+            qx1 = u;
+            qy2 = qy1;
+            qy1 = v;
+            out[i] = static_cast<S>(qDry * u + qWet * v);
+        }
+        first.x1 = px1;
+        first.x2 = px2;
+        first.y1 = py1;
+        first.y2 = py2;
+        second.x1 = qx1;
+        second.x2 = qx2;
+        second.y1 = qy1;
+        second.y2 = qy2;
+    }
+
     // Runs count filters in series: the first from in to out, every further one
-    // in place on out. in may equal out.
+    // in place on out. in may equal out. Two at a time in one pass.
     template <typename S>
     static void processCascade(VicanekFilter* filters, int count, const S* in, S* out, int n)
     {
         if (count < 1 || n < 1)
             return;
-        filters[0].processBlock(in, out, n);
-        for (int k = 1; k < count; ++k)
-            filters[k].processBlock(out, out, n);
+        int k = 0;
+        for (; k + 2 <= count; k += 2)
+            processPair(filters[k], filters[k + 1], k == 0 ? in : out, out, n);
+        if (k < count)
+            filters[k].processBlock(k == 0 ? in : out, out, n);
     }
 
     // The same over an array of filters (an array offering size() and get(i)
@@ -344,9 +390,11 @@ public:
         const int count = static_cast<int>(filters.size());
         if (count < 1 || n < 1)
             return;
-        elementOf(filters, 0).processBlock(in, out, n);
-        for (int k = 1; k < count; ++k)
-            elementOf(filters, k).processBlock(out, out, n);
+        int k = 0;
+        for (; k + 2 <= count; k += 2)
+            processPair(elementOf(filters, k), elementOf(filters, k + 1), k == 0 ? in : out, out, n);
+        if (k < count)
+            elementOf(filters, k).processBlock(k == 0 ? in : out, out, n);
     }
 
 private:

@@ -30,11 +30,28 @@ public:
         return this->envelope * x;
     }
 
-    // The gate law over a block, without a virtual call per sample.
+    // The gate law over a block, without a virtual call per sample: the
+    // threshold and the coefficients are read once per block and the
+    // envelope is kept in a register (the samples of processSample, in the
+    // same order).
     void processBlock(const T* in, T* out, int n) override
     {
+        if (n <= 0)
+            return;
+        const T threshold = static_cast<T>(this->thresholdGain.load(std::memory_order_relaxed));
+        const T attack = this->attackCoefficient.load(std::memory_order_relaxed);
+        const T release = this->releaseCoefficient.load(std::memory_order_relaxed);
+        T e = this->envelope;
         for (int i = 0; i < n; ++i)
-            out[i] = Gate::processSample(in[i]);
+        {
+            const T x = in[i];
+            const T target = std::fabs(x) - threshold > static_cast<T>(0) ? static_cast<T>(1) : static_cast<T>(0);
+            const T c = target > e ? attack : release;
+            e += (target - e) * c;
+            out[i] = e * x;
+        }
+        this->envelope = e;
+        gain = e;
     }
 
     // The gain applied to the last processed sample (1 before any).

@@ -112,10 +112,8 @@ void processPairs(VicanekFilter<double>& hpfLeft, VicanekFilter<double>& hpfRigh
         return;
     }
 #endif
-    hpfLeft.processBlock(l, l, n);
-    hpfRight.processBlock(r, r, n);
-    lpfLeft.processBlock(l, l, n);
-    lpfRight.processBlock(r, r, n);
+    VicanekFilter<double>::processPair(hpfLeft, lpfLeft, l, l, n);
+    VicanekFilter<double>::processPair(hpfRight, lpfRight, r, r, n);
 }
 
 // Denormals flushed to zero (FTZ and DAZ) while the reverb renders, and the
@@ -313,8 +311,7 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
     }
     else
     {
-        hpfLeft.processBlock(outL, outL, n);
-        lpfLeft.processBlock(outL, outL, n);
+        VicanekFilter<double>::processPair(hpfLeft, lpfLeft, outL, outL, n);
     }
     const double wet = wetLevel.load(std::memory_order_relaxed);
     const double dry = dryLevel.load(std::memory_order_relaxed);

@@ -6,6 +6,8 @@
 
 #include "dsp/EnvelopeDetector.h"
 
+#include <cmath>
+
 namespace Pyrix
 {
 
@@ -21,6 +23,25 @@ public:
             *state = x;
         else
             *state += (x - *state) * this->coefficient;
+    }
+
+    // The meters' block feed: the peak law on a local level, stored once
+    // at the end (no virtual call and no atomic access per sample).
+    void feedRectified(const T* in, int n) override
+    {
+        if (n <= 0)
+            return;
+        const T c = this->coefficient;
+        T y = this->level.load(std::memory_order_relaxed);
+        for (int i = 0; i < n; ++i)
+        {
+            const T x = std::fabs(in[i]);
+            if (x > y)
+                y = x;
+            else
+                y += (x - y) * c;
+        }
+        this->level.store(y, std::memory_order_relaxed);
     }
 
     T process(T x) override

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Pyrix
@@ -64,73 +65,129 @@ inline void storePair(double* p, Pair v)
 // the result is exactly that of running the pairs one after the other
 // through the whole chain. xp[k] and yp[k] are section k's last input and
 // output.
-template <int N>
-void runFixed(const double* in, double* out, std::int32_t n, bool interpolate, const double* coefficients,
-              double* inputState, double* outputState)
+template <int N, bool Interpolate>
+struct SectionPipeline
 {
     Pair c[N];
     Pair xp[N];
     Pair yp[N];
-    for (int k = 0; k < N; ++k)
+    const double* in;
+    double* out;
+
+    SectionPipeline(const double* input, double* output, const double* coefficients, const double* inputState,
+                    const double* outputState)
+        : in(input), out(output)
     {
-        c[k] = loadPair(coefficients + 2 * k);
-        xp[k] = loadPair(inputState + 2 * k);
-        yp[k] = loadPair(outputState + 2 * k);
+        for (int k = 0; k < N; ++k)
+        {
+            c[k] = loadPair(coefficients + 2 * k);
+            xp[k] = loadPair(inputState + 2 * k);
+            yp[k] = loadPair(outputState + 2 * k);
+        }
     }
 
-    auto inputPair = [&](std::int32_t j) { return interpolate ? Pair{in[j], in[j]} : loadPair(in + 2 * j); };
-    auto emit = [&](std::int32_t j, Pair y, double previousOdd) {
-        if (interpolate)
+    void save(double* inputState, double* outputState) const
+    {
+        for (int k = 0; k < N; ++k)
+        {
+            storePair(inputState + 2 * k, xp[k]);
+            storePair(outputState + 2 * k, yp[k]);
+        }
+    }
+
+    Pair inputPair(std::int32_t j) const
+    {
+        if constexpr (Interpolate)
+            return Pair{in[j], in[j]};
+        else
+            return loadPair(in + 2 * j);
+    }
+
+    void emit(std::int32_t j, Pair y, double previousOdd)
+    {
+        if constexpr (Interpolate)
             storePair(out + 2 * j, y);
         else
             out[j] = 0.5 * y[0] + 0.5 * previousOdd;
-    };
-    // A step at the start or the end of the block, where some sections have
-    // no pair to work on.
-    auto partialStep = [&](std::int32_t t) {
+    }
+
+    // Section k on pair j.
+    void section(int k, std::int32_t j)
+    {
+        const Pair x = k == 0 ? inputPair(j) : yp[k - 1];
+        const double previousOdd = yp[N - 1][1];
+        const Pair y = (x - yp[k]) * c[k] + xp[k];
+        xp[k] = x;
+        yp[k] = y;
+        if (k == N - 1)
+            emit(j, y, previousOdd);
+    }
+
+    // Step t for sections Last down to First, known at compile time: every
+    // section has a pair to work on. Going down, section k reads section
+    // k - 1's output of the previous step before that section overwrites it.
+    template <int First, int Last>
+    void step(std::int32_t t)
+    {
+        if constexpr (Last >= First)
+        {
+            section(Last, t - Last);
+            step<First, Last - 1>(t);
+        }
+    }
+
+    // A step at the start or the end of a block shorter than the chain,
+    // where some sections have no pair to work on.
+    void partialStep(std::int32_t t, std::int32_t n)
+    {
         for (int k = N - 1; k >= 0; --k)
         {
             const std::int32_t j = t - k;
-            if (j < 0 || j >= n)
-                continue;
-            const Pair x = k == 0 ? inputPair(j) : yp[k - 1];
-            const double previousOdd = yp[N - 1][1];
-            const Pair y = (x - yp[k]) * c[k] + xp[k];
-            xp[k] = x;
-            yp[k] = y;
-            if (k == N - 1)
-                emit(j, y, previousOdd);
+            if (j >= 0 && j < n)
+                section(k, j);
         }
-    };
-
-    const std::int32_t last = n + N - 1;
-    std::int32_t t = 0;
-    for (; t < N - 1; ++t)
-        partialStep(t);
-    for (; t < n; ++t)
-    {
-        const double previousOdd = yp[N - 1][1];
-#pragma GCC unroll 16
-        for (int k = N - 1; k >= 1; --k)
-        {
-            const Pair x = yp[k - 1];
-            const Pair y = (x - yp[k]) * c[k] + xp[k];
-            xp[k] = x;
-            yp[k] = y;
-        }
-        const Pair x = inputPair(t);
-        const Pair y = (x - yp[0]) * c[0] + xp[0];
-        xp[0] = x;
-        yp[0] = y;
-        emit(t - (N - 1), yp[N - 1], previousOdd);
     }
-    for (; t < last; ++t)
-        partialStep(t);
 
-    for (int k = 0; k < N; ++k)
+    void run(std::int32_t n)
     {
-        storePair(inputState + 2 * k, xp[k]);
-        storePair(outputState + 2 * k, yp[k]);
+        if (n < N)
+        {
+            for (std::int32_t t = 0; t < n + N - 1; ++t)
+                partialStep(t, n);
+            return;
+        }
+        // Filling the pipeline: at step t < N - 1, sections t .. 0 work.
+        [this]<int... T>(std::integer_sequence<int, T...>)
+        {
+            (step<0, T>(T), ...);
+        }
+        (std::make_integer_sequence<int, N - 1>{});
+        for (std::int32_t t = N - 1; t < n; ++t)
+            step<0, N - 1>(t);
+        // Draining it: at step n + s, sections N - 1 .. s + 1 work.
+        [ this, n ]<int... S>(std::integer_sequence<int, S...>)
+        {
+            (step<S + 1, N - 1>(n + S), ...);
+        }
+        (std::make_integer_sequence<int, N - 1>{});
+    }
+};
+
+template <int N>
+void runFixed(const double* in, double* out, std::int32_t n, bool interpolate, const double* coefficients,
+              double* inputState, double* outputState)
+{
+    if (interpolate)
+    {
+        SectionPipeline<N, true> pipeline(in, out, coefficients, inputState, outputState);
+        pipeline.run(n);
+        pipeline.save(inputState, outputState);
+    }
+    else
+    {
+        SectionPipeline<N, false> pipeline(in, out, coefficients, inputState, outputState);
+        pipeline.run(n);
+        pipeline.save(inputState, outputState);
     }
 }
 

@@ -289,6 +289,7 @@ void SignalChain::runChain(float* left, float* right, int n, int road)
 {
     const float inGain = inputGain.load(std::memory_order_relaxed);
     const float outGain = outputGain.load(std::memory_order_relaxed);
+    reached(PieceStarted);
 
     if (road == Stereo)
     {
@@ -300,18 +301,26 @@ void SignalChain::runChain(float* left, float* right, int n, int road)
         tuner.processStereoBlock(left, right, left, right, n);
         noiseGateL.processMonoBlock(left, left, n);
         noiseGateR.processMonoBlock(right, right, n);
+        reached(InputStages);
         preDelayFadeL.processMono(preDelayL, left, left, n);
         preDelayFadeR.processMono(preDelayR, right, right, n);
+        reached(PreAmpDelay);
         preReverbFadeL.processMono(preReverbL, left, left, n);
         preReverbFadeR.processMono(preReverbR, right, right, n);
+        reached(PreAmpReverb);
         oversampler.processStereoBlock(left, right, left, right, n);
+        reached(AmpStages);
         cabFade.processStereo(cabSimulator, left, right, left, right, n);
+        reached(Cabinets);
         postDelayFade.processStereo(postDelay, left, right, left, right, n);
+        reached(PostAmpDelay);
         postReverbFade.processStereo(postReverb, left, right, left, right, n);
+        reached(PostAmpReverb);
         outputGainL.apply(outGain, left, n);
         outputGainR.apply(outGain, right, n);
         outputMeterL.detectBlock(left, n);
         outputMeterR.detectBlock(right, n);
+        reached(OutputStages);
         return;
     }
 
@@ -322,10 +331,15 @@ void SignalChain::runChain(float* left, float* right, int n, int road)
     inputMeterR.reset();
     tuner.processMonoBlock(left, left, n);
     noiseGateL.processMonoBlock(left, left, n);
+    reached(InputStages);
     preDelayFadeL.processMono(preDelayL, left, left, n);
+    reached(PreAmpDelay);
     preReverbFadeL.processMono(preReverbL, left, left, n);
+    reached(PreAmpReverb);
     oversampler.processMonoBlock(left, left, n);
+    reached(AmpStages);
     cabFade.processMono(cabSimulator, left, left, n);
+    reached(Cabinets);
 
     if (road == MonoStereo && right != nullptr)
     {
@@ -334,22 +348,29 @@ void SignalChain::runChain(float* left, float* right, int n, int road)
         if (postDelay.getProcessingState() == Pyrix::ProcessingState::Active || postDelayFade.isHeard(postDelay))
         {
             postDelayFade.processMonoToStereo(postDelay, left, left, right, n);
+            reached(PostAmpDelay);
             postReverbFade.processStereo(postReverb, left, right, left, right, n);
         }
         else
         {
+            reached(PostAmpDelay);
             postReverbFade.processMonoToStereo(postReverb, left, left, right, n);
         }
+        reached(PostAmpReverb);
         outputGainL.apply(outGain, left, n);
         outputGainR.apply(outGain, right, n);
         outputMeterL.detectBlock(left, n);
         outputMeterR.detectBlock(right, n);
+        reached(OutputStages);
         return;
     }
 
     postDelayFade.processMono(postDelay, left, left, n);
+    reached(PostAmpDelay);
     postReverbFade.processMono(postReverb, left, left, n);
+    reached(PostAmpReverb);
     outputGainL.apply(outGain, left, n);
     outputMeterL.detectBlock(left, n);
     outputMeterR.setLevel(outputMeterL.getLevel());
+    reached(OutputStages);
 }

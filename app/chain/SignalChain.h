@@ -100,6 +100,36 @@ public:
     // samples stay as they are.
     bool processBlock(float* left, float* right, int n);
 
+    // ---- Profiling ------------------------------------------------------------------
+    // The points of a piece that a stage listener hears of: its start, then
+    // the end of each group of stages in the chain's order.
+    enum Stage : int
+    {
+        PieceStarted = 0,
+        InputStages,   // peak hold, input gain and meters, tuner, gates
+        PreAmpDelay,   // the pre-amp delays
+        PreAmpReverb,  // the pre-amp reverbs
+        AmpStages,     // the oversampler with the amp simulators
+        Cabinets,      // the cabinet simulator
+        PostAmpDelay,  // the post-amp delay
+        PostAmpReverb, // the post-amp reverb
+        OutputStages,  // output gain and meters
+        stageCount
+    };
+
+    // Told on the audio thread when each point of a piece is reached, so a
+    // benchmark can time the stages of a block; nothing of it may block or
+    // allocate.
+    class StageListener
+    {
+    public:
+        virtual ~StageListener() = default;
+        virtual void stageReached(Stage stage) noexcept = 0;
+    };
+
+    // None by default. Not while processBlock runs.
+    void setStageListener(StageListener* listener) noexcept { stageListener = listener; }
+
     // ---- The stages, for the dispatch, the editor and tests ---------------------
     Pyrix::PeakHolder<float>& getInputPeakHolder() { return inputPeakHolder; }
     Pyrix::GuitarTuner& getTuner() { return tuner; }
@@ -122,6 +152,11 @@ private:
     void updateLatency();
     // One prepared-size piece through the stages, in their order.
     void runChain(float* left, float* right, int n, int road);
+    [[gnu::always_inline]] void reached(Stage stage) noexcept
+    {
+        if (stageListener != nullptr)
+            stageListener->stageReached(stage);
+    }
 
     // ---- Members, in construction order ------------------------------------------
     Pyrix::PeakHolder<float> inputPeakHolder;
@@ -162,4 +197,5 @@ private:
     int resamplingLatency = 0;
     float latencyRate = 0.0f;
     int latencyFactor = 0;
+    StageListener* stageListener = nullptr;
 };

@@ -19,11 +19,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -115,17 +119,70 @@ std::vector<float> chainInput(double sampleRate, int samples, bool noise)
     return x;
 }
 
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Where the time of a block went: before the chain (the processor's own
+// work: the usage report, MIDI, tempo, pending work), each group of stages,
+// and after the chain (the output checks). Wall clock, read at each point.
+constexpr int partCount = SignalChain::stageCount + 1;
+const char* const partNames[partCount] = {"host",     "input",      "pre_delay",   "pre_reverb", "amp",
+                                          "cabinets", "post_delay", "post_reverb", "output",     "after"};
+
+struct StageTimer final : SignalChain::StageListener
+{
+    std::array<double, SignalChain::stageCount> at{};
+    void stageReached(SignalChain::Stage stage) noexcept override
+    {
+        at[static_cast<std::size_t>(stage)] = steadySeconds();
+    }
+
+    // The parts of the block that started at start and ended at end.
+    std::array<double, partCount> parts(double start, double end) const
+    {
+        std::array<double, partCount> p{};
+        p[0] = at[0] - start;
+        for (std::size_t s = 1; s < at.size(); ++s)
+            p[s] = at[s] - at[s - 1];
+        p[partCount - 1] = end - at[at.size() - 1];
+        return p;
+    }
+};
+
+long threadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct SlowBlock
+{
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double audioSecond = 0.0; // where in the run
+    long pageFaults = 0;
+    std::array<double, partCount> parts{};
+};
+
 struct ChainRun
 {
     double cpuSecondsPerAudioSecond = 0.0;
     double largestBlockSeconds = 0.0;    // wall clock (with any preemption)
     double largestBlockCpuSeconds = 0.0; // the thread's own CPU time
+    // With stage timing: the slowest blocks by CPU time, slowest first, and
+    // each part's largest time over all blocks.
+    std::vector<SlowBlock> slowest;
+    std::array<double, partCount> largestPart{};
+    std::array<double, partCount> meanPart{};
 };
 
 // Plays seconds of audio through the processor in blocks, after 0.5 s of
 // settling; the thread's CPU time per second of audio, and the longest block.
 ChainRun playChain(VDKSonavelXQAudioApplication& processor, const std::vector<float>& x, double sampleRate, int block,
-                   double seconds)
+                   double seconds, bool timeStages = false)
 {
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
@@ -145,20 +202,47 @@ ChainRun playChain(VDKSonavelXQAudioApplication& processor, const std::vector<fl
         processor.processBlock(buffer, midi);
     }
     ChainRun run;
+    StageTimer timer;
+    constexpr std::size_t slowestKept = 5;
+    if (timeStages)
+        processor.setStageListener(&timer);
     const auto blocks = static_cast<long>(seconds * sampleRate / block);
     const double start = threadCpuSeconds();
     for (long i = 0; i < blocks; ++i)
     {
         next();
-        const auto before = std::chrono::steady_clock::now();
+        const long faultsBefore = timeStages ? threadPageFaults() : 0;
+        const double before = steadySeconds();
         const double cpuBefore = threadCpuSeconds();
         processor.processBlock(buffer, midi);
         const double cpu = threadCpuSeconds() - cpuBefore;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - before;
-        run.largestBlockSeconds = std::max(run.largestBlockSeconds, took.count());
+        const double after = steadySeconds();
+        run.largestBlockSeconds = std::max(run.largestBlockSeconds, after - before);
         run.largestBlockCpuSeconds = std::max(run.largestBlockCpuSeconds, cpu);
+        if (!timeStages)
+            continue;
+        const auto parts = timer.parts(before, after);
+        for (int p = 0; p < partCount; ++p)
+        {
+            run.largestPart[static_cast<std::size_t>(p)] =
+                std::max(run.largestPart[static_cast<std::size_t>(p)], parts[static_cast<std::size_t>(p)]);
+            run.meanPart[static_cast<std::size_t>(p)] +=
+                parts[static_cast<std::size_t>(p)] / static_cast<double>(blocks);
+        }
+        if (run.slowest.size() < slowestKept || cpu > run.slowest.back().cpuSeconds)
+        {
+            SlowBlock slow{cpu, after - before, static_cast<double>(i) * block / sampleRate,
+                           threadPageFaults() - faultsBefore, parts};
+            if (run.slowest.size() == slowestKept)
+                run.slowest.pop_back();
+            run.slowest.insert(
+                std::upper_bound(run.slowest.begin(), run.slowest.end(), slow,
+                                 [](const SlowBlock& a, const SlowBlock& b) { return a.cpuSeconds > b.cpuSeconds; }),
+                slow);
+        }
     }
     run.cpuSecondsPerAudioSecond = (threadCpuSeconds() - start) / (static_cast<double>(blocks) * block / sampleRate);
+    processor.setStageListener(nullptr);
     return run;
 }
 
@@ -193,7 +277,11 @@ void BM_ChainRatios(benchmark::State& state)
 }
 
 // The longest single block of the worst case over state.range(0) minutes of
-// audio at 96 kHz (blocks of 128), against the block's time budget.
+// audio at 96 kHz (blocks of 128), against the block's time budget. The
+// stages are timed too: "longest_<part>_ms" is each part of the longest
+// block (by CPU time), "max_<part>_ms" each part's largest time in any
+// block and "mean_<part>_ms" its mean; the slowest blocks are listed on
+// stderr with their parts and the page faults they took, under the means.
 void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
 {
     juceRuntime();
@@ -203,8 +291,36 @@ void BM_ChainWorstCaseLongestBlock(benchmark::State& state)
     {
         auto processor = chainProcessor(sampleRate, block, true);
         const auto x = chainInput(sampleRate, static_cast<int>(2.0 * sampleRate), true);
-        const ChainRun run = playChain(*processor, x, sampleRate, block, 60.0 * static_cast<double>(state.range(0)));
+        const ChainRun run =
+            playChain(*processor, x, sampleRate, block, 60.0 * static_cast<double>(state.range(0)), true);
         const double budget = block / sampleRate;
+        for (int p = 0; p < partCount; ++p)
+        {
+            state.counters[std::string("max_") + partNames[p] + "_ms"] =
+                1000.0 * run.largestPart[static_cast<std::size_t>(p)];
+            state.counters[std::string("mean_") + partNames[p] + "_ms"] =
+                1000.0 * run.meanPart[static_cast<std::size_t>(p)];
+            if (!run.slowest.empty())
+                state.counters[std::string("longest_") + partNames[p] + "_ms"] =
+                    1000.0 * run.slowest.front().parts[static_cast<std::size_t>(p)];
+        }
+        std::fprintf(stderr, "slowest blocks (ms; budget %.3f):\n%8s %7s %7s %6s", 1000.0 * budget, "at_s", "cpu",
+                     "wall", "faults");
+        for (const char* name : partNames)
+            std::fprintf(stderr, " %11s", name);
+        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "%8s %7.3f %7s %6s", "mean", 1000.0 * run.cpuSecondsPerAudioSecond * budget, "", "");
+        for (const double part : run.meanPart)
+            std::fprintf(stderr, " %11.3f", 1000.0 * part);
+        std::fprintf(stderr, "\n");
+        for (const SlowBlock& slow : run.slowest)
+        {
+            std::fprintf(stderr, "%8.3f %7.3f %7.3f %6ld", slow.audioSecond, 1000.0 * slow.cpuSeconds,
+                         1000.0 * slow.wallSeconds, slow.pageFaults);
+            for (const double part : slow.parts)
+                std::fprintf(stderr, " %11.3f", 1000.0 * part);
+            std::fprintf(stderr, "\n");
+        }
         state.counters["worst_core%"] = 100.0 * run.cpuSecondsPerAudioSecond;
         state.counters["longest_block_ms"] = 1000.0 * run.largestBlockSeconds;
         state.counters["budget_ms"] = 1000.0 * budget;

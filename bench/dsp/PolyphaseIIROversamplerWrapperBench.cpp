@@ -1,5 +1,6 @@
 // Cost of the oversampler alone (nothing at the high rate) per host block,
-// at each factor, mono and stereo. The side-by-side comparison with JUCE's
+// at each factor, mono and stereo, in blocks of 64 and 512 samples (items/s
+// shows the cost per sample, so the two block sizes compare directly). The side-by-side comparison with JUCE's
 // oversampler is in bench/juce/OversamplingPeerBench.cpp.
 
 #include "dsp/PolyphaseIIROversamplerWrapper.h"
@@ -28,7 +29,7 @@ void BM_Oversampler(benchmark::State& state)
 {
     const auto factor = static_cast<std::int32_t>(state.range(0));
     const auto channels = static_cast<int>(state.range(1));
-    const std::int32_t block = 512;
+    const auto block = static_cast<std::int32_t>(state.range(2));
     Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> table(16);
     table.add({0.01, 0.0, 8});
     table.add({0.025, 0.0, 4});
@@ -56,4 +57,4 @@ void BM_Oversampler(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Oversampler)->ArgNames({"factor", "channels"})->ArgsProduct({{1, 2, 4, 8}, {1, 2}});
+BENCHMARK(BM_Oversampler)->ArgNames({"factor", "channels", "block"})->ArgsProduct({{1, 2, 4, 8}, {1, 2}, {64, 512}});

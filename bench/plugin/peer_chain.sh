@@ -7,8 +7,10 @@
 #          reverb, one after another (their times added)
 # Also: our cost over the peers' at each block size, the 64-block cost
 # against the 512-block cost, the wall time from loading the bundle to the
-# first processed block, and our worst case (white noise at 0 dBFS, the
-# overdrive's drive at its maximum) against the DI at 44.1 and 96 kHz.
+# first processed block, and our worst case (white noise at 0 dBFS, every
+# control of the amplifier stage at its maximum) against the DI at 44.1 and
+# 96 kHz. The longest single block of the worst case over ten minutes at
+# 96 kHz, stage by stage, is BM_ChainWorstCaseLongestBlock (bench/app).
 # usage: bench/plugin/peer_chain.sh [build folder]   (packages: liblilv-dev
 #        lv2-dev libsndfile1-dev guitarix-lv2 python3-numpy; a built plug-in)
 set -euo pipefail
@@ -66,8 +68,17 @@ for who in ours peers oursThr peersThr; do
     "$(awk -v a="${at[64]}" -v b="${at[512]}" 'BEGIN { print 100 * (a / b - 1) }')"
 done
 
-# The worst case: 60 s of white noise at 0 dBFS with the overdrive's drive at
-# its maximum, against the DI, at 44.1 and 96 kHz (blocks of 128).
+# The worst case: 60 s of white noise at 0 dBFS with every control of the
+# amplifier stage at its maximum (the overdrive's drive, tone and level, every
+# amp model's mode, gain, tone controls and volume; not the model selectors),
+# against the DI, at 44.1 and 96 kHz (blocks of 128).
+hottest=("$p"OD1_Drive=1 "$p"OD1_Tone=1 "$p"OD1_Level=1)
+for amp in 1 2 3 4 5 6; do
+  for control in Mode Gain Bass Mids Treble Presence Volume; do
+    [ "$amp$control" = 6Presence ] || hottest+=("$p"Amp${amp}_$control=1)
+  done
+done
+hottest+=("$p"Amp6_UltraLow=1 "$p"Amp6_UltraHigh=1 "$p"Amp6_Midrange=1)
 for rate in 44100 96000; do
   "${PYRIX_PYTHON3:-/usr/bin/python3}" "$root/bench/plugin/make_di.py" "$work/di$rate.wav" 60 "$rate"
   "${PYRIX_PYTHON3:-/usr/bin/python3}" - "$work/noise$rate.wav" "$rate" <<'PY'
@@ -80,8 +91,11 @@ with open(out, "wb") as f:
     header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 3, 1, rate, 4 * rate, 4, 32)
     f.write(header + b"data" + struct.pack("<I", len(data)) + data)
 PY
-  di="$("$work/lv2render" "$uri" "$work/di$rate.wav" "$work/ours.wav" 128 "${ours[@]}" | field '[^_]cpu_pct_of_core')"
-  worst="$("$work/lv2render" "$uri" "$work/noise$rate.wav" "$work/ours.wav" 128 "${ours[@]}" "$p"OD1_Drive=1 | field '[^_]cpu_pct_of_core')"
-  printf 'ours at %s Hz: DI %.3f %%core, worst case %.3f %%core, worst vs DI %.2fx\n' "$rate" "$di" "$worst" \
-    "$(awk -v a="$worst" -v b="$di" 'BEGIN { print a / b }')"
+  diLine="$("$work/lv2render" "$uri" "$work/di$rate.wav" "$work/ours.wav" 128 "${ours[@]}")"
+  worstLine="$("$work/lv2render" "$uri" "$work/noise$rate.wav" "$work/ours.wav" 128 "${ours[@]}" "${hottest[@]}")"
+  di="$(echo "$diLine" | field '[^_]cpu_pct_of_core')"; worst="$(echo "$worstLine" | field '[^_]cpu_pct_of_core')"
+  diThr="$(echo "$diLine" | field thread_cpu_pct_of_core)"; worstThr="$(echo "$worstLine" | field thread_cpu_pct_of_core)"
+  printf 'ours at %s Hz: DI %.3f %%core, worst case %.3f %%core, worst vs DI %.2fx (thread: %.3f, %.3f, %.2fx)\n' \
+    "$rate" "$di" "$worst" "$(awk -v a="$worst" -v b="$di" 'BEGIN { print a / b }')" "$diThr" "$worstThr" \
+    "$(awk -v a="$worstThr" -v b="$diThr" 'BEGIN { print a / b }')"
 done

@@ -320,14 +320,18 @@ void Lv2Instance::deactivate()
 
 void Lv2Instance::applyControls()
 {
+    // Every block: the scan of unchanged ports is kept short (the storage is
+    // read once, not after every port).
     const auto& parameters = processor->getParameters();
+    const float* const* ports = controlPorts.data();
+    float* seenValues = seenControls.data();
     for (int i = 0; i < HostParameters::count; ++i)
     {
-        const float* port = controlPorts[static_cast<std::size_t>(i)];
+        const float* port = ports[i];
         if (port == nullptr)
             continue;
         const float value = *port;
-        float& seen = seenControls[static_cast<std::size_t>(i)];
+        float& seen = seenValues[i];
         if (value == seen || !std::isfinite(value))
             continue;
         seen = value;

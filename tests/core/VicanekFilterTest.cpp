@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -366,4 +367,79 @@ TEST(VicanekFilterTest, CascadeOverTheCoreArrayAdvancesTheStoredFilters)
     // elements are found by identity only
     EXPECT_EQ(filters.indexOf(filters.get(1)), 1);
     EXPECT_EQ(filters.indexOf(second), -1);
+}
+
+namespace
+{
+// A cascade of count sections of varied types, some with a dry/wet mix, as
+// the amplifier frames hold them (the float instance filters float samples).
+template <typename T>
+std::vector<VicanekFilter<T>> variedCascade(int count)
+{
+    static const int types[] = {3, 0, 1, 7, 3, 8, 2};
+    std::vector<VicanekFilter<T>> filters;
+    for (int k = 0; k < count; ++k)
+    {
+        VicanekFilter<T> f;
+        f.sampleRate = kRate;
+        f.type = types[k % 7];
+        f.frequency = 90.0f * static_cast<float>(k + 1) * 2.7f;
+        f.q = 0.5f + 0.4f * static_cast<float>(k);
+        f.gain = k % 2 == 0 ? 2.5f : 0.4f;
+        f.mix = k == 2 ? 0.35f : 1.0f;
+        f.computeCoefficients();
+        filters.push_back(f);
+    }
+    return filters;
+}
+
+template <typename T>
+void checkCascadeAgainstOneByOne()
+{
+    for (int count = 1; count <= 5; ++count)
+        for (const bool inPlace : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "count " << count << (inPlace ? " in place" : " into out"));
+            const int n = 701;
+            std::vector<T> in(n);
+            for (int i = 0; i < n; ++i)
+                in[i] = static_cast<T>(0.6 * std::sin(0.037 * i) + 0.3 * std::sin(1.9 * i + 0.2));
+
+            auto separate = variedCascade<T>(count);
+            std::vector<T> expected = in;
+            for (auto& f : separate)
+                f.processBlock(expected.data(), expected.data(), n);
+
+            // In blocks of uneven lengths, so the histories carry over.
+            auto cascade = variedCascade<T>(count);
+            std::vector<T> out = inPlace ? in : std::vector<T>(n);
+            for (int done = 0, block = 1; done < n; done += block, block = block * 3 % 97 + 1)
+            {
+                const int m = std::min(block, n - done);
+                const T* source = inPlace ? out.data() + done : in.data() + done;
+                if (count % 2 == 0)
+                    VicanekFilter<T>::processCascade(cascade.data(), count, source, out.data() + done, m);
+                else
+                    Pyrix::processVicanekCascade(cascade, source, out.data() + done, m);
+            }
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[i], expected[i]) << i;
+            for (int k = 0; k < count; ++k)
+            {
+                EXPECT_EQ(cascade[k].x1, separate[k].x1);
+                EXPECT_EQ(cascade[k].x2, separate[k].x2);
+                EXPECT_EQ(cascade[k].y1, separate[k].y1);
+                EXPECT_EQ(cascade[k].y2, separate[k].y2);
+            }
+        }
+}
+} // namespace
+
+// Any number of sections, float and double samples, in place or not, in
+// blocks of any length: a cascade gives bit for bit what the sections give
+// run one after the other, and leaves each section's history as they do.
+TEST(VicanekFilterTest, CascadeOfAnyLengthEqualsTheSectionsOneByOne)
+{
+    checkCascadeAgainstOneByOne<double>();
+    checkCascadeAgainstOneByOne<float>();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -138,4 +139,27 @@ TEST(PeakHolderTest, HoldsTheLargestMagnitudeUntilCleared)
     EXPECT_EQ(holder.getPeak(), 0.0f);
     holder.process(in.data() + 1, 1);
     EXPECT_EQ(holder.getPeak(), 0.5f);
+}
+
+// The meters' block feed is the sample law bit for bit: after every block of
+// any length, the level equals that of a twin fed sample by sample with the
+// magnitudes (bursts that jump the level, silences that let it fall).
+TEST(PeakDetectorTest, BlockFeedEqualsTheSampleLawForAnyBlockLength)
+{
+    const int n = 3000;
+    std::vector<float> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = static_cast<float>((i / 400 % 2 == 0 ? 0.9 : 0.01) * std::sin(0.31 * i + 0.002 * i * i));
+    PeakDetector<float> block(50.0f, 48000.0f), sample(50.0f, 48000.0f);
+    int done = 0;
+    for (int length = 1; done < n; length = length * 5 % 127 + 1)
+    {
+        const int m = std::min(length, n - done);
+        block.detectBlock(x.data() + done, m);
+        for (int i = 0; i < m; ++i)
+            sample.process(std::fabs(x[done + i]));
+        done += m;
+        ASSERT_EQ(block.getLevel(), sample.getLevel()) << done;
+    }
+    EXPECT_GT(block.getLevel(), 0.0f);
 }

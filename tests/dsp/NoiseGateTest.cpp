@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -195,4 +196,41 @@ TEST(NoiseGateTest, AnyBlockSplitGivesIdenticalOutputAndResetReopensFromZero)
 
     whole.reset();
     EXPECT_EQ(whole.getGate().getEnvelope(), 0.0);
+}
+
+// The gate's block form is its sample law bit for bit, in place or not, for
+// blocks of any length: the same output, envelope and last gain, through
+// opening, closing and a threshold change between blocks.
+TEST(GateTest, BlockFormEqualsTheSampleLaw)
+{
+    const int n = 4000;
+    std::vector<double> in(n);
+    for (int i = 0; i < n; ++i)
+        in[i] = (i / 500 % 2 == 0 ? 0.5 : 0.002) * std::sin(0.05 * i);
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace);
+        Gate<double> block, sample;
+        for (Gate<double>* g : {&block, &sample})
+        {
+            g->setSampleRate(48000.0f);
+            g->setTimes(2.0, 30.0);
+            g->setThreshold(-30.0);
+        }
+        std::vector<double> out = inPlace ? in : std::vector<double>(n);
+        int done = 0;
+        for (int length = 1; done < n; length = length * 7 % 211 + 1)
+        {
+            const int m = std::min(length, n - done);
+            if (done > n / 2)
+                for (Gate<double>* g : {&block, &sample})
+                    g->setThreshold(-50.0);
+            block.processBlock(inPlace ? out.data() + done : in.data() + done, out.data() + done, m);
+            for (int i = 0; i < m; ++i)
+                ASSERT_EQ(out[done + i], sample.processSample(in[done + i])) << done + i;
+            ASSERT_EQ(block.getEnvelope(), sample.getEnvelope());
+            ASSERT_EQ(block.getGain(), sample.getGain());
+            done += m;
+        }
+    }
 }

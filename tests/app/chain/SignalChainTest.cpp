@@ -274,3 +274,57 @@ TEST(SignalChain, AReverbResetAskedElsewhereClearsTheTailAtTheNextBlock)
     EXPECT_GT(peak(tail[0]), 1e-4f);
     EXPECT_LT(peak(cleared[0]), 1e-7f);
 }
+
+// A stage listener hears every point of each piece once, in the chain's
+// order, on every road (the mono-to-stereo road with the post-amp delay on
+// and off), for pieces of host blocks longer than prepared too; and listening
+// changes nothing in the output.
+TEST(SignalChain, AStageListenerHearsEveryPointOfEachPieceInOrder)
+{
+    struct Recorder final : SignalChain::StageListener
+    {
+        std::vector<int> heard;
+        void stageReached(SignalChain::Stage stage) noexcept override { heard.push_back(stage); }
+    };
+    struct Case
+    {
+        int road;
+        bool postDelay;
+    };
+    const Case cases[] = {{SignalChain::Mono, true},
+                          {SignalChain::MonoStereo, true},
+                          {SignalChain::MonoStereo, false},
+                          {SignalChain::Stereo, true}};
+    const Signal in = {noise(1000, 0.3f, 11), noise(1000, 0.3f, 12)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "road " << c.road << (c.postDelay ? " with" : " without")
+                                        << " the post-amp delay");
+        auto heard = makeChain(48000.0f, 256, c.road);
+        auto plain = makeChain(48000.0f, 256, c.road);
+        for (SignalChain* chain : {heard.get(), plain.get()})
+        {
+            switchEffectsOn(*chain);
+            if (!c.postDelay)
+                chain->getPostDelay().setProcessingState(ProcessingState::Bypassed);
+            chain->reset();
+        }
+        Recorder recorder;
+        heard->setStageListener(&recorder);
+        // 100 + 600 + 300: the 600-sample block runs as pieces of 256, 256
+        // and 88, so six pieces in all.
+        const Signal a = run(*heard, in, {100, 600, 300});
+        const Signal b = run(*plain, in, {100, 600, 300});
+        EXPECT_EQ(a, b);
+        std::vector<int> expected;
+        for (int piece = 0; piece < 6; ++piece)
+            for (int stage = 0; stage < SignalChain::stageCount; ++stage)
+                expected.push_back(stage);
+        EXPECT_EQ(recorder.heard, expected);
+
+        heard->setStageListener(nullptr);
+        recorder.heard.clear();
+        run(*heard, in, {256});
+        EXPECT_TRUE(recorder.heard.empty());
+    }
+}
