@@ -171,7 +171,7 @@ bool NonUniformConvolver<T, C>::Level::configure(const float* taps, int32_t coun
         inputSpectra.assign(record * static_cast<size_t>(partitions), 0.0f);
         accumulatorRe.assign(static_cast<size_t>(stride), 0.0f);
         accumulatorIm.assign(static_cast<size_t>(stride), 0.0f);
-        input.assign(static_cast<size_t>(size), 0.0f);
+        input.assign(2 * static_cast<size_t>(size), 0.0f);
         work.assign(2 * static_cast<size_t>(size), 0.0f);
         output.assign(static_cast<size_t>(size), 0.0f);
         overlap.assign(static_cast<size_t>(size), 0.0f);
@@ -246,11 +246,9 @@ void NonUniformConvolver<T, C>::Level::completeBlock()
 {
     accumulateUpTo(partitions - 1);
     newest = newest == 0 ? partitions - 1 : newest - 1; // over the block no longer needed
-    std::copy(input.begin(), input.end(), work.begin());
-    std::fill(work.begin() + size, work.end(), 0.0f);
     float* re = spectrumRe(inputSpectra, newest);
     float* im = spectrumIm(inputSpectra, newest);
-    fft.forwardSplit(work.data(), re, im);
+    fft.forwardSplit(input.data(), re, im); // the block, zero-padded to 2 N
     multiplyAccumulateSpectra(accumulatorRe.data(), accumulatorIm.data(), spectrumRe(responseSpectra, 0),
                               spectrumIm(responseSpectra, 0), re, im, bins);
     fft.inverseSplit(work.data(), accumulatorRe.data(), accumulatorIm.data());
