@@ -97,6 +97,66 @@ void runFilterPairs(VicanekFilter<double>* const* first, VicanekFilter<double>* 
     }
 }
 
+// The speaker-resonance filter of K channels and its blend with the input,
+// in one loop: y[k][i] = mix[k] f + (1 - mix[k]) x, f the filter's output
+// rounded to S. Per channel the arithmetic of the filter's transposed direct
+// form (IIRFilter::processSamples) and of mixBuffers, with the coefficients
+// and the state in locals. x may be y.
+template <int K, typename S, typename Filter>
+void runResonanceBlend(Filter* const* filters, const float* mix, const S* const* x, S* const* y, std::int32_t n)
+{
+    static_assert(Filter::order == 4, "the loop is written for the fourth-order resonance");
+    struct Section
+    {
+        double b0, b1, b2, b3, b4, a1, a2, a3, a4, s0, s1, s2, s3;
+
+        Section() = default;
+        explicit Section(Filter& f)
+        {
+            const double* b = f.digitalNumerator;
+            const double* a = f.digitalDenominator;
+            const double* s = f.structure.getState();
+            b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
+            a1 = a[1], a2 = a[2], a3 = a[3], a4 = a[4];
+            s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3];
+        }
+
+        double step(double v)
+        {
+            const double out = v * b0 + s0;
+            s0 = (v * b1 + s1) - out * a1;
+            s1 = (v * b2 + s2) - out * a2;
+            s2 = (v * b3 + s3) - out * a3;
+            s3 = v * b4 - out * a4;
+            return out;
+        }
+
+        void store(Filter& f) const
+        {
+            double* s = f.structure.getState();
+            s[0] = s0, s[1] = s1, s[2] = s2, s[3] = s3;
+        }
+    };
+
+    Section section[K];
+    float wet[K], dry[K];
+    for (int k = 0; k < K; ++k)
+    {
+        section[k] = Section(*filters[k]);
+        wet[k] = mix[k];
+        dry[k] = 1.0f - mix[k];
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            const S input = x[k][i];
+            const S filtered = static_cast<S>(section[k].step(static_cast<double>(input)));
+            y[k][i] = wet[k] * filtered + dry[k] * input;
+        }
+    for (int k = 0; k < K; ++k)
+        section[k].store(*filters[k]);
+}
+
 // The built-in unit impulse of 64 samples.
 template <typename T>
 struct UnitImpulse
@@ -384,11 +444,10 @@ void IRCabinetProcessor<T, C>::renderChannels(IRCabinetProcessor* const* channel
         }
 
         // The resonance filter always follows the input, whatever the mix.
-        Resonance::template processSamples<K>(resonanceFilters, x, filtered, count);
+        runResonanceBlend<K>(resonanceFilters, resonance, x, y, count);
         for (int k = 0; k < K; ++k)
         {
             IRCabinetProcessor& p = *channels[k];
-            mixBuffers(resonance[k], 1.0f - resonance[k], filtered[k], x[k], y[k], count);
             p.delayCrossfader.process(y[k], y[k], count);
             p.inputGlide.apply(inGain[k], y[k], count);
             p.activeConvolver->process(y[k], y[k], count);
