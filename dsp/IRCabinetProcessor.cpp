@@ -59,15 +59,20 @@ void runFilterPairs(VicanekFilter<double>* const* first, VicanekFilter<double>* 
               wet(static_cast<double>(f.mix)), x1(f.x1), x2(f.x2), y1(f.y1), y2(f.y2)
         {}
 
-        double step(double x)
+        // The section's output; with wetOnly the filter's own (the blend of a
+        // fully wet section, 0 x + 1 v, is v for every finite input). The
+        // loop passes wetOnly as a constant, so the test folds away.
+        double step(double x, bool wetOnly)
         {
             const double v = c0 * x + c1 * x1 + c2 * x2 - d1 * y1 - d2 * y2;
             x2 = x1;
             x1 = x;
             y2 = y1;
             y1 = v;
-            return dry * x + wet * v;
+            return wetOnly ? v : dry * x + wet * v;
         }
+
+        bool fullyWet() const { return dry == 0.0 && wet == 1.0; }
 
         void store(VicanekFilter<double>& f) const
         {
@@ -84,12 +89,21 @@ void runFilterPairs(VicanekFilter<double>* const* first, VicanekFilter<double>* 
         a[k] = Section(*first[k]);
         b[k] = Section(*second[k]);
     }
-    for (std::int32_t i = 0; i < n; ++i)
-        for (int k = 0; k < K; ++k)
-        {
-            const S u = static_cast<S>(a[k].step(static_cast<double>(y[k][i])));
-            y[k][i] = static_cast<S>(b[k].step(static_cast<double>(u)));
-        }
+    auto run = [&]<bool wetOnly>() {
+        for (std::int32_t i = 0; i < n; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                const S u = static_cast<S>(a[k].step(static_cast<double>(y[k][i]), wetOnly));
+                y[k][i] = static_cast<S>(b[k].step(static_cast<double>(u), wetOnly));
+            }
+    };
+    bool allWet = true;
+    for (int k = 0; k < K; ++k)
+        allWet = allWet && a[k].fullyWet() && b[k].fullyWet();
+    if (allWet)
+        run.template operator()<true>();
+    else
+        run.template operator()<false>();
     for (int k = 0; k < K; ++k)
     {
         a[k].store(*first[k]);
