@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -339,8 +340,11 @@ void FFTConvolver<T, C>::process(const T* in, T* out, int32_t n)
     {
         const int32_t b = std::min(n - done, B - blockFill);
 
-        for (int32_t i = 0; i < b; ++i)
-            inputBlock[blockFill + i] = static_cast<float>(in[done + i]);
+        if constexpr (std::is_same_v<T, float>)
+            std::memcpy(inputBlock + blockFill, in + done, static_cast<size_t>(b) * sizeof(float));
+        else
+            for (int32_t i = 0; i < b; ++i)
+                inputBlock[blockFill + i] = static_cast<float>(in[done + i]);
 
         float* currentRe = recordRe(inputHistory, historyIndex);
         float* currentIm = recordIm(inputHistory, historyIndex);
@@ -367,8 +371,11 @@ void FFTConvolver<T, C>::process(const T* in, T* out, int32_t n)
 
         fft.inverseSplit(workBuffer, outputRe, outputIm);
 
-        for (int32_t i = 0; i < b; ++i)
-            out[done + i] = static_cast<T>(workBuffer[blockFill + i] + overlap[blockFill + i]);
+        if constexpr (std::is_same_v<T, float>)
+            addBuffers(out + done, workBuffer + blockFill, overlap + blockFill, b);
+        else
+            for (int32_t i = 0; i < b; ++i)
+                out[done + i] = static_cast<T>(workBuffer[blockFill + i] + overlap[blockFill + i]);
 
         blockFill += b;
         done += b;
