@@ -6,6 +6,11 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Pyrix
 {
@@ -40,6 +45,54 @@ std::unique_ptr<DelayMixer<T>> makeDelayLine(float rate, float maxMs)
     line->ensureCapacity(maxDelayCapacity(rate, maxMs));
     return line;
 }
+
+#if defined(__SSE2__)
+// A fully wet pair of sections in series over n float samples, the two
+// sections side by side in one register: at step i the first section takes
+// sample i while the second takes the first's output for sample i - 1
+// (rounded to float, as between the sections of the plain loop). Each lane
+// does the plain loop's operations in its order, so the output and the
+// final states are exactly the plain loop's.
+template <typename Section>
+void runWetPairPipelined(Section& a, Section& b, float* y, std::int32_t n)
+{
+    if (n <= 0)
+        return;
+    // lane 0: the first section, lane 1: the second.
+    const __m128d c0 = _mm_set_pd(b.c0, a.c0), c1 = _mm_set_pd(b.c1, a.c1), c2 = _mm_set_pd(b.c2, a.c2);
+    const __m128d d1 = _mm_set_pd(b.d1, a.d1), d2 = _mm_set_pd(b.d2, a.d2);
+    // The first section's sample 0 alone, then both lanes in step.
+    float u = static_cast<float>(a.step(static_cast<double>(y[0]), true));
+    __m128d x1 = _mm_set_pd(b.x1, a.x1), x2 = _mm_set_pd(b.x2, a.x2);
+    __m128d y1 = _mm_set_pd(b.y1, a.y1), y2 = _mm_set_pd(b.y2, a.y2);
+    for (std::int32_t i = 1; i < n; ++i)
+    {
+        const __m128d x = _mm_set_pd(static_cast<double>(u), static_cast<double>(y[i]));
+        __m128d v = _mm_mul_pd(c0, x);
+        v = _mm_add_pd(v, _mm_mul_pd(c1, x1));
+        v = _mm_add_pd(v, _mm_mul_pd(c2, x2));
+        v = _mm_sub_pd(v, _mm_mul_pd(d1, y1));
+        v = _mm_sub_pd(v, _mm_mul_pd(d2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = v;
+        u = static_cast<float>(_mm_cvtsd_f64(v));
+        y[i - 1] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, x1);
+    a.x1 = lanes[0], b.x1 = lanes[1];
+    _mm_storeu_pd(lanes, x2);
+    a.x2 = lanes[0], b.x2 = lanes[1];
+    _mm_storeu_pd(lanes, y1);
+    a.y1 = lanes[0], b.y1 = lanes[1];
+    _mm_storeu_pd(lanes, y2);
+    a.y2 = lanes[0], b.y2 = lanes[1];
+    // The second section's last sample alone.
+    y[n - 1] = static_cast<float>(b.step(static_cast<double>(u), true));
+}
+#endif
 
 // The high-pass then the low-pass section of K channels over their n
 // samples in one loop (the sections' recursions overlap). Per section the
@@ -100,6 +153,22 @@ void runFilterPairs(VicanekFilter<double>* const* first, VicanekFilter<double>* 
     bool allWet = true;
     for (int k = 0; k < K; ++k)
         allWet = allWet && a[k].fullyWet() && b[k].fullyWet();
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<S, float>)
+    {
+        if (allWet)
+        {
+            for (int k = 0; k < K; ++k)
+                runWetPairPipelined(a[k], b[k], y[k], n);
+            for (int k = 0; k < K; ++k)
+            {
+                a[k].store(*first[k]);
+                b[k].store(*second[k]);
+            }
+            return;
+        }
+    }
+#endif
     if (allWet)
         run.template operator()<true>();
     else
