@@ -10,9 +10,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace Pyrix
 {
@@ -48,68 +45,30 @@ float* allocateFloats(int64_t n)
 }
 } // namespace
 
-namespace
-{
-/** out = acc + x * y, bins first .. bins - 1, one bin at a time: the same
-    operations, in the same order, as every vector lane below. */
-void multiplyAddTail(float* outRe, float* outIm, const float* accRe, const float* accIm, const float* yRe,
-                     const float* yIm, const float* xRe, const float* xIm, int32_t first, int32_t bins)
-{
-    for (int32_t i = first; i < bins; ++i)
-    {
-        const float re = xRe[i] * yRe[i] - xIm[i] * yIm[i];
-        const float im = xIm[i] * yRe[i] + xRe[i] * yIm[i];
-        outRe[i] = accRe[i] + re;
-        outIm[i] = accIm[i] + im;
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Eight bins per step where the processor has AVX (chosen at run time: the
-// build targets the x86-64 baseline). Multiplications and additions only,
-// no fused multiply-add, so the sums are exactly the SSE path's.
-__attribute__((target("avx"))) void multiplyAddAvx(float* outRe, float* outIm, const float* accRe, const float* accIm,
-                                                   const float* yRe, const float* yIm, const float* xRe,
-                                                   const float* xIm, int32_t bins)
-{
-    int32_t i = 0;
-    for (; i + 8 <= bins; i += 8)
-    {
-        const __m256 xr = _mm256_loadu_ps(xRe + i);
-        const __m256 xi = _mm256_loadu_ps(xIm + i);
-        const __m256 yr = _mm256_loadu_ps(yRe + i);
-        const __m256 yi = _mm256_loadu_ps(yIm + i);
-        const __m256 re = _mm256_sub_ps(_mm256_mul_ps(xr, yr), _mm256_mul_ps(xi, yi));
-        const __m256 im = _mm256_add_ps(_mm256_mul_ps(xi, yr), _mm256_mul_ps(xr, yi));
-        _mm256_storeu_ps(outRe + i, _mm256_add_ps(_mm256_loadu_ps(accRe + i), re));
-        _mm256_storeu_ps(outIm + i, _mm256_add_ps(_mm256_loadu_ps(accIm + i), im));
-    }
-    multiplyAddTail(outRe, outIm, accRe, accIm, yRe, yIm, xRe, xIm, i, bins);
-}
-
-bool processorHasAvx()
-{
-    static const bool hasAvx = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return hasAvx;
-}
-#endif
-} // namespace
-
 void multiplyAddSpectra(float* outRe, float* outIm, const float* accRe, const float* accIm, const float* yRe,
                         const float* yIm, const float* xRe, const float* xIm, int32_t bins)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (processorHasAvx())
-    {
-        multiplyAddAvx(outRe, outIm, accRe, accIm, yRe, yIm, xRe, xIm, bins);
-        return;
-    }
-#endif
     int32_t i = 0;
 #if defined(__SSE2__)
+    // Two groups of four bins per step: the products of one group overlap
+    // the loads of the next.
+    for (; i + 8 <= bins; i += 8)
+    {
+        const __m128 xr0 = _mm_loadu_ps(xRe + i), xr1 = _mm_loadu_ps(xRe + i + 4);
+        const __m128 xi0 = _mm_loadu_ps(xIm + i), xi1 = _mm_loadu_ps(xIm + i + 4);
+        const __m128 yr0 = _mm_loadu_ps(yRe + i), yr1 = _mm_loadu_ps(yRe + i + 4);
+        const __m128 yi0 = _mm_loadu_ps(yIm + i), yi1 = _mm_loadu_ps(yIm + i + 4);
+        const __m128 re0 = _mm_sub_ps(_mm_mul_ps(xr0, yr0), _mm_mul_ps(xi0, yi0));
+        const __m128 re1 = _mm_sub_ps(_mm_mul_ps(xr1, yr1), _mm_mul_ps(xi1, yi1));
+        const __m128 im0 = _mm_add_ps(_mm_mul_ps(xi0, yr0), _mm_mul_ps(xr0, yi0));
+        const __m128 im1 = _mm_add_ps(_mm_mul_ps(xi1, yr1), _mm_mul_ps(xr1, yi1));
+        const __m128 ar0 = _mm_loadu_ps(accRe + i), ar1 = _mm_loadu_ps(accRe + i + 4);
+        const __m128 ai0 = _mm_loadu_ps(accIm + i), ai1 = _mm_loadu_ps(accIm + i + 4);
+        _mm_storeu_ps(outRe + i, _mm_add_ps(ar0, re0));
+        _mm_storeu_ps(outRe + i + 4, _mm_add_ps(ar1, re1));
+        _mm_storeu_ps(outIm + i, _mm_add_ps(ai0, im0));
+        _mm_storeu_ps(outIm + i + 4, _mm_add_ps(ai1, im1));
+    }
     for (; i + 4 <= bins; i += 4)
     {
         const __m128 xr = _mm_loadu_ps(xRe + i);
@@ -122,7 +81,13 @@ void multiplyAddSpectra(float* outRe, float* outIm, const float* accRe, const fl
         _mm_storeu_ps(outIm + i, _mm_add_ps(_mm_loadu_ps(accIm + i), im));
     }
 #endif
-    multiplyAddTail(outRe, outIm, accRe, accIm, yRe, yIm, xRe, xIm, i, bins);
+    for (; i < bins; ++i)
+    {
+        const float re = xRe[i] * yRe[i] - xIm[i] * yIm[i];
+        const float im = xIm[i] * yRe[i] + xRe[i] * yIm[i];
+        outRe[i] = accRe[i] + re;
+        outIm[i] = accIm[i] + im;
+    }
 }
 
 void multiplyAccumulateSpectra(float* accRe, float* accIm, const float* yRe, const float* yIm, const float* xRe,

@@ -302,10 +302,10 @@ TEST(FFTConvolver, ClearOverlapDropsOnlyTheTailOfTheLastBlock)
 }
 } // namespace
 
-// The spectral products run four or eight bins at a time (whichever the
-// processor has) with a remainder bin by bin: every bin, in the vector body
-// and in the remainder, is the complex product added to the accumulator as
-// one rounding of each step, and in place (out = acc) the same.
+// The spectral products run eight and four bins at a time with a remainder
+// bin by bin: every bin, in either vector body and in the remainder, is the
+// complex product added to the accumulator with one rounding per step, and
+// in place (out = acc) the same.
 TEST(FFTConvolver, SpectralProductsEqualTheBinByBinSumForEveryLength)
 {
     for (int32_t bins = 0; bins <= 37; ++bins)
