@@ -229,6 +229,40 @@ void runResonanceBlend(Filter* const* filters, const float* mix, const S* const*
         wet[k] = mix[k];
         dry[k] = 1.0f - mix[k];
     }
+#if defined(__SSE2__)
+    if constexpr (K == 1)
+    {
+        // The four state updates are independent: two pairs per register.
+        // Per state the same operations as step() (the last one adds a zero,
+        // which changes at most the sign of a zero state).
+        Section& f = section[0];
+        const __m128d b12 = _mm_set_pd(f.b2, f.b1), b34 = _mm_set_pd(f.b4, f.b3);
+        const __m128d a12 = _mm_set_pd(f.a2, f.a1), a34 = _mm_set_pd(f.a4, f.a3);
+        const __m128d zero = _mm_setzero_pd();
+        __m128d s01 = _mm_set_pd(f.s1, f.s0), s23 = _mm_set_pd(f.s3, f.s2);
+        const S* in = x[0];
+        S* out = y[0];
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            const S input = in[i];
+            const double v = static_cast<double>(input);
+            const double result = v * f.b0 + _mm_cvtsd_f64(s01);
+            const __m128d vv = _mm_set1_pd(v), rr = _mm_set1_pd(result);
+            const __m128d next12 = _mm_shuffle_pd(s01, s23, 1); // s1, s2
+            const __m128d next3 = _mm_unpackhi_pd(s23, zero);   // s3, 0
+            s01 = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(vv, b12), next12), _mm_mul_pd(rr, a12));
+            s23 = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(vv, b34), next3), _mm_mul_pd(rr, a34));
+            out[i] = wet[0] * static_cast<S>(result) + dry[0] * input;
+        }
+        double lanes[2];
+        _mm_storeu_pd(lanes, s01);
+        f.s0 = lanes[0], f.s1 = lanes[1];
+        _mm_storeu_pd(lanes, s23);
+        f.s2 = lanes[0], f.s3 = lanes[1];
+        f.store(*filters[0]);
+        return;
+    }
+#endif
     for (std::int32_t i = 0; i < n; ++i)
         for (int k = 0; k < K; ++k)
         {
