@@ -58,6 +58,14 @@ void BM_OneCabinetStereo48k(benchmark::State& state)
 }
 BENCHMARK(BM_OneCabinetStereo48k)->Arg(64)->Arg(512);
 
+// One timed block of BM_ChainCabinetsMono48k, a function of its own so that
+// an instruction count can be limited to the timed blocks
+// (valgrind --tool=callgrind --toggle-collect='*timedChainBlock*').
+__attribute__((noinline)) void timedChainBlock(CabSimulator& sim, const float* in, float* out, int block)
+{
+    sim.processMono(in, out, block);
+}
+
 // The chain's cabinets (the peer-chain benchmark's settings): cabinet 1 on
 // the microphone grid, cabinet 2 on the built-in response convolver, an
 // even balance, the mono road at 48 kHz.
@@ -88,7 +96,8 @@ void BM_ChainCabinetsMono48k(benchmark::State& state)
         next();
     for (auto _ : state)
     {
-        next();
+        timedChainBlock(sim, in.data() + offset, out.data(), block);
+        offset = (offset + static_cast<size_t>(block)) % in.size();
         benchmark::DoNotOptimize(out.data());
     }
     const double blockSeconds = static_cast<double>(block) / rate;
