@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,11 +45,30 @@ float* allocateFloats(int64_t n)
 }
 } // namespace
 
-void multiplyAccumulateSpectra(float* accRe, float* accIm, const float* yRe, const float* yIm, const float* xRe,
-                               const float* xIm, int32_t bins)
+void multiplyAddSpectra(float* outRe, float* outIm, const float* accRe, const float* accIm, const float* yRe,
+                        const float* yIm, const float* xRe, const float* xIm, int32_t bins)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    // Two groups of four bins per step: the products of one group overlap
+    // the loads of the next.
+    for (; i + 8 <= bins; i += 8)
+    {
+        const __m128 xr0 = _mm_loadu_ps(xRe + i), xr1 = _mm_loadu_ps(xRe + i + 4);
+        const __m128 xi0 = _mm_loadu_ps(xIm + i), xi1 = _mm_loadu_ps(xIm + i + 4);
+        const __m128 yr0 = _mm_loadu_ps(yRe + i), yr1 = _mm_loadu_ps(yRe + i + 4);
+        const __m128 yi0 = _mm_loadu_ps(yIm + i), yi1 = _mm_loadu_ps(yIm + i + 4);
+        const __m128 re0 = _mm_sub_ps(_mm_mul_ps(xr0, yr0), _mm_mul_ps(xi0, yi0));
+        const __m128 re1 = _mm_sub_ps(_mm_mul_ps(xr1, yr1), _mm_mul_ps(xi1, yi1));
+        const __m128 im0 = _mm_add_ps(_mm_mul_ps(xi0, yr0), _mm_mul_ps(xr0, yi0));
+        const __m128 im1 = _mm_add_ps(_mm_mul_ps(xi1, yr1), _mm_mul_ps(xr1, yi1));
+        const __m128 ar0 = _mm_loadu_ps(accRe + i), ar1 = _mm_loadu_ps(accRe + i + 4);
+        const __m128 ai0 = _mm_loadu_ps(accIm + i), ai1 = _mm_loadu_ps(accIm + i + 4);
+        _mm_storeu_ps(outRe + i, _mm_add_ps(ar0, re0));
+        _mm_storeu_ps(outRe + i + 4, _mm_add_ps(ar1, re1));
+        _mm_storeu_ps(outIm + i, _mm_add_ps(ai0, im0));
+        _mm_storeu_ps(outIm + i + 4, _mm_add_ps(ai1, im1));
+    }
     for (; i + 4 <= bins; i += 4)
     {
         const __m128 xr = _mm_loadu_ps(xRe + i);
@@ -57,15 +77,23 @@ void multiplyAccumulateSpectra(float* accRe, float* accIm, const float* yRe, con
         const __m128 yi = _mm_loadu_ps(yIm + i);
         const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, yr), _mm_mul_ps(xi, yi));
         const __m128 im = _mm_add_ps(_mm_mul_ps(xi, yr), _mm_mul_ps(xr, yi));
-        _mm_storeu_ps(accRe + i, _mm_add_ps(_mm_loadu_ps(accRe + i), re));
-        _mm_storeu_ps(accIm + i, _mm_add_ps(_mm_loadu_ps(accIm + i), im));
+        _mm_storeu_ps(outRe + i, _mm_add_ps(_mm_loadu_ps(accRe + i), re));
+        _mm_storeu_ps(outIm + i, _mm_add_ps(_mm_loadu_ps(accIm + i), im));
     }
 #endif
     for (; i < bins; ++i)
     {
-        accRe[i] += xRe[i] * yRe[i] - xIm[i] * yIm[i];
-        accIm[i] += xIm[i] * yRe[i] + xRe[i] * yIm[i];
+        const float re = xRe[i] * yRe[i] - xIm[i] * yIm[i];
+        const float im = xIm[i] * yRe[i] + xRe[i] * yIm[i];
+        outRe[i] = accRe[i] + re;
+        outIm[i] = accIm[i] + im;
     }
+}
+
+void multiplyAccumulateSpectra(float* accRe, float* accIm, const float* yRe, const float* yIm, const float* xRe,
+                               const float* xIm, int32_t bins)
+{
+    multiplyAddSpectra(accRe, accIm, accRe, accIm, yRe, yIm, xRe, xIm, bins);
 }
 
 template <typename T, int C>
@@ -161,7 +189,7 @@ bool FFTConvolver<T, C>::configure(const float* ir, int32_t length, int32_t bloc
     const int32_t B = std::max<int32_t>(2, nextPowerOfTwo(blockSizeToUse));
 
     float* newOverlap = allocateFloats(B);
-    float* newInputBlock = allocateFloats(B);
+    float* newInputBlock = allocateFloats(2 * int64_t(B)); // zero-filled
     if (newOverlap == nullptr || newInputBlock == nullptr || !storeTrimmedResponse(ir, length, trimThreshold))
     {
         freeFloats(newOverlap);
@@ -277,15 +305,18 @@ void FFTConvolver<T, C>::process(const T* in, T* out, int32_t n)
     {
         const int32_t b = std::min(n - done, B - blockFill);
 
-        for (int32_t i = 0; i < b; ++i)
-            inputBlock[blockFill + i] = static_cast<float>(in[done + i]);
+        if constexpr (std::is_same_v<T, float>)
+            std::memcpy(inputBlock + blockFill, in + done, static_cast<size_t>(b) * sizeof(float));
+        else
+            for (int32_t i = 0; i < b; ++i)
+                inputBlock[blockFill + i] = static_cast<float>(in[done + i]);
 
         float* currentRe = recordRe(inputHistory, historyIndex);
         float* currentIm = recordIm(inputHistory, historyIndex);
 
-        std::memcpy(workBuffer, inputBlock, static_cast<size_t>(B) * sizeof(float));
-        std::fill(workBuffer + B, workBuffer + fftSize, 0.0f);
-        fft.forwardSplit(workBuffer, currentRe, currentIm);
+        // The block so far, zero-padded to 2 B (the second half of
+        // inputBlock always holds zeros).
+        fft.forwardSplit(inputBlock, currentRe, currentIm);
 
         if (blockFill == 0)
         {
@@ -300,15 +331,16 @@ void FFTConvolver<T, C>::process(const T* in, T* out, int32_t n)
             }
         }
 
-        std::memcpy(outputRe, accumulatorRe, static_cast<size_t>(binCount) * sizeof(float));
-        std::memcpy(outputIm, accumulatorIm, static_cast<size_t>(binCount) * sizeof(float));
-        multiplyAccumulateSpectra(outputRe, outputIm, recordRe(irSpectra, 0), recordIm(irSpectra, 0), currentRe,
-                                  currentIm, binCount);
+        multiplyAddSpectra(outputRe, outputIm, accumulatorRe, accumulatorIm, recordRe(irSpectra, 0),
+                           recordIm(irSpectra, 0), currentRe, currentIm, binCount);
 
         fft.inverseSplit(workBuffer, outputRe, outputIm);
 
-        for (int32_t i = 0; i < b; ++i)
-            out[done + i] = static_cast<T>(workBuffer[blockFill + i] + overlap[blockFill + i]);
+        if constexpr (std::is_same_v<T, float>)
+            addBuffers(out + done, workBuffer + blockFill, overlap + blockFill, b);
+        else
+            for (int32_t i = 0; i < b; ++i)
+                out[done + i] = static_cast<T>(workBuffer[blockFill + i] + overlap[blockFill + i]);
 
         blockFill += b;
         done += b;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/OouraFFTProcessor.h"
+#include "dsp/FftwFloatTransform.h"
 
 #include <cstdint>
 
@@ -10,6 +10,12 @@ namespace Pyrix
     time with a scalar remainder. */
 void multiplyAccumulateSpectra(float* accRe, float* accIm, const float* yRe, const float* yIm, const float* xRe,
                                const float* xIm, int32_t bins);
+
+/** out = acc + x * y as complex numbers, bin by bin (split layout): the sum
+    multiplyAccumulateSpectra leaves in a copy of acc, in one pass. out may
+    be acc. */
+void multiplyAddSpectra(float* outRe, float* outIm, const float* accRe, const float* accIm, const float* yRe,
+                        const float* yIm, const float* xRe, const float* xIm, int32_t bins);
 
 /**
     Convolves one channel with an impulse response of any length by uniformly
@@ -93,8 +99,8 @@ private:
     int32_t binStride = 0;         // bins per array of a spectrum record, rounded up to 4
     float* inputHistory = nullptr; // partitionCount records: re then im, binStride each
     float* irSpectra = nullptr;    // partitionCount records, same layout
-    float* inputBlock = nullptr;
-    OouraFFTProcessor fft;
+    float* inputBlock = nullptr;   // 2 B: the block being filled, then B zeros
+    FftwFloatTransform fft;
     float* accumulatorRe = nullptr;
     float* accumulatorIm = nullptr;
     float* outputRe = nullptr;

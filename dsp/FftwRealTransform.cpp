@@ -1,5 +1,7 @@
 #include "dsp/FftwRealTransform.h"
 
+#include "dsp/FftwPlannerLock.h"
+
 #include <fftw3.h>
 
 #include <cstring>
@@ -10,12 +12,6 @@ namespace Pyrix
 {
 namespace
 {
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 struct PlanPair
 {
     fftw_plan forward = nullptr;
@@ -23,7 +19,7 @@ struct PlanPair
 };
 
 /** Plans per size, made once per process and kept until it ends (a handful
-    of sizes, a few kilobytes each). Guarded by plannerLock(). */
+    of sizes, a few kilobytes each). Guarded by fftwPlannerLock(). */
 std::map<size_t, PlanPair>& planCache()
 {
     static auto* cache = new std::map<size_t, PlanPair>();
@@ -42,7 +38,7 @@ constexpr unsigned kForwardFlags = FFTW_ESTIMATE | FFTW_PRESERVE_INPUT;
 constexpr unsigned kInverseFlags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
 constexpr double kPlanningSecondsPerPlan = FFTW_NO_TIMELIMIT;
 
-/** Finds or makes the plans for n points. Caller holds plannerLock(). */
+/** Finds or makes the plans for n points. Caller holds fftwPlannerLock(). */
 PlanPair plansFor(size_t n)
 {
     auto& cache = planCache();
@@ -113,7 +109,7 @@ bool FftwRealTransform::setSize(size_t n)
 
     PlanPair plans;
     {
-        std::lock_guard<std::mutex> guard(plannerLock());
+        std::lock_guard<std::mutex> guard(fftwPlannerLock());
         plans = plansFor(n);
     }
 

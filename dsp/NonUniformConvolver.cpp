@@ -1,7 +1,11 @@
 #include "dsp/NonUniformConvolver.h"
 
+#include "framework/BufferUtilities.h"
+
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace Pyrix
 {
@@ -171,7 +175,7 @@ bool NonUniformConvolver<T, C>::Level::configure(const float* taps, int32_t coun
         inputSpectra.assign(record * static_cast<size_t>(partitions), 0.0f);
         accumulatorRe.assign(static_cast<size_t>(stride), 0.0f);
         accumulatorIm.assign(static_cast<size_t>(stride), 0.0f);
-        input.assign(static_cast<size_t>(size), 0.0f);
+        input.assign(2 * static_cast<size_t>(size), 0.0f);
         work.assign(2 * static_cast<size_t>(size), 0.0f);
         output.assign(static_cast<size_t>(size), 0.0f);
         overlap.assign(static_cast<size_t>(size), 0.0f);
@@ -210,8 +214,11 @@ void NonUniformConvolver<T, C>::Level::reset()
 template <typename T, int C>
 void NonUniformConvolver<T, C>::Level::take(const T* in, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i)
-        input[static_cast<size_t>(fill + i)] = static_cast<float>(in[i]);
+    if constexpr (std::is_same_v<T, float>)
+        std::memcpy(input.data() + fill, in, static_cast<size_t>(n) * sizeof(float));
+    else
+        for (int32_t i = 0; i < n; ++i)
+            input[static_cast<size_t>(fill + i)] = static_cast<float>(in[i]);
 }
 
 template <typename T, int C>
@@ -232,8 +239,11 @@ void NonUniformConvolver<T, C>::Level::accumulateUpTo(int32_t target)
 template <typename T, int C>
 void NonUniformConvolver<T, C>::Level::emit(T* out, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i)
-        out[i] += static_cast<T>(output[static_cast<size_t>(fill + i)]);
+    if constexpr (std::is_same_v<T, float>)
+        addBuffers(out, out, output.data() + fill, n);
+    else
+        for (int32_t i = 0; i < n; ++i)
+            out[i] += static_cast<T>(output[static_cast<size_t>(fill + i)]);
     fill += n;
     // The products with the earlier blocks, in proportion to the block filled.
     accumulateUpTo(static_cast<int32_t>(static_cast<int64_t>(partitions - 1) * fill / size));
@@ -246,20 +256,14 @@ void NonUniformConvolver<T, C>::Level::completeBlock()
 {
     accumulateUpTo(partitions - 1);
     newest = newest == 0 ? partitions - 1 : newest - 1; // over the block no longer needed
-    std::copy(input.begin(), input.end(), work.begin());
-    std::fill(work.begin() + size, work.end(), 0.0f);
     float* re = spectrumRe(inputSpectra, newest);
     float* im = spectrumIm(inputSpectra, newest);
-    fft.forwardSplit(work.data(), re, im);
+    fft.forwardSplit(input.data(), re, im); // the block, zero-padded to 2 N
     multiplyAccumulateSpectra(accumulatorRe.data(), accumulatorIm.data(), spectrumRe(responseSpectra, 0),
                               spectrumIm(responseSpectra, 0), re, im, bins);
     fft.inverseSplit(work.data(), accumulatorRe.data(), accumulatorIm.data());
-    for (int32_t i = 0; i < size; ++i)
-    {
-        const auto k = static_cast<size_t>(i);
-        output[k] = work[k] + overlap[k];
-        overlap[k] = work[k + static_cast<size_t>(size)];
-    }
+    addBuffers(output.data(), work.data(), overlap.data(), size);
+    std::memcpy(overlap.data(), work.data() + size, static_cast<size_t>(size) * sizeof(float));
     std::fill(accumulatorRe.begin(), accumulatorRe.end(), 0.0f);
     std::fill(accumulatorIm.begin(), accumulatorIm.end(), 0.0f);
     accumulated = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/FFTConvolver.h"
-#include "dsp/OouraFFTProcessor.h"
+#include "dsp/FftwFloatTransform.h"
 
 #include <array>
 #include <cstdint>
@@ -121,13 +121,13 @@ private:
         int32_t partitions = 0; // P
         int32_t bins = 0;       // N + 1
         int32_t stride = 0;     // bins rounded up to 4
-        OouraFFTProcessor fft;
+        FftwFloatTransform fft;
         std::vector<float> responseSpectra; // P records: re then im, stride each
         std::vector<float> inputSpectra;    // P records, a ring: newest at index newest
         int32_t newest = 0;
         std::vector<float> accumulatorRe, accumulatorIm;
         int32_t accumulated = 0;    // partitions 1 .. accumulated summed for the coming block
-        std::vector<float> input;   // the block being filled
+        std::vector<float> input;   // 2 N: the block being filled, then N zeros
         std::vector<float> work;    // 2 N
         std::vector<float> output;  // the block being played
         std::vector<float> overlap; // the second half of the last block's result

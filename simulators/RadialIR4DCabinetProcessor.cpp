@@ -272,6 +272,11 @@ float RadialIR4DCabinetProcessor::interpolatedDelaySample(DelayMixer<float>* lin
         return x;
     line->write(x);
     line->advance();
+    // Without the delayed signal in the mix (no distance delay) the line
+    // only keeps its history: the output is the input as it stands.
+    const float mix = line->getMix();
+    if (mix == 0.0f)
+        return x;
     const float d = line->getDelayMs() * line->getSampleRate() * 0.001f;
     int32_t n = static_cast<int32_t>(d);
     // The line holds capacity - 1 samples of history; no delay reads past it.
@@ -283,7 +288,6 @@ float RadialIR4DCabinetProcessor::interpolatedDelaySample(DelayMixer<float>* lin
     const float* buffer = line->getBuffer();
     const float y0 = buffer[p];
     const float y1 = p == 0 ? buffer[capacity - 1] : buffer[p - 1];
-    const float mix = line->getMix();
     return (y0 + (y1 - y0) * (d - static_cast<float>(n))) * mix + x * (1.0f - mix);
 }
 

@@ -10,6 +10,11 @@
 // size exists, later estimated plans of that size reuse it, so compare the
 // estimate case in its own run (--benchmark_filter=estimate).
 //
+// BM_ProcessorSplitFloat (the processor's float split forms, double
+// transforms with conversions) and BM_FloatTransformSplit (the
+// single-precision transform the convolvers run) compare the two ways of
+// transforming float data.
+//
 // BM_InPlaceDoubleVsPeer runs the processor's double in-place pair and the
 // peer's r2c/c2r pair alternately in the same loop, so both see the same load
 // on a shared machine, and reports:
@@ -17,6 +22,7 @@
 //   speed_vs_peer     peer_ns / ours_ns (1 = as fast as the peer, above 1 faster).
 // Run with --benchmark_repetitions=5 and read the medians.
 
+#include "dsp/FftwFloatTransform.h"
 #include "dsp/FftwRealTransform.h"
 #include "dsp/OouraFFTProcessor.h"
 #include "dsp/RadixRealTransform.h"
@@ -98,6 +104,24 @@ void BM_ProcessorSplitFloat(benchmark::State& state)
 {
     const auto n = static_cast<size_t>(state.range(0));
     Pyrix::OouraFFTProcessor fft(n);
+    auto x = noise<float>(n);
+    std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+
+    for (auto _ : state)
+    {
+        fft.forwardSplit(x.data(), re.data(), im.data());
+        fft.inverseSplit(x.data(), re.data(), im.data());
+        benchmark::DoNotOptimize(x.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+/** The convolvers' path: the single-precision transform, split layout. */
+void BM_FloatTransformSplit(benchmark::State& state)
+{
+    const auto n = static_cast<size_t>(state.range(0));
+    Pyrix::FftwFloatTransform fft(n);
     auto x = noise<float>(n);
     std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
 
@@ -227,7 +251,8 @@ BENCHMARK_TEMPLATE(BM_Transform, Pyrix::RadixRealTransform)->Arg(2048)->Arg(8192
 BENCHMARK_TEMPLATE(BM_Transform, Pyrix::FftwRealTransform)->Arg(2048)->Arg(8192);
 BENCHMARK_CAPTURE(BM_FftwPeer, estimate, unsigned(FFTW_ESTIMATE))->Arg(2048)->Arg(8192);
 BENCHMARK_CAPTURE(BM_FftwPeer, measure, unsigned(FFTW_MEASURE))->Arg(2048)->Arg(8192);
-BENCHMARK(BM_ProcessorSplitFloat)->Arg(2048)->Arg(8192);
+BENCHMARK(BM_ProcessorSplitFloat)->Arg(128)->Arg(256)->Arg(1024)->Arg(2048)->Arg(8192);
+BENCHMARK(BM_FloatTransformSplit)->Arg(128)->Arg(256)->Arg(1024)->Arg(2048)->Arg(8192);
 BENCHMARK(BM_ProcessorInPlaceDouble)->Arg(2048)->Arg(8192);
 BENCHMARK_CAPTURE(BM_InPlaceDoubleVsPeer, measure, unsigned(FFTW_MEASURE))->Arg(2048)->Arg(8192);
 BENCHMARK_CAPTURE(BM_InPlaceDoubleVsPeer, estimate, unsigned(FFTW_ESTIMATE))->Arg(2048)->Arg(8192);

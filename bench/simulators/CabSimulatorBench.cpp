@@ -58,6 +58,54 @@ void BM_OneCabinetStereo48k(benchmark::State& state)
 }
 BENCHMARK(BM_OneCabinetStereo48k)->Arg(64)->Arg(512);
 
+// One timed block of BM_ChainCabinetsMono48k, a function of its own so that
+// an instruction count can be limited to the timed blocks
+// (valgrind --tool=callgrind --toggle-collect='*timedChainBlock*').
+__attribute__((noinline)) void timedChainBlock(CabSimulator& sim, const float* in, float* out, int block)
+{
+    sim.processMono(in, out, block);
+}
+
+// The chain's cabinets (the peer-chain benchmark's settings): cabinet 1 on
+// the microphone grid, cabinet 2 on the built-in response convolver, an
+// even balance, the mono road at 48 kHz.
+void BM_ChainCabinetsMono48k(benchmark::State& state)
+{
+    const int block = static_cast<int>(state.range(0));
+    CabSimulator sim(44100.0f);
+    sim.setSampleRate(rate);
+    sim.setBlockSize(block);
+    sim.setParameter(CabSimulator::cabModelParameter, 0.2f);
+    sim.setParameter(CabSimulator::cab2ModelParameter, 0.6f);
+    sim.setParameter(CabSimulator::balanceParameter, 0.5f);
+    sim.completePendingRenders();
+    std::vector<float> in(static_cast<size_t>(block) * 16), out(static_cast<size_t>(block));
+    unsigned seed = 1;
+    for (auto& v : in)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    }
+    size_t offset = 0;
+    auto next = [&] {
+        sim.processMono(in.data() + offset, out.data(), block);
+        offset = (offset + static_cast<size_t>(block)) % in.size();
+    };
+    // Past the start-up fade.
+    for (int i = 0; i < 2 * 9600 / block + 2; ++i)
+        next();
+    for (auto _ : state)
+    {
+        timedChainBlock(sim, in.data() + offset, out.data(), block);
+        offset = (offset + static_cast<size_t>(block)) % in.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double blockSeconds = static_cast<double>(block) / rate;
+    state.counters["core_pct"] = benchmark::Counter(
+        blockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainCabinetsMono48k)->Arg(64)->Arg(128)->Arg(512);
+
 // One render as the worker does it: blend, cabinet filter, resampling and
 // the convolver's set-up.
 void BM_MicrophoneRender(benchmark::State& state)

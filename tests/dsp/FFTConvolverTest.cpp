@@ -301,3 +301,40 @@ TEST(FFTConvolver, ClearOverlapDropsOnlyTheTailOfTheLastBlock)
     EXPECT_LT(maxError(y, want), 1e-5);
 }
 } // namespace
+
+// The spectral products run eight and four bins at a time with a remainder
+// bin by bin: every bin, in either vector body and in the remainder, is the
+// complex product added to the accumulator with one rounding per step, and
+// in place (out = acc) the same.
+TEST(FFTConvolver, SpectralProductsEqualTheBinByBinSumForEveryLength)
+{
+    for (int32_t bins = 0; bins <= 37; ++bins)
+    {
+        SCOPED_TRACE(bins);
+        const auto n = static_cast<size_t>(bins) + 1;
+        const auto xRe = randomSignal(n, 1), xIm = randomSignal(n, 2), yRe = randomSignal(n, 3),
+                   yIm = randomSignal(n, 4), accRe = randomSignal(n, 5), accIm = randomSignal(n, 6);
+        std::vector<float> wantRe(n, -7.0f), wantIm(n, -7.0f);
+        for (int32_t i = 0; i < bins; ++i)
+        {
+            const auto k = static_cast<size_t>(i);
+            const float re = xRe[k] * yRe[k] - xIm[k] * yIm[k];
+            const float im = xIm[k] * yRe[k] + xRe[k] * yIm[k];
+            wantRe[k] = accRe[k] + re;
+            wantIm[k] = accIm[k] + im;
+        }
+
+        std::vector<float> outRe(n, -7.0f), outIm(n, -7.0f);
+        Pyrix::multiplyAddSpectra(outRe.data(), outIm.data(), accRe.data(), accIm.data(), yRe.data(), yIm.data(),
+                                  xRe.data(), xIm.data(), bins);
+        EXPECT_EQ(outRe, wantRe);
+        EXPECT_EQ(outIm, wantIm);
+
+        std::vector<float> inPlaceRe = accRe, inPlaceIm = accIm;
+        inPlaceRe[n - 1] = inPlaceIm[n - 1] = -7.0f; // past the last bin: untouched
+        Pyrix::multiplyAccumulateSpectra(inPlaceRe.data(), inPlaceIm.data(), yRe.data(), yIm.data(), xRe.data(),
+                                         xIm.data(), bins);
+        EXPECT_EQ(inPlaceRe, wantRe);
+        EXPECT_EQ(inPlaceIm, wantIm);
+    }
+}

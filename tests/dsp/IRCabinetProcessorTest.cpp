@@ -454,3 +454,89 @@ TEST(IRCabinetProcessor, APolarityFlipRacingWithGainWritesIsNeverLost)
     EXPECT_LT(p.getInputGain(), 0.0f);
 }
 } // namespace
+
+// One channel alone and two channels rendered together take different loops
+// (the mono one keeps the resonance filter's state pairs in vector
+// registers; a fully wet filter pair runs its two sections side by side):
+// every setting gives the same samples either way.
+TEST(IRCabinetProcessor, OneChannelAndTwoTogetherGiveTheSameSamples)
+{
+    struct Setting
+    {
+        float resonanceMix, highPassMix, lowPassMix;
+    };
+    const Setting settings[] = {{0.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f},
+                                {0.5f, 0.5f, 1.0f}, {0.3f, 0.0f, 0.0f}, {0.7f, 1.0f, 0.25f}};
+    const auto h = noise(900, 21);
+    const auto x = noise(4000, 22);
+    for (const Setting& s : settings)
+    {
+        SCOPED_TRACE(testing::Message() << "resonance " << s.resonanceMix << ", high-pass " << s.highPassMix
+                                        << ", low-pass " << s.lowPassMix);
+        Processor p[3] = {Processor(48000.0f), Processor(48000.0f), Processor(48000.0f)};
+        for (Processor& q : p)
+        {
+            q.setSampleRate(48000.0f);
+            q.setBlockSize(64);
+            ASSERT_TRUE(q.setImpulseResponse(h.data(), 900));
+            q.setResonanceMix(s.resonanceMix);
+            q.setHighPassFrequency(80.0f);
+            q.setLowPassFrequency(6000.0f);
+            q.setHighPassMix(s.highPassMix);
+            q.setLowPassMix(s.lowPassMix);
+        }
+        std::vector<float> alone(x.size()), first(x.size()), second(x.size());
+        for (size_t pos = 0; pos < x.size(); pos += 64)
+        {
+            const auto n = static_cast<int32_t>(std::min<size_t>(64, x.size() - pos));
+            p[0].renderMono(x.data() + pos, alone.data() + pos, n);
+            Processor* pair[2] = {&p[1], &p[2]};
+            const float* in[2] = {x.data() + pos, x.data() + pos};
+            float* out[2] = {first.data() + pos, second.data() + pos};
+            Processor::renderChannels<2>(pair, in, out, n);
+        }
+        EXPECT_EQ(alone, first);
+        EXPECT_EQ(alone, second);
+    }
+}
+
+// The band-limiting pair, fully wet, is the high-pass section and then the
+// low-pass section (the first's output rounded to float) run sample by
+// sample: the processor's output equals its filters-off output put through
+// copies of its two sections, whatever the block split.
+TEST(IRCabinetProcessor, FullyWetFiltersAreTheirTwoSectionsInSeries)
+{
+    const auto h = noise(600, 31);
+    const auto x = noise(3000, 32);
+    for (const std::vector<int>& blocks : {std::vector<int>{64}, std::vector<int>{1}, std::vector<int>{2, 61, 1, 64}})
+    {
+        SCOPED_TRACE(blocks.size());
+        Processor wet(48000.0f), off(48000.0f);
+        for (Processor* q : {&wet, &off})
+        {
+            q->setSampleRate(48000.0f);
+            q->setBlockSize(64);
+            ASSERT_TRUE(q->setImpulseResponse(h.data(), 600));
+            q->setResonanceMix(0.4f);
+            q->setHighPassFrequency(120.0f);
+            q->setLowPassFrequency(5000.0f);
+        }
+        off.setHighPassMix(0.0f);
+        off.setLowPassMix(0.0f);
+        const auto got = run(wet, x, blocks);
+        auto want = run(off, x, blocks);
+
+        VicanekFilter<double> highPass = wet.getHighPassFilter();
+        VicanekFilter<double> lowPass = wet.getLowPassFilter();
+        ASSERT_EQ(highPass.frequency, 120.0f);
+        ASSERT_EQ(lowPass.frequency, 5000.0f);
+        highPass.resetHistory();
+        lowPass.resetHistory();
+        for (float& v : want)
+        {
+            highPass.processBlock(&v, &v, 1);
+            lowPass.processBlock(&v, &v, 1);
+        }
+        EXPECT_EQ(got, want);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -220,4 +221,30 @@ TEST(NonUniformConvolver, ResetClearsAllSignalStateSoNaNCannotReturn)
     for (float v : got)
         ASSERT_TRUE(std::isfinite(v));
     EXPECT_EQ(got, run(fresh, x, {64}));
+}
+
+// The convolution runs in single precision throughout (transforms, products,
+// sums): its error against the direct convolution in double precision is
+// float rounding, a few units of the float epsilon (1.19e-7) relative to the
+// output's peak, for the cabinet responses' lengths at the host block sizes.
+TEST(NonUniformConvolver, ErrorAgainstTheDirectConvolutionIsFloatRounding)
+{
+    unsigned seed = 501;
+    double worstRelative = 0.0;
+    for (const int32_t length : {2229, 3072, 4800, 20000})
+        for (const int32_t block : {64, 128, 512})
+        {
+            SCOPED_TRACE(testing::Message() << "ir " << length << ", block " << block);
+            const auto h = randomResponse(static_cast<size_t>(length), seed++);
+            Convolver c;
+            ASSERT_TRUE(c.configure(h.data(), length, block, 0.0f));
+            const auto x = randomSignal(static_cast<size_t>(length) + 8192, seed++);
+            const auto want = directConvolution(x, h);
+            const auto got = run(c, x, {block});
+            const double relative = maxError(got, want) / peak(want);
+            worstRelative = std::max(worstRelative, relative);
+            EXPECT_LT(relative, 4e-7);
+        }
+    RecordProperty("worst_error_over_peak", testing::PrintToString(worstRelative));
+    std::printf("worst error against the direct convolution: %.3g of the peak\n", worstRelative);
 }
