@@ -10,7 +10,11 @@ JOBS="${JOBS:-$(nproc)}"
 
 if [ ! -d build ]; then scripts/build.sh; fi
 cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+# The windowed editor tests (under xvfb-run) wait for the editor's 30 Hz
+# refresh; on a loaded machine a wait can run out, so a failed one runs again
+# (up to three times). Every other test runs once.
+ctest --test-dir build --output-on-failure -j "$JOBS" -E '^gui\.windowed\.'
+ctest --test-dir build --output-on-failure -j "$JOBS" -R '^gui\.windowed\.' --repeat until-pass:3
 
 # Sanitizer run: every JUCE-free library (raw memory, reference counting, DSP,
 # the application core's signal chain and its preset side).
