@@ -78,7 +78,7 @@ double TS999DiodeClipper::processByNewton(double x)
         k.inverseGroundLegNodeConductance;
     const double c = k.history + (x - groundLegNode) * k.inverseGroundLegResistance;
     double d = k.diodeVoltage;
-    if (!k.table->lookup(c, d) || !tablesCurrent)
+    if (!(asymmetric ? active->asymmetric : active->symmetric).lookup(c, d) || !tablesCurrent)
         d = solveWhileTablesAreMissing(c, d);
     const double v = x + d;
     if (!std::isfinite(v))

@@ -49,7 +49,7 @@ public:
     {
         double groundLegConductance, inverseGroundLegResistance, inverseGroundLegNodeConductance;
         double feedbackConductance;
-        const TS999InverseTable* table; // of the diode mode selected
+        TS999InverseTable::Cells table; // of the diode mode selected
         double groundLegVoltage, diodeVoltage /* d' = v' - x' */, history /* Gf d' + the feedback current */;
         double groundLegCapacitorCurrent;
 
@@ -65,7 +65,7 @@ public:
             // history plus the ground-leg current.
             const double c = history + (x - groundLegNode) * inverseGroundLegResistance;
             double d;
-            if (!table->lookupInRange(c, d)) [[unlikely]]
+            if (!table.lookupInRange(c, d)) [[unlikely]]
                 return false;
             // The feedback capacitor's companion: h' = 2 Gf d - h.
             history = 2.0 * feedbackConductance * d - history;
@@ -150,7 +150,7 @@ private:
     bool tryAdoption();
     void noteTables()
     {
-        core.table = asymmetric ? &active->asymmetric : &active->symmetric;
+        core.table = (asymmetric ? active->asymmetric : active->symmetric).getCells();
         tablesCurrent = active->feedbackResistance == feedbackResistance && active->sampleRate == sampleRate;
     }
     void updateNetwork();

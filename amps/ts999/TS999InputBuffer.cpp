@@ -8,7 +8,7 @@ namespace PyrixLib
 
 TS999InputBuffer::TS999InputBuffer(double rate)
 {
-    core.junction = &junction;
+    core.junction = junction.getCells();
     core.base = kBiasVoltage;
     setState(State{});
     setSampleRate(rate);

@@ -57,7 +57,7 @@ public:
     {
         double gag1, baseBias, inverseBaseDenominator, emitterConductance, outputBias, gc, inverseOutputConductance;
         double historyFromEmitter, historyDecay, historyOffset, ga;
-        const TS999InverseTable* junction;
+        TS999InverseTable::Cells junction;
         double previousInput, seriesNode, inputCapacitorCurrent, history;
         double emitter, output, base; // of the last sample
 
@@ -74,7 +74,7 @@ public:
             // is junctionScale (exp(k z) - 1) + emitterConductance z = q.
             const double q = emitterConductance * r - (gr * history + outputBias);
             double z;
-            if (!junction->lookupInRange(q, z)) [[unlikely]]
+            if (!junction.lookupInRange(q, z)) [[unlikely]]
                 return false;
             const double u = r - z;
             const double y = (gc * u - history + grVref) * inverseOutputConductance;

@@ -8,7 +8,7 @@ namespace PyrixLib
 
 TS999OutputBuffer::TS999OutputBuffer(double rate)
 {
-    core.junction = &junction;
+    core.junction = junction.getCells();
     core.emitter = State{}.capacitorNode;
     setState(State{});
     setSampleRate(rate);

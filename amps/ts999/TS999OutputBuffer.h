@@ -48,7 +48,7 @@ public:
     struct Core
     {
         double emitterConductance, gc, outputGain, historyFromEmitter, historyDecay;
-        const TS999InverseTable* junction;
+        TS999InverseTable::Cells junction;
         double history, capacitorNode, output, emitter; // the last three of the last sample
 
         // One sample where the junction's table answers; false, with nothing
@@ -61,7 +61,7 @@ public:
             // scale (exp(k z) - 1) + emitterConductance z = q.
             const double q = emitterConductance * b - gsgl * history;
             double z;
-            if (!junction->lookupInRange(q, z)) [[unlikely]]
+            if (!junction.lookupInRange(q, z)) [[unlikely]]
                 return false;
             const double u = b - z;
             const double y = (gc * u - history) * outputGain;
