@@ -83,6 +83,13 @@ void TS999::renderMono(const double* in, double* out, int n)
     clipper.adoptTables();
     if (n <= 0)
         return;
+    if (n > 1 && clipper.hasCurrentTables() && !toneLevel.isSmoothing()) [[likely]]
+        return renderSettled(in, out, n);
+    renderByParts(in, out, n);
+}
+
+void TS999::renderByParts(const double* in, double* out, int n)
+{
     auto input = [this](double x) {
         return couplingFilter.processSample(inputBuffer.processSample(finiteInputSample(x)));
     };
@@ -132,6 +139,111 @@ void TS999::renderMono(const double* in, double* out, int n)
     if (!std::isfinite(last)) [[unlikely]]
         return recoverFrom(n - 1);
     out[n - 1] = last;
+}
+
+void TS999::renderSettled(const double* in, double* out, int n)
+{
+    // The same samples as renderByParts, with every part's state and
+    // coefficients in locals for the block: nothing written to out can alias
+    // them, so they stay in registers, and the tone and level network runs
+    // its recursion without the smoother (it is not gliding). A sample that
+    // a table does not answer goes through the part's own Newton path.
+    TS999InputBuffer::Core first = inputBuffer.getCore();
+    TS999DiodeClipper::Core second = clipper.getCore();
+    TS999OutputBuffer::Core third = outputBuffer.getCore();
+    const double couplingCoefficient = couplingFilter.coefficient;
+    double couplingIn = couplingFilter.lastInput, couplingOut = couplingFilter.lastOutput;
+    TS999ToneLevelCircuit& network = toneLevel.getFilter();
+    const double* const nb = network.digitalNumerator;
+    const double* const na = network.digitalDenominator;
+    const double b0 = nb[0], b1 = nb[1], b2 = nb[2], b3 = nb[3], b4 = nb[4];
+    const double a1 = na[1], a2 = na[2], a3 = na[3], a4 = na[4];
+    double* const networkState = network.structure.getState();
+    double s0 = networkState[0], s1 = networkState[1], s2 = networkState[2], s3 = networkState[3];
+
+    auto store = [&] {
+        inputBuffer.getCore() = first;
+        clipper.getCore() = second;
+        outputBuffer.getCore() = third;
+        couplingFilter.lastInput = couplingIn;
+        couplingFilter.lastOutput = couplingOut;
+        networkState[0] = s0;
+        networkState[1] = s1;
+        networkState[2] = s2;
+        networkState[3] = s3;
+    };
+    auto input = [&](double x) __attribute__((always_inline))
+    {
+        x = finiteInputSample(x);
+        double y;
+        if (!first.step(x, y)) [[unlikely]]
+        {
+            inputBuffer.getCore() = first;
+            y = inputBuffer.processByNewton(x);
+            first = inputBuffer.getCore();
+        }
+        const double coupled = (y - couplingIn + couplingOut) * couplingCoefficient;
+        couplingIn = y;
+        couplingOut = coupled;
+        return coupled;
+    };
+    auto clip = [&](double x) __attribute__((always_inline))
+    {
+        double v;
+        if (!second.step(x, v)) [[unlikely]]
+        {
+            clipper.getCore() = second;
+            v = clipper.processByNewton(x);
+            second = clipper.getCore();
+        }
+        return v;
+    };
+    auto output = [&](double v) __attribute__((always_inline))
+    {
+        const double shaped = v * b0 + s0;
+        s0 = (v * b1 + s1) - shaped * a1;
+        s1 = (v * b2 + s2) - shaped * a2;
+        s2 = (v * b3 + s3) - shaped * a3;
+        s3 = v * b4 - shaped * a4;
+        double y;
+        if (!third.step(shaped, y)) [[unlikely]]
+        {
+            outputBuffer.getCore() = third;
+            y = outputBuffer.processByNewton(shaped);
+            third = outputBuffer.getCore();
+        }
+        return y;
+    };
+    // As in renderByParts, a sample that is not finite sends the model back
+    // to its rest state and the rest of the block through the parts in turn.
+    auto recoverFrom = [&](int j) {
+        store();
+        reset();
+        ++recoveries;
+        out[j] = 0.0;
+        if (j + 1 < n)
+            renderByParts(in + j + 1, out + j + 1, n - j - 1);
+    };
+    double clipped = clip(input(in[0]));
+    double buffered = input(in[1]);
+    for (int i = 2; i < n; ++i)
+    {
+        const double shaped = output(clipped);
+        if (!std::isfinite(shaped)) [[unlikely]]
+            return recoverFrom(i - 2);
+        clipped = clip(buffered);
+        buffered = input(in[i]);
+        out[i - 2] = shaped;
+    }
+    const double beforeLast = output(clipped);
+    if (!std::isfinite(beforeLast)) [[unlikely]]
+        return recoverFrom(n - 2);
+    out[n - 2] = beforeLast;
+    const double last = output(clip(buffered));
+    if (!std::isfinite(last)) [[unlikely]]
+        return recoverFrom(n - 1);
+    out[n - 1] = last;
+    store();
 }
 
 } // namespace PyrixLib

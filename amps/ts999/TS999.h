@@ -73,6 +73,12 @@ public:
     int64_t getRecoveries() const noexcept { return recoveries; }
 
 private:
+    // The block part by part, each through its own sample function.
+    void renderByParts(const double* in, double* out, int n);
+    // The same for a block that starts with the clipper's tables current and
+    // the tone and level network not gliding: every part in locals.
+    void renderSettled(const double* in, double* out, int n);
+
     TS999InputBuffer inputBuffer;
     TS999DiodeClipper clipper;
     FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> toneLevel;

@@ -37,11 +37,13 @@ struct ClipperLaw
 TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair, double r1, double r2, double c1,
                                      double c2, double rate)
     : diodes(pair), feedbackResistance(r1), inverseFeedbackResistance(1.0 / r1), groundLegResistance(r2),
-      inverseGroundLegResistance(1.0 / r2), groundLegCapacitance(c1), feedbackCapacitance(c2), sampleRate(rate),
-      first(std::make_unique<Tables>()), second(std::make_unique<Tables>()), active(first.get()), spare(second.get())
+      groundLegCapacitance(c1), feedbackCapacitance(c2), sampleRate(rate), first(std::make_unique<Tables>()),
+      second(std::make_unique<Tables>()), active(first.get()), spare(second.get())
 {
+    core.inverseGroundLegResistance = 1.0 / r2;
     updateNetwork();
     build(*active, feedbackResistance, sampleRate);
+    noteTables();
     TS999TableWorker::getInstance().add(this);
 }
 
@@ -52,9 +54,9 @@ TS999DiodeClipper::~TS999DiodeClipper()
 
 void TS999DiodeClipper::updateNetwork()
 {
-    groundLegConductance = 2.0 * groundLegCapacitance * sampleRate;
-    feedbackConductance = 2.0 * feedbackCapacitance * sampleRate;
-    inverseGroundLegNodeConductance = 1.0 / (groundLegConductance + inverseGroundLegResistance);
+    core.groundLegConductance = 2.0 * groundLegCapacitance * sampleRate;
+    core.feedbackConductance = 2.0 * feedbackCapacitance * sampleRate;
+    core.inverseGroundLegNodeConductance = 1.0 / (core.groundLegConductance + core.inverseGroundLegResistance);
 }
 
 void TS999DiodeClipper::build(Tables& tables, double r1, double rate) const
@@ -68,9 +70,30 @@ void TS999DiodeClipper::build(Tables& tables, double r1, double rate) const
     tables.sampleRate = rate;
 }
 
+double TS999DiodeClipper::processByNewton(double x)
+{
+    Core& k = core;
+    const double groundLegNode =
+        (k.groundLegConductance * k.groundLegVoltage + x * k.inverseGroundLegResistance + k.groundLegCapacitorCurrent) *
+        k.inverseGroundLegNodeConductance;
+    const double c = k.history + (x - groundLegNode) * k.inverseGroundLegResistance;
+    double d = k.diodeVoltage;
+    if (!(asymmetric ? active->asymmetric : active->symmetric).lookup(c, d) || !tablesCurrent)
+        d = solveWhileTablesAreMissing(c, d);
+    const double v = x + d;
+    if (!std::isfinite(v))
+        return clearAfterNonFinite();
+    k.history = 2.0 * k.feedbackConductance * d - k.history;
+    k.diodeVoltage = d;
+    k.groundLegCapacitorCurrent =
+        k.groundLegConductance * (groundLegNode - k.groundLegVoltage) - k.groundLegCapacitorCurrent;
+    k.groundLegVoltage = groundLegNode;
+    return v;
+}
+
 double TS999DiodeClipper::solveByNewton(double c, double guess)
 {
-    const ClipperLaw law{diodes, asymmetric, feedbackConductance + inverseFeedbackResistance};
+    const ClipperLaw law{diodes, asymmetric, core.feedbackConductance + inverseFeedbackResistance};
     const auto [lo, hi] = law.bracket(c);
     return TS999InverseTable::solve(law, c, lo, hi, guess, 1e-12, &newtonFailures);
 }
@@ -115,10 +138,10 @@ double TS999DiodeClipper::clearAfterNonFinite()
 
 void TS999DiodeClipper::reset()
 {
-    groundLegVoltage = 0.0;
-    diodeVoltage = 0.0;
-    history = 0.0;
-    groundLegCapacitorCurrent = 0.0;
+    core.groundLegVoltage = 0.0;
+    core.diodeVoltage = 0.0;
+    core.history = 0.0;
+    core.groundLegCapacitorCurrent = 0.0;
 }
 
 void TS999DiodeClipper::setSampleRate(double rate)
@@ -126,10 +149,10 @@ void TS999DiodeClipper::setSampleRate(double rate)
     if (rate == sampleRate)
         return; // the tables are built for it
     // The capacitor's current stays; its companion conductance follows the rate.
-    const double current = history - feedbackConductance * diodeVoltage;
+    const double current = core.history - core.feedbackConductance * core.diodeVoltage;
     sampleRate = rate;
     updateNetwork();
-    history = feedbackConductance * diodeVoltage + current;
+    core.history = core.feedbackConductance * core.diodeVoltage + current;
     build(*active, feedbackResistance, sampleRate);
     noteTables();
 }
@@ -140,6 +163,7 @@ void TS999DiodeClipper::setDiodeMode(int mode)
         asymmetric = false;
     else if (mode == 1)
         asymmetric = true;
+    noteTables();
 }
 
 void TS999DiodeClipper::setFeedbackResistance(double r1)

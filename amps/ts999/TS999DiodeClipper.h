@@ -43,31 +43,57 @@ public:
     TS999DiodeClipper(const TS999DiodeClipper&) = delete;
     TS999DiodeClipper& operator=(const TS999DiodeClipper&) = delete;
 
+    // The per-sample state and the coefficients it runs with, in one value:
+    // the pedal copies it into locals for a block and back at its end.
+    struct Core
+    {
+        double groundLegConductance, inverseGroundLegResistance, inverseGroundLegNodeConductance;
+        double feedbackConductance;
+        TS999InverseTable::Cells table; // of the diode mode selected
+        double groundLegVoltage, diodeVoltage /* d' = v' - x' */, history /* Gf d' + the feedback current */;
+        double groundLegCapacitorCurrent;
+
+        // One sample where the table answers; false, with nothing changed,
+        // where it does not (only the Newton path checks for a solution that
+        // is not finite: the table answers for a bounded argument).
+        [[gnu::always_inline]] bool step(double x, double& out)
+        {
+            const double groundLegNode =
+                (groundLegConductance * groundLegVoltage + x * inverseGroundLegResistance + groundLegCapacitorCurrent) *
+                inverseGroundLegNodeConductance;
+            // The node equation I(d) + (Gf + 1/R1) d = c, with c the feedback
+            // history plus the ground-leg current.
+            const double c = history + (x - groundLegNode) * inverseGroundLegResistance;
+            double d;
+            if (!table.lookupInRange(c, d)) [[unlikely]]
+                return false;
+            // The feedback capacitor's companion: h' = 2 Gf d - h.
+            history = 2.0 * feedbackConductance * d - history;
+            diodeVoltage = d;
+            groundLegCapacitorCurrent =
+                groundLegConductance * (groundLegNode - groundLegVoltage) - groundLegCapacitorCurrent;
+            groundLegVoltage = groundLegNode;
+            out = x + d;
+            return true;
+        }
+    };
+
     // One sample; returns the op-amp output voltage. A sample whose solution
     // is not finite clears the state, returns 0 and is counted.
     [[gnu::always_inline]] double processSample(double x)
     {
-        const double groundLegNode =
-            (groundLegConductance * groundLegVoltage + x * inverseGroundLegResistance + groundLegCapacitorCurrent) *
-            inverseGroundLegNodeConductance;
-        // The node equation I(d) + (Gf + 1/R1) d = c, with c the feedback
-        // history plus the ground-leg current.
-        const double c = history + (x - groundLegNode) * inverseGroundLegResistance;
-        const TS999InverseTable& table = asymmetric ? active->asymmetric : active->symmetric;
-        double d = diodeVoltage;
-        if (!table.lookup(c, d) || !tablesCurrent) [[unlikely]]
-            d = solveWhileTablesAreMissing(c, d);
-        const double v = x + d;
-        if (!std::isfinite(v)) [[unlikely]]
-            return clearAfterNonFinite();
-        // The feedback capacitor's companion: h' = 2 Gf d - h.
-        history = 2.0 * feedbackConductance * d - history;
-        diodeVoltage = d;
-        groundLegCapacitorCurrent =
-            groundLegConductance * (groundLegNode - groundLegVoltage) - groundLegCapacitorCurrent;
-        groundLegVoltage = groundLegNode;
-        return v;
+        double v;
+        if (tablesCurrent && core.step(x, v)) [[likely]]
+            return v;
+        return processByNewton(x);
     }
+    // The sample of processSample where the table has no answer or is not
+    // yet the one for the current settings.
+    [[gnu::noinline]] double processByNewton(double x);
+
+    Core& getCore() { return core; }
+    const Core& getCore() const { return core; }
+
     void reset();
     // Not the audio thread: builds the tables for the rate at once.
     void setSampleRate(double rate);
@@ -124,6 +150,7 @@ private:
     bool tryAdoption();
     void noteTables()
     {
+        core.table = (asymmetric ? active->asymmetric : active->symmetric).getCells();
         tablesCurrent = active->feedbackResistance == feedbackResistance && active->sampleRate == sampleRate;
     }
     void updateNetwork();
@@ -131,16 +158,10 @@ private:
     const AntiparallelDiodesCurrentModel* diodes;
     bool asymmetric = false;
     double feedbackResistance, inverseFeedbackResistance;
-    double groundLegResistance, inverseGroundLegResistance;
+    double groundLegResistance;
     double groundLegCapacitance, feedbackCapacitance;
     double sampleRate;
-    double groundLegVoltage = 0.0;
-    double diodeVoltage = 0.0; // d' = v' - x'
-    double history = 0.0;      // Gf d' + the feedback capacitor's current
-    double groundLegCapacitorCurrent = 0.0;
-    double groundLegConductance = 0.0;
-    double feedbackConductance = 0.0;
-    double inverseGroundLegNodeConductance = 0.0;
+    Core core{};
 
     std::unique_ptr<Tables> first, second;
     Tables* active;

@@ -8,6 +8,9 @@ namespace PyrixLib
 
 TS999InputBuffer::TS999InputBuffer(double rate)
 {
+    core.junction = junction.getCells();
+    core.base = kBiasVoltage;
+    setState(State{});
     setSampleRate(rate);
 }
 
@@ -15,41 +18,69 @@ void TS999InputBuffer::setSampleRate(double rate)
 {
     if (rate == sampleRate)
         return; // the table is built for it
+    const State kept = getState();
     sampleRate = rate;
-    ga = 2.0 * rate * kInputCapacitance;
-    gc = 2.0 * rate * kOutputCapacitance;
-    gag1 = ga * g1;
-    baseBias = (ga + g1) * gb * kBiasVoltage;
-    baseDenominator = gb * g1 + ga * gb + ga * g1;
-    inverseBaseDenominator = 1.0 / baseDenominator;
-    inverseOutputConductance = 1.0 / (gc + gr);
-    emitterConductance = ge * gr + gc * ge + gc * gr;
-    junctionScale = kSaturationCurrent * (gc + gr);
-    outputBias = gc * gr * kBiasVoltage;
+    Core& k = core;
+    k.ga = 2.0 * rate * kInputCapacitance;
+    k.gc = 2.0 * rate * kOutputCapacitance;
+    k.gag1 = k.ga * g1;
+    k.baseBias = (k.ga + g1) * gb * kBiasVoltage;
+    baseDenominator = gb * g1 + k.ga * gb + k.ga * g1;
+    k.inverseBaseDenominator = 1.0 / baseDenominator;
+    k.inverseOutputConductance = 1.0 / (k.gc + gr);
+    k.emitterConductance = ge * gr + k.gc * ge + k.gc * gr;
+    junctionScale = kSaturationCurrent * (k.gc + gr);
+    k.outputBias = k.gc * gr * kBiasVoltage;
     // The history after a sample, from h = Gc (u - y) - ic and the output
     // capacitor's companion: h' = 2 Gc (u - y) - h with
     // y = (Gc u - h + Gr Vref) / (Gc + Gr).
-    historyFromEmitter = 2.0 * gc * gr / (gc + gr);
-    historyDecay = (gc - gr) / (gc + gr);
-    historyOffset = historyFromEmitter * kBiasVoltage;
-    updateHistory();
-    const TS999JunctionLaw law{junctionScale, emitterConductance, kInverseThermalVoltage};
+    k.historyFromEmitter = 2.0 * k.gc * gr / (k.gc + gr);
+    k.historyDecay = (k.gc - gr) / (k.gc + gr);
+    k.historyOffset = k.historyFromEmitter * kBiasVoltage;
+    setState(kept);
+    const TS999JunctionLaw law{junctionScale, k.emitterConductance, kInverseThermalVoltage};
     junction.build(law, [&](double q) { return law.bracket(q); });
+}
+
+double TS999InputBuffer::processByNewton(double x)
+{
+    Core& s = core;
+    const double r = (s.gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + s.baseBias) *
+                     s.inverseBaseDenominator;
+    const double t = r * seriesGain - seriesOffset;
+    const double q = s.emitterConductance * r - (gr * s.history + s.outputBias);
+    double z = 0.0;
+    if (!junction.lookup(q, z))
+        z = r - solveByNewton(r);
+    const double u = r - z;
+    const double y = (s.gc * u - s.history + grVref) * s.inverseOutputConductance;
+    const double next = s.historyFromEmitter * u + s.historyDecay * s.history - s.historyOffset;
+    const double ia = s.ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
+    if (!std::isfinite(t + y + next + ia + x))
+        return returnToQuiescentPoint();
+    s.inputCapacitorCurrent = ia;
+    s.seriesNode = t;
+    s.emitter = u;
+    s.output = y;
+    s.previousInput = x;
+    s.history = next;
+    s.base = r;
+    return y;
 }
 
 double TS999InputBuffer::solveByNewton(double r)
 {
-    const double constant = gr * history + outputBias;
+    const double constant = gr * core.history + core.outputBias;
     const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
-    return solveEmitterNode(r, guess, junctionScale, emitterConductance, constant, kInverseThermalVoltage,
-                            kMaxIterations, state.emitter, newtonFailures);
+    return solveEmitterNode(r, guess, junctionScale, core.emitterConductance, constant, kInverseThermalVoltage,
+                            kMaxIterations, core.emitter, newtonFailures);
 }
 
 double TS999InputBuffer::returnToQuiescentPoint()
 {
     ++newtonFailures;
     reset();
-    base = kBiasVoltage;
+    core.base = kBiasVoltage;
     return kBiasVoltage;
 }
 

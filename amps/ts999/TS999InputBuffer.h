@@ -49,46 +49,75 @@ public:
     void setSampleRate(double rate);
     // The quiescent point: emitter at 3.86075 V, base, series node and output
     // at the bias, no capacitor current.
-    void reset()
+    void reset() { setState(State{}); }
+    // The per-sample state and the coefficients it runs with, in one value:
+    // the pedal copies it into locals for a block (nothing it writes can
+    // alias them) and back at the block's end.
+    struct Core
     {
-        state = State{};
-        updateHistory();
-    }
+        double gag1, baseBias, inverseBaseDenominator, emitterConductance, outputBias, gc, inverseOutputConductance;
+        double historyFromEmitter, historyDecay, historyOffset, ga;
+        TS999InverseTable::Cells junction;
+        double previousInput, seriesNode, inputCapacitorCurrent, history;
+        double emitter, output, base; // of the last sample
+
+        // One sample where the junction's table answers; false, with nothing
+        // changed, where it does not. A state that is finite stays so here
+        // (the table answers only for a bounded argument), so only the
+        // Newton path checks.
+        [[gnu::always_inline]] bool step(double x, double& out)
+        {
+            const double r = (gag1 * (x - previousInput + seriesNode) + g1 * inputCapacitorCurrent + baseBias) *
+                             inverseBaseDenominator;
+            const double t = r * seriesGain - seriesOffset;
+            // Emitter: in the base-emitter voltage z = r - u the junction law
+            // is junctionScale (exp(k z) - 1) + emitterConductance z = q.
+            const double q = emitterConductance * r - (gr * history + outputBias);
+            double z;
+            if (!junction.lookupInRange(q, z)) [[unlikely]]
+                return false;
+            const double u = r - z;
+            const double y = (gc * u - history + grVref) * inverseOutputConductance;
+            const double next = historyFromEmitter * u + historyDecay * history - historyOffset;
+            const double ia = ga * ((t - x) - (seriesNode - previousInput)) - inputCapacitorCurrent;
+            inputCapacitorCurrent = ia;
+            seriesNode = t;
+            emitter = u;
+            output = y;
+            previousInput = x;
+            history = next;
+            base = r;
+            out = y;
+            return true;
+        }
+    };
+
     // One sample; returns the output voltage (around the 4.5 V bias).
     double processSample(double x)
     {
-        State& s = state;
-        const double r = (gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + baseBias) *
-                         inverseBaseDenominator;
-        const double t = r * seriesGain - seriesOffset;
+        double y;
+        if (core.step(x, y)) [[likely]]
+            return y;
+        return processByNewton(x);
+    }
+    // The sample of processSample where the table has no answer.
+    [[gnu::noinline]] double processByNewton(double x);
 
-        // Emitter: in the base-emitter voltage z = r - u the junction law is
-        // junctionScale (exp(k z) - 1) + emitterConductance z = q.
-        const double q = emitterConductance * r - (gr * history + outputBias);
-        double z = 0.0;
-        if (!junction.lookup(q, z)) [[unlikely]]
-            z = r - solveByNewton(r);
-        const double u = r - z;
-        const double y = (gc * u - history + grVref) * inverseOutputConductance;
-        const double next = historyFromEmitter * u + historyDecay * history - historyOffset;
-        const double ia = ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
-        if (!std::isfinite(t + y + next + ia + x)) [[unlikely]]
-            return returnToQuiescentPoint();
+    Core& getCore() { return core; }
+    const Core& getCore() const { return core; }
 
-        s.inputCapacitorCurrent = ia;
-        s.outputCapacitorCurrent = gc * (u - y) - next;
-        s.seriesNode = t;
-        s.emitter = u;
-        s.output = y;
-        s.previousInput = x;
-        history = next;
-        base = r;
-        return y;
+    State getState() const
+    {
+        return State{core.previousInput,
+                     core.seriesNode,
+                     core.emitter,
+                     core.output,
+                     core.inputCapacitorCurrent,
+                     core.gc * (core.emitter - core.output) - core.history};
     }
 
-    const State& getState() const { return state; }
     // Base voltage of the last sample.
-    double getBaseVoltage() const { return base; }
+    double getBaseVoltage() const { return core.base; }
     // Samples whose emitter solve did not give a number (the emitter kept its
     // last value) or whose state was not finite (the buffer went back to the
     // quiescent point).
@@ -108,24 +137,20 @@ private:
     // A state that is not a number would stay so: back to the quiescent point
     // instead (counted); returns the output there.
     double returnToQuiescentPoint();
-    void updateHistory() { history = gc * (state.emitter - state.output) - state.outputCapacitorCurrent; }
+    void setState(const State& s)
+    {
+        core.previousInput = s.previousInput;
+        core.seriesNode = s.seriesNode;
+        core.emitter = s.emitter;
+        core.output = s.output;
+        core.inputCapacitorCurrent = s.inputCapacitorCurrent;
+        core.history = core.gc * (s.emitter - s.output) - s.outputCapacitorCurrent;
+    }
 
     double sampleRate = 0.0;
-    double ga = 0.0, gc = 0.0;    // companion conductances 2 fs C
-    double gag1 = 0.0;            // Ga g1
-    double baseBias = 0.0;        // (Ga + g1) gb Vref
     double baseDenominator = 0.0; // gb g1 + Ga gb + Ga g1
-    double inverseBaseDenominator = 0.0;
-    double inverseOutputConductance = 0.0; // 1 / (Gc + Gr)
-    double emitterConductance = 0.0;       // Ge Gr + Gc Ge + Gc Gr
-    double junctionScale = 0.0;            // Is (Gc + Gr)
-    double outputBias = 0.0;               // Gc Gr Vref
-    double historyFromEmitter = 0.0;       // 2 Gc Gr / (Gc + Gr)
-    double historyDecay = 0.0;             // (Gc - Gr) / (Gc + Gr)
-    double historyOffset = 0.0;            // 2 Gc Gr Vref / (Gc + Gr)
-    State state;
-    double history = 0.0;
-    double base = kBiasVoltage;
+    double junctionScale = 0.0;   // Is (Gc + Gr)
+    Core core{};
     int64_t newtonFailures = 0;
     TS999InverseTable junction;
 };

@@ -54,7 +54,7 @@ public:
                     // dx/dt at the ends for t from 0 to 1 across the cell.
                     const double width = y - previousY;
                     const double m0 = previousSlope * width, m1 = slope * width;
-                    Cell& c = cells[(side == 0 ? 0 : kCellsPerSide) + node - 1];
+                    Cell& c = cells[2 * (node - 1) + static_cast<std::uint64_t>(side)];
                     c.c0 = previousX;
                     c.c1 = m0;
                     c.c2 = 3.0 * (x - previousX) - 2.0 * m0 - m1;
@@ -70,23 +70,51 @@ public:
     // x with g(x) = y, or false (x untouched) where the table has no answer.
     bool lookup(double y, double& x) const
     {
-        const double magnitude = std::fabs(y);
-        if (magnitude < kSmallest)
+        if (lookupInRange(y, x))
+            return true;
+        if (std::fabs(y) < kSmallest)
         {
             x = y * inverseSlopeAtZero;
             return true;
         }
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
-        const std::uint64_t index = (bits >> kShift) - kFirstIndex;
-        if (index >= kCellsPerSide) // also NaN and infinity
-            return false;
-        const double t = static_cast<double>(bits & kFractionMask) * kFractionScale;
-        const Cell& c = cells[index + (y < 0.0 ? kCellsPerSide : 0)];
-        // Two halves in parallel (the sample's dependency chain is short).
-        const double low = c.c0 + t * c.c1, high = c.c2 + t * c.c3;
-        x = low + (t * t) * high;
-        return true;
+        return false;
     }
+
+    struct Cell
+    {
+        double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+    };
+
+    // The table's cells alone, for a per-sample loop that keeps them in a
+    // local: the look-up within the cells without going through the table.
+    // Valid as long as the table (its storage never moves).
+    struct Cells
+    {
+        const Cell* cells;
+
+        // lookup for 2^-40 <= |y| < 2^-2 (the cells); false (x untouched)
+        // anywhere else, the line near zero included. One range check covers
+        // both ends, NaN and infinity: below the cells the index wraps around.
+        [[gnu::always_inline]] bool lookupInRange(double y, double& x) const
+        {
+            const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
+            const std::uint64_t magnitude = bits & kMagnitudeMask;
+            const std::uint64_t index = (magnitude >> kShift) - kFirstIndex;
+            if (index >= kCellsPerSide) [[unlikely]]
+                return false;
+            const double t = static_cast<double>(magnitude & kFractionMask) * kFractionScale;
+            // The two sides' cells interleave: the sign bit picks one of a pair.
+            const Cell& c = cells[2 * index + (bits >> 63)];
+            // Two halves in parallel (the sample's dependency chain is short).
+            const double low = c.c0 + t * c.c1, high = c.c2 + t * c.c3;
+            x = low + (t * t) * high;
+            return true;
+        }
+    };
+
+    Cells getCells() const { return Cells{cells.data()}; }
+
+    [[gnu::always_inline]] bool lookupInRange(double y, double& x) const { return getCells().lookupInRange(y, x); }
 
     // Newton's method on g(x) = y kept inside [lo, hi] (g(lo) <= y <= g(hi)):
     // a step that would leave the bracket, is not finite, or would not be
@@ -126,13 +154,9 @@ public:
     static constexpr int kMaxIterations = 200;
 
 private:
-    struct Cell
-    {
-        double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
-    };
-
     static constexpr int kShift = 52 - kOctaveBits;
     static constexpr std::uint64_t kFirstIndex = static_cast<std::uint64_t>(1023 + kLowestExponent) << kOctaveBits;
+    static constexpr std::uint64_t kMagnitudeMask = ~(std::uint64_t{1} << 63);
     static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kShift) - 1;
     static constexpr double kFractionScale = 1.0 / static_cast<double>(std::uint64_t{1} << kShift);
     static constexpr double kSmallest = 0x1p-40;

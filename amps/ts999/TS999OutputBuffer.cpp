@@ -8,6 +8,9 @@ namespace PyrixLib
 
 TS999OutputBuffer::TS999OutputBuffer(double rate)
 {
+    core.junction = junction.getCells();
+    core.emitter = State{}.capacitorNode;
+    setState(State{});
     setSampleRate(rate);
 }
 
@@ -15,33 +18,56 @@ void TS999OutputBuffer::setSampleRate(double rate)
 {
     if (rate == sampleRate)
         return; // the table is built for it
+    const State kept = getState();
     sampleRate = rate;
-    gc = 2.0 * rate * kCapacitance;
-    nodeConductance = gs * gl + gc * gl + gc * gs;
-    emitterConductance = ge * nodeConductance + gc * gs * gl;
-    outputGain = gs / nodeConductance;
+    Core& k = core;
+    k.gc = 2.0 * rate * kCapacitance;
+    nodeConductance = gs * gl + k.gc * gl + k.gc * gs;
+    k.emitterConductance = ge * nodeConductance + k.gc * gs * gl;
+    k.outputGain = gs / nodeConductance;
     // The history after a sample, from h = Gc (w - y) + i and the capacitor's
     // companion: h' = 2 Gc (w - y) - h with y = Gs (Gc u - h) / K and
     // w = u - y Gl / Gs.
-    historyFromEmitter = 2.0 * gc * gs * gl / nodeConductance;
-    historyDecay = (gc * gs + gc * gl - gs * gl) / nodeConductance;
-    updateHistory();
-    const TS999JunctionLaw law{kSaturationCurrent * nodeConductance, emitterConductance, kInverseThermalVoltage};
+    k.historyFromEmitter = 2.0 * k.gc * gs * gl / nodeConductance;
+    k.historyDecay = (k.gc * gs + k.gc * gl - gs * gl) / nodeConductance;
+    setState(kept);
+    const TS999JunctionLaw law{kSaturationCurrent * nodeConductance, k.emitterConductance, kInverseThermalVoltage};
     junction.build(law, [&](double q) { return law.bracket(q); });
+}
+
+double TS999OutputBuffer::processByNewton(double s)
+{
+    Core& k = core;
+    const double b = s + kBiasVoltage;
+    const double q = k.emitterConductance * b - gsgl * k.history;
+    double z = 0.0;
+    if (!junction.lookup(q, z))
+        z = b - solveByNewton(b);
+    const double u = b - z;
+    const double y = (k.gc * u - k.history) * k.outputGain;
+    const double next = k.historyFromEmitter * u + k.historyDecay * k.history;
+    const double w = u - y * seriesDrop;
+    if (!std::isfinite(y + w + next))
+        return returnToQuiescentPoint();
+    k.capacitorNode = w;
+    k.output = y;
+    k.history = next;
+    k.emitter = u;
+    return y;
 }
 
 double TS999OutputBuffer::solveByNewton(double b)
 {
     const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
-    return solveEmitterNode(b, guess, kSaturationCurrent * nodeConductance, emitterConductance, gsgl * history,
-                            kInverseThermalVoltage, kMaxIterations, emitter, newtonFailures);
+    return solveEmitterNode(b, guess, kSaturationCurrent * nodeConductance, core.emitterConductance,
+                            gsgl * core.history, kInverseThermalVoltage, kMaxIterations, core.emitter, newtonFailures);
 }
 
 double TS999OutputBuffer::returnToQuiescentPoint()
 {
     ++newtonFailures;
     reset();
-    emitter = State{}.capacitorNode;
+    core.emitter = State{}.capacitorNode;
     return 0.0;
 }
 

@@ -42,40 +42,61 @@ public:
     // Not the audio thread: builds the junction table for the rate.
     void setSampleRate(double rate);
     // The quiescent point: emitter at 3.86075 V, no output, no current.
-    void reset()
+    void reset() { setState(State{}); }
+    // The per-sample state and the coefficients it runs with, in one value:
+    // the pedal copies it into locals for a block and back at its end.
+    struct Core
     {
-        state = State{};
-        updateHistory();
-    }
+        double emitterConductance, gc, outputGain, historyFromEmitter, historyDecay;
+        TS999InverseTable::Cells junction;
+        double history, capacitorNode, output, emitter; // the last three of the last sample
+
+        // One sample where the junction's table answers; false, with nothing
+        // changed, where it does not (only the Newton path checks for a
+        // state that is not finite: the table answers for a bounded argument).
+        [[gnu::always_inline]] bool step(double s, double& out)
+        {
+            const double b = s + kBiasVoltage;
+            // In the base-emitter voltage z = b - u the junction law is
+            // scale (exp(k z) - 1) + emitterConductance z = q.
+            const double q = emitterConductance * b - gsgl * history;
+            double z;
+            if (!junction.lookupInRange(q, z)) [[unlikely]]
+                return false;
+            const double u = b - z;
+            const double y = (gc * u - history) * outputGain;
+            const double next = historyFromEmitter * u + historyDecay * history;
+            capacitorNode = u - y * seriesDrop;
+            output = y;
+            history = next;
+            emitter = u;
+            out = y;
+            return true;
+        }
+    };
+
     // One sample for the tone and level output s; returns the voltage across
     // the load.
     double processSample(double s)
     {
-        const double b = s + kBiasVoltage;
-        // In the base-emitter voltage z = b - u the junction law is
-        // scale (exp(k z) - 1) + emitterConductance z = q.
-        const double q = emitterConductance * b - gsgl * history;
-        double z = 0.0;
-        if (!junction.lookup(q, z)) [[unlikely]]
-            z = b - solveByNewton(b);
-        const double u = b - z;
-        const double y = (gc * u - history) * outputGain;
-        const double next = historyFromEmitter * u + historyDecay * history;
+        double y;
+        if (core.step(s, y)) [[likely]]
+            return y;
+        return processByNewton(s);
+    }
+    // The sample of processSample where the table has no answer.
+    [[gnu::noinline]] double processByNewton(double s);
 
-        const double w = u - y * seriesDrop;
-        if (!std::isfinite(y + w + next)) [[unlikely]]
-            return returnToQuiescentPoint();
-        state.capacitorNode = w;
-        state.output = y;
-        state.capacitorCurrent = next - gc * (w - y);
-        history = next;
-        emitter = u;
-        return y;
+    Core& getCore() { return core; }
+    const Core& getCore() const { return core; }
+
+    State getState() const
+    {
+        return State{core.capacitorNode, core.output, core.history - core.gc * (core.capacitorNode - core.output)};
     }
 
-    const State& getState() const { return state; }
     // Emitter voltage of the last sample.
-    double getEmitterVoltage() const { return emitter; }
+    double getEmitterVoltage() const { return core.emitter; }
     // Samples whose emitter solve did not give a number (the emitter kept its
     // last value) or whose state was not finite (the buffer went back to the
     // quiescent point).
@@ -94,18 +115,16 @@ private:
     // A state that is not a number would stay so: back to the quiescent point
     // instead (counted); returns the output there, 0.
     double returnToQuiescentPoint();
-    void updateHistory() { history = gc * (state.capacitorNode - state.output) + state.capacitorCurrent; }
+    void setState(const State& s)
+    {
+        core.capacitorNode = s.capacitorNode;
+        core.output = s.output;
+        core.history = core.gc * (s.capacitorNode - s.output) + s.capacitorCurrent;
+    }
 
     double sampleRate = 0.0;
-    double gc = 0.0;                 // 2 fs C
-    double nodeConductance = 0.0;    // K = Gs Gl + Gc Gl + Gc Gs
-    double emitterConductance = 0.0; // Ge K + Gc Gs Gl
-    double outputGain = 0.0;         // Gs / K
-    double historyFromEmitter = 0.0; // 2 Gc Gs Gl / K
-    double historyDecay = 0.0;       // (Gc Gs + Gc Gl - Gs Gl) / K
-    State state;
-    double history = 0.0;
-    double emitter = 3.86075;
+    double nodeConductance = 0.0; // K = Gs Gl + Gc Gl + Gc Gs
+    Core core{};
     int64_t newtonFailures = 0;
     TS999InverseTable junction;
 };

@@ -53,3 +53,40 @@ static void BM_Ts999Construction(benchmark::State& state)
     runAmpConstructionBenchmark(state, createAmpModel<TS999>, 48000.0f);
 }
 BENCHMARK(BM_Ts999Construction)->Unit(benchmark::kMicrosecond);
+
+// The first quarter second after a drive change, before the clipper's new
+// tables take over: the clipper solves every sample by Newton's method. A
+// fresh pedal per iteration (construction not timed) with its drive set and
+// its tables left to the worker.
+static void BM_Ts999At4xAfterDriveChange(benchmark::State& state)
+{
+    constexpr double kHostRate = 48000.0;
+    constexpr int kOversampling = 4;
+    constexpr double rate = kHostRate * kOversampling;
+    const int block = 128 * kOversampling;
+    const int blocks = static_cast<int>(0.25 * rate) / block;
+    std::vector<double> signal = PyrixTest::pluckedSignal(rate, blocks * block, 0.5);
+    std::vector<double> out(static_cast<size_t>(block), 0.0);
+    double cpuSeconds = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto pedal = std::make_unique<TS999>(static_cast<float>(rate));
+        pedal->setParameter(TS999::kDrive, 0.6f);
+        state.ResumeTiming();
+        const double start = threadCpuSeconds();
+        for (int b = 0; b < blocks; ++b)
+        {
+            pedal->processMono(signal.data() + b * block, out.data(), block);
+            benchmark::DoNotOptimize(out.data());
+        }
+        cpuSeconds += threadCpuSeconds() - start;
+        state.PauseTiming();
+        pedal.reset();
+        state.ResumeTiming();
+    }
+    const double audioSeconds = static_cast<double>(state.iterations()) * blocks * block / rate;
+    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
+    state.SetLabel("48000 Hz x4, block 128, Newton in the clipper");
+}
+BENCHMARK(BM_Ts999At4xAfterDriveChange)->Unit(benchmark::kMillisecond);

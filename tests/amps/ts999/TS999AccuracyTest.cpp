@@ -343,6 +343,8 @@ TEST(TS999Accuracy, OutputStaysWithinAMillionthOfPeakOfTheConvergedCircuitAboveI
             const double peak = PyrixTest::peakOf(expected);
             const double error = PyrixTest::largestDifference(actual, expected);
             ASSERT_GT(peak, 0.01);
+            RecordProperty((testing::Message() << "error_of_peak_" << s.label << "_" << signal.label).GetString(),
+                           (testing::Message() << error / peak << " (floor " << floor / peak << ")").GetString());
             // At four times the rate the tone and level network's own
             // rounding moves the output by up to several millionths of peak
             // for a change of one unit in the last place at its input (the

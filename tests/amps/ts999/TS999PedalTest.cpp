@@ -408,3 +408,78 @@ TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
         EXPECT_LT(largest, 1e-3 * PyrixTest::peakOf(expected, from));
     }
 }
+
+// A block that starts with the clipper's tables current and the tone and
+// level network settled runs every part from locals; one sample at a time,
+// or while the network glides or the tables are missing, the parts run one
+// by one. Both must give the same samples, bit for bit, through glides,
+// bursts beyond the tables (Newton), a sample that is not a number, and an
+// overflow that sends the pedal back to its rest state.
+TEST(TS999Pedal, SettledBlocksMatchThePartByPartPath)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> settings;
+        std::vector<double> (*signal)();
+    };
+    auto glide = [] {
+        auto x = sine(0.5, 220.0, kRate, 9000);
+        return x;
+    };
+    auto burst = [] {
+        auto x = sine(0.5, 220.0, kRate, 9000);
+        for (int i = 3000; i < 3400; ++i)
+            x[static_cast<std::size_t>(i)] *= 400.0; // 200 V: beyond the input buffer's table
+        x[5000] = NAN;
+        x[5001] = INFINITY;
+        return x;
+    };
+    auto overflow = [] {
+        auto x = sine(0.5, 220.0, kRate, 9000);
+        x[4000] = 1e306;
+        x[4001] = -1e307;
+        return x;
+    };
+    const Case cases[] = {
+        {"glides", {{1, 0.6f}, {2, 0.9f}, {3, 0.3f}}, +glide},
+        {"burst", {{1, 1.0f}, {4, 1.0f}}, +burst},
+        {"overflow", {{1, 0.3f}}, +overflow},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<double> in = c.signal();
+        auto render = [&](int block) {
+            TS999 pedal(static_cast<float>(kRate));
+            pedal.setParameter(1, 0.2f);
+            pedal.completeTables();
+            std::vector<double> out(in.size());
+            for (std::size_t i = 0; i < in.size(); i += static_cast<std::size_t>(block))
+            {
+                // The settings change at sample 3000 (a block boundary for
+                // every split below): the network glides, the clipper's
+                // tables are built at once.
+                if (i == 3000)
+                {
+                    for (const auto& [index, value] : c.settings)
+                        pedal.setParameter(index, value);
+                    pedal.completeTables();
+                }
+                const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), in.size() - i));
+                pedal.processMono(in.data() + i, out.data() + i, n);
+            }
+            return std::make_pair(out, pedal.getRecoveries());
+        };
+        const auto [byParts, recoveriesByParts] = render(1);
+        for (int block : {2, 3, 8, 60, 375, 3000})
+        {
+            const auto [settled, recoveries] = render(block);
+            EXPECT_EQ(recoveries, recoveriesByParts) << c.name << ", block " << block;
+            ASSERT_EQ(settled.size(), byParts.size());
+            int differing = 0;
+            for (std::size_t i = 0; i < byParts.size(); ++i)
+                differing += settled[i] != byParts[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0) << c.name << ", block " << block;
+        }
+    }
+}
