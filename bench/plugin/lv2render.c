@@ -176,12 +176,14 @@ int main(int argc, char** argv)
        and the run is timed once: reading the clocks around every block would
        add two system calls per block to what is measured (and the peer chain,
        run plug-in by plug-in, would pay them four times). */
+    const double readStart = wall_now();
     const sf_count_t frames = inInfo.frames;
     float* inAll = malloc(sizeof(float) * (size_t)(frames > 0 ? frames : 1) * (size_t)chIn);
     float* outAll = malloc(sizeof(float) * (size_t)(frames > 0 ? frames : 1) * (size_t)nout);
     const sf_count_t frameCount = frames > 0 ? sf_readf_float(in, inAll, frames) : 0;
     lilv_instance_activate(inst);
     sf_count_t total = 0;
+    const double readTime = wall_now() - readStart;
     const double cpu0 = cpu_now(), threadCpu0 = thread_cpu_now();
     while (total < frameCount)
     {
@@ -236,7 +238,7 @@ int main(int argc, char** argv)
             }
         lilv_instance_run(inst, (uint32_t)got);
         if (firstBlock < 0)
-            firstBlock = wall_now() - wall0;
+            firstBlock = wall_now() - wall0 - readTime; /* reading the input is not loading */
         float* outer = outAll + total * nout;
         for (int s = 0; s < got; ++s)
             for (int c = 0; c < nout; ++c)
