@@ -134,31 +134,31 @@ TEST(ConvergedSolveReference, EveryModelStaysWithinOneMillionthOfPeakOfTheConver
     };
     for (const float rate : {44100.0f, 48000.0f, 96000.0f, 176400.0f, 192000.0f})
         for (const Drive drive : {Drive{8.0, true}, Drive{0.5, false}})
-    {
-        const bool fullGain = drive.fullGain;
-        const std::vector<double> in =
-            PyrixTest::pluckedSignal(rate, static_cast<int>(0.5 * rate), drive.peak);
-        for (const Case& c : kCases)
         {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(rate)) + " Hz, peak " +
-                         std::to_string(drive.peak));
-            const Played reference = play(c, rate, in, true, fullGain);
-            const Played working = play(c, rate, in, false, fullGain);
-            const double peak = peakOf(reference.out);
-            ASSERT_GT(peak, 0.0);
-            double largest = 0.0;
-            for (std::size_t i = 0; i < in.size(); ++i)
+            const bool fullGain = drive.fullGain;
+            const std::vector<double> in = PyrixTest::pluckedSignal(rate, static_cast<int>(0.5 * rate), drive.peak);
+            for (const Case& c : kCases)
             {
-                ASSERT_TRUE(std::isfinite(working.out[i])) << i;
-                largest = std::max(largest, std::fabs(working.out[i] - reference.out[i]));
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(rate)) + " Hz, peak " +
+                             std::to_string(drive.peak));
+                const Played reference = play(c, rate, in, true, fullGain);
+                const Played working = play(c, rate, in, false, fullGain);
+                const double peak = peakOf(reference.out);
+                ASSERT_GT(peak, 0.0);
+                double largest = 0.0;
+                for (std::size_t i = 0; i < in.size(); ++i)
+                {
+                    ASSERT_TRUE(std::isfinite(working.out[i])) << i;
+                    largest = std::max(largest, std::fabs(working.out[i] - reference.out[i]));
+                }
+                const double solves = static_cast<double>(in.size()) * c.solvesPerSample;
+                std::printf(
+                    "%-20s %6d Hz peak %3.1f: difference %.3g of peak; iterations per solve %.3f (reference %.3f)\n",
+                    c.name, static_cast<int>(rate), drive.peak, largest / peak,
+                    solves > 0 ? working.iterations / solves : 0.0, solves > 0 ? reference.iterations / solves : 0.0);
+                EXPECT_LE(largest, 1e-6 * peak);
             }
-            const double solves = static_cast<double>(in.size()) * c.solvesPerSample;
-            std::printf("%-20s %6d Hz peak %3.1f: difference %.3g of peak; iterations per solve %.3f (reference %.3f)\n",
-                        c.name, static_cast<int>(rate), drive.peak, largest / peak, solves > 0 ? working.iterations / solves : 0.0,
-                        solves > 0 ? reference.iterations / solves : 0.0);
-            EXPECT_LE(largest, 1e-6 * peak);
         }
-    }
 }
 
 // The reference rule really iterates further: on the same input its solves
