@@ -59,6 +59,8 @@ public:
     int getFirstKnot() const { return firstKnot; }
     int getLastKnot() const { return this->count - 1 + lastKnotOffset; }
     const T* getCoefficients() const { return coefficients; }
+    // 1 / the knot spacing (the knots are evenly spaced).
+    T getInverseStep() const { return invStep; }
 
 protected:
     AbstractSplineInterpolator(T*& knotX, T*& knotY, int knotCount) : Interpolator<T>(knotX, knotY, knotCount)

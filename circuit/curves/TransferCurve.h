@@ -19,17 +19,28 @@ public:
     TransferCurve(const TransferCurve&) = delete;
     TransferCurve& operator=(const TransferCurve&) = delete;
 
+    // The spline between the first and last knots, the straight lines
+    // through the two end knots beyond them. Inlined with the spline's
+    // evaluation (the same arithmetic as CubicInterpolator::interpolate): the
+    // range, step and coefficients are kept here, next to the end lines.
     double evaluate(double x) const
     {
-        const int n = spline.getCount();
-        if (n < 2)
+        if (knotCount < 2)
             return spline.interpolate(x);
-        const double* xs = spline.getX();
-        if (x <= xs[spline.getFirstKnot()])
+        if (x <= firstX)
             return slopeBelow * x + interceptBelow;
-        if (x >= xs[spline.getLastKnot()])
+        if (x >= lastX)
             return slopeAbove * x + interceptAbove;
-        return spline.interpolate(x);
+        const double position = (x - firstX) * inverseStep;
+        int k = 0;
+        if (position > 0.0) // false for NaN: interval 0
+            k = position >= lastIntervalStart ? lastInterval : static_cast<int>(position);
+        // The offset from the interval's own knot (not position - k): a rest
+        // input on a knot then gives exactly the knot's value, the value the
+        // stages' output filters are started at rest for.
+        const double t = (x - knots[k]) * inverseStep;
+        const double* c = coefficients + 4 * k;
+        return ((c[3] * t + c[2]) * t + c[1]) * t + c[0];
     }
 
     int getCount() const { return spline.getCount(); }
@@ -43,6 +54,14 @@ private:
     double slopeAbove = 0.0;
     double interceptAbove = 0.0;
     CubicInterpolator<double, 2> spline;
+    int knotCount = 0;
+    const double* knots = nullptr;
+    double firstX = 0.0;
+    double lastX = 0.0;
+    double inverseStep = 0.0;
+    double lastIntervalStart = 0.0;
+    int lastInterval = 0;
+    const double* coefficients = nullptr;
 };
 
 } // namespace PyrixLib

@@ -1,6 +1,7 @@
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
 
 #include "circuit/stages/DenseLinearSolver.h"
+#include "circuit/stages/NewtonStopRule.h"
 #include "circuit/stages/TriodeCurrents.h"
 
 #include <cmath>
@@ -18,7 +19,8 @@ NewtonBypassedCathodeTriodeStage::NewtonBypassedCathodeTriodeStage(const TriodeD
       cathodeBypassCapacitance(c.cathodeBypassCapacitance), couplingCapacitance(c.couplingCapacitance),
       gridPlateCapacitance(triode->gridPlateCapacitance),
       outputResistance(c.plateLoadResistance * triode->plateResistance /
-                       (c.plateLoadResistance + triode->plateResistance))
+                       (c.plateLoadResistance + triode->plateResistance)),
+      stepTolerance(NewtonStopRule::stepTolerance())
 {}
 
 namespace
@@ -56,7 +58,9 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
     const double gck = 2.0 * cathodeBypassCapacitance * sampleRate;
     const double gcc = 2.0 * couplingCapacitance * sampleRate;
 
-    // Start from the linear extrapolation of the last two samples.
+    // Start from the linear extrapolation of the last two samples (a
+    // quadratic one lands closer on smooth input, but overshoots on noisy
+    // attacks far enough to settle on another iterate).
     double g = 2.0 * grid - previousGrid;
     double p = 2.0 * plate - previousPlate;
     double k = 2.0 * cathode - previousCathode;
@@ -68,6 +72,7 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
 
     for (int iteration = 0; iteration < kMaxIterations; ++iteration)
     {
+        ++iterations;
         const TriodeCurrents t(*definition, g, k, p);
         const double iGridPlate = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
         const double iCoupling = gcc * ((p - o) - lastCoupling) - couplingCurrent;
@@ -98,7 +103,9 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
         // A non-finite step cannot recover: stop, and reject the iterate below.
         if (!std::isfinite(d[0] + d[1] + d[2] + d[3]))
             break;
-        if (std::fabs(d[0]) <= 1e-6 && std::fabs(d[1]) <= 1e-6 && std::fabs(d[2]) <= 1e-6 && std::fabs(d[3]) <= 1e-6)
+        // A NaN step fails every comparison, so it never counts as settled.
+        if (std::fabs(d[0]) <= stepTolerance && std::fabs(d[1]) <= stepTolerance && std::fabs(d[2]) <= stepTolerance &&
+            std::fabs(d[3]) <= stepTolerance)
             break;
     }
     if (!std::isfinite(g + p + o + k))

@@ -36,6 +36,8 @@ public:
     double processSample(double x);
     // Samples whose Newton solve was rejected for a non-finite step or value.
     int64_t getNewtonFailures() const { return newtonFailures; }
+    // Newton iterations of every sample so far.
+    int64_t getIterationCount() const { return iterations; }
 
     // Node voltages back to the stored operating point, capacitor currents 0.
     void reset();
@@ -73,6 +75,8 @@ private:
     double cathodeCapacitorCurrent = 0.0;
     double couplingCurrent = 0.0;
     NodeVoltages operatingPoint{0.0, 300.0, 2.0, 0.0};
+    double stepTolerance;
+    int64_t iterations = 0;
     int64_t newtonFailures = 0;
 };
 

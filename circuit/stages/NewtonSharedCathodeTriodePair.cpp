@@ -1,6 +1,7 @@
 #include "circuit/stages/NewtonSharedCathodeTriodePair.h"
 
 #include "circuit/stages/DenseLinearSolver.h"
+#include "circuit/stages/NewtonStopRule.h"
 #include "circuit/stages/TriodeCurrents.h"
 
 #include <cmath>
@@ -68,7 +69,8 @@ NewtonSharedCathodeTriodePair::NewtonSharedCathodeTriodePair(const TriodeDefinit
       couplingCapacitance(c.couplingCapacitance), secondCouplingCapacitance(c.secondCouplingCapacitance),
       gridPlateCapacitance(triode->gridPlateCapacitance),
       outputResistance(c.plateLoadResistance * triode->plateResistance /
-                       (c.plateLoadResistance + triode->plateResistance))
+                       (c.plateLoadResistance + triode->plateResistance)),
+      stepTolerance(NewtonStopRule::stepTolerance())
 {
     reset();
 }
@@ -163,7 +165,7 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
         {
             const double move = stepFactor * d[i];
             v[i] += move;
-            if (!(std::fabs(move) <= 1e-6))
+            if (!(std::fabs(move) <= stepTolerance))
                 settled = false;
         }
         ++n;
@@ -172,6 +174,7 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
             break;
     }
     lastIterationCount = total;
+    iterations += total;
     if (!std::isfinite(v[0] + v[1] + v[2] + v[3] + v[4] + v[5]))
     {
         // The restarts did not bring the iterate back to numbers (a NaN

@@ -47,6 +47,8 @@ public:
     // Samples whose solve ended with a node voltage that is not finite; each
     // returned the pair to its operating point (reset()).
     int64_t getNewtonFailures() const { return newtonFailures; }
+    // Newton iterations of every sample so far.
+    int64_t getIterationCount() const { return iterations; }
 
     static constexpr int kMaxIterations = 161;
 
@@ -76,7 +78,9 @@ private:
     double secondGridPlateCurrent = 0.0;
     double secondCouplingCurrent = 0.0;
     NodeVoltages operatingPoint{0.0, 300.0, 2.0, 0.0, 300.0, 0.0};
+    double stepTolerance;
     int lastIterationCount = 0;
+    int64_t iterations = 0;
     int64_t newtonFailures = 0;
 };
 
