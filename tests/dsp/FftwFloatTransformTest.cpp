@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 #include <vector>
+#include "support/Noise.h"
 
 namespace
 {
@@ -14,12 +15,7 @@ using Pyrix::FftwFloatTransform;
 
 std::vector<float> randomSignal(size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
+    return PyrixTest::noise(n, 1.0f, seed);
 }
 
 /** Direct DFT in long double with the usual sign, bins 0 .. n/2. */

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+#include "support/Noise.h"
 
 using namespace Pyrix;
 
@@ -59,12 +60,7 @@ struct PlainStage
 
 std::vector<double> noise(std::size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(rng);
-    return x;
+    return PyrixTest::noise(n, 1.0, seed);
 }
 } // namespace
 

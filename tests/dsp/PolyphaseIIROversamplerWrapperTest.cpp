@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+#include "support/Noise.h"
 
 using namespace Pyrix;
 
@@ -70,12 +71,7 @@ struct Oversampler
 
 std::vector<double> noise(std::size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(rng);
-    return x;
+    return PyrixTest::noise(n, 1.0, seed);
 }
 
 std::vector<double> sine(std::size_t n, double frequency, double rate)

@@ -1,18 +1,20 @@
 #pragma once
 
 // Deterministic white noise: n samples evenly spread in [-level, level], the
-// same for the same seed on every run.
+// same for the same seed on every run, in the sample type of the level.
 
+#include <cstddef>
 #include <random>
 #include <vector>
 
 namespace PyrixTest
 {
-inline std::vector<float> noise(int n, float level, unsigned seed)
+template <typename T>
+std::vector<T> noise(std::size_t n, T level, unsigned seed)
 {
     std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-level, level);
-    std::vector<float> samples(static_cast<size_t>(n));
+    std::uniform_real_distribution<T> distribution(-level, level);
+    std::vector<T> samples(n);
     for (auto& s : samples)
         s = distribution(generator);
     return samples;
