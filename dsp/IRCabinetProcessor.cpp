@@ -290,7 +290,7 @@ IRCabinetProcessor<T, C>::IRCabinetProcessor(float rate)
       highPassFilter(VicanekFilter<double>::highPass, 10.0f, butterworthQ, 1.0f, rate),
       lowPassFilter(VicanekFilter<double>::lowPass, 22000.0f, butterworthQ, 1.0f, rate),
       highPassSetting(FilterSetting{10.0f, 1.0f}), lowPassSetting(FilterSetting{22000.0f, 1.0f}), inputGlide(rate),
-      outputGlide(rate), filteredBuffer(512)
+      outputGlide(rate)
 {
     delayCrossfader.registerParameter(DelayMixer<T>::delayMsParameter);
     delayCrossfader.registerParameter(DelayMixer<T>::delaySamplesParameter);
@@ -487,7 +487,6 @@ void IRCabinetProcessor<T, C>::prepareBlockSize(std::int32_t n)
                                             responseTrimThreshold))
         publishConvolver(rebuilt);
 
-    filteredBuffer.grow(n);
     delayCrossfader.setBlockSize(n);
 }
 
@@ -517,23 +516,17 @@ template <int K>
 void IRCabinetProcessor<T, C>::renderChannels(IRCabinetProcessor* const* channels, const T* const* in, T* const* out,
                                               std::int32_t n)
 {
-    std::int32_t capacity = n;
-    T* filtered[K];
     float resonance[K], inGain[K], outGain[K];
     for (int k = 0; k < K; ++k)
     {
         IRCabinetProcessor& p = *channels[k];
         p.adoptPendingConvolver();
         p.applyFilterSettings();
-        filtered[k] = p.filteredBuffer.getBuffer(0);
-        capacity = std::min(capacity, p.filteredBuffer.getCapacity());
-        if (filtered[k] == nullptr)
-            return;
         resonance[k] = p.resonanceMix.load(std::memory_order_relaxed);
         inGain[k] = p.gainState.load(std::memory_order_relaxed).gain;
         outGain[k] = p.outputGain.load(std::memory_order_relaxed);
     }
-    if (capacity <= 0 || n <= 0)
+    if (n <= 0)
         return;
 
     using Resonance = IIRFilter<double, 4, TDFII, 0>;
@@ -547,33 +540,20 @@ void IRCabinetProcessor<T, C>::renderChannels(IRCabinetProcessor* const* channel
         lowPass[k] = &channels[k]->lowPassFilter;
     }
 
-    // In pieces of the scratch buffer, should a caller pass more samples
-    // than were prepared.
-    for (std::int32_t done = 0; done < n;)
+    // The resonance filter always follows the input, whatever the mix. Every
+    // step below takes any number of samples (the delay's fade, the glides
+    // and the convolver work through a block larger than the prepared one).
+    runResonanceBlend<K>(resonanceFilters, resonance, in, out, n);
+    for (int k = 0; k < K; ++k)
     {
-        const std::int32_t count = n - done < capacity ? n - done : capacity;
-        const T* x[K];
-        T* y[K];
-        for (int k = 0; k < K; ++k)
-        {
-            x[k] = in[k] + done;
-            y[k] = out[k] + done;
-        }
-
-        // The resonance filter always follows the input, whatever the mix.
-        runResonanceBlend<K>(resonanceFilters, resonance, x, y, count);
-        for (int k = 0; k < K; ++k)
-        {
-            IRCabinetProcessor& p = *channels[k];
-            p.delayCrossfader.process(y[k], y[k], count);
-            p.inputGlide.apply(inGain[k], y[k], count);
-            p.activeConvolver->process(y[k], y[k], count);
-        }
-        runFilterPairs<K>(highPass, lowPass, y, count);
-        for (int k = 0; k < K; ++k)
-            channels[k]->outputGlide.apply(outGain[k], y[k], count);
-        done += count;
+        IRCabinetProcessor& p = *channels[k];
+        p.delayCrossfader.process(out[k], out[k], n);
+        p.inputGlide.apply(inGain[k], out[k], n);
+        p.activeConvolver->process(out[k], out[k], n);
     }
+    runFilterPairs<K>(highPass, lowPass, out, n);
+    for (int k = 0; k < K; ++k)
+        channels[k]->outputGlide.apply(outGain[k], out[k], n);
 }
 
 template void IRCabinetProcessor<float, 1>::renderChannels<1>(IRCabinetProcessor* const*, const float* const*,

@@ -29,7 +29,6 @@
 #include "dsp/SmoothedGain.h"
 #include "dsp/SpeakerResonanceFilter.h"
 #include "framework/SpecializedAudioProcessor.h"
-#include "framework/TemporaryBufferHolder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -171,8 +170,6 @@ private:
     SmoothedGain inputGlide;
     SmoothedGain outputGlide;
     std::atomic<float> resonanceMix{0.0f};
-
-    TemporaryBufferHolder<T, 1> filteredBuffer;
 };
 
 extern template class IRCabinetProcessor<float, 1>;
