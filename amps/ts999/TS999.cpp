@@ -8,6 +8,51 @@
 
 namespace PyrixLib
 {
+namespace
+{
+// Input buffer and coupling, clipper, tone, level and output buffer: each
+// part's sample depends on its own previous one through its state, not on
+// the other parts' current work. Running them one sample apart (the output
+// stage on sample i - 2 while the clipper is on i - 1 and the input on i)
+// lets the processor overlap their dependency chains; every part still sees
+// its samples in order, so the output is that of running them one after
+// another. For n >= 2. An output that is not finite at sample j calls
+// recoverFrom(j) and ends the loop; returns whether the block completed.
+template <typename Input, typename Clip, typename Output, typename RecoverFrom>
+__attribute__((always_inline)) inline bool runOneSampleApart(const double* in, double* out, int n, Input& input,
+                                                             Clip& clip, Output& output, RecoverFrom& recoverFrom)
+{
+    double clipped = clip(input(in[0]));
+    double buffered = input(in[1]);
+    for (int i = 2; i < n; ++i)
+    {
+        const double shaped = output(clipped);
+        if (!std::isfinite(shaped)) [[unlikely]]
+        {
+            recoverFrom(i - 2);
+            return false;
+        }
+        clipped = clip(buffered);
+        buffered = input(in[i]);
+        out[i - 2] = shaped;
+    }
+    const double beforeLast = output(clipped);
+    if (!std::isfinite(beforeLast)) [[unlikely]]
+    {
+        recoverFrom(n - 2);
+        return false;
+    }
+    out[n - 2] = beforeLast;
+    const double last = output(clip(buffered));
+    if (!std::isfinite(last)) [[unlikely]]
+    {
+        recoverFrom(n - 1);
+        return false;
+    }
+    out[n - 1] = last;
+    return true;
+}
+} // namespace
 
 TS999::TS999(float rate)
     : AudioProcessorLite<double>(rate, kParameterCount), inputBuffer(static_cast<double>(rate)),
@@ -113,32 +158,8 @@ void TS999::renderByParts(const double* in, double* out, int n)
         renderRecovering(in, out, n, serial, recover);
         return;
     }
-    // Input buffer and coupling, clipper, tone, level and output buffer: each
-    // part's sample depends on its own previous one through its state, not on
-    // the other parts' current work. Running them one sample apart (the
-    // output stage on sample i - 2 while the clipper is on i - 1 and the input
-    // on i) lets the processor overlap their dependency chains; every part
-    // still sees its samples in order, so the output is that of running them
-    // one after another.
-    double clipped = clipper.processSample(input(in[0]));
-    double buffered = input(in[1]);
-    for (int i = 2; i < n; ++i)
-    {
-        const double shaped = output(clipped);
-        if (!std::isfinite(shaped)) [[unlikely]]
-            return recoverFrom(i - 2);
-        clipped = clipper.processSample(buffered);
-        buffered = input(in[i]);
-        out[i - 2] = shaped;
-    }
-    const double beforeLast = output(clipped);
-    if (!std::isfinite(beforeLast)) [[unlikely]]
-        return recoverFrom(n - 2);
-    out[n - 2] = beforeLast;
-    const double last = output(clipper.processSample(buffered));
-    if (!std::isfinite(last)) [[unlikely]]
-        return recoverFrom(n - 1);
-    out[n - 1] = last;
+    auto clip = [this](double x) { return clipper.processSample(x); };
+    runOneSampleApart(in, out, n, input, clip, output, recoverFrom);
 }
 
 void TS999::renderSettled(const double* in, double* out, int n)
@@ -224,26 +245,8 @@ void TS999::renderSettled(const double* in, double* out, int n)
         if (j + 1 < n)
             renderByParts(in + j + 1, out + j + 1, n - j - 1);
     };
-    double clipped = clip(input(in[0]));
-    double buffered = input(in[1]);
-    for (int i = 2; i < n; ++i)
-    {
-        const double shaped = output(clipped);
-        if (!std::isfinite(shaped)) [[unlikely]]
-            return recoverFrom(i - 2);
-        clipped = clip(buffered);
-        buffered = input(in[i]);
-        out[i - 2] = shaped;
-    }
-    const double beforeLast = output(clipped);
-    if (!std::isfinite(beforeLast)) [[unlikely]]
-        return recoverFrom(n - 2);
-    out[n - 2] = beforeLast;
-    const double last = output(clip(buffered));
-    if (!std::isfinite(last)) [[unlikely]]
-        return recoverFrom(n - 1);
-    out[n - 1] = last;
-    store();
+    if (runOneSampleApart(in, out, n, input, clip, output, recoverFrom))
+        store();
 }
 
 } // namespace PyrixLib
