@@ -380,10 +380,21 @@ public:
         }
     }
     bool valid() const { return client != nullptr; }
-    bool connect(const std::string& from, const std::string& to)
+    // A client's ports appear at registration, before it is active, and
+    // JACK refuses to connect the ports of an inactive client: the
+    // connection is tried again until it holds or the time is up.
+    bool connect(const std::string& from, const std::string& to, int seconds = 20)
     {
-        const int result = jack_connect(client, from.c_str(), to.c_str());
-        return result == 0 || result == EEXIST;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;)
+        {
+            const int result = jack_connect(client, from.c_str(), to.c_str());
+            if (result == 0 || result == EEXIST)
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     std::string outputName() const { return jack_port_name(out); }
     std::string inputName() const { return jack_port_name(in); }
