@@ -361,6 +361,10 @@ void AudioApplication::applyCurrentProgram()
     // unsaved-edits mark as it was.
     Program* const applied = program;
     const bool wasModified = program->isModified();
+    // The values it sets are applied, also while a host keeps them.
+    const bool onMessage = onMessageThread();
+    if (onMessage)
+        ++applyingProgramDepth;
 
     // 1. Parameters, each to its host parameter and then to the hook. The
     // program is about to be heard as it is stored: values still waiting to
@@ -395,6 +399,9 @@ void AudioApplication::applyCurrentProgram()
 
     if (getCurrentProgramPointer() == applied)
         applied->setModified(wasModified);
+
+    if (onMessage)
+        --applyingProgramDepth;
 
     // 4. A fresh undo history.
     undoHandler.clear();
@@ -611,6 +618,49 @@ void AudioApplication::flushPendingParameterValues()
 void AudioApplication::setParameterFromMidi(int index, float value)
 {
     parameterValues.setFromMidi(index, value, onMessageThread());
+}
+
+void AudioApplication::setHostEditRoute(HostEditRoute* route)
+{
+    hostEditRoute = route;
+    parameterValues.setEditFilter(route != nullptr ? &hostEditFilter : nullptr);
+}
+
+void AudioApplication::setParameterFromHost(int index, float value)
+{
+    if (!onMessageThread())
+    {
+        parameterValues.setFromHostOffMessageThread(index, value);
+        return;
+    }
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr || !std::isfinite(value))
+        return;
+    const int outer = std::exchange(hostValueIndex, index);
+    parameter->setValueNotifyingHost(value);
+    hostValueIndex = outer;
+}
+
+bool AudioApplication::HostEditFilter::holdChange(int index, float value)
+{
+    if (owner.hostEditRoute == nullptr || !owner.onMessageThread() || index == owner.hostValueIndex)
+        return false;
+    // What a program or a host's value makes change is played at once.
+    const bool applied = owner.applyingProgramDepth > 0 || owner.hostValueIndex >= 0;
+    owner.hostEditRoute->editedValue(index, value, applied);
+    return !applied;
+}
+
+void AudioApplication::HostEditFilter::gestureChanged(int index, bool starting)
+{
+    if (owner.hostEditRoute != nullptr && owner.onMessageThread() && owner.hostValueIndex < 0)
+        owner.hostEditRoute->editGesture(index, starting);
+}
+
+void AudioApplication::HostEditFilter::midiValueNotified(int index, float value)
+{
+    if (owner.hostEditRoute != nullptr)
+        owner.hostEditRoute->editedValue(index, value, true);
 }
 
 void AudioApplication::handleMessageThreadWork()

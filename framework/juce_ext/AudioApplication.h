@@ -15,6 +15,7 @@
 #include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/AbstractUndoRedoHandler.h"
 #include "framework/juce_ext/Event.h"
+#include "framework/juce_ext/HostEditRoute.h"
 #include "framework/juce_ext/MidiBindingDispatcher.h"
 #include "framework/juce_ext/ParameterValueStore.h"
 
@@ -206,6 +207,28 @@ public:
     // any thread without a lock (0 for an index without a host parameter).
     float getStoredParameterValue(int index) const noexcept;
 
+    // ---- A host that keeps the parameter values ---------------------------
+    // With a route set (message thread; null removes it), the host keeps the
+    // values of the host parameters, as an LV2 host does in its control
+    // ports, and the application plays what the host hands back:
+    // - a change made on the message thread (an editor's knob, an undo) goes
+    //   to the route with its gestures and is not applied: the host parameter
+    //   shows it, the processing hears it when the host sets it through
+    //   setParameterFromHost;
+    // - a program being applied is applied, and each value goes to the route
+    //   as applied, so that the host's values follow it;
+    // - a value MIDI moves on another thread goes to the route as applied
+    //   once the message thread notifies it;
+    // - what setParameterFromHost sets never goes back to the route (what
+    //   that value makes the application change in other parameters does).
+    // Without a route every change is applied at once.
+    void setHostEditRoute(HostEditRoute* route);
+    // The host's value of a host parameter, from any thread. On the message
+    // thread the host parameter is set and notified as usual; elsewhere it
+    // takes the value lock-free, as a MIDI-driven value does (the
+    // parameter's listeners hear of it on the message thread).
+    void setParameterFromHost(int index, float value);
+
     // ---- MIDI ---------------------------------------------------------------
     // Audio thread: a control or program change becomes a learn event that
     // the handler learns on the message thread (the first one ends the learn
@@ -338,6 +361,19 @@ private:
         AudioApplication& owner;
     };
 
+    // Hands the changes of the host parameters to the host edit route.
+    class HostEditFilter : public ParameterValueStore::EditFilter
+    {
+    public:
+        explicit HostEditFilter(AudioApplication& owner_) : owner(owner_) {}
+        bool holdChange(int index, float value) override;
+        void gestureChanged(int index, bool starting) override;
+        void midiValueNotified(int index, float value) override;
+
+    private:
+        AudioApplication& owner;
+    };
+
     void handleMessageThreadWork();
     // Records the message manager's thread and starts the timer, once a
     // message manager exists.
@@ -353,6 +389,13 @@ private:
 
     // The host parameters and their values across threads.
     ParameterValueStore parameterValues{*this, *this};
+
+    // The host edit route and, on the message thread, how deep programs are
+    // being applied and which host parameter the host is setting (-1: none).
+    HostEditRoute* hostEditRoute = nullptr;
+    HostEditFilter hostEditFilter{*this};
+    int applyingProgramDepth = 0;
+    int hostValueIndex = -1;
 
     // The message manager's thread as recorded on the message thread; null
     // until a message manager exists.

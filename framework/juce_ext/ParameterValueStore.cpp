@@ -35,6 +35,7 @@ void ParameterValueStore::ensureRecords(const Program* program)
     auto pending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
     auto midi = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(count));
     auto midiPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
+    auto fromMidi = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         float value = 0.0f;
@@ -46,11 +47,13 @@ void ParameterValueStore::ensureRecords(const Program* program)
         pending[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
         midi[static_cast<size_t>(i)].store(value, std::memory_order_relaxed);
         midiPending[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
+        fromMidi[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
     }
     storedValues = std::move(values);
     pendingValues = std::move(pending);
     midiValues = std::move(midi);
     pendingMidiNotifications = std::move(midiPending);
+    midiValueFromMidi = std::move(fromMidi);
     numRecords.store(count, std::memory_order_release);
 }
 
@@ -119,13 +122,29 @@ void ParameterValueStore::setFromMidi(int index, float value, bool onMessageThre
         parameter->setValueNotifyingHost(value);
         return;
     }
+    setAwayFromMessageThread(*parameter, index, value, true);
+}
+
+void ParameterValueStore::setFromHostOffMessageThread(int index, float value)
+{
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr || !std::isfinite(value) || !hasRecord(index))
+        return;
+    setAwayFromMessageThread(*parameter, index, value, false);
+}
+
+void ParameterValueStore::setAwayFromMessageThread(juce::AudioProcessorParameter& parameter, int index, float value,
+                                                   bool fromMidi)
+{
     // What setValueNotifyingHost does, minus the listener lock: the value,
     // then the application's listener (the processing hears it now).
-    parameter->setValue(value);
+    parameter.setValue(value);
     applicationListener.parameterValueChanged(index, value);
     // The rest of the listeners hear of it on the message thread.
-    midiValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
-    pendingMidiNotifications[static_cast<size_t>(index)].store(true, std::memory_order_release);
+    const auto i = static_cast<size_t>(index);
+    midiValues[i].store(value, std::memory_order_relaxed);
+    midiValueFromMidi[i].store(fromMidi, std::memory_order_relaxed);
+    pendingMidiNotifications[i].store(true, std::memory_order_release);
     midiNotificationsPosted.store(true, std::memory_order_release);
 }
 
@@ -145,9 +164,12 @@ void ParameterValueStore::notifyPendingMidiValues()
         // The value is the parameter's already; a newer one stored meanwhile
         // is sent now and once more at the next round.
         const float value = midiValues[static_cast<size_t>(i)].load(std::memory_order_relaxed);
+        const bool fromMidi = midiValueFromMidi[static_cast<size_t>(i)].load(std::memory_order_relaxed);
         notifyingMidiIndex.store(i, std::memory_order_release);
         parameter->sendValueChangedMessageToListeners(value);
         notifyingMidiIndex.store(-1, std::memory_order_release);
+        if (auto* filter = editFilter.load(std::memory_order_acquire); filter != nullptr && fromMidi)
+            filter->midiValueNotified(i, value);
     }
     notifyingMidiThread.store(nullptr, std::memory_order_relaxed);
 }
@@ -158,11 +180,16 @@ void ParameterValueStore::HostParameterListener::parameterValueChanged(int param
     if (owner.notifyingMidiIndex.load(std::memory_order_acquire) == parameterIndex &&
         owner.notifyingMidiThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         return;
+    if (auto* filter = owner.editFilter.load(std::memory_order_acquire);
+        filter != nullptr && filter->holdChange(parameterIndex, newValue))
+        return;
     owner.applicationListener.parameterValueChanged(parameterIndex, newValue);
 }
 
 void ParameterValueStore::HostParameterListener::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
 {
     owner.applicationListener.parameterGestureChanged(parameterIndex, gestureIsStarting);
+    if (auto* filter = owner.editFilter.load(std::memory_order_acquire))
+        filter->gestureChanged(parameterIndex, gestureIsStarting);
 }
 }

@@ -84,9 +84,33 @@ public:
     // that is not finite.
     void setFromMidi(int index, float value, bool onMessageThread);
 
-    // Message thread: sends the parameter notifications that MIDI left for
-    // it, in index order.
+    // A value the host gave a host parameter away from the message thread
+    // (an LV2 host's control port in its processing call): taken as
+    // setFromMidi takes one, except that the edit filter never hears of it.
+    // Nothing for a missing parameter or a value that is not finite.
+    void setFromHostOffMessageThread(int index, float value);
+
+    // Message thread: sends the parameter notifications that MIDI (or the
+    // host) left for it, in index order.
     void notifyPendingMidiValues();
+
+    // Looks at the changes of the host parameters before the application's
+    // listener hears them (the application's host edit route).
+    class EditFilter
+    {
+    public:
+        virtual ~EditFilter() = default;
+        // A change the application's listener is about to hear: true when it
+        // must not hear it now.
+        virtual bool holdChange(int index, float value) = 0;
+        virtual void gestureChanged(int index, bool starting) = 0;
+        // The listeners heard of a value MIDI gave the parameter on another
+        // thread (the application plays it already).
+        virtual void midiValueNotified(int index, float value) = 0;
+    };
+    // Null: every change goes to the application's listener. The filter
+    // outlives its use; set on the message thread.
+    void setEditFilter(EditFilter* filter) noexcept { editFilter.store(filter, std::memory_order_release); }
 
 private:
     // The listener registered with every host parameter: forwards to the
@@ -102,6 +126,9 @@ private:
     private:
         ParameterValueStore& owner;
     };
+
+    // The lock-free half of setFromMidi and setFromHostOffMessageThread.
+    void setAwayFromMessageThread(juce::AudioProcessorParameter& parameter, int index, float value, bool fromMidi);
 
     bool hasRecord(int index) const noexcept
     {
@@ -121,7 +148,9 @@ private:
     // thread and whether its listeners still have to hear of it.
     std::unique_ptr<std::atomic<float>[]> midiValues;
     std::unique_ptr<std::atomic<bool>[]> pendingMidiNotifications;
+    std::unique_ptr<std::atomic<bool>[]> midiValueFromMidi;
     std::atomic<bool> midiNotificationsPosted{false};
+    std::atomic<EditFilter*> editFilter{nullptr};
     // The parameter whose listeners are being told of a MIDI value, and the
     // thread telling them (-1 and null otherwise): that notification does
     // not reach the application's listener.

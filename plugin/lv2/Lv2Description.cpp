@@ -139,7 +139,7 @@ std::string Lv2Description::manifest() const
         << "\ta ui:X11UI ;\n"
         << "\tui:binary <" << identity.binary << "> ;\n"
         << "\tlv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
-        << "\tlv2:optionalFeature ui:resize ;\n"
+        << "\tlv2:optionalFeature ui:resize , ui:touch ;\n"
         << "\tlv2:extensionData ui:idleInterface , ui:resize .\n";
     const FactoryProgramList& programs = processor.getFactoryPrograms();
     for (int i = 0; i < programs.size(); ++i)

@@ -62,13 +62,16 @@ Lv2Ui* ui(LV2UI_Handle handle)
 
 const LV2UI_Descriptor uiDescriptor{
     PYRIX_PLUGIN_LV2_URI_TEXT "#ui",
-    [](const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function, LV2UI_Controller,
-       LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
+    [](const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+       LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
         if (pluginUri == nullptr || std::strcmp(pluginUri, PYRIX_PLUGIN_LV2_URI_TEXT) != 0)
             return nullptr;
-        return Lv2Ui::create(features, widget);
+        return Lv2Ui::create(features, write, controller, widget);
     },
-    [](LV2UI_Handle handle) { delete ui(handle); }, nullptr,
+    [](LV2UI_Handle handle) { delete ui(handle); },
+    [](LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+        ui(handle)->portEvent(port, size, format, buffer);
+    },
     [](const char* uri) -> const void* {
         if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
             return &Lv2Ui::idleInterface;

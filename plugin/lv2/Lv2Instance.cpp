@@ -322,7 +322,6 @@ void Lv2Instance::applyControls()
 {
     // Every block: the scan of unchanged ports is kept short (the storage is
     // read once, not after every port).
-    const auto& parameters = processor->getParameters();
     const float* const* ports = controlPorts.data();
     float* seenValues = seenControls.data();
     for (int i = 0; i < HostParameters::count; ++i)
@@ -335,7 +334,9 @@ void Lv2Instance::applyControls()
         if (value == seen || !std::isfinite(value))
             continue;
         seen = value;
-        parameters[i]->setValueNotifyingHost(std::clamp(value, 0.0f, 1.0f));
+        // Lock-free: the processing takes it now, the parameter's other
+        // listeners (an open editor) hear of it on the message thread.
+        processor->setParameterFromHost(i, std::clamp(value, 0.0f, 1.0f));
     }
 }
 

@@ -15,6 +15,8 @@ Lv2MessageThread::Lv2MessageThread() : juce::Thread("LV2 plug-in message thread"
 Lv2MessageThread::~Lv2MessageThread()
 {
     signalThreadShouldExit();
+    // The thread waits in the queue: one message wakes it to see the exit.
+    juce::MessageManager::callAsync([] {});
     stopThread(5000);
 }
 
@@ -23,6 +25,5 @@ void Lv2MessageThread::run()
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     started.signal();
     while (!threadShouldExit())
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
+        juce::dispatchNextMessageOnSystemQueue(false);
 }
