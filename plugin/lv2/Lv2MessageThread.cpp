@@ -6,7 +6,8 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }
 
-Lv2MessageThread::Lv2MessageThread() : juce::Thread("LV2 plug-in message thread")
+// The name fits the 15 characters a Linux thread name has.
+Lv2MessageThread::Lv2MessageThread() : juce::Thread("LV2 messages")
 {
     startThread();
     started.wait(10000);

@@ -913,3 +913,40 @@ TEST(Lv2Host, AFreshInstancePlaysTheBuiltInDefaultProgramWhateverTheHomesBankHol
     EXPECT_NE(saveText.find("\"AmpCabinetLocked\" : true"), std::string::npos) << saveText.substr(0, 2000);
     EXPECT_EQ(saveText.find("\"AmpCabinetLocked\" : false"), std::string::npos);
 }
+
+namespace
+{
+// The voluntary context switches of the process's threads whose name
+// starts with prefix: how often they went to sleep.
+long voluntarySwitches(const std::string& prefix)
+{
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream commFile(task.path() / "comm");
+        std::string name;
+        std::getline(commFile, name);
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+}
+
+TEST(Lv2Host, ThePlugInsMessageThreadSleepsUntilWorkArrives)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    Instance instance(48000.0, 512);
+    ASSERT_TRUE(instance.valid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = voluntarySwitches("LV2 messages");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long wakeUps = voluntarySwitches("LV2 messages") - before;
+    // The processor's own message-thread work comes every 10 ms; a thread
+    // that looks for messages every millisecond wakes about 1000 times.
+    EXPECT_LT(wakeUps, 300) << "wake-ups of the message thread in one second";
+}
