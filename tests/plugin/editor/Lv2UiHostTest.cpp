@@ -12,15 +12,18 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/presets/presets.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -128,6 +131,10 @@ public:
             std::memcpy(out.data() + pos, outputs[0], sizeof(float) * blockSize);
         }
     }
+
+    // A control port's value, as the host holds it.
+    float& control(uint32_t port) { return controls[port]; }
+    uint32_t numPorts() const { return static_cast<uint32_t>(controls.size()); }
 
     LilvInstance* instance = nullptr;
 
@@ -308,4 +315,367 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
     ::dlclose(library);
+}
+
+namespace
+{
+// The UI of one instance, opened into a parent window of the test as a host
+// opens it: parent, instance access, the URID map, ui:resize and ui:touch,
+// and a write function that records what the UI sends.
+class OpenUi
+{
+public:
+    struct Write
+    {
+        uint32_t port;
+        float value;
+    };
+
+    OpenUi(Display* display_, Instance& instance_) : display(display_), instance(instance_)
+    {
+        const auto declared = declaredUi();
+        library = ::dlopen(declared.binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(::dlsym(library, "lv2ui_descriptor"));
+        for (uint32_t i = 0; entry != nullptr && entry(i) != nullptr; ++i)
+            if (uiUri == entry(i)->URI)
+                descriptor = entry(i);
+        if (descriptor == nullptr)
+            return;
+        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 675, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
+        accessFeature = {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(instance.instance)};
+        resizeFeature = {LV2_UI__resize, &resize.feature};
+        touchFeature = {LV2_UI__touch, &touch};
+        mapFeature = {LV2_URID__map, &urids().mapFeature};
+        const LV2_Feature* features[] = {&parentFeature, &accessFeature, &resizeFeature,
+                                         &touchFeature,  &mapFeature,    nullptr};
+        LV2UI_Widget widget = nullptr;
+        ui = descriptor->instantiate(
+            descriptor, PYRIX_PLUGIN_LV2_URI, "",
+            [](LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+                auto* self = static_cast<OpenUi*>(controller);
+                if (format == 0 && size == sizeof(float))
+                    self->writes.push_back({port, *static_cast<const float*>(buffer)});
+                else
+                    ++self->otherWrites;
+            },
+            this, &widget, features);
+        editorWindow = reinterpret_cast<Window>(widget);
+        // As hosts do, the UI hears every control port's value first.
+        for (uint32_t port = 0; ui != nullptr && port < instance.numPorts(); ++port)
+            portEvent(port, instance.control(port));
+        idle(100);
+    }
+    ~OpenUi()
+    {
+        if (ui != nullptr)
+            descriptor->cleanup(ui);
+        if (parent != 0)
+            XDestroyWindow(display, parent);
+        XSync(display, False);
+        if (library != nullptr)
+            ::dlclose(library);
+    }
+
+    bool valid() const { return ui != nullptr && idleInterface != nullptr && editorWindow != 0; }
+
+    void portEvent(uint32_t port, float value) { descriptor->port_event(ui, port, sizeof(float), 0, &value); }
+
+    // The host's idle calls for about the given time.
+    void idle(int milliseconds)
+    {
+        for (int waited = 0; waited < milliseconds; waited += 10)
+        {
+            idleInterface->idle(ui);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // A turn of the mouse wheel over a point of the editor.
+    void wheel(int x, int y, bool up)
+    {
+        for (const int type : {ButtonPress, ButtonRelease})
+        {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = display;
+            event.xbutton.window = editorWindow;
+            event.xbutton.root = DefaultRootWindow(display);
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.x_root = x;
+            event.xbutton.y_root = y;
+            event.xbutton.button = up ? Button4 : Button5;
+            event.xbutton.same_screen = True;
+            event.xbutton.time = CurrentTime;
+            XSendEvent(display, editorWindow, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+        XFlush(display);
+    }
+
+    // The editor's pixels.
+    std::vector<unsigned long> pixels()
+    {
+        XSync(display, False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, editorWindow, &attributes);
+        std::vector<unsigned long> result;
+        XImage* image = XGetImage(display, editorWindow, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return result;
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                result.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return result;
+    }
+
+    Display* display;
+    Instance& instance;
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    Window parent = 0, editorWindow = 0;
+    LV2UI_Handle ui = nullptr;
+    HostResize resize;
+    std::vector<Write> writes;
+    int otherWrites = 0;
+    std::vector<std::pair<uint32_t, bool>> touches;
+    LV2UI_Touch touch{this, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
+                          static_cast<OpenUi*>(h)->touches.emplace_back(port, grabbed);
+                      }};
+
+private:
+    LV2_Feature parentFeature{}, accessFeature{}, resizeFeature{}, touchFeature{}, mapFeature{};
+};
+
+// The share of pixels in which two pictures of the same size differ.
+double differingShare(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+double largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double difference = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        difference = std::max(difference, static_cast<double>(std::abs(a[i] - b[i])));
+    return difference;
+}
+
+constexpr uint32_t firstParameterPort = 7;
+
+struct DisplayConnection
+{
+    DisplayConnection() : display(XOpenDisplay(nullptr)) {}
+    ~DisplayConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+}
+
+TEST(Lv2UiHost, AnEditorMoveReachesTheSoundOnlyThroughTheHostsPort)
+{
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
+    Instance reference, withUi;
+    ASSERT_TRUE(reference.instance != nullptr && withUi.instance != nullptr);
+    constexpr int blocks = 64;
+    const auto input = PluginTest::pluckedStrings(rate, static_cast<double>(blocks * blockSize) / rate + 0.1);
+    std::vector<float> expected(static_cast<std::size_t>(blocks * blockSize)), actual(expected.size());
+    reference.render(input, 0, 8, expected);
+    withUi.render(input, 0, 8, actual);
+
+    OpenUi ui(x.display, withUi);
+    ASSERT_TRUE(ui.valid());
+    ui.writes.clear();
+    // The wheel over the editor, row by row, until a control takes it.
+    for (int y = 40; y < 675 && ui.writes.empty(); y += 25)
+    {
+        for (int x0 = 20; x0 < 1200; x0 += 25)
+            ui.wheel(x0, y, true);
+        ui.idle(40);
+    }
+    ASSERT_FALSE(ui.writes.empty()) << "no editor control took the mouse wheel";
+    ui.idle(100);
+    const OpenUi::Write write = ui.writes.front();
+    EXPECT_EQ(ui.otherWrites, 0);
+    ASSERT_GE(write.port, firstParameterPort);
+    ASSERT_LT(write.port, withUi.numPorts());
+    EXPECT_GE(write.value, 0.0f);
+    EXPECT_LE(write.value, 1.0f);
+    EXPECT_NE(write.value, withUi.control(write.port)) << "port " << write.port;
+    // The wheel's turn is a gesture on that port.
+    ASSERT_FALSE(ui.touches.empty());
+    EXPECT_EQ(ui.touches.front(), std::make_pair(write.port, true));
+
+    // The host has not set the port: the sound is the host's.
+    reference.render(input, 8, 24, expected);
+    withUi.render(input, 8, 24, actual);
+    EXPECT_EQ(largestDifference(expected, actual), 0.0) << "the editor changed the sound behind the host";
+
+    // The host takes the last value written into its port and tells the UI.
+    const float last = ui.writes.back().value;
+    withUi.control(ui.writes.back().port) = last;
+    ui.portEvent(ui.writes.back().port, last);
+    ui.writes.clear();
+    ui.idle(100);
+    EXPECT_TRUE(ui.writes.empty()) << "the host's own value went back to it";
+    reference.render(input, 24, blocks, expected);
+    withUi.render(input, 24, blocks, actual);
+    EXPECT_GT(largestDifference(expected, actual), 0.0) << "the host's port did not reach the sound";
+}
+
+TEST(Lv2UiHost, APortEventMovesTheEditorsControl)
+{
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
+    Instance instance;
+    ASSERT_NE(instance.instance, nullptr);
+    OpenUi ui(x.display, instance);
+    ASSERT_TRUE(ui.valid());
+    ui.idle(300);
+    const auto before = ui.pixels();
+    ui.idle(300);
+    ASSERT_EQ(differingShare(before, ui.pixels()), 0.0) << "the editor changes by itself";
+
+    // Every control at the other end of its range, as a host's generic
+    // controls or its automation would set them.
+    ui.writes.clear();
+    for (uint32_t port = firstParameterPort; port < instance.numPorts(); ++port)
+        ui.portEvent(port, instance.control(port) < 0.5f ? 1.0f : 0.0f);
+    ui.idle(300);
+    EXPECT_GT(differingShare(before, ui.pixels()), 0.001) << "the editor did not follow the host's ports";
+    for (const auto& w : ui.writes)
+        ADD_FAILURE() << "the UI wrote port " << w.port << " = " << w.value << " back to the host";
+}
+
+TEST(Lv2UiHost, AHostPresetShowsItsValuesAndNameInTheEditor)
+{
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
+    auto& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    // The second factory preset, as the host lists it.
+    std::vector<std::string> presets;
+    LilvNode* presetClass = lilv_new_uri(w.world, LV2_PRESETS__Preset);
+    LilvNodes* related = lilv_plugin_get_related(w.plugin, presetClass);
+    LILV_FOREACH(nodes, i, related)
+    presets.push_back(lilv_node_as_uri(lilv_nodes_get(related, i)));
+    lilv_nodes_free(related);
+    lilv_node_free(presetClass);
+    std::sort(presets.begin(), presets.end());
+    ASSERT_GE(presets.size(), 2u);
+    const std::string chosen = std::string(PYRIX_PLUGIN_LV2_URI) + "#preset2";
+    ASSERT_NE(std::find(presets.begin(), presets.end(), chosen), presets.end());
+
+    // Applied as hosts apply a preset: its state, then its port values, each
+    // told to the UI.
+    struct Host
+    {
+        Instance* instance;
+        OpenUi* ui;
+        std::map<std::string, uint32_t> ports;
+    };
+    auto apply = [&](Instance& instance, OpenUi* ui) {
+        LilvNode* uri = lilv_new_uri(w.world, chosen.c_str());
+        lilv_world_load_resource(w.world, uri);
+        LilvState* state = lilv_state_new_from_world(w.world, &urids().mapFeature, uri);
+        lilv_node_free(uri);
+        ASSERT_NE(state, nullptr);
+        Host host{&instance, ui, {}};
+        for (uint32_t i = 0; i < instance.numPorts(); ++i)
+            host.ports[lilv_node_as_string(
+                lilv_port_get_symbol(w.plugin, lilv_plugin_get_port_by_index(w.plugin, i)))] = i;
+        const LV2_Feature mapFeature{LV2_URID__map, &urids().mapFeature};
+        const LV2_Feature* features[] = {&mapFeature, nullptr};
+        lilv_state_restore(
+            state, instance.instance,
+            [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+                auto& h = *static_cast<Host*>(data);
+                if (size != sizeof(float) || h.ports.count(symbol) == 0)
+                    return;
+                const uint32_t port = h.ports.at(symbol);
+                h.instance->control(port) = *static_cast<const float*>(value);
+                if (h.ui != nullptr)
+                    h.ui->portEvent(port, h.instance->control(port));
+            },
+            &host, 0, features);
+        lilv_state_free(state);
+    };
+    const auto input = PluginTest::pluckedStrings(rate, 0.2);
+    std::vector<float> out(input.size());
+
+    // One editor open while the host loads the preset; another opened on an
+    // instance that had it loaded before.
+    Instance live, loaded;
+    ASSERT_TRUE(live.instance != nullptr && loaded.instance != nullptr);
+    OpenUi liveUi(x.display, live);
+    ASSERT_TRUE(liveUi.valid());
+    liveUi.idle(300);
+    const auto before = liveUi.pixels();
+    apply(live, &liveUi);
+    live.render(input, 0, 4, out);
+    liveUi.idle(500);
+    const auto after = liveUi.pixels();
+
+    apply(loaded, nullptr);
+    loaded.render(input, 0, 4, out);
+    OpenUi loadedUi(x.display, loaded);
+    ASSERT_TRUE(loadedUi.valid());
+    loadedUi.idle(500);
+    const auto fresh = loadedUi.pixels();
+
+    EXPECT_GT(differingShare(before, after), 0.001) << "the editor still shows the previous program";
+    EXPECT_LT(differingShare(fresh, after), 0.001) << "the editor differs from one opened on the preset";
+}
+
+TEST(Lv2UiHost, TheEditorsWindowTellsTheHostItsLimitsAfterEveryResize)
+{
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
+    Instance instance;
+    ASSERT_NE(instance.instance, nullptr);
+    OpenUi ui(x.display, instance);
+    ASSERT_TRUE(ui.valid());
+    auto* uiResize = static_cast<const LV2UI_Resize*>(ui.descriptor->extension_data(LV2_UI__resize));
+    ASSERT_NE(uiResize, nullptr);
+    for (const auto& size : {std::pair{1200, 675}, std::pair{1600, 900}, std::pair{800, 450}, std::pair{1200, 675}})
+    {
+        if (size.first != 1200 || ui.resize.width != 0)
+            uiResize->ui_resize(ui.ui, size.first, size.second);
+        for (int i = 0; i < 50 && ui.resize.width != size.first; ++i)
+            ui.idle(10);
+        ui.idle(50);
+        XSync(x.display, False);
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_NE(XGetWMNormalHints(x.display, ui.editorWindow, &hints, &supplied), 0);
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        ASSERT_TRUE(hints.flags & PMinSize);
+        ASSERT_TRUE(hints.flags & PMaxSize);
+        EXPECT_EQ(hints.min_width, 800);
+        EXPECT_EQ(hints.min_height, 450);
+        EXPECT_EQ(hints.max_width, 1600);
+        EXPECT_EQ(hints.max_height, 900);
+        ASSERT_TRUE(hints.flags & PAspect);
+        EXPECT_EQ(hints.min_aspect.x * 9, hints.min_aspect.y * 16);
+        ASSERT_TRUE(hints.flags & PBaseSize);
+        EXPECT_EQ(hints.base_width, size.first);
+        EXPECT_EQ(hints.base_height, size.second);
+    }
 }
