@@ -25,11 +25,16 @@ class VDKSonavelXQAudioApplication;
 //   floats; without them the processor is prepared for 4096 samples, and
 //   longer blocks run in pieces of the prepared size.
 // - Control ports: a port whose value changed since the last block moves its
-//   host parameter (clamped to 0..1). The first block takes every port: an
-//   LV2 host sets each control (to the declared defaults, the factory
-//   default program, unless it has values of its own), so the host decides
-//   the sound from the start. A restored state takes the values the ports had at the restore as
-//   seen, so only later changes of the host override it.
+//   host parameter (clamped to 0..1), lock-free: the processing takes it in
+//   this block, the parameter's other listeners (an open editor) hear of it
+//   on the message thread. The first block takes every port: an LV2 host
+//   sets each control (to the declared defaults, the factory default
+//   program, unless it has values of its own), so the host decides the
+//   sound from the start. A restored state takes the values the ports had
+//   at the restore as seen, so only later changes of the host override it.
+//   A program the editor applies is written to the ports by the UI
+//   (Lv2Ui), so the host's next values are the program's and nothing
+//   reverts.
 // - Program: a fresh instance loads the factory default program as built
 //   in when the home's banks made another current.
 // - Preparation: at instantiation (ecasound runs a plug-in it never
