@@ -37,3 +37,21 @@ void Lv2SizeHints::write(void* windowHandle, const Limits& limits)
     x11->xFree(hints);
     x11->xFlush(system->getDisplay());
 }
+
+bool Lv2SizeHints::windowSize(void* windowHandle, int& width, int& height)
+{
+    const auto window = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(windowHandle));
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (window == 0 || system == nullptr || system->getDisplay() == nullptr)
+        return false;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (juce::X11Symbols::getInstance()->xGetGeometry(system->getDisplay(), window, &root, &x, &y, &w, &h, &border,
+                                                      &depth) == 0)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}

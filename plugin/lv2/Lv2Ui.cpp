@@ -45,24 +45,62 @@ void writeSizeHints(juce::Component& editor, juce::ComponentBoundsConstrainer* c
     Lv2SizeHints::write(editor.getWindowHandle(), limits);
 }
 
-// Follows the editor's size on the message thread for the host's idle call.
-class SizeListener : public juce::ComponentListener
+// Follows the editor's size on the message thread. Its window's size hints
+// are written again after every resize, and twice a second besides: JUCE
+// replaces them with bare size hints whenever it moves the window itself
+// (at its first paint, too). A size the editor takes on its own (its resize
+// corner, its zoom) is handed to the host's idle call as a request; one that
+// follows the host's window (the host resized it) is not: suil keeps a
+// requested size as the UI's smallest, so echoing the host's sizes back
+// would stop the window from ever getting smaller.
+class SizeFollower : public juce::ComponentListener, private juce::Timer
 {
 public:
-    SizeListener(std::atomic<int>& width_, std::atomic<int>& height_) : width(width_), height(height_) {}
-    void componentMovedOrResized(juce::Component& component, bool, bool wasResized) override
+    SizeFollower(juce::AudioProcessorEditor& editor_, void* hostWindow_, std::atomic<std::uint64_t>& request_)
+        : editor(editor_), hostWindow(hostWindow_), request(request_)
+    {
+        editor.addComponentListener(this);
+        startTimer(500);
+    }
+    ~SizeFollower() override { editor.removeComponentListener(this); }
+
+    void componentMovedOrResized(juce::Component&, bool, bool wasResized) override
     {
         if (!wasResized)
             return;
-        if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*>(&component))
-            writeSizeHints(component, editor->getConstrainer());
-        width.store(component.getWidth());
-        height.store(component.getHeight());
+        writeSizeHints(editor, editor.getConstrainer());
+        if (!followsHostWindow())
+            request.store(pack(editor.getWidth(), editor.getHeight()));
+    }
+
+    // A request packed into one atomic word: width and height.
+    static std::uint64_t pack(int width, int height)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32) |
+               static_cast<std::uint32_t>(height);
     }
 
 private:
-    std::atomic<int>& width;
-    std::atomic<int>& height;
+    void timerCallback() override { writeSizeHints(editor, editor.getConstrainer()); }
+
+    // Whether the editor has the host window's size, or the nearest one its
+    // limits and aspect allow.
+    bool followsHostWindow() const
+    {
+        int width = 0, height = 0;
+        if (!Lv2SizeHints::windowSize(hostWindow, width, height))
+            return false;
+        if (editor.getWidth() == width && editor.getHeight() == height)
+            return true;
+        juce::Rectangle<int> fitted(editor.getX(), editor.getY(), width, height);
+        if (auto* constrainer = editor.getConstrainer())
+            constrainer->checkBounds(fitted, editor.getBounds(), {}, false, false, true, true);
+        return editor.getWidth() == fitted.getWidth() && editor.getHeight() == fitted.getHeight();
+    }
+
+    juce::AudioProcessorEditor& editor;
+    void* hostWindow;
+    std::atomic<std::uint64_t>& request;
 };
 }
 
@@ -117,13 +155,12 @@ bool Lv2Ui::build()
         editor.reset(processor.createEditorIfNeeded());
         if (editor == nullptr)
             return;
-        sizeListener = std::make_unique<SizeListener>(editorWidth, editorHeight);
-        editor->addComponentListener(sizeListener.get());
         editor->setVisible(true);
         editor->addToDesktop(0, parentWindow);
         writeSizeHints(*editor, editor->getConstrainer());
-        editorWidth.store(editor->getWidth());
-        editorHeight.store(editor->getHeight());
+        // The host's container takes the editor's first size.
+        sizeRequest.store(SizeFollower::pack(editor->getWidth(), editor->getHeight()));
+        sizeFollower = std::make_unique<SizeFollower>(*editor, parentWindow, sizeRequest);
         widget.store(editor->getWindowHandle());
         // The host's ports hold the values from now on (a host without a
         // write function leaves the editor moving the parameters itself).
@@ -132,7 +169,6 @@ bool Lv2Ui::build()
     });
     if (editor == nullptr)
         return false;
-    // The host's container takes the editor's first size at once.
     idle();
     return true;
 }
@@ -143,22 +179,19 @@ Lv2Ui::~Lv2Ui()
         if (editor == nullptr)
             return;
         instance.getProcessor().setHostEditRoute(nullptr);
-        editor->removeComponentListener(sizeListener.get());
+        sizeFollower.reset();
         instance.getProcessor().editorBeingDeleted(editor.get());
         editor.reset();
-        sizeListener.reset();
     });
 }
 
 int Lv2Ui::idle()
 {
     sendPendingEdits();
-    const int width = editorWidth.load(), height = editorHeight.load();
-    if ((width != reportedWidth || height != reportedHeight) && hostResize != nullptr &&
-        hostResize->ui_resize != nullptr)
-        hostResize->ui_resize(hostResize->handle, width, height);
-    reportedWidth = width;
-    reportedHeight = height;
+    const std::uint64_t request = sizeRequest.exchange(0);
+    if (request != 0 && hostResize != nullptr && hostResize->ui_resize != nullptr)
+        hostResize->ui_resize(hostResize->handle, static_cast<int>(request >> 32),
+                              static_cast<int>(request & 0xffffffffu));
     return 0;
 }
 

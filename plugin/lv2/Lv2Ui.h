@@ -8,6 +8,7 @@
 #include <lv2/ui/ui.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,9 +31,11 @@ class Lv2Instance;
 // leave on the host's UI thread, in the idle callback.
 //
 // Size: the editor's window tells the host its limits and aspect (the X
-// size hints), the idle callback hands the editor's size changes to the
-// host (ui:resize), and the host's own resizes come back through the UI's
-// resize interface, within the editor's limits and aspect.
+// size hints); the idle callback asks the host (ui:resize) for the editor's
+// first size and for each size the editor takes on its own, never for one
+// that follows the host's window; the host's own resizes come through the
+// UI's resize interface (or its window), within the editor's limits and
+// aspect.
 class Lv2Ui
 {
 public:
@@ -93,9 +96,10 @@ private:
     const LV2UI_Controller controller;
     const LV2UI_Touch* touch;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<juce::ComponentListener> sizeListener;
-    std::atomic<int> editorWidth{0}, editorHeight{0};
-    int reportedWidth = 0, reportedHeight = 0;
+    std::unique_ptr<juce::ComponentListener> sizeFollower;
+    // A size for the host's next idle call to ask for (width in the high
+    // half; 0: none).
+    std::atomic<std::uint64_t> sizeRequest{0};
     std::atomic<LV2UI_Widget> widget{nullptr};
 
     Route route{*this};

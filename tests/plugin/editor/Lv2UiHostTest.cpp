@@ -176,6 +176,19 @@ DeclaredUi declaredUi()
     return result;
 }
 
+void windowSize(Display* display, Window window, int& width, int& height)
+{
+    XSync(display, False);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, window, &root, &x, &y, &w, &h, &border, &depth) != 0)
+    {
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+    }
+}
+
 int childWindows(Display* display, Window parent)
 {
     Window root = 0, parentOfParent = 0, *children = nullptr;
@@ -284,16 +297,19 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
             // size with the project, so the next one opens at it again.
             const int asked[][4] = {
                 {1600, 900, 1600, 900}, {400, 300, 800, 450}, {3000, 2000, 1600, 900}, {1200, 675, 1200, 675}};
+            const auto editorWindow = reinterpret_cast<Window>(widget);
             for (const auto& a : asked)
             {
                 EXPECT_EQ(uiResize->ui_resize(ui, a[0], a[1]), 0);
-                for (int i = 0; i < 50 && resize.width != a[2]; ++i)
+                int width = 0, height = 0;
+                for (int i = 0; i < 50 && (width != a[2] || height != a[3]); ++i)
                 {
                     idle->idle(ui);
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    windowSize(display, editorWindow, width, height);
                 }
-                EXPECT_EQ(resize.width, a[2]) << a[0] << " x " << a[1];
-                EXPECT_EQ(resize.height, a[3]) << a[0] << " x " << a[1];
+                EXPECT_EQ(width, a[2]) << a[0] << " x " << a[1];
+                EXPECT_EQ(height, a[3]) << a[0] << " x " << a[1];
             }
             // A few refreshes store the scale.
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -654,13 +670,26 @@ TEST(Lv2UiHost, TheEditorsWindowTellsTheHostItsLimitsAfterEveryResize)
     ASSERT_TRUE(ui.valid());
     auto* uiResize = static_cast<const LV2UI_Resize*>(ui.descriptor->extension_data(LV2_UI__resize));
     ASSERT_NE(uiResize, nullptr);
+    // The first size is asked for once.
+    EXPECT_EQ(ui.resize.width, 1200);
+    EXPECT_EQ(ui.resize.height, 675);
+    ui.resize.width = ui.resize.height = 0;
     for (const auto& size : {std::pair{1200, 675}, std::pair{1600, 900}, std::pair{800, 450}, std::pair{1200, 675}})
     {
-        if (size.first != 1200 || ui.resize.width != 0)
-            uiResize->ui_resize(ui.ui, size.first, size.second);
-        for (int i = 0; i < 50 && ui.resize.width != size.first; ++i)
+        // As a host resizes: its window, then the UI.
+        XResizeWindow(x.display, ui.parent, static_cast<unsigned>(size.first), static_cast<unsigned>(size.second));
+        XSync(x.display, False);
+        uiResize->ui_resize(ui.ui, size.first, size.second);
+        int width = 0, height = 0;
+        for (int i = 0; i < 50 && (width != size.first || height != size.second); ++i)
+        {
             ui.idle(10);
+            windowSize(x.display, ui.editorWindow, width, height);
+        }
         ui.idle(50);
+        // A size that follows the host's window is not asked for again (a
+        // host keeps an asked size as the UI's smallest).
+        EXPECT_EQ(ui.resize.width, 0);
         XSync(x.display, False);
         XSizeHints hints{};
         long supplied = 0;
@@ -678,4 +707,38 @@ TEST(Lv2UiHost, TheEditorsWindowTellsTheHostItsLimitsAfterEveryResize)
         EXPECT_EQ(hints.base_width, size.first);
         EXPECT_EQ(hints.base_height, size.second);
     }
+}
+
+TEST(Lv2UiHost, TheEditorAsksTheHostForTheSizeItTakesItself)
+{
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
+    Instance instance;
+    ASSERT_NE(instance.instance, nullptr);
+    OpenUi ui(x.display, instance);
+    ASSERT_TRUE(ui.valid());
+    ui.resize.width = ui.resize.height = 0;
+    // A drag of the editor's resize corner (bottom right), up and left, with
+    // the real pointer (xdotool); the parent window sits at the screen's
+    // top left corner.
+    auto xdotool = [&](const std::string& arguments) {
+        XSync(x.display, False);
+        EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        ui.idle(60);
+    };
+    xdotool("mousemove 1194 669");
+    xdotool("mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        xdotool("mousemove " + std::to_string(1194 - 30 * step) + " " + std::to_string(669 - 17 * step));
+    xdotool("mouseup 1");
+    ui.idle(200);
+
+    ASSERT_GT(ui.resize.width, 0) << "the editor's own size change was not asked of the host";
+    EXPECT_LT(ui.resize.width, 1200);
+    EXPECT_GE(ui.resize.width, 800);
+    EXPECT_NEAR(ui.resize.width * 9.0 / 16.0, ui.resize.height, 1.0);
+    int width = 0, height = 0;
+    windowSize(x.display, ui.editorWindow, width, height);
+    EXPECT_EQ(width, ui.resize.width);
+    EXPECT_EQ(height, ui.resize.height);
 }
