@@ -643,7 +643,8 @@ void AudioApplication::setParameterFromHost(int index, float value)
 
 bool AudioApplication::HostEditFilter::holdChange(int index, float value)
 {
-    if (owner.hostEditRoute == nullptr || !owner.onMessageThread() || index == owner.hostValueIndex)
+    // The route and the flags belong to the message thread.
+    if (!owner.onMessageThread() || owner.hostEditRoute == nullptr || index == owner.hostValueIndex)
         return false;
     // What a program or a host's value makes change is played at once.
     const bool applied = owner.applyingProgramDepth > 0 || owner.hostValueIndex >= 0;
@@ -653,7 +654,7 @@ bool AudioApplication::HostEditFilter::holdChange(int index, float value)
 
 void AudioApplication::HostEditFilter::gestureChanged(int index, bool starting)
 {
-    if (owner.hostEditRoute != nullptr && owner.onMessageThread() && owner.hostValueIndex < 0)
+    if (owner.onMessageThread() && owner.hostEditRoute != nullptr && owner.hostValueIndex < 0)
         owner.hostEditRoute->editGesture(index, starting);
 }
 

@@ -128,8 +128,15 @@ void ParameterValueStore::setFromMidi(int index, float value, bool onMessageThre
 void ParameterValueStore::setFromHostOffMessageThread(int index, float value)
 {
     auto* parameter = getHostParameter(index);
-    if (parameter == nullptr || !std::isfinite(value) || !hasRecord(index))
+    if (parameter == nullptr || !std::isfinite(value))
         return;
+    // Records exist from the host parameters' building on; without one the
+    // value still arrives, notified as usual.
+    if (!hasRecord(index))
+    {
+        parameter->setValueNotifyingHost(value);
+        return;
+    }
     setAwayFromMessageThread(*parameter, index, value, false);
 }
 

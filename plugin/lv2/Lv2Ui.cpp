@@ -269,16 +269,20 @@ void Lv2Ui::sendPendingEdits()
 
 void Lv2Ui::Route::editGesture(int index, bool starting)
 {
-    if (index < 0 || index >= HostParameters::count)
-        return;
-    const std::lock_guard<std::mutex> hold(owner.editsLock);
-    owner.edits.push_back({starting ? Edit::Kind::begin : Edit::Kind::end, index, 0.0f, false});
+    if (index >= 0 && index < HostParameters::count)
+        owner.queueEdit({starting ? Edit::Kind::begin : Edit::Kind::end, index, 0.0f, false});
 }
 
 void Lv2Ui::Route::editedValue(int index, float value, bool applied)
 {
-    if (index < 0 || index >= HostParameters::count || !std::isfinite(value))
-        return;
-    const std::lock_guard<std::mutex> hold(owner.editsLock);
-    owner.edits.push_back({Edit::Kind::value, index, value, applied});
+    if (index >= 0 && index < HostParameters::count && std::isfinite(value))
+        owner.queueEdit({Edit::Kind::value, index, value, applied});
+}
+
+void Lv2Ui::queueEdit(const Edit& edit)
+{
+    const std::lock_guard<std::mutex> hold(editsLock);
+    // A host that never idles would let the queue grow without end.
+    if (edits.size() < maxQueuedEdits)
+        edits.push_back(edit);
 }

@@ -102,6 +102,9 @@ private:
     std::atomic<std::uint64_t> sizeRequest{0};
     std::atomic<LV2UI_Widget> widget{nullptr};
 
+    void queueEdit(const Edit& edit);
+    static constexpr std::size_t maxQueuedEdits = 8192;
+
     Route route{*this};
     std::mutex editsLock;
     std::vector<Edit> edits, sending;

@@ -29,13 +29,7 @@ protected:
 class ApplicationUndoTest : public ::testing::Test
 {
 protected:
-    void gesture(int index, float value)
-    {
-        auto* parameter = app->getHostParameter(index);
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(value);
-        parameter->endChangeGesture();
-    }
+    void gesture(int index, float value) { app->gesture(index, value); }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<TestApplication> app = std::make_unique<TestApplication>();

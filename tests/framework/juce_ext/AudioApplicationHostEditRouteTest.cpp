@@ -65,15 +65,6 @@ protected:
     }
     ~AudioApplicationHostEditRouteTest() override { app->setHostEditRoute(nullptr); }
 
-    // An editor's knob turn: a gesture around the value.
-    void turn(int index, float value)
-    {
-        auto* parameter = app->getHostParameter(index);
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(value);
-        parameter->endChangeGesture();
-    }
-
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<TestApplication> app = std::make_unique<TestApplication>();
     RecordingRoute route;
@@ -95,7 +86,7 @@ TEST_F(AudioApplicationHostEditRouteTest, AnEditGoesToTheRouteWithItsGestureAndW
         route.log.clear();
         app->clearLog();
 
-        turn(0, 0.9f);
+        app->gesture(0, 0.9f);
 
         EXPECT_EQ(route.log, c.routeLog) << "route " << c.withRoute;
         EXPECT_EQ(logged(app->log, "host 0"), !c.withRoute) << "route " << c.withRoute;
@@ -111,7 +102,7 @@ TEST_F(AudioApplicationHostEditRouteTest, TheHostsValueIsPlayedAndNotSentBack)
     app->setHostEditRoute(&route);
 
     // The editor's turn, then the host hands it back through its port.
-    turn(0, 0.9f);
+    app->gesture(0, 0.9f);
     app->setParameterFromHost(0, 0.9f);
     EXPECT_TRUE(logged(app->log, "host 0"));
     EXPECT_FLOAT_EQ(app->current().getParameterValue(0), 0.9f);

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -502,6 +503,24 @@ struct DisplayConnection
     }
     Display* display;
 };
+
+// The UI of one instance with its controls at their defaults.
+class Lv2UiOfOneInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
+        ASSERT_NE(instance.instance, nullptr);
+        ui = std::make_unique<OpenUi>(x.display, instance);
+        ASSERT_TRUE(ui->valid());
+    }
+    void TearDown() override { ui.reset(); }
+
+    DisplayConnection x;
+    Instance instance;
+    std::unique_ptr<OpenUi> ui;
+};
 }
 
 TEST(Lv2UiHost, AnEditorMoveReachesTheSoundOnlyThroughTheHostsPort)
@@ -556,27 +575,21 @@ TEST(Lv2UiHost, AnEditorMoveReachesTheSoundOnlyThroughTheHostsPort)
     EXPECT_GT(largestDifference(expected, actual), 0.0) << "the host's port did not reach the sound";
 }
 
-TEST(Lv2UiHost, APortEventMovesTheEditorsControl)
+TEST_F(Lv2UiOfOneInstance, APortEventMovesTheEditorsControl)
 {
-    DisplayConnection x;
-    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
-    Instance instance;
-    ASSERT_NE(instance.instance, nullptr);
-    OpenUi ui(x.display, instance);
-    ASSERT_TRUE(ui.valid());
-    ui.idle(300);
-    const auto before = ui.pixels();
-    ui.idle(300);
-    ASSERT_EQ(differingShare(before, ui.pixels()), 0.0) << "the editor changes by itself";
+    ui->idle(300);
+    const auto before = ui->pixels();
+    ui->idle(300);
+    ASSERT_EQ(differingShare(before, ui->pixels()), 0.0) << "the editor changes by itself";
 
     // Every control at the other end of its range, as a host's generic
     // controls or its automation would set them.
-    ui.writes.clear();
+    ui->writes.clear();
     for (uint32_t port = firstParameterPort; port < instance.numPorts(); ++port)
-        ui.portEvent(port, instance.control(port) < 0.5f ? 1.0f : 0.0f);
-    ui.idle(300);
-    EXPECT_GT(differingShare(before, ui.pixels()), 0.001) << "the editor did not follow the host's ports";
-    for (const auto& w : ui.writes)
+        ui->portEvent(port, instance.control(port) < 0.5f ? 1.0f : 0.0f);
+    ui->idle(300);
+    EXPECT_GT(differingShare(before, ui->pixels()), 0.001) << "the editor did not follow the host's ports";
+    for (const auto& w : ui->writes)
         ADD_FAILURE() << "the UI wrote port " << w.port << " = " << w.value << " back to the host";
 }
 
@@ -660,40 +673,34 @@ TEST(Lv2UiHost, AHostPresetShowsItsValuesAndNameInTheEditor)
     EXPECT_LT(differingShare(fresh, after), 0.001) << "the editor differs from one opened on the preset";
 }
 
-TEST(Lv2UiHost, TheEditorsWindowTellsTheHostItsLimitsAfterEveryResize)
+TEST_F(Lv2UiOfOneInstance, TheEditorsWindowTellsTheHostItsLimitsAfterEveryResize)
 {
-    DisplayConnection x;
-    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
-    Instance instance;
-    ASSERT_NE(instance.instance, nullptr);
-    OpenUi ui(x.display, instance);
-    ASSERT_TRUE(ui.valid());
-    auto* uiResize = static_cast<const LV2UI_Resize*>(ui.descriptor->extension_data(LV2_UI__resize));
+    auto* uiResize = static_cast<const LV2UI_Resize*>(ui->descriptor->extension_data(LV2_UI__resize));
     ASSERT_NE(uiResize, nullptr);
     // The first size is asked for once.
-    EXPECT_EQ(ui.resize.width, 1200);
-    EXPECT_EQ(ui.resize.height, 675);
-    ui.resize.width = ui.resize.height = 0;
+    EXPECT_EQ(ui->resize.width, 1200);
+    EXPECT_EQ(ui->resize.height, 675);
+    ui->resize.width = ui->resize.height = 0;
     for (const auto& size : {std::pair{1200, 675}, std::pair{1600, 900}, std::pair{800, 450}, std::pair{1200, 675}})
     {
         // As a host resizes: its window, then the UI.
-        XResizeWindow(x.display, ui.parent, static_cast<unsigned>(size.first), static_cast<unsigned>(size.second));
+        XResizeWindow(x.display, ui->parent, static_cast<unsigned>(size.first), static_cast<unsigned>(size.second));
         XSync(x.display, False);
-        uiResize->ui_resize(ui.ui, size.first, size.second);
+        uiResize->ui_resize(ui->ui, size.first, size.second);
         int width = 0, height = 0;
         for (int i = 0; i < 50 && (width != size.first || height != size.second); ++i)
         {
-            ui.idle(10);
-            windowSize(x.display, ui.editorWindow, width, height);
+            ui->idle(10);
+            windowSize(x.display, ui->editorWindow, width, height);
         }
-        ui.idle(50);
+        ui->idle(50);
         // A size that follows the host's window is not asked for again (a
         // host keeps an asked size as the UI's smallest).
-        EXPECT_EQ(ui.resize.width, 0);
+        EXPECT_EQ(ui->resize.width, 0);
         XSync(x.display, False);
         XSizeHints hints{};
         long supplied = 0;
-        ASSERT_NE(XGetWMNormalHints(x.display, ui.editorWindow, &hints, &supplied), 0);
+        ASSERT_NE(XGetWMNormalHints(x.display, ui->editorWindow, &hints, &supplied), 0);
         SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
         ASSERT_TRUE(hints.flags & PMinSize);
         ASSERT_TRUE(hints.flags & PMaxSize);
@@ -709,36 +716,30 @@ TEST(Lv2UiHost, TheEditorsWindowTellsTheHostItsLimitsAfterEveryResize)
     }
 }
 
-TEST(Lv2UiHost, TheEditorAsksTheHostForTheSizeItTakesItself)
+TEST_F(Lv2UiOfOneInstance, TheEditorAsksTheHostForTheSizeItTakesItself)
 {
-    DisplayConnection x;
-    ASSERT_NE(x.display, nullptr) << "no X display (run under xvfb-run)";
-    Instance instance;
-    ASSERT_NE(instance.instance, nullptr);
-    OpenUi ui(x.display, instance);
-    ASSERT_TRUE(ui.valid());
-    ui.resize.width = ui.resize.height = 0;
+    ui->resize.width = ui->resize.height = 0;
     // A drag of the editor's resize corner (bottom right), up and left, with
     // the real pointer (xdotool); the parent window sits at the screen's
     // top left corner.
     auto xdotool = [&](const std::string& arguments) {
         XSync(x.display, False);
         EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-        ui.idle(60);
+        ui->idle(60);
     };
     xdotool("mousemove 1194 669");
     xdotool("mousedown 1");
     for (int step = 1; step <= 10; ++step)
         xdotool("mousemove " + std::to_string(1194 - 30 * step) + " " + std::to_string(669 - 17 * step));
     xdotool("mouseup 1");
-    ui.idle(200);
+    ui->idle(200);
 
-    ASSERT_GT(ui.resize.width, 0) << "the editor's own size change was not asked of the host";
-    EXPECT_LT(ui.resize.width, 1200);
-    EXPECT_GE(ui.resize.width, 800);
-    EXPECT_NEAR(ui.resize.width * 9.0 / 16.0, ui.resize.height, 1.0);
+    ASSERT_GT(ui->resize.width, 0) << "the editor's own size change was not asked of the host";
+    EXPECT_LT(ui->resize.width, 1200);
+    EXPECT_GE(ui->resize.width, 800);
+    EXPECT_NEAR(ui->resize.width * 9.0 / 16.0, ui->resize.height, 1.0);
     int width = 0, height = 0;
-    windowSize(x.display, ui.editorWindow, width, height);
-    EXPECT_EQ(width, ui.resize.width);
-    EXPECT_EQ(height, ui.resize.height);
+    windowSize(x.display, ui->editorWindow, width, height);
+    EXPECT_EQ(width, ui->resize.width);
+    EXPECT_EQ(height, ui->resize.height);
 }

@@ -118,6 +118,14 @@ public:
     }
 
     Pyrix::Program& current() { return *getCurrentProgramPointer(); }
+    // An editor's knob turn: the value inside a gesture.
+    void gesture(int index, float value)
+    {
+        auto* parameter = getHostParameter(index);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(value);
+        parameter->endChangeGesture();
+    }
     float hostValue(int index) const { return getHostParameter(index)->getValue(); }
 
     // Values stored from other threads reach the program when the message
