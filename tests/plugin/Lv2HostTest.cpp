@@ -11,6 +11,7 @@
 #include "support/HighBandPeak.h"
 #include "support/Lv2Bundle.h"
 #include "support/PluginFiles.h"
+#include "support/OnlineTestSupport.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -912,4 +913,33 @@ TEST(Lv2Host, AFreshInstancePlaysTheBuiltInDefaultProgramWhateverTheHomesBankHol
     EXPECT_NE(saveText.find("\"Name\" : \"01 XQ Amp 1\""), std::string::npos) << saveText.substr(0, 600);
     EXPECT_NE(saveText.find("\"AmpCabinetLocked\" : true"), std::string::npos) << saveText.substr(0, 2000);
     EXPECT_EQ(saveText.find("\"AmpCabinetLocked\" : false"), std::string::npos);
+}
+
+// A host that has the system's SQLite loaded before the plug-in (Audacity
+// links it): the plug-in renders, and its usage reports reach its own
+// encrypted report database, closed in a row of the block's rate and length
+// when the instance ends.
+TEST(Lv2Host, RendersAndWritesItsUsageReportsInAHostThatLoadedTheSystemsSqliteFirst)
+{
+    if (!PluginTest::loadSystemSqliteBefore(PluginTest::sharedObjectIn(PluginTest::lv2Bundle())))
+        GTEST_SKIP() << "the plug-in was loaded before: this test needs a process of its own";
+    ASSERT_NE(world().plugin, nullptr);
+    const std::vector<float> block = PluginTest::pluckedStrings(48000.0, 512.0 / 48000.0);
+    {
+        Instance instance(48000.0, 512);
+        ASSERT_TRUE(instance.valid());
+        EXPECT_TRUE(PluginTest::renderUntilReportsAreTaken(
+            [&] {
+                for (const auto& channel : instance.render(block, 512))
+                    ASSERT_TRUE(std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }));
+            },
+            30000));
+    }
+    ASSERT_TRUE(PluginTest::waitUntilReportDatabaseClosed(30000));
+    const auto rows = PyrixTest::readAllRows(PluginTest::usageReportDatabase());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().mEntryState, 2);
+    EXPECT_EQ(rows.back().mSamplerate, 48000u);
+    EXPECT_GT(rows.back().mTotalNumSamples, 0u);
+    EXPECT_EQ(rows.back().mTotalNumSamples % 512u, 0u);
 }
