@@ -11,7 +11,7 @@
 #include "support/HighBandPeak.h"
 #include "support/Lv2Bundle.h"
 #include "support/PluginFiles.h"
-#include "support/OnlineTestSupport.h"
+#include "UsageReportRows.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -935,11 +935,5 @@ TEST(Lv2Host, RendersAndWritesItsUsageReportsInAHostThatLoadedTheSystemsSqliteFi
             },
             30000));
     }
-    ASSERT_TRUE(PluginTest::waitUntilReportDatabaseClosed(30000));
-    const auto rows = PyrixTest::readAllRows(PluginTest::usageReportDatabase());
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back().mEntryState, 2);
-    EXPECT_EQ(rows.back().mSamplerate, 48000u);
-    EXPECT_GT(rows.back().mTotalNumSamples, 0u);
-    EXPECT_EQ(rows.back().mTotalNumSamples % 512u, 0u);
+    PluginTest::expectTheLastUsageReportRowClosed(48000, 512);
 }

@@ -7,7 +7,7 @@
 #include "support/JuceVst3Host.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
-#include "support/OnlineTestSupport.h"
+#include "UsageReportRows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -427,11 +427,5 @@ TEST(Vst3Host, RendersAndWritesItsUsageReportsInAHostThatLoadedTheSystemsSqliteF
             },
             30000));
     }
-    ASSERT_TRUE(PluginTest::waitUntilReportDatabaseClosed(30000));
-    const auto rows = PyrixTest::readAllRows(PluginTest::usageReportDatabase());
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back().mEntryState, 2);
-    EXPECT_EQ(rows.back().mSamplerate, 48000u);
-    EXPECT_GT(rows.back().mTotalNumSamples, 0u);
-    EXPECT_EQ(rows.back().mTotalNumSamples % 512u, 0u);
+    PluginTest::expectTheLastUsageReportRowClosed(48000, 512);
 }
