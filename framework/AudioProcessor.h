@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RelaxedAtomic.h"
 #include "framework/AudioComponent.h"
 #include "framework/ProcessingState.h"
 
@@ -218,10 +219,10 @@ protected:
     std::atomic<std::int32_t> transitionElapsed{0};
     std::atomic<std::int32_t> transitionTarget{ProcessingState::Active};
     std::atomic<std::int32_t> transitionLength{0};
-    float transitionRate;
+    RelaxedAtomic<float> transitionRate;
     // The transition's duration, from which its length is recomputed when the
     // sample rate changes, so repeated rate changes never drift.
-    double transitionMs = defaultTransitionMs;
+    RelaxedAtomic<double> transitionMs = defaultTransitionMs;
     std::int32_t inputChannel = 0;
     std::int32_t outputChannel = 0;
 

@@ -3,6 +3,7 @@
 #include "core/Array.h"
 #include "core/HashMap.h"
 #include "core/OwnedPointersSet.h"
+#include "core/RelaxedAtomic.h"
 #include "core/String.h"
 #include "core/Variant.h"
 #include "framework/ParameterRange.h"
@@ -25,7 +26,9 @@ public:
     struct Parameter
     {
         String name;
-        float value = 0.0f;
+        // Written and read by the audio thread's dispatch and the message
+        // thread at once (a processor's live program).
+        RelaxedAtomic<float> value = 0.0f;
         float defaultValue = 0.0f;
         ParameterSpec spec;
     };

@@ -1,7 +1,5 @@
 #include "framework/Program.h"
 
-#include <atomic>
-
 #include "core/NamedVariant.h"
 #include "framework/ParameterSpec.h"
 #include "framework/ProgramReadListener.h"
@@ -94,21 +92,10 @@ void Program::setValue(int index, float value)
     Parameter* parameter = parameters.get(index);
     // Written as a negated equality so that a NaN on either side counts as a
     // change.
-    if (!(parameter->value == value))
+    if (!(parameter->value.load() == value))
     {
         parameter->value = value;
         modified = true;
-    }
-}
-
-void Program::setValueConcurrently(int index, float value)
-{
-    Parameter* parameter = parameters.get(index);
-    std::atomic_ref<float> stored(parameter->value);
-    if (!(stored.load() == value))
-    {
-        stored.store(value);
-        std::atomic_ref<bool>(modified).store(true);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/RelaxedAtomic.h"
 #include "core/String.h"
 #include "core/Variant.h"
 #include "framework/ParametricComponent.h"
@@ -69,14 +70,13 @@ public:
     using ParametricComponent::setValue;
 
     // Stores a value that differs from the stored one (a NaN on either side
-    // counts as different) and marks the program modified.
+    // counts as different) and marks the program modified. A processor's
+    // live program is written by several threads at once (its setters may
+    // be called from any thread): the value and the modified mark are
+    // stored with atomic accesses, so two writers do not race and the last
+    // store wins.
     void setValue(const String& parameterName, float value) override;
     void setValue(int index, float value) override;
-    // setValue(index, value) for a program that several threads write at
-    // once (a processor whose setters may be called from any thread): the
-    // value and the modified mark are stored with atomic accesses, so two
-    // writers do not race; the last store wins.
-    void setValueConcurrently(int index, float value);
     // Ignored while read-only.
     void setDefaultValue(const String& parameterName, float value) override;
     void setDefaultValue(int index, float value) override;
@@ -94,7 +94,7 @@ public:
 protected:
     String model;
     String name;
-    bool modified = false;
+    RelaxedAtomic<bool> modified = false;
     bool readOnly = false;
     bool stored = false;
     bool copyable = true;

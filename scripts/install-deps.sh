@@ -7,7 +7,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libfftw3-dev libsoxr-dev libsqlcipher-dev libconcurrentqueue-dev
+  zlib1g-dev libfftw3-dev libsoxr-dev libsqlcipher-dev libssl-dev libconcurrentqueue-dev
+  # The system's SQLite, loaded first by the tests of the plug-in in a host
+  # that links it.
+  libsqlite3-0
   unicode-data python3 python3-sympy python3-numpy python3-scipy
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev

@@ -382,7 +382,7 @@ void AmpSimulator::parameterChanged(int index, float value)
     // record's latest value afterwards, so both end up the same.
     for (;;)
     {
-        liveProgram.setValueConcurrently(index, stored);
+        liveProgram.setValue(index, stored);
         const float now = record.value.load();
         if (now == stored)
             break;

@@ -52,7 +52,8 @@ public:
     // Where the pass phrase is kept: beside the database, ".key" appended.
     static std::string keyFilePath(const std::string& databasePath);
     // The lock files beside the database that processes take turns with:
-    // ".lock" for openings, ".upload.lock" for uploads.
+    // ".lock" for openings and for each database step of the report
+    // handlers, ".upload.lock" for uploads.
     static std::string openingLockPath(const std::string& databasePath);
     static std::string uploadLockPath(const std::string& databasePath);
 

@@ -26,21 +26,43 @@ void logUnknownException(const char* where)
     std::cout << "Exception in " << where << ": unknown exception" << std::endl;
 }
 
-// Runs body inside an exclusive transaction, whose begin is retried as the
-// upload worker's database steps are; the transaction does not stay open
-// whatever body throws (what it did until then is committed).
+// Runs step in the database's turn. SQLite's file locks are POSIX record
+// locks, which belong to the process: they keep other processes out, but
+// not a second copy of SQLite in the same process. Each binary of the
+// product carries its own (a host may load the VST3 and the LV2 at once),
+// and without turns the two copies' writes would overlap, one would take the
+// other's journal for a crashed one and roll it back, and closing one's
+// connection would drop the other's locks. The turn is an flock of the
+// openings' lock file, which belongs to the open file and so keeps out a
+// handler of the same process as well as of another one; a step also waits
+// for an opening. After the openings' bounded wait the step goes on without
+// its turn, as an opening does.
+template <typename Step>
+void inDatabaseTurn(const std::string& databasePath, Step&& step)
+{
+    FileLock turn(ReportDatabase::openingLockPath(databasePath));
+    turn.lockWithin(ReportDatabase::openingLockTimeoutMs);
+    step();
+}
+
+// Runs body inside an exclusive transaction in the database's turn, whose
+// begin is retried as the upload worker's database steps are; the
+// transaction does not stay open whatever body throws (what it did until
+// then is committed).
 template <typename Body>
 void runInExclusiveTransaction(ReportDatabase& database, const char* beginName, Body&& body)
 {
-    runWithRetriesAndExceptionHandling([&] { database.beginExclusiveTransaction(); },
-                                       ReportHandler::uploadRetryAttempts, ReportHandler::retryPauseMs, beginName);
-    struct TransactionCloser
-    {
-        ReportDatabase& database;
-        ~TransactionCloser() { database.closeTransactionIfOpen(); }
-    } closer{database};
-    body();
-    database.commit();
+    inDatabaseTurn(database.path(), [&] {
+        runWithRetriesAndExceptionHandling([&] { database.beginExclusiveTransaction(); },
+                                           ReportHandler::uploadRetryAttempts, ReportHandler::retryPauseMs, beginName);
+        struct TransactionCloser
+        {
+            ReportDatabase& database;
+            ~TransactionCloser() { database.closeTransactionIfOpen(); }
+        } closer{database};
+        body();
+        database.commit();
+    });
 }
 }
 
@@ -112,6 +134,9 @@ ReportHandler::~ReportHandler()
         mInsertThread.join();
     if (mUploadThread.joinable())
         mUploadThread.join();
+    // Closing the connection drops the process's SQLite locks on the file.
+    if (mStorage != nullptr)
+        inDatabaseTurn(mDbPath, [this] { mStorage.reset(); });
 }
 
 void ReportHandler::openStorage()
@@ -159,10 +184,12 @@ void ReportHandler::writeEntry(ReportEntry& entry, const char* name)
 {
     runWithRetriesAndExceptionHandling(
         [&] {
-            if (entry.mPrimaryId < 0)
-                entry.mPrimaryId = ReportTable::insert(mStorage->connection(), entry);
-            else
-                ReportTable::update(mStorage->connection(), entry);
+            inDatabaseTurn(mDbPath, [&] {
+                if (entry.mPrimaryId < 0)
+                    entry.mPrimaryId = ReportTable::insert(mStorage->connection(), entry);
+                else
+                    ReportTable::update(mStorage->connection(), entry);
+            });
         },
         insertRetryAttempts, retryPauseMs, name);
 }
@@ -320,8 +347,9 @@ bool ReportHandler::runUploadCycle()
     SqliteConnection& connection = mStorage->connection();
 
     int count = 0;
-    runWithRetriesAndExceptionHandling([&] { count = ReportQueries::countClosed(connection, email); },
-                                       uploadRetryAttempts, retryPauseMs, "threadFuncUpload-count");
+    runWithRetriesAndExceptionHandling(
+        [&] { inDatabaseTurn(mDbPath, [&] { count = ReportQueries::countClosed(connection, email); }); },
+        uploadRetryAttempts, retryPauseMs, "threadFuncUpload-count");
     if (count < uploadMinClosedRows)
         return false;
 

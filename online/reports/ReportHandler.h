@@ -28,7 +28,9 @@ class AutoLoginManager;
 // 360 s) and deletes them once the service has accepted them. The uploads of
 // processes that share the database take turns under a lock file beside it;
 // the database itself is locked only for the select and the deletes, never
-// across a request.
+// across a request. Every database step of every handler, in any process
+// and in any binary of the product within one process (each has its own
+// SQLite), takes its turn under the openings' lock file.
 //
 // Database errors are written to standard output and never leave a worker;
 // a database that cannot be opened leaves the handler without storage (the

@@ -338,13 +338,8 @@ const char* const bindings = R"({ "CC" : [
 
 // The components' settings are written by the audio thread's dispatch and,
 // for a program change or a locked model's cabinets, by the message thread
-// too; ThreadSanitizer reports that apart from what is measured here, so
-// under it the audio thread sends neither.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool messageThreadWritesComponents = false;
-#else
+// too: under ThreadSanitizer as well.
 constexpr bool messageThreadWritesComponents = true;
-#endif
 
 struct Drive
 {

@@ -225,3 +225,47 @@ TEST(ReportHandler, CreatedAndDestroyedManyTimesWithAndWithoutAServiceStartsAndJ
         EXPECT_EQ(readAllRows(f.databasePath()).size(), 25u);
     }
 }
+
+// Two handlers of one process on one database (as several plug-in instances
+// and formats in one host can be), each with its own connection, writing at
+// once: every write waits for the other's lock instead of failing, and every
+// report ends in its row.
+TEST(ReportHandler, TwoHandlersWritingOneDatabaseAtOnceWaitForEachOtherAndLoseNothing)
+{
+    PyrixTest::HandlerFixture f("insert-two-handlers");
+    f.start();
+    auto second = ReportHandler::create(f.manager, [&f] { return f.now.load(); });
+    ASSERT_TRUE(f.handler->hasStorage());
+    ASSERT_TRUE(second->hasStorage());
+
+    // Each report changes the rate and so closes the row before it: two
+    // writes per report, from both handlers' insert workers at once.
+    constexpr int reports = 300;
+    testing::internal::CaptureStdout();
+    auto post = [](ReportHandler& handler, int64_t base) {
+        const uint32_t id = handler.nextPluginInstanceId();
+        for (int i = 0; i < reports; ++i)
+            while (!handler.postReport(makeReport("me@x.y", i % 2 == 0 ? 44100 : 48000, 512, id, base + i)))
+                std::this_thread::yield();
+    };
+    std::thread first(post, std::ref(*f.handler), 1000000);
+    post(*second, 2000000);
+    first.join();
+    second.reset();
+    f.stop();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("database is locked"), std::string::npos) << out.substr(0, 2000);
+
+    std::set<int64_t> stored;
+    for (const auto& row : readAllRows(f.databasePath()))
+    {
+        EXPECT_EQ(row.mEntryState, 2);
+        EXPECT_EQ(row.mTotalNumSamples, 512u);
+        stored.insert(row.mInitialTstamp);
+    }
+    std::set<int64_t> expected;
+    for (int64_t base : {1000000, 2000000})
+        for (int i = 0; i < reports; ++i)
+            expected.insert(base + i);
+    EXPECT_EQ(stored, expected);
+}

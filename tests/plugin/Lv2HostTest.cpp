@@ -11,6 +11,7 @@
 #include "support/HighBandPeak.h"
 #include "support/Lv2Bundle.h"
 #include "support/PluginFiles.h"
+#include "UsageReportRows.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -949,4 +950,27 @@ TEST(Lv2Host, ThePlugInsMessageThreadSleepsUntilWorkArrives)
     // The processor's own message-thread work comes every 10 ms; a thread
     // that looks for messages every millisecond wakes about 1000 times.
     EXPECT_LT(wakeUps, 300) << "wake-ups of the message thread in one second";
+}
+
+// A host that has the system's SQLite loaded before the plug-in (Audacity
+// links it): the plug-in renders, and its usage reports reach its own
+// encrypted report database, closed in a row of the block's rate and length
+// when the instance ends.
+TEST(Lv2Host, RendersAndWritesItsUsageReportsInAHostThatLoadedTheSystemsSqliteFirst)
+{
+    if (!PluginTest::loadSystemSqliteBefore(PluginTest::sharedObjectIn(PluginTest::lv2Bundle())))
+        GTEST_SKIP() << "the plug-in was loaded before: this test needs a process of its own";
+    ASSERT_NE(world().plugin, nullptr);
+    const std::vector<float> block = PluginTest::pluckedStrings(48000.0, 512.0 / 48000.0);
+    {
+        Instance instance(48000.0, 512);
+        ASSERT_TRUE(instance.valid());
+        EXPECT_TRUE(PluginTest::renderUntilReportsAreTaken(
+            [&] {
+                for (const auto& channel : instance.render(block, 512))
+                    ASSERT_TRUE(std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }));
+            },
+            30000));
+    }
+    PluginTest::expectTheLastUsageReportRowClosed(48000, 512);
 }

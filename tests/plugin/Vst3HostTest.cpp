@@ -7,6 +7,7 @@
 #include "support/JuceVst3Host.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
+#include "UsageReportRows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -405,4 +406,26 @@ TEST(Vst3Host, TheProgramListIsTheFactoryPrograms)
     EXPECT_EQ(instance->getProgramName(0), "Corvane: 01 XQ Amp 1");
     EXPECT_EQ(instance->getProgramName(44), "Derrowin: 07 Night Walk");
     EXPECT_EQ(instance->getCurrentProgram(), factory.getDefaultIndex());
+}
+
+// A host that has the system's SQLite loaded before the plug-in (Audacity
+// links it): the plug-in renders, and its usage reports reach its own
+// encrypted report database, closed in a row of the block's rate and length
+// when the instance ends.
+TEST(Vst3Host, RendersAndWritesItsUsageReportsInAHostThatLoadedTheSystemsSqliteFirst)
+{
+    if (!PluginTest::loadSystemSqliteBefore(PluginTest::sharedObjectIn(PluginTest::vst3Bundle())))
+        GTEST_SKIP() << "the plug-in was loaded before: this test needs a process of its own";
+    const std::vector<float> block = PluginTest::pluckedStrings(rate, blockSize / rate);
+    {
+        auto instance = load();
+        ASSERT_NE(instance, nullptr);
+        EXPECT_TRUE(PluginTest::renderUntilReportsAreTaken(
+            [&] {
+                for (const auto& channel : render(*instance, block))
+                    ASSERT_TRUE(std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }));
+            },
+            30000));
+    }
+    PluginTest::expectTheLastUsageReportRowClosed(48000, 512);
 }
