@@ -92,6 +92,11 @@ public:
     }
 
     bool isFading() const { return outgoing != nullptr; }
+    // Whether the next choice is taken at once (no fade).
+    bool takesNextChoiceAtOnce() const { return snapPending || chosen == nullptr; }
+    // The processor fading out, if any, and the one heard or fading in.
+    AudioProcessor* getOutgoing() const { return outgoing; }
+    AudioProcessor* getChosen() const { return chosen; }
     // The processor heard when every fade has ended.
     AudioProcessor* getChoice() const { return waiting != nullptr ? waiting : chosen; }
 

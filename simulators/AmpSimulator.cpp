@@ -404,12 +404,26 @@ void AmpSimulator::applyPendingChanges()
     // scan raises it again and is taken at the next block at the latest.
     if (!anyPending.exchange(false, std::memory_order_acquire))
         return;
+    bool heldBack = false;
     for (int i = 0; i < kNumParameters; ++i)
     {
         LatestValue& record = latest[static_cast<size_t>(i)];
+        if (!record.changed.load(std::memory_order_relaxed))
+            continue;
+        // A model that fades out plays the settings it had to the end of
+        // its fade (the sound a new program replaces); its knobs follow at
+        // the first block after it.
+        const int k = modelOfParameter(i);
+        if (k >= 0 && isFadingOut(*models.get(k)))
+        {
+            heldBack = true;
+            continue;
+        }
         if (record.changed.exchange(false, std::memory_order_acquire))
             applyParameter(i, record.value.load(std::memory_order_relaxed));
     }
+    if (heldBack)
+        anyPending.store(true, std::memory_order_release);
     const int slot = slotRequest.exchange(kNoSlotRequest, std::memory_order_acquire);
     if (slot != kNoSlotRequest)
         applyOverdriveSlot(slot != 0);
@@ -422,6 +436,17 @@ void AmpSimulator::applyPendingChanges()
         modelChosen = false;
         modelChoice.choose(*activeModel.load(std::memory_order_relaxed));
     }
+}
+
+bool AmpSimulator::isFadingOut(const AmplifierModel& model) const
+{
+    if (&model == modelChoice.getOutgoing())
+        return true;
+    // The model heard now, with another one chosen in this block that will
+    // fade in over it.
+    return modelChosen && !modelChoice.isFading() && !modelChoice.takesNextChoiceAtOnce() &&
+           &model == modelChoice.getChosen() && &model != activeModel.load(std::memory_order_relaxed) &&
+           modelFade.isHeard(model);
 }
 
 void AmpSimulator::applyParameter(int index, float value)

@@ -188,6 +188,9 @@ private:
     void defineParameters();
     // Audio thread (and the constructor): applies every changed record.
     void applyPendingChanges();
+    // Whether the model plays only in a crossfade out, now or from this
+    // block's choice on.
+    bool isFadingOut(const AmplifierModel& model) const;
     // The effect of one parameter value on the models and the overdrive.
     void applyParameter(int index, float value);
     void applyOverdriveSlot(bool enabled);

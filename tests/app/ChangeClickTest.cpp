@@ -187,3 +187,53 @@ TEST_F(ChangeClickTest, AmpModelThroughEveryOrderedPairDoesNotClick)
         });
     }
 }
+
+// Each factory preset to the next, bank by bank, and from
+// "Vardeck: 13 Vardeck - Sky Dreams" to "Corvane: 13 Tobrey - Tight Rhythm",
+// each restored as a host restores its state between two blocks. The
+// delay and the reverb are off in every preset: their mix levels and the
+// delay's time jump to a new value at once and click even as single
+// controls, a fault of those processors rather than of a program change.
+TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
+{
+    // Every factory preset's state as a host stores it.
+    std::vector<juce::MemoryBlock> states;
+    std::vector<std::string> names;
+    {
+        auto source = makeOfflineProcessor();
+        auto& banks = source->getProgramBankAggregator();
+        for (int b = 0; b < banks.getNumBanks(); ++b)
+        {
+            // The three factory banks, not the tests' bank "Default".
+            if (banks.getBank(b).getName() == Pyrix::String("Default"))
+                continue;
+            source->selectBank(b, true);
+            for (int p = 0; p < banks.getBank(b).getNumPrograms(); ++p)
+            {
+                source->selectProgram(p, true);
+                AppTest::setParameter(*source, HostParameters::delayStatus, 0.0f);
+                AppTest::setParameter(*source, HostParameters::reverbStatus, 0.0f);
+                states.emplace_back();
+                source->getStateInformation(states.back());
+                names.push_back(banks.getBank(b).getName().toStdString() + ": " +
+                                banks.getBank(b).getProgram(p)->getName().toStdString());
+            }
+        }
+    }
+    ASSERT_EQ(states.size(), 45u);
+    auto indexOf = [&names](const std::string& name) {
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const int sky = indexOf("Vardeck: 13 Vardeck - Sky Dreams");
+    const int tight = indexOf("Corvane: 13 Tobrey - Tight Rhythm");
+    ASSERT_LT(sky, 45);
+    ASSERT_LT(tight, 45);
+    std::vector<std::pair<int, int>> changes{{sky, tight}};
+    for (int i = 1; i < 45; ++i)
+        changes.emplace_back(i - 1, i);
+
+    sweep(changes, names, [&states](Processor& processor, int preset) {
+        const juce::MemoryBlock& state = states[static_cast<size_t>(preset)];
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    });
+}

@@ -59,6 +59,14 @@ void processSilentBlock(AmpSimulator& sim)
     sim.runMono(block.data(), block.data(), 64);
 }
 
+// Silence until every crossfade between models has ended (and the knobs of
+// a model that faded out have reached it): 0.1 s at the construction rate.
+void processUntilFadesEnd(AmpSimulator& sim)
+{
+    for (int i = 0; i < 70; ++i)
+        processSilentBlock(sim);
+}
+
 ::testing::AssertionResult bitIdentical(const std::vector<double>& a, const std::vector<double>& b)
 {
     if (a.size() != b.size())
@@ -315,7 +323,7 @@ TEST(AmpSimulator, OutsideIndicesAndValues)
     {
         for (int i = 0; i < 51; ++i)
             EXPECT_TRUE(sim.setParameter(i, outside));
-        processSilentBlock(sim);
+        processUntilFadesEnd(sim);
         const float expected = outside > 1.0f ? 1.0f : 0.0f;
         for (int i = 0; i < 51; ++i)
             EXPECT_EQ(sim.getValue(i), expected) << "parameter " << i << " after " << outside;
@@ -819,6 +827,33 @@ TEST(AmpSimulator, AModelChangeCrossfadesInsteadOfCutting)
             EXPECT_GT(lowest, 0.7 * std::min(before, after));
             EXPECT_LT(highest, 1.4 * std::max(before, after));
         }
+}
+
+// A program that changes the model also sets the knobs of the model it
+// leaves: that model plays its old settings to the end of its fade (a knob
+// jumping in a sound on its way out would be heard), and holds the new
+// ones afterwards. A knob of a model that is not heard reaches it at once.
+TEST(AmpSimulator, AModelFadingOutKeepsItsSettingsToTheEndOfItsFade)
+{
+    constexpr float rate = 48000.0f;
+    const int gain = AmpSimulator::modelParameter(AmpSimulator::jcm800Model, AmpSimulator::guitarGain);
+    const int otherGain = AmpSimulator::modelParameter(AmpSimulator::plexi1987Model, AmpSimulator::guitarGain);
+    const auto in = PyrixTest::pluckedSignal(rate, 9600, 0.5);
+    AmpSimulator knobsToo(rate), modelAlone(rate);
+    for (AmpSimulator* sim : {&knobsToo, &modelAlone})
+    {
+        sim->setParameter(AmpSimulator::ampModel, modelValue(AmpSimulator::jcm800Model));
+        process(*sim, in, 128);
+        sim->setParameter(AmpSimulator::ampModel, modelValue(AmpSimulator::bassmanModel));
+    }
+    knobsToo.setParameter(gain, 0.95f);
+    knobsToo.setParameter(otherGain, 0.9f);
+    modelAlone.setParameter(otherGain, 0.9f);
+    processSilentBlock(knobsToo);
+    processSilentBlock(modelAlone);
+    expectModelHolds(knobsToo, AmpSimulator::plexi1987Model, 2, 0.9f, "the knob of a model not heard");
+    EXPECT_TRUE(bitIdentical(process(knobsToo, in, 128), process(modelAlone, in, 128)));
+    expectModelHolds(knobsToo, AmpSimulator::jcm800Model, 2, 0.95f, "after the fade");
 }
 
 TEST(AmpSimulator, SampleRateChanges)
