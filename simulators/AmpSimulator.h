@@ -23,7 +23,10 @@
     few tens of milliseconds, both rendering meanwhile; the new model starts
     from its rest point (it is reset as its fade starts), not from the state
     it was left in, which no longer fits what it hears now. A model chosen
-    during a crossfade follows when that one ends. While the amplifier is
+    during a crossfade follows when that one ends. The model that fades out
+    keeps the knobs it had until its fade has ended (a program that leaves
+    it sets them in the same block); their new values reach it at the block
+    after. While the amplifier is
     switched off and faded out a new model is taken at once. A state set
     before the first block after construction or reset is taken at once.
     Both paths have the same latency (none), so the fades cannot comb.
