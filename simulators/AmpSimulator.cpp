@@ -12,6 +12,7 @@
 #include "core/String.h"
 #include "framework/ParameterRange.h"
 #include "framework/ParameterSpec.h"
+#include "framework/ProcessingState.h"
 #include "simulators/AmpSimulatorAmplifierModel.h"
 
 #include "simulators/AmpegSVT.h"
@@ -199,6 +200,7 @@ AmpSimulator::AmpSimulator(float sampleRate)
     overdrives.setSize(kNumOverdrives);
     overdriveFade.prepare(sampleRate, kFadePiece);
     modelFade.prepare(sampleRate, kFadePiece);
+    modelChoice.prepare(sampleRate, kFadePiece);
     buildModels(sampleRate);
 
     overdrives.set(0, std::make_unique<Pyrix::PyrixTS999>(sampleRate).release());
@@ -402,15 +404,49 @@ void AmpSimulator::applyPendingChanges()
     // scan raises it again and is taken at the next block at the latest.
     if (!anyPending.exchange(false, std::memory_order_acquire))
         return;
+    bool heldBack = false;
     for (int i = 0; i < kNumParameters; ++i)
     {
         LatestValue& record = latest[static_cast<size_t>(i)];
+        if (!record.changed.load(std::memory_order_relaxed))
+            continue;
+        // A model that fades out plays the settings it had to the end of
+        // its fade (the sound a new program replaces); its knobs follow at
+        // the first block after it.
+        const int k = modelOfParameter(i);
+        if (k >= 0 && isFadingOut(*models.get(k)))
+        {
+            heldBack = true;
+            continue;
+        }
         if (record.changed.exchange(false, std::memory_order_acquire))
             applyParameter(i, record.value.load(std::memory_order_relaxed));
     }
+    if (heldBack)
+        anyPending.store(true, std::memory_order_release);
     const int slot = slotRequest.exchange(kNoSlotRequest, std::memory_order_acquire);
     if (slot != kNoSlotRequest)
         applyOverdriveSlot(slot != 0);
+    // The model is chosen after the block's other changes: a model that
+    // fades in starts from the rest point of the settings it is to play
+    // with (a program sets its knobs in the same block), not from that of
+    // its old ones with the knobs gliding on from there.
+    if (modelChosen)
+    {
+        modelChosen = false;
+        modelChoice.choose(*activeModel.load(std::memory_order_relaxed));
+    }
+}
+
+bool AmpSimulator::isFadingOut(const AmplifierModel& model) const
+{
+    if (&model == modelChoice.getOutgoing())
+        return true;
+    // The model heard now, with another one chosen in this block that will
+    // fade in over it.
+    return modelChosen && !modelChoice.isFading() && !modelChoice.takesNextChoiceAtOnce() &&
+           &model == modelChoice.getChosen() && &model != activeModel.load(std::memory_order_relaxed) &&
+           modelFade.isHeard(model);
 }
 
 void AmpSimulator::applyParameter(int index, float value)
@@ -451,6 +487,7 @@ void AmpSimulator::applyParameter(int index, float value)
             int i = static_cast<int>(value * static_cast<float>(kNumModels));
             i = i < 0 ? 0 : (i >= kNumModels ? kNumModels - 1 : i);
             activeModel.store(models.get(i), std::memory_order_release);
+            modelChosen = true;
             return;
         }
         default:
@@ -496,6 +533,7 @@ void AmpSimulator::prepareSampleRate(float rate)
 {
     overdriveFade.prepare(rate, 0);
     modelFade.prepare(rate, 0);
+    modelChoice.prepare(rate, 0);
     for (int k = 0; k < kNumModels; ++k)
         models.get(k)->setSampleRate(rate);
     for (int i = 0; i < overdrives.size(); ++i)
@@ -514,6 +552,8 @@ void AmpSimulator::resetState()
         overdrives.get(i)->reset();
     overdriveFade.snap();
     modelFade.snap();
+    modelChoice.settle();
+    modelChoice.snap();
 }
 
 void AmpSimulator::renderMono(const double* in, double* out, std::int32_t n)
@@ -524,5 +564,21 @@ void AmpSimulator::renderMono(const double* in, double* out, std::int32_t n)
         processes(*overdrive), in, out, n,
         [overdrive](const double* x, double* y, std::int32_t count) { overdrive->renderMono(x, y, count); },
         [overdrive](const double* x, double* y, std::int32_t count) { overdrive->processMono(x, y, count); });
-    modelFade.processMono(*activeModel.load(std::memory_order_acquire), out, out, n);
+
+    // The models are all on or all off ("Amp Status"); the crossfade between
+    // two of them runs inside the switch's fade. Once the amplifier is off
+    // and faded out, a crossfade has nothing to be heard in and ends.
+    AmplifierModel& model = *activeModel.load(std::memory_order_acquire);
+    const bool on = model.getEffectiveState() == Pyrix::ProcessingState::Active;
+    if (!modelFade.isHeard(model))
+        modelChoice.settle();
+    modelFade.processMono(
+        on, out, out, n,
+        [this](const double* x, double* y, std::int32_t count) { modelChoice.renderMono(x, y, count); },
+        [this, on, &model](const double* x, double* y, std::int32_t count) {
+            if (on)
+                modelChoice.renderMono(x, y, count);
+            else
+                model.processMono(x, y, count);
+        });
 }

@@ -6,6 +6,7 @@
 
 #include "circuit/AudioProcessorLite.h"
 #include "core/OwnedPointersArray.h"
+#include "dsp/ProcessorChoiceFader.h"
 #include "dsp/SwitchFader.h"
 #include "framework/ParameterBinder.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
@@ -15,12 +16,20 @@
     fixed equalisation and output gain (AmplifierModel), and the overdrive
     pedal, behind 51 normalised parameters. Each block runs the active
     overdrive and then the active model, in place; the other models do not
-    run and keep their own settings and state until they are selected again.
+    run and keep their own settings until they are selected again.
     "OD Status" (with the stomp-box switch) and "Amp Status" fade the pedal
-    and the model in and out over a few milliseconds, counted per sample; a
-    state set before the first block after construction or reset is taken
-    at once. Both paths have the same latency (none), so the fade cannot
-    comb.
+    and the model in and out over a few milliseconds, counted per sample.
+    "Amp Model" crossfades from the model that played to the new one over a
+    few tens of milliseconds, both rendering meanwhile; the new model starts
+    from its rest point (it is reset as its fade starts), not from the state
+    it was left in, which no longer fits what it hears now. A model chosen
+    during a crossfade follows when that one ends. The model that fades out
+    keeps the knobs it had until its fade has ended (a program that leaves
+    it sets them in the same block); their new values reach it at the block
+    after. While the amplifier is
+    switched off and faded out a new model is taken at once. A state set
+    before the first block after construction or reset is taken at once.
+    Both paths have the same latency (none), so the fades cannot comb.
 
     Model order: 0 the Uberschall lead channel, 1 the JCM800, 2 the Plexi 1987,
     3 the Super Reverb, 4 the Bassman, 5 the SVT.
@@ -182,6 +191,9 @@ private:
     void defineParameters();
     // Audio thread (and the constructor): applies every changed record.
     void applyPendingChanges();
+    // Whether the model plays only in a crossfade out, now or from this
+    // block's choice on.
+    bool isFadingOut(const AmplifierModel& model) const;
     // The effect of one parameter value on the models and the overdrive.
     void applyParameter(int index, float value);
     void applyOverdriveSlot(bool enabled);
@@ -193,9 +205,13 @@ private:
     std::array<Pyrix::ParameterBinder, kNumModels> modelBinders;
     Pyrix::ParameterBinder overdriveBinder;
 
-    // Audio thread: the fades of the pedal's and the models' switches.
+    // Audio thread: the fades of the pedal's and the models' switches, and
+    // the crossfade from one model to another.
     Pyrix::SwitchFader<double> overdriveFade;
     Pyrix::SwitchFader<double> modelFade;
+    Pyrix::ProcessorChoiceFader<double> modelChoice;
+    // Audio thread: "Amp Model" was applied in this block.
+    bool modelChosen = false;
 
     std::array<LatestValue, kNumParameters> latest;
     std::atomic<int> slotRequest{kNoSlotRequest};

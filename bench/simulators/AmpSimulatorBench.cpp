@@ -1,7 +1,7 @@
 // The amp simulator as the application runs it: inside the polyphase IIR
 // oversampler at factor 4, 48 kHz host rate, one simulator on the mono road;
 // each model in turn with the pedal bypassed and on, host blocks of 64 and
-// 512 samples. The counter "core%" is the CPU time per second of audio in
+// 512 samples, and each pair of neighbouring models crossfading. The counter "core%" is the CPU time per second of audio in
 // percent of one core.
 
 #include <benchmark/benchmark.h>
@@ -69,4 +69,54 @@ void BM_AmpSimulatorOversampled(benchmark::State& state)
 BENCHMARK(BM_AmpSimulatorOversampled)
     ->ArgNames({"model", "pedal", "block"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {64, 512}});
+
+// The cost of a model change: "Amp Model" alternates between the model and
+// the next one every 30 ms (as soon as each crossfade has ended), so every
+// block renders two models and every crossfade starts with a reset of the
+// incoming model. Compare with the model's steady cost above.
+void BM_AmpSimulatorCrossfading(benchmark::State& state)
+{
+    const int model = static_cast<int>(state.range(0));
+    constexpr int block = 512;
+    constexpr float hostRate = 48000.0f;
+
+    Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> stages(16);
+    stages.add({0.01, 0.0, 8});
+    stages.add({0.025, 0.0, 4});
+    stages.add({0.05, 0.0, 2});
+    Pyrix::PolyphaseIIROversamplerWrapper<double, 1> oversampler(stages, 44100.0f);
+    auto* sim = new AmpSimulator(44100.0f);
+    oversampler.addProcessor(sim);
+    oversampler.setOversamplingFactor(4);
+    oversampler.setSampleRate(hostRate);
+    oversampler.setBlockSize(block);
+    auto valueOf = [](int k) { return (static_cast<float>(k % 6) + 0.5f) / 6.0f; };
+    sim->setParameter(AmpSimulator::ampModel, valueOf(model));
+
+    const std::vector<double> signal = PyrixTest::pluckedSignal(hostRate, static_cast<int>(2 * hostRate), 0.5);
+    const int length = static_cast<int>(signal.size()) / block * block;
+    std::vector<double> out(static_cast<size_t>(block));
+    const int blocksPerFade = static_cast<int>(0.030 * hostRate) / block + 1;
+    int pos = 0;
+    long blocks = 0;
+    const double cpuStart = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        if (blocks % blocksPerFade == 0)
+            sim->setParameter(AmpSimulator::ampModel, valueOf(model + static_cast<int>(blocks / blocksPerFade % 2)));
+        oversampler.processMono(signal.data() + pos, out.data(), block);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        ++blocks;
+        pos += block;
+        if (pos + block > length)
+            pos = 0;
+    }
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
+    const double audioSeconds = static_cast<double>(state.iterations()) * block / hostRate;
+    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
+    state.SetLabel(std::string(kModelNames[model]) + " and " + kModelNames[(model + 1) % 6] +
+                   " crossfading, 48 kHz x4, block 512");
+}
+BENCHMARK(BM_AmpSimulatorCrossfading)->ArgName("model")->DenseRange(0, 5);
 } // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/ProcessorChoiceFader.h"
 #include "simulators/AmpSimulator.h"
 #include "simulators/AmpSimulatorAmplifierModel.h"
 #include "support/AmpSimulatorModels.h"
@@ -56,6 +57,14 @@ void processSilentBlock(AmpSimulator& sim)
 {
     std::vector<double> block(64, 0.0);
     sim.runMono(block.data(), block.data(), 64);
+}
+
+// Silence until every crossfade between models has ended (and the knobs of
+// a model that faded out have reached it): 0.1 s at the construction rate.
+void processUntilFadesEnd(AmpSimulator& sim)
+{
+    for (int i = 0; i < 70; ++i)
+        processSilentBlock(sim);
 }
 
 ::testing::AssertionResult bitIdentical(const std::vector<double>& a, const std::vector<double>& b)
@@ -314,7 +323,7 @@ TEST(AmpSimulator, OutsideIndicesAndValues)
     {
         for (int i = 0; i < 51; ++i)
             EXPECT_TRUE(sim.setParameter(i, outside));
-        processSilentBlock(sim);
+        processUntilFadesEnd(sim);
         const float expected = outside > 1.0f ? 1.0f : 0.0f;
         for (int i = 0; i < 51; ++i)
             EXPECT_EQ(sim.getValue(i), expected) << "parameter " << i << " after " << outside;
@@ -439,48 +448,69 @@ TEST_P(AmpSimulatorModels, BitIdenticalToTheModelDrivenDirectly)
     EXPECT_GT(peak, 1e-3) << m.name << " plays";
 }
 
-// Playing another model and coming back: the model continues from the state
-// it had when it last ran, as if the other blocks had never happened, and the
-// other model starts from its own untouched state.
-TEST_P(AmpSimulatorModels, SwitchingKeepsEachModelsStateAndSettings)
+// Playing another model and coming back: each model keeps its knobs (one
+// set while the other plays still reaches it), and a model that is chosen
+// again starts from its rest point, not from where it stopped: two
+// simulators whose model played different signals before play the same
+// samples once the crossfade to the other model has ended, and again after
+// coming back.
+TEST_P(AmpSimulatorModels, SwitchingKeepsEachModelsSettingsAndStartsItFromRest)
 {
     const SimulatedModel& m = PyrixTest::simulatedModels()[static_cast<size_t>(GetParam())];
     const int other = (m.index + 3) % 6;
     const int rate = 48000;
-    const auto a = PyrixTest::pluckedSignal(rate, 4800, 0.5);
+    const size_t fade = static_cast<size_t>(std::lround(rate * Pyrix::ProcessorChoiceFader<double>::fadeMs / 1000.0));
+    const auto loud = PyrixTest::pluckedSignal(rate, 4800, 1.0);
+    const std::vector<double> quiet(4800, 0.0);
     const auto b = PyrixTest::pluckedSignal(rate, 9600, 0.8);
+    const auto a = PyrixTest::pluckedSignal(rate, 4800, 0.5);
     const std::vector<double> c(a.rbegin(), a.rend());
-
-    AmpSimulator switching(rate), only(rate), otherOnly(rate);
-    for (AmpSimulator* sim : {&switching, &only})
-        sim->setParameter(AmpSimulator::ampModel, modelValue(m.index));
-    otherOnly.setParameter(AmpSimulator::ampModel, modelValue(other));
-    // A knob of this model set while the other one plays still reaches it.
     const int knob = m.rows[1].first;
 
-    process(switching, a, 128);
-    process(only, a, 128);
-    switching.setParameter(AmpSimulator::ampModel, modelValue(other));
-    switching.setParameter(knob, 0.8f);
-    EXPECT_TRUE(bitIdentical(process(switching, b, 128), process(otherOnly, b, 128))) << "the other model";
-    expectModelHolds(switching, m.index, m.rows[1].second, 0.8f, m.name + " knob set while inactive");
+    AmpSimulator loudFirst(rate), quietFirst(rate);
+    for (AmpSimulator* sim : {&loudFirst, &quietFirst})
+        sim->setParameter(AmpSimulator::ampModel, modelValue(m.index));
+    process(loudFirst, loud, 128);
+    process(quietFirst, quiet, 128);
+    std::vector<double> towardsOther[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        AmpSimulator& sim = i == 0 ? loudFirst : quietFirst;
+        sim.setParameter(AmpSimulator::ampModel, modelValue(other));
+        sim.setParameter(knob, 0.8f);
+        towardsOther[i] = process(sim, b, 128);
+    }
+    EXPECT_FALSE(bitIdentical(towardsOther[0], towardsOther[1])) << "the fade out differs";
+    EXPECT_TRUE(bitIdentical(std::vector<double>(towardsOther[0].begin() + fade, towardsOther[0].end()),
+                             std::vector<double>(towardsOther[1].begin() + fade, towardsOther[1].end())))
+        << "the other model after the fade";
+    expectModelHolds(loudFirst, m.index, m.rows[1].second, 0.8f, m.name + " knob set while inactive");
 
-    switching.setParameter(AmpSimulator::ampModel, modelValue(m.index));
-    only.setParameter(knob, 0.8f);
-    EXPECT_TRUE(bitIdentical(process(switching, c, 128), process(only, c, 128))) << m.name << " after switching back";
+    for (AmpSimulator* sim : {&loudFirst, &quietFirst})
+        sim->setParameter(AmpSimulator::ampModel, modelValue(m.index));
+    EXPECT_TRUE(bitIdentical(process(loudFirst, c, 128), process(quietFirst, c, 128))) << m.name << " chosen again";
     // The other model's knobs are untouched by all this.
     const SimulatedModel& o = PyrixTest::simulatedModels()[static_cast<size_t>(other)];
     for (const auto& [source, target] : o.rows)
-        expectModelHolds(switching, other, target, defaultOf(source), o.name);
+        expectModelHolds(loudFirst, other, target, defaultOf(source), o.name);
 }
 
 // The properties every amp model shows (silence after construction and
 // reset, any block split), through the simulator with the model selected,
 // with the pedal bypassed (as after construction) and with it on.
+// With a list of model changes, each is made at its sample (the render is
+// split there), so any outer block split meets them at the same samples.
 class SimulatorAsModel : public Lite
 {
 public:
-    SimulatorAsModel(float rate, int model, bool pedalOn) : Lite(rate, AmpSimulator::kNumParameters), sim(rate)
+    struct ModelChange
+    {
+        std::int64_t at;
+        int model;
+    };
+
+    SimulatorAsModel(float rate, int model, bool pedalOn, std::vector<ModelChange> changes = {})
+        : Lite(rate, AmpSimulator::kNumParameters), sim(rate), changes(std::move(changes))
     {
         sim.setParameter(AmpSimulator::ampModel, modelValue(model));
         if (pedalOn)
@@ -492,9 +522,30 @@ public:
     void prepare(float rate) override { sim.setSampleRate(rate); }
     void setParameter(int index, float value) override { sim.setParameter(index, value); }
     void reset() override { sim.reset(); }
-    void renderMono(const double* in, double* out, int n) override { sim.runMono(in, out, n); }
+    void renderMono(const double* in, double* out, int n) override
+    {
+        while (n > 0)
+        {
+            for (const ModelChange& change : changes)
+                if (change.at == played)
+                    sim.setParameter(AmpSimulator::ampModel, modelValue(change.model));
+            std::int64_t piece = n;
+            for (const ModelChange& change : changes)
+                if (change.at > played)
+                    piece = std::min(piece, change.at - played);
+            sim.runMono(in, out, static_cast<int>(piece));
+            in += piece;
+            out += piece;
+            n -= static_cast<int>(piece);
+            played += piece;
+        }
+    }
 
     AmpSimulator sim;
+
+private:
+    std::vector<ModelChange> changes;
+    std::int64_t played = 0;
 };
 
 TEST_P(AmpSimulatorModels, SilenceAndBlockSplitIdentity)
@@ -516,6 +567,19 @@ TEST_P(AmpSimulatorModels, SilenceAndBlockSplitIdentity)
             PyrixTest::expectSilence(underTest);
         PyrixTest::expectBlockSplitIdentity(underTest);
     }
+
+    // Across model changes: a crossfade to another model, a third chosen
+    // during it (it follows when that one ends), and back.
+    PyrixTest::AmpModelUnderTest underTest;
+    underTest.name = "simulator from " + m.name + " through model changes";
+    underTest.create = [&m](float rate) {
+        return std::make_unique<SimulatorAsModel>(rate, m.index, false,
+                                                  std::vector<SimulatorAsModel::ModelChange>{{6000, (m.index + 1) % 6},
+                                                                                             {6700, (m.index + 3) % 6},
+                                                                                             {15000, m.index}});
+    };
+    underTest.parameterCount = AmpSimulator::kNumParameters;
+    PyrixTest::expectBlockSplitIdentity(underTest);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachModel, AmpSimulatorModels, ::testing::Range(0, 6), [](const auto& info) {
@@ -709,6 +773,87 @@ TEST(AmpSimulator, SwitchesFadeInsteadOfCutting)
             EXPECT_LE(copied, at + fade);
         }
     }
+}
+
+// "Amp Model" crossfades instead of cutting: a tone through each ordered
+// pair of models (the knobs at their defaults, the pedal bypassed), the
+// model changed once. Across the change the output moves no faster than it
+// does steadily through either model (a cut from one to the other jumps),
+// and its level stays near the two models' (the crossfade's weights keep
+// equal power: measured, at most 1.6 dB below the quieter and 2.5 dB above
+// the louder; equal-gain weights dipped up to 3.5 dB where two models are
+// out of phase).
+TEST(AmpSimulator, AModelChangeCrossfadesInsteadOfCutting)
+{
+    constexpr float rate = 48000.0f;
+    constexpr size_t at = 128 * 150; // 400 ms
+    const size_t fade = static_cast<size_t>(std::lround(rate * Pyrix::ProcessorChoiceFader<double>::fadeMs / 1000.0));
+    const size_t period = 218; // of 220 Hz, nearly
+    std::vector<double> in(at + fade + 4800);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.25 * std::sin(2.0 * 3.14159265358979323846 * 220.0 * static_cast<double>(i) / rate);
+
+    for (int from = 0; from < 6; ++from)
+        for (int to = 0; to < 6; ++to)
+        {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(PyrixTest::simulatedModels()[static_cast<size_t>(from)].name + " to " +
+                         PyrixTest::simulatedModels()[static_cast<size_t>(to)].name);
+            AmpSimulator sim(rate);
+            sim.setParameter(AmpSimulator::ampModel, modelValue(from));
+            std::vector<double> out(in.size());
+            for (size_t pos = 0; pos < in.size(); pos += 128)
+            {
+                if (pos == at)
+                    sim.setParameter(AmpSimulator::ampModel, modelValue(to));
+                const int n = static_cast<int>(std::min<size_t>(in.size() - pos, 128));
+                sim.runMono(in.data() + pos, out.data() + pos, n);
+            }
+
+            const size_t settled = at + fade + 2400;
+            const double steady = std::max(largestStep(out, at - 4800, at), largestStep(out, settled, out.size()));
+            EXPECT_LT(largestStep(out, at - 1, at + fade + 1), 1.2 * steady);
+
+            const double before = rms(out, at - 8 * period, 8 * period);
+            const double after = rms(out, settled, 8 * period);
+            double lowest = 1e9, highest = 0.0;
+            for (size_t start = at; start + period < at + fade; start += 20)
+            {
+                const double level = rms(out, start, period);
+                lowest = std::min(lowest, level);
+                highest = std::max(highest, level);
+            }
+            EXPECT_GT(lowest, 0.7 * std::min(before, after));
+            EXPECT_LT(highest, 1.4 * std::max(before, after));
+        }
+}
+
+// A program that changes the model also sets the knobs of the model it
+// leaves: that model plays its old settings to the end of its fade (a knob
+// jumping in a sound on its way out would be heard), and holds the new
+// ones afterwards. A knob of a model that is not heard reaches it at once.
+TEST(AmpSimulator, AModelFadingOutKeepsItsSettingsToTheEndOfItsFade)
+{
+    constexpr float rate = 48000.0f;
+    const int gain = AmpSimulator::modelParameter(AmpSimulator::jcm800Model, AmpSimulator::guitarGain);
+    const int otherGain = AmpSimulator::modelParameter(AmpSimulator::plexi1987Model, AmpSimulator::guitarGain);
+    const auto in = PyrixTest::pluckedSignal(rate, 9600, 0.5);
+    AmpSimulator knobsToo(rate), modelAlone(rate);
+    for (AmpSimulator* sim : {&knobsToo, &modelAlone})
+    {
+        sim->setParameter(AmpSimulator::ampModel, modelValue(AmpSimulator::jcm800Model));
+        process(*sim, in, 128);
+        sim->setParameter(AmpSimulator::ampModel, modelValue(AmpSimulator::bassmanModel));
+    }
+    knobsToo.setParameter(gain, 0.95f);
+    knobsToo.setParameter(otherGain, 0.9f);
+    modelAlone.setParameter(otherGain, 0.9f);
+    processSilentBlock(knobsToo);
+    processSilentBlock(modelAlone);
+    expectModelHolds(knobsToo, AmpSimulator::plexi1987Model, 2, 0.9f, "the knob of a model not heard");
+    EXPECT_TRUE(bitIdentical(process(knobsToo, in, 128), process(modelAlone, in, 128)));
+    expectModelHolds(knobsToo, AmpSimulator::jcm800Model, 2, 0.95f, "after the fade");
 }
 
 TEST(AmpSimulator, SampleRateChanges)

@@ -105,9 +105,12 @@ TEST(AmpSimulatorThreads, LastValuesWinAfterConcurrentChanges)
     audio.join();
     EXPECT_GT(blocks.load(), 0);
 
-    // One more block, then every stored value has reached its model.
+    // 0.1 s more, so that the model crossfades under way (and the one that
+    // waits for them) have ended; then every stored value has reached its
+    // model, the knobs of the models that faded out too.
     std::vector<double> block(64, 0.0);
-    sim.runMono(block.data(), block.data(), 64);
+    for (int i = 0; i < 75; ++i)
+        sim.runMono(block.data(), block.data(), 64);
 
     for (int i = 0; i < AmpSimulator::kNumParameters; ++i)
     {

@@ -25,8 +25,9 @@ public:
         a2 = (1.0 - alpha) / a0;
     }
 
-    // Filters one sample; it counts for the peak when measured.
-    void process(double x, bool measured)
+    // Filters one sample, which counts for the peak when measured; returns
+    // the filtered sample.
+    double process(double x, bool measured)
     {
         for (auto& s : stages)
         {
@@ -39,6 +40,7 @@ public:
         }
         if (measured)
             peak = std::max(peak, std::fabs(x));
+        return x;
     }
 
     double getPeak() const { return peak; }
