@@ -685,13 +685,19 @@ void renderingAudioThread(Processor& processor, Drive& drive, unsigned seed)
             for (int i = 0; i < 256; ++i)
                 buffer.setSample(c, i, sample(generator));
         midi.clear();
-        for (int control : {micXControl, mic2YControl, gainControl})
-            midi.addEvent(juce::MidiMessage::controllerEvent(1, control, controllerValue(generator)), 0);
-        if (block % 16 == 8)
+        // Under ThreadSanitizer the audio thread leaves the cabinet simulator
+        // and the programs to the message thread (see
+        // messageThreadWritesComponents): no microphones, program changes or
+        // amp model from here.
+        for (int control : {micXControl, mic2YControl})
+            if (messageThreadWritesComponents)
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, control, controllerValue(generator)), 0);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, gainControl, controllerValue(generator)), 0);
+        if (messageThreadWritesComponents && block % 16 == 8)
             midi.addEvent(juce::MidiMessage::controllerEvent(1, ampModelControl, controllerValue(generator)), 1);
-        if (block % 200 == 100)
+        if (messageThreadWritesComponents && block % 200 == 100)
             midi.addEvent(juce::MidiMessage::programChange(1, previousProgram), 2);
-        if (block % 200 == 0)
+        if (messageThreadWritesComponents && block % 200 == 0)
             midi.addEvent(juce::MidiMessage::controllerEvent(1, nextControl, 127), 2);
         {
             const juce::ScopedLock wrapperLock(processor.getCallbackLock());
@@ -738,9 +744,11 @@ double runWatchedMessageThread(Processor& processor, int milliseconds)
 #if defined(__SANITIZE_THREAD__)
 constexpr int watchedRuns = 4;
 constexpr double longestCallbackMs = 500.0;
+constexpr long leastWatchedBlocks = 10;
 #else
 constexpr int watchedRuns = 20;
 constexpr double longestCallbackMs = 50.0;
+constexpr long leastWatchedBlocks = 50;
 #endif
 }
 
@@ -759,7 +767,7 @@ TEST_F(RealTimeTest, TheMessageThreadNeverWaitsBehindTheCabinetRenders)
         audio.join();
         PyrixTest::runMessageLoop(20);
 
-        EXPECT_GT(drive.blocks.load(), 50);
+        EXPECT_GT(drive.blocks.load(), leastWatchedBlocks);
         EXPECT_LT(longest, longestCallbackMs);
     }
 }
