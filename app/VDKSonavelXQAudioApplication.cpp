@@ -468,9 +468,13 @@ void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesP
     // The processors are prepared while no handed-over work moves them.
     const std::lock_guard<std::recursive_mutex> hold(programWorkLock);
     Pyrix::juce_ext::AudioApplication::prepareToPlay(sampleRate, samplesPerBlock);
-    // Not the audio callback: a restored state's cabinets are rendered before
-    // the first block, whatever the worker's timing.
+    // Not the audio callback: what the other threads would hand over later (a
+    // restored state, its cabinets, the responses and tables the workers
+    // build) is done now, and the chain starts from rest with it, so the
+    // first block plays the settled sound without a fade, whatever the
+    // workers' timing.
     completeHandedOverAudioWork();
+    chain.settle();
 }
 
 void VDKSonavelXQAudioApplication::completeHandedOverAudioWork()
@@ -479,7 +483,7 @@ void VDKSonavelXQAudioApplication::completeHandedOverAudioWork()
     const int model = pendingLockedModel.exchange(-1, std::memory_order_acq_rel);
     if (model >= 0 && dispatch.isAmpCabinetLocked())
         dispatch.selectLockedCabinets(model);
-    chain.getCabSimulator().completePendingRenders();
+    chain.completeHandOvers();
 }
 
 void VDKSonavelXQAudioApplication::prepareBlockSize(int blockSize)

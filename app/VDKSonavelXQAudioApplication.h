@@ -207,8 +207,9 @@ protected:
 private:
     // Finishes now, on the calling thread, what would otherwise reach the
     // sound later at a time set by other threads: a state and a locked amp
-    // model's cabinets handed to the message thread, and cabinet responses
-    // the render worker has not finished. Runs where blocking is allowed:
+    // model's cabinets handed to the message thread, and waits for the
+    // cabinet responses and pedal tables the workers have not finished (see
+    // SignalChain::completeHandOvers). Runs where blocking is allowed:
     // prepareToPlay, and the audio callback of an offline render, which
     // must give the same output whatever the threads' timing.
     void completeHandedOverAudioWork();

@@ -1,6 +1,8 @@
 #include "simulators/AmpSimulator.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -190,6 +192,11 @@ bool processes(const Circuit& circuit)
 // The samples a switch fade takes at a time (its scratch buffers); longer
 // blocks fade in pieces.
 constexpr std::int32_t kFadePiece = 512;
+
+// Longer than any glide a setting starts: a smoothed network's control
+// reaches its target in under 20 ms, a factorised filter's cross-fade takes
+// 10 ms.
+constexpr double kSettlingSeconds = 0.1;
 } // namespace
 
 AmpSimulator::AmpSimulator(float sampleRate)
@@ -203,7 +210,8 @@ AmpSimulator::AmpSimulator(float sampleRate)
     modelChoice.prepare(sampleRate, kFadePiece);
     buildModels(sampleRate);
 
-    overdrives.set(0, std::make_unique<Pyrix::PyrixTS999>(sampleRate).release());
+    pedal = std::make_unique<Pyrix::PyrixTS999>(sampleRate).release();
+    overdrives.set(0, pedal);
 
     bindParameters();
     activeOverdrive.store(overdrives.get(0), std::memory_order_release);
@@ -546,6 +554,8 @@ void AmpSimulator::prepareSampleRate(float rate)
 
 void AmpSimulator::resetState()
 {
+    // The rest state is that of the settings the next block plays with.
+    applyPendingChanges();
     for (int k = 0; k < kNumModels; ++k)
         models.get(k)->reset();
     for (int i = 0; i < overdrives.size(); ++i)
@@ -554,6 +564,24 @@ void AmpSimulator::resetState()
     modelFade.snap();
     modelChoice.settle();
     modelChoice.snap();
+}
+
+void AmpSimulator::completeHandOvers()
+{
+    applyPendingChanges();
+    pedal->getModel().completeTables();
+}
+
+void AmpSimulator::settle()
+{
+    completeHandOvers();
+    const std::array<double, kFadePiece> silence{};
+    std::array<double, kFadePiece> out{};
+    const auto total = static_cast<std::int64_t>(std::ceil(static_cast<double>(getSampleRate()) * kSettlingSeconds));
+    for (std::int64_t done = 0; done < total; done += kFadePiece)
+        renderMono(silence.data(), out.data(),
+                   static_cast<std::int32_t>(std::min<std::int64_t>(kFadePiece, total - done)));
+    resetState();
 }
 
 void AmpSimulator::renderMono(const double* in, double* out, std::int32_t n)

@@ -11,6 +11,11 @@
 #include "framework/ParameterBinder.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 
+namespace Pyrix
+{
+class PyrixTS999;
+}
+
 /**
     The mono amplifier stage: the six amplifier models, each framed by its
     fixed equalisation and output gain (AmplifierModel), and the overdrive
@@ -153,7 +158,23 @@ public:
     void setOverdriveSlotEnabled(bool enabled);
 
     void prepareSampleRate(float rate) override;
+    /** Takes the latest settings, then brings every model and the pedal to
+        rest for them. */
     void resetState() override;
+
+    /** Not the audio thread in real time, and not while a block runs: takes
+        the latest settings and finishes now what they left to a worker (the
+        pedal's tables), so that the next block plays what a worker of any
+        speed would give it (preparation and offline rendering). */
+    void completeHandOvers();
+
+    /** Preparation, never the audio thread: takes the latest settings (see
+        completeHandOvers), lets what they set gliding (the smoothed
+        networks' controls, the factorised filters' cross-fades) run its
+        course on silence, and resets. The next block so starts at rest at
+        the settings themselves, as a simulator that has played for a while
+        does after a reset. */
+    void settle();
 
     using Pyrix::AudioProcessor::renderMono;
     void renderMono(const double* in, double* out, std::int32_t n) override;
@@ -200,6 +221,7 @@ private:
 
     Pyrix::OwnedPointersArray<AmplifierModel> models{AmpSimulator::kNumModels};
     Pyrix::OwnedPointersArray<AudioProcessorLite<double>> overdrives{AmpSimulator::kNumOverdrives};
+    Pyrix::PyrixTS999* pedal = nullptr; // overdrives' only entry
     std::atomic<AmplifierModel*> activeModel{nullptr};
     std::atomic<AudioProcessorLite<double>*> activeOverdrive{nullptr};
     std::array<Pyrix::ParameterBinder, kNumModels> modelBinders;

@@ -5,6 +5,7 @@
 #include "framework/ProcessingState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,11 @@ constexpr float butterworthQ = 0.70710677f;
 constexpr float padSize = 400.0f;
 constexpr float padLeft = 0.0f;
 constexpr float padTop = 0.0f;
+
+// The longest a caller waits for the worker to render what it asked for;
+// a render takes milliseconds, so this is only reached by a worker that is
+// stuck, and the caller goes on with what it has rather than hanging.
+constexpr std::chrono::milliseconds longestRenderWait{10000};
 
 ParameterRange linearRange(float start, float end)
 {
@@ -263,7 +269,6 @@ Azimut4::Azimut4(RadialIR4DCabinetProcessor::IRHandler* grid, float sampleRate)
         requestedPosition[k].store(getActiveCore().getValue(xParameter + k), std::memory_order_relaxed);
     applyAllParameters();
     worker.add(this);
-    completePendingRenders();
 }
 
 Azimut4::~Azimut4()
@@ -295,8 +300,7 @@ void Azimut4::parameterChanged(int index, float value)
     if (isPositionParameter(index))
     {
         requestedPosition[index - xParameter].store(value, std::memory_order_relaxed);
-        requestedGeneration.fetch_add(1, std::memory_order_acq_rel);
-        worker.wake();
+        post();
         return;
     }
     crossfader.setParameter(index, value);
@@ -310,13 +314,20 @@ void Azimut4::setParameterRange(int index, const ParameterRange& range)
     crossfader.setParameterRange(index, range);
 }
 
+void Azimut4::post()
+{
+    handOver.request();
+    worker.wake();
+}
+
 void Azimut4::serviceRenders()
 {
     int state = standbyState.load(std::memory_order_acquire);
+    // While the idle core is being faded in, the fade's end asks again.
     if (state == standbyRendering || state == standbyFading)
         return;
-    const uint64_t generation = requestedGeneration.load(std::memory_order_acquire);
-    if (state != standbyStale && renderedGeneration.load(std::memory_order_relaxed) == generation)
+    const uint64_t request = handOver.getLastRequest();
+    if (state != standbyStale && renderedRequest.load(std::memory_order_relaxed) == request)
         return;
     if (!standbyState.compare_exchange_strong(state, standbyRendering, std::memory_order_acq_rel))
         return;
@@ -330,16 +341,26 @@ void Azimut4::serviceRenders()
         wanted[k] = requestedPosition[k].load(std::memory_order_relaxed);
         moved = moved || !(standby.getPosition(k) == wanted[k]);
     }
-    const bool refilter = standby.getCabinetFilterVersion() != requestedFilterVersion;
-    if (moved)
-        standby.setPosition(wanted);
     try
     {
+        uint64_t filterVersion = standby.getCabinetFilterVersion();
+        bool refilter = false;
+        {
+            const std::lock_guard<std::mutex> guard(requestLock);
+            if (filterVersion != requestedFilterVersion)
+            {
+                renderFilter = requestedFilter;
+                filterVersion = requestedFilterVersion;
+                refilter = true;
+            }
+        }
+        if (moved)
+            standby.setPosition(wanted);
         // A new filter renders at the core's last position; a new position
         // (or a core left stale) renders once more.
         if (refilter)
-            standby.setCabinetFilter(requestedFilter.empty() ? nullptr : requestedFilter.data(),
-                                     static_cast<int32_t>(requestedFilter.size()), requestedFilterVersion);
+            standby.setCabinetFilter(renderFilter.empty() ? nullptr : renderFilter.data(),
+                                     static_cast<int32_t>(renderFilter.size()), filterVersion);
         if (moved || (stale && !refilter))
             standby.render();
     }
@@ -348,22 +369,29 @@ void Azimut4::serviceRenders()
         // Nothing adoptable: the playing core goes on, and the next wake
         // tries again.
         standbyState.store(standbyStale, std::memory_order_release);
+        handOver.answer(request);
         return;
     }
-    renderedGeneration.store(generation, std::memory_order_release);
+    renderedRequest.store(request, std::memory_order_release);
     standbyState.store(standbyReady, std::memory_order_release);
+    handOver.answer(request);
 }
 
 void Azimut4::completePendingRenders()
 {
-    const std::lock_guard<std::mutex> guard(worker.renderLock());
-    serviceRenders();
+    if (crossfader.isFading())
+        return;
+    const uint64_t request = handOver.getLastRequest();
+    if (handOver.getLastAnswer() >= request)
+        return;
+    worker.wake();
+    handOver.waitUntilAnswered(request, longestRenderWait);
 }
 
 bool Azimut4::isPositionPending() const
 {
     return standbyState.load(std::memory_order_acquire) != standbySettled ||
-           renderedGeneration.load(std::memory_order_acquire) != requestedGeneration.load(std::memory_order_acquire);
+           renderedRequest.load(std::memory_order_acquire) != handOver.getLastRequest();
 }
 
 bool Azimut4::standbyMatchesActive()
@@ -391,7 +419,7 @@ void Azimut4::beginFadeIfReady(bool immediately)
     if (state != standbyReady)
         return;
     // A newer position is being rendered: the old response plays on.
-    if (renderedGeneration.load(std::memory_order_acquire) != requestedGeneration.load(std::memory_order_acquire))
+    if (renderedRequest.load(std::memory_order_acquire) != handOver.getLastRequest())
         return;
     if (standbyMatchesActive())
     {
@@ -415,7 +443,7 @@ void Azimut4::fadeEnded()
 {
     // The core that was faded out takes the new position on the worker.
     standbyState.store(standbyStale, std::memory_order_release);
-    worker.wake();
+    post();
 }
 
 void Azimut4::renderMono(const float* in, float* out, int32_t n)
@@ -439,18 +467,14 @@ void Azimut4::renderMonoToStereo(const float* in, float* outL, float* outR, int3
 void Azimut4::setCabinetFilter(const float* filter, int32_t length)
 {
     {
-        const std::lock_guard<std::mutex> guard(worker.renderLock());
+        const std::lock_guard<std::mutex> guard(requestLock);
         const size_t count = filter != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
         if (requestedFilter.size() == count && std::equal(requestedFilter.begin(), requestedFilter.end(), filter))
             return;
         requestedFilter.assign(filter, filter + count);
         ++requestedFilterVersion;
-        requestedGeneration.fetch_add(1, std::memory_order_acq_rel);
-        // The idle core now, unless it is being faded in: then the worker
-        // renders the other one when the fade has ended.
-        serviceRenders();
     }
-    worker.wake();
+    post();
 }
 
 void Azimut4::computeCabinetFilter(float* out, const float* ir, int32_t irLength, float x, float y, float z, float w)
@@ -468,13 +492,13 @@ void Azimut4::computeCabinetFilter(float* out, const float* ir, int32_t irLength
 
 void Azimut4::prepareSampleRate(float rate)
 {
-    const std::lock_guard<std::mutex> guard(worker.renderLock());
+    const CabinetRenderWorker::Hold hold(worker, this);
     crossfader.setSampleRate(rate);
 }
 
 void Azimut4::prepareBlockSize(int32_t n)
 {
-    const std::lock_guard<std::mutex> guard(worker.renderLock());
+    const CabinetRenderWorker::Hold hold(worker, this);
     crossfader.setBlockSize(n);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VicanekFilter.h"
+#include "core/WorkerHandOver.h"
 #include "dsp/SpecializedAudioProcessorCrossfader.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "simulators/CabinetRenderWorker.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Pyrix
@@ -26,9 +28,15 @@ namespace Pyrix
     and positions posted during a fade wait for its end (only the latest
     counts). When a fade ends the core that was faded out is rendered again
     at the new position, so that both cores hold it. A new cabinet filter
-    takes the same way: rendered into the idle core, faded in at a block
-    start, so a cabinet change never cuts the sound or swaps a response
-    under a playing core.
+    takes the same way: rendered into the idle core on the worker, faded in
+    at a block start, so a cabinet change never cuts the sound or swaps a
+    response under a playing core, and the thread that asks for it never
+    renders nor waits for a render.
+
+    Every render asked of the worker is a request of the renderer's
+    hand-over record; offline and while preparing, completePendingRenders
+    waits for the worker, so that a response is adopted at the same block
+    however fast the worker is.
 
     Parameters (normalised 0..1): 0 "Status", 1 "X" and 2 "Y" (-1..1),
     3 "Z", 4 "W", 5 "Resonance", 6 "HPF" (10..400 Hz), 7-15 the three peaks'
@@ -135,10 +143,11 @@ public:
     ~Azimut4() override;
 
     /** Not the audio thread: the cabinet filter (copied; at most the grid's
-        length of it is used) is rendered into the idle core on the calling
-        thread - or, while a fade runs, on the worker after it - and faded in
-        at the next block start like a new position. The playing core is not
-        touched. The same filter again changes nothing. */
+        length of it is used) is handed to the worker, which renders it into
+        the idle core (while a fade runs, after it); it is faded in at the
+        first block start after the render, like a new position. The playing
+        core is not touched, and the caller neither renders nor waits for a
+        render. The same filter again changes nothing. */
     void setCabinetFilter(const float* filter, int32_t length);
 
     /** Not the audio thread: out (the grid's length) receives the cabinet
@@ -147,18 +156,25 @@ public:
         grid processor of its own: what the cores play does not change. */
     void computeCabinetFilter(float* out, const float* ir, int32_t irLength, float x, float y, float z, float w);
 
-    /** Not the audio thread: renders a pending position now, on the calling
-        thread, instead of waiting for the worker (construction does it, and
-        offline rendering and tests use it for a deterministic fade start). */
+    /** Not the audio thread in real time, and not while a block runs: waits
+        until the worker has rendered what was posted before the call, so
+        that the next block start adopts it (preparation, offline rendering
+        and tests, for an adoption whatever the worker's timing). While a
+        fade runs nothing can be adopted before its end, so nothing is
+        waited for. */
     void completePendingRenders();
 
-    /** Whether a posted position has not been rendered or faded to yet. */
+    /** Whether a posted position or filter has not been rendered or faded
+        to yet. */
     bool isPositionPending() const;
 
     Crossfader& getCrossfader() { return crossfader; }
     Core& getActiveCore() { return static_cast<Core&>(crossfader.getActive()); }
     Core& getStandbyCore() { return static_cast<Core&>(crossfader.getStandby()); }
 
+    /** Both cores take the rate (and render again at it) on the calling
+        thread, while the worker is kept away from them: preparation, while
+        no block runs. */
     void prepareSampleRate(float rate) override;
     void prepareBlockSize(int32_t n) override;
     /** Clears the signal state; a response that is ready (or fading in) is
@@ -184,7 +200,7 @@ private:
     {
         standbyStale = 0,     // not the posted position: the worker renders it
         standbyRendering = 1, // the worker is rendering into it
-        standbyReady = 2,     // rendered at renderedGeneration, waiting for a block start
+        standbyReady = 2,     // rendered for request renderedRequest, waiting for a block start
         standbySettled = 3,   // holds what the playing core holds
         standbyFading = 4     // being faded in: the audio thread's
     };
@@ -194,15 +210,23 @@ private:
     void fadeEnded();
     bool standbyMatchesActive();
 
+    // A request to the worker.
+    void post();
+
     Crossfader crossfader;
     std::atomic<float> requestedPosition[4]; // normalised X, Y, Z, W
-    std::atomic<uint64_t> requestedGeneration{0};
-    std::atomic<uint64_t> renderedGeneration{0};
+    // Every change the idle core has to take (a position, a filter, a fade's
+    // end) is a request; renderedRequest is the one the idle core holds.
+    WorkerHandOver handOver;
+    std::atomic<uint64_t> renderedRequest{0};
     std::atomic<int> standbyState{standbySettled};
-    // The cabinet filter asked for and its version (0: none asked yet);
-    // under the worker's render lock.
+    // The cabinet filter asked for and its version (0: none asked yet),
+    // under requestLock, which is held for nothing longer than a copy.
+    std::mutex requestLock;
     std::vector<float> requestedFilter;
     uint64_t requestedFilterVersion = 0;
+    // The worker's copy of it for a render.
+    std::vector<float> renderFilter;
     CabinetRenderWorker& worker;
     RadialIR4DCabinetProcessor::IRHandler* grid;
 };

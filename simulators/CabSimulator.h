@@ -22,8 +22,9 @@
     All eight processors live as long as the simulator and are prepared
     together (sample rate and block size reach the idle pair too), so a
     model switch - possibly from MIDI on the audio thread - only stores two
-    pointers and never renders, loads or allocates. A microphone position is
-    rendered on the render worker and faded in at a block boundary; a user
+    pointers and never renders, loads or allocates. A microphone position or
+    a built-in cabinet is rendered on the render worker and faded in at a
+    block boundary (the thread that sets it never waits for a render); a user
     file is read and prepared on the thread that sets the metadata and
     adopted at a block boundary.
 
@@ -91,9 +92,10 @@ public:
         validation): the reason when it was refused. */
     const Pyrix::Result& getUserFileStatus(int cabinet) const { return userFileStatus[cabinet]; }
 
-    /** Not the audio thread: renders pending microphone positions now on
-        the calling thread (construction does it, so the start-up fade
-        begins with the first block). */
+    /** Not the audio thread in real time, and not while a block runs: waits
+        until the render worker has rendered the microphone positions and
+        cabinet filters posted before the call, so that the next block start
+        adopts them (see Azimut4::completePendingRenders). */
     void completePendingRenders();
 
     bool hasRenderers() const { return micRenderers[0] != nullptr; }

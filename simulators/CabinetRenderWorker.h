@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,16 +13,20 @@ namespace Pyrix
 {
 /**
     The one thread of the process that renders cabinet responses, so that
-    the audio thread never does: a microphone-position renderer posts a new
-    position and wakes the worker; the worker renders the response into the
+    neither the audio thread nor the message thread does: a microphone-
+    position renderer posts a request (a new position, a new cabinet filter)
+    and wakes the worker; the worker renders the response into the
     renderer's idle core, and the audio thread adopts the finished core at a
     block boundary.
 
-    Every render runs under renderLock(): the worker holds it while it
-    serves its clients, and a client's own render-side calls (preparation,
-    cabinet filters, synchronous renders) take it too, so no two renders of
-    one client overlap. The audio thread never takes it: it only calls
-    wake(), which neither locks nor allocates.
+    The worker serves its clients one at a time and holds no lock while a
+    client renders, so nobody who posts a request waits for a render. Only
+    two operations wait for a render of one client to end, both off the
+    audio thread: remove() (a removed client is no longer served, and a
+    render of it that runs meanwhile has finished when remove returns), and
+    a Hold, which keeps the worker away from a client while its owner
+    changes what the renders use (preparation for a rate or a block size).
+    The audio thread only calls wake(), which neither locks nor allocates.
 */
 class CabinetRenderWorker
 {
@@ -30,9 +36,26 @@ public:
     {
     public:
         virtual ~Client() = default;
-        /** Worker thread or a client's own render-side call, under
-            renderLock(): renders what is pending, if anything. */
+        /** Worker thread, never for two clients at once: renders what is
+            pending, if anything. */
         virtual void serviceRenders() = 0;
+    };
+
+    /** While alive, the worker does not serve the client; a render of it
+        that runs when the hold is taken has ended before the constructor
+        returns. Not the audio thread. The worker looks again when the hold
+        ends. */
+    class Hold
+    {
+    public:
+        Hold(CabinetRenderWorker& worker, Client* client);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CabinetRenderWorker& worker;
+        Client* client;
     };
 
     /** The process's worker, started on first use. */
@@ -44,8 +67,7 @@ public:
     CabinetRenderWorker(const CabinetRenderWorker&) = delete;
     CabinetRenderWorker& operator=(const CabinetRenderWorker&) = delete;
 
-    /** Not the audio thread. A removed client is no longer served; a render
-        of it that runs meanwhile has finished when remove returns. */
+    /** Not the audio thread. */
     void add(Client* client);
     void remove(Client* client);
 
@@ -53,13 +75,24 @@ public:
         pending renders. */
     void wake();
 
-    std::mutex& renderLock() { return lock; }
-
 private:
+    struct Entry
+    {
+        Client* client;
+        int holds;
+        std::uint64_t pass; // the last pass that served it
+    };
+
     void run();
+    void serve();
+    // Under lock: until the worker is not serving client.
+    void waitUntilNotServing(std::unique_lock<std::mutex>& guard, const Client* client);
 
     std::mutex lock;
-    std::vector<Client*> clients;
+    std::condition_variable serviceEnded;
+    std::vector<Entry> clients;
+    Client* serving = nullptr;
+    std::uint64_t passes = 0;
     sem_t signal;
     std::atomic<bool> stopping{false};
     std::thread thread;

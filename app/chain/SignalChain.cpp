@@ -237,6 +237,21 @@ void SignalChain::reset()
     cabFade.snap();
 }
 
+void SignalChain::completeHandOvers()
+{
+    getAmpSimulator(0).completeHandOvers();
+    getAmpSimulator(1).completeHandOvers();
+    cabSimulator.completePendingRenders();
+}
+
+void SignalChain::settle()
+{
+    completeHandOvers();
+    getAmpSimulator(0).settle();
+    getAmpSimulator(1).settle();
+    reset();
+}
+
 // ---- The block ------------------------------------------------------------------------------------
 
 void SignalChain::applyPendingWork()

@@ -62,8 +62,22 @@ public:
     // False, changing nothing, for a size below 1; sizes above
     // maxInternalBlockSize prepare for that.
     bool prepareBlockSize(int blockSize);
-    // Every stage's state cleared, the gains and fades at their targets.
+    // Every stage's state cleared, the gains and fades at their targets; what
+    // the workers have handed over (a rendered cabinet response) is taken
+    // without a fade.
     void reset();
+    // Not the audio thread in real time, and not while a block runs: waits
+    // for what the workers were asked to do before the call (cabinet
+    // responses, the pedal's tables) and takes the latest settings, so that
+    // the next block adopts it all at its start whatever the workers' speed.
+    // An offline render does it at every block start.
+    void completeHandOvers();
+    // Preparation, never the audio thread: completeHandOvers, then the amp
+    // simulators' settings glide to their end (AmpSimulator::settle), then
+    // reset. The next block plays the settled sound of the current settings,
+    // without a fade: a fresh chain starts as one that has played for a
+    // while does after a reset.
+    void settle();
     // The largest block size prepared so far; 0 before the first.
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
     // The latency in samples at the prepared rate: where a click at the

@@ -115,6 +115,9 @@ void BM_MicrophoneRender(benchmark::State& state)
     renderer.setBlockSize(256);
     const auto& handler = CabSimulator::CabinetHandler::getInstance();
     renderer.setCabinetFilter(handler.cabinetFilters.entryAt(0)->value, handler.packHandler.grid->length);
+    // The worker renders the filter into the idle core: done before the
+    // benchmark renders there itself.
+    renderer.completePendingRenders();
     Pyrix::Azimut4::Core& core = renderer.getStandbyCore();
     int step = 0;
     for (auto _ : state)

@@ -77,9 +77,13 @@ public:
 
     void getImpulseResponse(T* out, int n, float rate) override { filter->getImpulseResponse(out, n, rate); }
 
-    // New destination of control value index (0 .. P-1, not checked).
+    // New destination of control value index (0 .. P-1, not checked). The
+    // destination reached already starts no glide: a value sent again (a
+    // program applied anew) leaves the filter as it is.
     void setTargetParameter(int index, float value)
     {
+        if (!smoothing && targets[index] == value)
+            return;
         targets[index] = value;
         smoothing = true;
     }

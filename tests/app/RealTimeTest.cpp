@@ -27,11 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 #include <new>
 #include <pthread.h>
 #include <random>
@@ -422,6 +424,23 @@ void hostAudioThread(Processor& processor, Drive& drive, unsigned seed)
     }
 }
 
+// A processor with every module on and two more programs, on other amp
+// models, for the program changes to step through.
+std::unique_ptr<Processor> makeProcessorWithTwoPrograms()
+{
+    auto processor = AppTest::makeProcessor(2, 2, 48000.0, 256);
+    auto& bank = processor->getProgramBankAggregator().getCurrentBank();
+    for (const char* name : {"Crunch", "Lead"})
+    {
+        Pyrix::Program program(processor->getDefaultProgram());
+        program.setName(name);
+        program.setValue(HostParameters::ampModel, name[0] == 'C' ? 0.1f : 0.9f);
+        bank.putProgram(program, false);
+    }
+    AppTest::switchEverythingOn(*processor);
+    return processor;
+}
+
 // The message thread meanwhile: its loop, and a global learn of the
 // controller every few rounds.
 int runMessageThread(Processor& processor, int milliseconds, std::atomic<int>& learns)
@@ -447,16 +466,7 @@ TEST_F(RealTimeTest, HostAutomationMidiAndLearnOnTheAudioThreadAllocateNothingAn
 {
     // Tap Tempo answers only in the standalone program.
     AppTest::StandaloneScope standalone;
-    auto processor = AppTest::makeProcessor(2, 2, 48000.0, 256);
-    auto& bank = processor->getProgramBankAggregator().getCurrentBank();
-    for (const char* name : {"Crunch", "Lead"})
-    {
-        Pyrix::Program program(processor->getDefaultProgram());
-        program.setName(name);
-        program.setValue(HostParameters::ampModel, name[0] == 'C' ? 0.1f : 0.9f);
-        bank.putProgram(program, false);
-    }
-    AppTest::switchEverythingOn(*processor);
+    auto processor = makeProcessorWithTwoPrograms();
     auto* handler = processor->getMidiLearnHandler();
     ASSERT_NE(handler, nullptr);
     ASSERT_TRUE(handler->readBindings(parse(bindings), false).ok);
@@ -632,4 +642,127 @@ TEST(RealTimeCounters, CountWhatTheyClaimToCount)
     EXPECT_EQ(parameterListenerLocks.load(), 1);
     EXPECT_EQ(writes.load(), 1);
 #endif
+}
+
+// ---- The message thread never waits behind the cabinet renders -------------------
+
+namespace
+{
+// Controllers bound to parameters, among them the microphones (every value a
+// render) and the amp model (a locked model's cabinets), and the program
+// changes that step through the presets.
+const char* const renderingBindings = R"({ "CC" : [
+    { "20" : "Amp Model", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "21" : "Preset - Next", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "24" : "Amp1 Gain", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "25" : "Cab Mic X", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false },
+    { "26" : "Cab2 Mic Y", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false } ],
+  "PC" : [
+    { "5" : "Preset - Previous", "Min" : 0, "Max" : 1, "Data" : null, "Tap" : false } ] })";
+constexpr int micXControl = 25;
+constexpr int mic2YControl = 26;
+
+// The host's audio thread of the check: the bound controllers in every
+// block, the amp model now and then, a program change every 200 blocks.
+void renderingAudioThread(Processor& processor, Drive& drive, unsigned seed)
+{
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    std::uniform_int_distribution<int> controllerValue(0, 127);
+    long block = 0;
+    while (!drive.stop.load())
+    {
+        buffer.setSize(2, 256, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample(c, i, sample(generator));
+        midi.clear();
+        // Under ThreadSanitizer the audio thread leaves the cabinet simulator
+        // and the programs to the message thread (see
+        // messageThreadWritesComponents): no microphones, program changes or
+        // amp model from here.
+        for (int control : {micXControl, mic2YControl})
+            if (messageThreadWritesComponents)
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, control, controllerValue(generator)), 0);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, gainControl, controllerValue(generator)), 0);
+        if (messageThreadWritesComponents && block % 16 == 8)
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, ampModelControl, controllerValue(generator)), 1);
+        if (messageThreadWritesComponents && block % 200 == 100)
+            midi.addEvent(juce::MidiMessage::programChange(1, previousProgram), 2);
+        if (messageThreadWritesComponents && block % 200 == 0)
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, nextControl, 127), 2);
+        {
+            const juce::ScopedLock wrapperLock(processor.getCallbackLock());
+            if (!processor.isSuspended())
+            {
+                processor.processBlock(buffer, midi);
+                drive.blocks.fetch_add(1);
+            }
+        }
+        ++block;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// The message thread's loop with a watchdog: the longest of its callbacks
+// (one dispatched message: a timer tick, a posted command) and of the
+// editor's cabinet changes it makes itself, in milliseconds.
+double runWatchedMessageThread(Processor& processor, int milliseconds)
+{
+    double longest = 0.0;
+    auto timed = [&longest](auto&& work) {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        work();
+        longest = std::max(longest, juce::Time::getMillisecondCounterHiRes() - start);
+    };
+    const double end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    int round = 0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        bool dispatched = false;
+        timed([&] { dispatched = juce::dispatchNextMessageOnSystemQueue(true); });
+        if (!dispatched)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (++round % 50 == 0)
+            timed([&] {
+                processor.setProgramMetadata(MetadataKeys::internalCabinet,
+                                             Pyrix::Variant(Pyrix::String(1 + round / 50 % 64, "Cab %i")));
+            });
+    }
+    return longest;
+}
+
+// Under ThreadSanitizer everything runs many times slower.
+#if defined(__SANITIZE_THREAD__)
+constexpr int watchedRuns = 4;
+constexpr double longestCallbackMs = 500.0;
+constexpr long leastWatchedBlocks = 10;
+#else
+constexpr int watchedRuns = 20;
+constexpr double longestCallbackMs = 50.0;
+constexpr long leastWatchedBlocks = 50;
+#endif
+}
+
+TEST_F(RealTimeTest, TheMessageThreadNeverWaitsBehindTheCabinetRenders)
+{
+    for (int run = 0; run < watchedRuns; ++run)
+    {
+        SCOPED_TRACE(run);
+        auto processor = makeProcessorWithTwoPrograms();
+        ASSERT_TRUE(processor->getMidiLearnHandler()->readBindings(parse(renderingBindings), false).ok);
+
+        Drive drive;
+        std::thread audio(renderingAudioThread, std::ref(*processor), std::ref(drive), 100u + run);
+        const double longest = runWatchedMessageThread(*processor, 500);
+        drive.stop = true;
+        audio.join();
+        PyrixTest::runMessageLoop(20);
+
+        EXPECT_GT(drive.blocks.load(), leastWatchedBlocks);
+        EXPECT_LT(longest, longestCallbackMs);
+    }
 }

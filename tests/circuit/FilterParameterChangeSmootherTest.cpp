@@ -72,7 +72,8 @@ TEST(FilterParameterChangeSmoother, StepCountTable)
         float to;
         int updates;
     };
-    const Case cases[] = {{0.0f, 1.0f, 688}, {0.5f, 1.0f, 619}, {1.0f, 0.0f, 688}, {0.5f, 0.5f, 1}};
+    // The value it holds already starts no glide.
+    const Case cases[] = {{0.0f, 1.0f, 688}, {0.5f, 1.0f, 619}, {1.0f, 0.0f, 688}, {0.5f, 0.5f, 0}};
     for (const Case& c : cases)
     {
         auto s = makeSmoother(48000.0f, c.from);
@@ -86,6 +87,23 @@ TEST(FilterParameterChangeSmoother, StepCountTable)
     s->setTargetParameter(0, 1.0f);
     samplesUntilIdle(*s);
     EXPECT_EQ(s->getFilter().parameters[0], 0.99900705f);
+}
+
+TEST(FilterParameterChangeSmoother, TheTargetSentAgainAfterAGlideLeavesTheFilterAsItIs)
+{
+    // A program applied anew sends every value again: the filter a glide
+    // left within the tolerance of its target stays there, so the sound does
+    // not depend on how often a value was sent.
+    auto s = makeSmoother(48000.0f, 0.0f);
+    s->setTargetParameter(0, 1.0f);
+    samplesUntilIdle(*s);
+    const float reached = s->getFilter().parameters[0];
+    const int updates = s->getFilter().updates;
+    s->setTargetParameter(0, 1.0f);
+    EXPECT_FALSE(s->isSmoothing());
+    samplesUntilIdle(*s);
+    EXPECT_EQ(s->getFilter().parameters[0], reached);
+    EXPECT_EQ(s->getFilter().updates, updates);
 }
 
 TEST(FilterParameterChangeSmoother, UpdateStepFollowsTheRate)

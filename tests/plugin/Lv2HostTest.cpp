@@ -496,6 +496,33 @@ TEST(Lv2Host, RendersFiniteSoundIdenticallyForBlocksOf64And512AtEachRate)
     }
 }
 
+TEST(Lv2Host, TwoFreshInstancesRenderIdenticallyInRealTimeAndFreewheeling)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.0);
+    for (const bool freewheeling : {false, true})
+        for (const int block : {64, 512, 4096})
+        {
+            SCOPED_TRACE(::testing::Message() << "block " << block << (freewheeling ? ", freewheeling" : ""));
+            std::vector<std::vector<float>> outputs[2];
+            for (auto& output : outputs)
+            {
+                Instance instance(rate, block);
+                ASSERT_TRUE(instance.valid());
+                ASSERT_TRUE(instance.setFreewheeling(freewheeling));
+                output = instance.render(input, block);
+            }
+            ASSERT_TRUE(allFinite(outputs[0]));
+            for (std::size_t c = 0; c < outputs[0].size(); ++c)
+            {
+                EXPECT_GT(rms(outputs[0][c]), 1e-3) << "channel " << c;
+                EXPECT_EQ(maxDifference(outputs[0][c], outputs[1][c]), 0.0)
+                    << "channel " << c << " differs from sample " << firstDifference(outputs[0][c], outputs[1][c]);
+            }
+        }
+}
+
 TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
 {
     World& w = world();

@@ -38,6 +38,38 @@ void waitForRender(Azimut4& renderer, const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+/** Keeps the render worker busy while alive: a client of its own that the
+    worker serves until it goes (a stand-in for a long render of another
+    renderer). */
+class BusyWorker : private Pyrix::CabinetRenderWorker::Client
+{
+public:
+    BusyWorker()
+    {
+        worker.add(this);
+        worker.wake();
+        while (!serving.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~BusyWorker() override
+    {
+        release.store(true);
+        worker.remove(this);
+    }
+
+private:
+    void serviceRenders() override
+    {
+        serving.store(true);
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    Pyrix::CabinetRenderWorker& worker = Pyrix::CabinetRenderWorker::getInstance();
+    std::atomic<bool> serving{false};
+    std::atomic<bool> release{false};
+};
+
 struct Prepared
 {
     explicit Prepared(float rate = 44100.0f, int block = 256) : renderer(grid(), rate), blockSize(block)
@@ -88,8 +120,8 @@ TEST(Azimut4Test, WhileARenderIsPendingTheOldResponsePlaysAndTheNewestPositionWi
     Prepared reference;
     const std::vector<float> x = noise(2048, 7);
     {
-        // The worker cannot render while the lock is held.
-        const std::lock_guard<std::mutex> hold(Pyrix::CabinetRenderWorker::getInstance().renderLock());
+        // The worker cannot render while it serves the busy client.
+        const BusyWorker busy;
         p.renderer.setParameter(Azimut4::xParameter, 0.2f);
         p.renderer.setParameter(Azimut4::xParameter, 0.9f);
         p.renderer.setParameter(Azimut4::yParameter, 0.1f);
@@ -141,6 +173,7 @@ TEST(Azimut4Test, ANewCabinetFilterFadesInFromTheNextBlockAndTheSameOneAgainChan
     // filter from the start, one is given it while playing.
     Prepared before, after, changed;
     after.renderer.setCabinetFilter(filter, length);
+    after.renderer.completePendingRenders();
     after.renderer.reset();
     ASSERT_FALSE(after.renderer.getCrossfader().isFading());
     const std::vector<float> warm = noise(4096, 11);
@@ -149,6 +182,7 @@ TEST(Azimut4Test, ANewCabinetFilterFadesInFromTheNextBlockAndTheSameOneAgainChan
     changed.run(warm);
 
     changed.renderer.setCabinetFilter(filter, length);
+    changed.renderer.completePendingRenders();
     EXPECT_FALSE(changed.renderer.getCrossfader().isFading()) << "nothing changes before a block starts";
     const std::vector<float> x = noise(256, 12);
     const std::vector<float> old = before.run(x), target = after.run(x), start = changed.run(x);
@@ -187,6 +221,35 @@ TEST(Azimut4Test, ANewCabinetFilterFadesInFromTheNextBlockAndTheSameOneAgainChan
     changed.run(noise(256));
     EXPECT_FALSE(changed.renderer.getCrossfader().isFading());
     EXPECT_FALSE(changed.renderer.isPositionPending());
+}
+
+TEST(Azimut4Test, ACabinetFilterIsHandedOverWithoutWaitingForABusyWorker)
+{
+    const auto& handler = CabSimulator::CabinetHandler::getInstance();
+    ASSERT_TRUE(handler.getStatus().ok);
+    const int32_t length = handler.packHandler.grid->length;
+    Prepared p;
+    std::atomic<bool> returned{false};
+    std::thread caller;
+    {
+        const BusyWorker busy;
+        caller = std::thread([&] {
+            for (int k = 0; k < 4; ++k)
+                p.renderer.setCabinetFilter(handler.cabinetFilters.entryAt(k)->value, length);
+            returned.store(true);
+        });
+        for (int i = 0; i < 2000 && !returned.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(returned.load()) << "the caller waited for the worker";
+        EXPECT_TRUE(p.renderer.isPositionPending());
+    }
+    caller.join();
+    // The worker renders the last one once it is free.
+    p.renderer.completePendingRenders();
+    p.run(noise(256));
+    EXPECT_TRUE(p.renderer.getCrossfader().isFading());
+    p.run(noise(9000));
+    EXPECT_EQ(p.renderer.getActiveCore().getCabinetFilterVersion(), 4u);
 }
 
 TEST(Azimut4Test, TheSamePositionAgainStartsNoFade)

@@ -163,6 +163,9 @@ TEST(CabSimulatorTest, BalanceMixesTheTwoCabinetsLinearly)
         Sim s;
         s.sim.setMetadata("InternalCabinet2", Variant(String("Cab 19")));
         s.sim.setParameter(CabSimulator::balanceParameter, balance);
+        // The cabinet is rendered on the worker: its fade starts with the
+        // first block in every run.
+        s.sim.completePendingRenders();
         return s.mono(x);
     };
     const std::vector<float> one = run(0.0f), two = run(1.0f), mixed = run(0.25f);
@@ -282,6 +285,7 @@ TEST(CabSimulatorTest, EachBuiltInCabinetFollowsItsOwnMagnitudeResponseInOctaveB
     {
         const auto* entry = irs.entryAt(i);
         ASSERT_TRUE(s.sim.setMetadata("InternalCabinet", Variant(entry->key)).ok);
+        s.sim.completePendingRenders();
         s.sim.reset();
         std::vector<float> out = s.mono(impulse);
         for (float v : out)
