@@ -13,14 +13,15 @@
 #include "app/chain/SignalChain.h"
 #include "support/AppTestSupport.h"
 
+#include "bench/support/ResidentMemory.h"
+#include "bench/support/TemporaryHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -28,17 +29,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using PyrixBench::residentMegabytes;
 
 double heapMegabytes()
 {
@@ -138,12 +129,7 @@ struct Environment
     Environment()
     {
         // Never the real home: the processor reads and writes its settings.
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("pyrix-bench-home");
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DOCUMENTS_DIR", home.getChildFile("Documents").getFullPathName().toRawUTF8(), 1);
+        PyrixBench::useTemporaryHome();
     }
     juce::ScopedJuceInitialiser_GUI runtime;
 };
