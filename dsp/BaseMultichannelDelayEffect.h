@@ -6,10 +6,12 @@
 // 7 "Tail Spillover" (the echoes ring out after the effect is switched off).
 //
 // Memory: the lines are sized when the effect is built or prepared, for the
-// longest delay its parameters allow: the end of the "Delay Time" range or a
-// tempo-synced delay of up to longestSyncedDelayMs, whichever is longer. A
-// longer request (a synced note value at a very slow tempo) is clamped to
-// that, so no delay change ever allocates.
+// longest delay its parameters allow at the current rate and no more: the
+// end of the "Delay Time" range or a tempo-synced delay of up to
+// longestSyncedDelayMs, whichever is longer. A longer request (a synced note
+// value at a very slow tempo) is clamped to that, so no delay change ever
+// allocates. The lines hold single-precision samples, as the chain's signal
+// is; the feedback and mix arithmetic runs in T.
 //
 // Threads: parameter and tempo changes arrive on whatever thread makes them;
 // they only post the new delay and the clear requests, which the audio
@@ -60,12 +62,12 @@ public:
 
     BaseMultichannelDelayEffect(const String& name, int parameterCount, double minDelayMs, double maxDelayMs,
                                 float rate)
-        : ProgrammableSpecializedAudioProcessor<T>(name, parameterCount, 2, 2, rate)
+        : ProgrammableSpecializedAudioProcessor<T>(name, parameterCount, 2, 2, rate), longestTimeMs(maxDelayMs)
     {
         for (int c = 0; c < C; ++c)
         {
             lines[c].setSampleRate(rate);
-            lines[c].ensureCapacity(samplesForMs(std::max(maxDelayMs, longestSyncedDelayMs)));
+            lines[c].setMaxDelay(longestDelay());
             lines[c].setDelay(samplesForMs(maxDelayMs), delayUnitSamples);
             lines[c].clear();
         }
@@ -162,20 +164,23 @@ public:
 
     double getTailLengthMs() const { return tailMs.load(std::memory_order_relaxed); }
     float noteValue(int index) const { return tempoTable != nullptr ? tempoTable[index] : 0.0f; }
-    const DelayLine<T>& getLine(int c) const { return lines[c]; }
+    const DelayLine<float>& getLine(int c) const { return lines[c]; }
     double getFeedback() const { return feedback.load(std::memory_order_relaxed); }
     double getWetGain() const { return wetGain.load(std::memory_order_relaxed); }
     double getDryGain() const { return dryGain.load(std::memory_order_relaxed); }
     bool isBpmSynced() const { return bpmSync.load(std::memory_order_relaxed); }
 
-    // Preparation: every line keeps its delay's duration and the longest
-    // duration it covers at the new rate.
+    // Preparation: every line keeps its delay's duration and holds the
+    // longest delay at the new rate.
     void prepareSampleRate(float rate) override
     {
         adoptPendingChanges();
         for (int c = 0; c < C; ++c)
+        {
             if (lines[c].getSampleRate() != rate)
                 lines[c].setSampleRate(rate);
+            lines[c].setMaxDelay(longestDelay());
+        }
         requestedDelay.store(lines[0].getDelay(), std::memory_order_relaxed);
         computeTailLength();
     }
@@ -248,17 +253,22 @@ public:
         }
     }
 
-    // Preparation: a longer "Delay Time" range makes the lines hold it.
+    // Preparation: the lines hold the longest delay of the new "Delay Time"
+    // range (or the longest synced delay, when that is longer).
     void rangeChanged(int index, const ParameterRange& range) override
     {
         if (index != delayTimeParameter)
             return;
-        const std::int32_t longest = samplesForMs(static_cast<double>(std::max(range.start, range.end)));
-        if (longest <= lines[0].getMaxDelay())
+        longestTimeMs = static_cast<double>(std::max(range.start, range.end));
+        if (longestDelay() == lines[0].getMaxDelay())
             return;
         adoptPendingChanges();
         for (int c = 0; c < C; ++c)
-            lines[c].ensureCapacity(longest);
+            lines[c].setMaxDelay(longestDelay());
+        const std::int32_t n = std::min(requestedDelay.load(std::memory_order_relaxed), lines[0].getMaxDelay());
+        for (int c = 0; c < C; ++c)
+            lines[c].setDelay(n, delayUnitSamples);
+        requestedDelay.store(n, std::memory_order_relaxed);
     }
 
 protected:
@@ -283,7 +293,11 @@ protected:
         return ceilToSampleCount(static_cast<double>(this->getSampleRate()) * ms / 1000.0);
     }
 
-    DelayLine<T> lines[C];
+    // The longest delay the lines hold at the current rate, in samples.
+    std::int32_t longestDelay() const { return samplesForMs(std::max(longestTimeMs, longestSyncedDelayMs)); }
+
+    DelayLine<float> lines[C];
+    double longestTimeMs;
     float* tempoTable = nullptr;
     std::atomic<double> feedback{0.5};
     std::atomic<double> wetGain{0.5};

@@ -23,6 +23,14 @@ constexpr double outputTapMs[14] = {8.93787,  99.92943, 64.27875, 67.06763, 66.8
 // published design's 29761 Hz).
 constexpr double excursionMs = 0.53761;
 
+// The early reflections' taps (ms, gain) of the left and the right side.
+constexpr double earlyTapsLeft[5][2] = {{19.7, 0.51}, {29.3, 0.44}, {37.8, 0.32}, {42.2, 0.25}, {67.1, 0.17}};
+constexpr double earlyTapsRight[5][2] = {{13.3, 0.47}, {18.2, 0.33}, {20.9, 0.22}, {24.3, 0.15}, {43.1, 0.05}};
+constexpr double longestEarlyTapMs = 67.1;
+
+// The early-reflection lines run at 44100 Hz until the first setSampleRate.
+constexpr float earlyLineRate = 44100.0f;
+
 std::int32_t toInt32OrZero(double x)
 {
     if (!(x >= 0.0) || x > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
@@ -66,8 +74,8 @@ void delayBlock(DelayLine<float>& line, const float* in, float* out, std::int32_
 
 template <typename T>
 DattorroReverb<T>::DattorroReverb(float rate)
-    : sampleRate(rate), lfoIncrement(lfoRate / static_cast<double>(rate)), earlyLeft(44100, 44100.0f),
-      earlyRight(44100, 44100.0f), preDelayLine(10.0f, rate), leftDelayA(149.62534f, rate),
+    : sampleRate(rate), lfoIncrement(lfoRate / static_cast<double>(rate)), earlyLeft(earlyLineSamples(), earlyLineRate),
+      earlyRight(earlyLineSamples(), earlyLineRate), preDelayLine(10.0f, rate), leftDelayA(149.62534f, rate),
       leftDelayB(124.99579f, rate), rightDelayA(141.6955f, rate), rightDelayB(106.28003f, rate),
       bandwidthFilter(1.0, rate), dampingLeft(1.0, rate), dampingRight(1.0, rate), earlySmootherLeft(1.0, 44100.0f),
       earlySmootherRight(1.0, 44100.0f), inputDiffuser1(-0.75, 4.77134f, rate), inputDiffuser2(-0.75, 3.5953f, rate),
@@ -80,22 +88,28 @@ DattorroReverb<T>::DattorroReverb(float rate)
     setParameter(bandwidthParameter, bandwidth);
     setParameter(dampingParameter, damping);
 
-    const double leftTaps[5][2] = {{19.7, 0.51}, {29.3, 0.44}, {37.8, 0.32}, {42.2, 0.25}, {67.1, 0.17}};
-    const double rightTaps[5][2] = {{13.3, 0.47}, {18.2, 0.33}, {20.9, 0.22}, {24.3, 0.15}, {43.1, 0.05}};
-    for (const auto& tap : leftTaps)
+    for (const auto& tap : earlyTapsLeft)
         earlyLeft.addTap(tap[0], tap[1]);
-    for (const auto& tap : rightTaps)
+    for (const auto& tap : earlyTapsRight)
         earlyRight.addTap(tap[0], tap[1]);
 
     computeOutputTaps();
 }
 
 template <typename T>
+std::int32_t DattorroReverb<T>::earlyLineSamples()
+{
+    // The longest tap and a block of samples: the line (twice as long) lets
+    // a whole block be read back from every tap at once.
+    return ceilToSampleCount(longestEarlyTapMs * static_cast<double>(earlyLineRate) / 1000.0) + maxChunk;
+}
+
+template <typename T>
 void DattorroReverb<T>::sizePreDelay()
 {
-    // Room for the longest pre-delay at this rate, so that a pre-delay change
-    // never needs a larger buffer.
-    preDelayLine.ensureCapacity(ceilToSampleCount(static_cast<double>(sampleRate) * maxPreDelayMs / 1000.0));
+    // Room for the longest pre-delay at this rate and no more, so that a
+    // pre-delay change never needs a larger buffer.
+    preDelayLine.setMaxDelay(ceilToSampleCount(static_cast<double>(sampleRate) * maxPreDelayMs / 1000.0));
 }
 
 template <typename T>

@@ -118,6 +118,8 @@ private:
     void applyTime(double x);
     void computeOutputTaps();
     void sizePreDelay();
+    // The early-reflection lines' delay at construction, in samples.
+    static std::int32_t earlyLineSamples();
 
     double lfoRate = 1.0;
     float sampleRate;

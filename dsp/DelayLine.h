@@ -4,8 +4,8 @@
 //
 // The line holds its delay as a whole number of samples. Owners either use the
 // per-sample helpers (read, write, advance) or the indices directly. The
-// buffer is allocated only by the constructors, ensureCapacity and
-// setSampleRate, which are preparation calls; setDelay never allocates: a
+// buffer is allocated only by the constructors, ensureCapacity, setMaxDelay
+// and setSampleRate, which are preparation calls; setDelay never allocates: a
 // delay beyond what the buffer holds is clamped to the longest delay that
 // fits, so a delay change during playback can never reallocate memory the
 // audio thread is reading.
@@ -157,23 +157,43 @@ public:
         return true;
     }
 
+    // Preparation: a buffer of exactly n + 1 samples, so that the longest
+    // delay it holds is n. When the capacity changes, a new silent buffer
+    // replaces the old one (write position at the delay, read at 0) and a
+    // longer delay is clamped to n. Returns false when n cannot be held (the
+    // line is then unchanged).
+    bool setMaxDelay(std::int32_t n)
+    {
+        if (n < 0 || n == std::numeric_limits<std::int32_t>::max())
+            return false;
+        if (n + 1 == capacity)
+            return true;
+        if (!allocate(n + 1))
+            return false;
+        delay = std::min(delay, n);
+        writeIndex = delay;
+        readIndex = 0;
+        return true;
+    }
+
     // Preparation: a new rate keeps the delay's duration and the longest
-    // duration the buffer covers (the buffer grows, silent, when the new rate
-    // needs more samples for it).
+    // duration the buffer covers, in a buffer of just that many samples at
+    // the new rate (silent when its size changes).
     void setSampleRate(float rate)
     {
         if (rate == sampleRate)
             return;
         const double ratio =
             (sampleRate > 0.0f && rate > 0.0f) ? static_cast<double>(rate) / static_cast<double>(sampleRate) : 0.0;
-        if (ratio > 1.0 && capacity > 1)
-            ensureCapacity(ceilToSampleCount(static_cast<double>(capacity - 1) * static_cast<double>(rate) /
-                                             static_cast<double>(sampleRate)));
+        const auto scaled = [&](std::int32_t samples) {
+            return ceilToSampleCount(static_cast<double>(samples) * static_cast<double>(rate) /
+                                     static_cast<double>(sampleRate));
+        };
         // delay x new rate / old rate, which is the delay's duration at the
         // new rate, without an intermediate rounding to milliseconds.
-        const std::int32_t n = ratio > 0.0 ? ceilToSampleCount(static_cast<double>(delay) * static_cast<double>(rate) /
-                                                               static_cast<double>(sampleRate))
-                                           : 0;
+        const std::int32_t n = ratio > 0.0 ? scaled(delay) : 0;
+        if (ratio > 0.0 && capacity > 1)
+            setMaxDelay(scaled(capacity - 1));
         setDelay(n, delayUnitSamples);
         sampleRate = rate;
     }

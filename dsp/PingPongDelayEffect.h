@@ -3,8 +3,8 @@
 // Two-line delay whose lines feed each other, so that a mono input bounces
 // between left and right: an impulse is heard left after one delay, right
 // after two (times the feedback), left after three (times its square), ...
-// Only the double forms render; the float entries convert through the
-// processor's buffers.
+// Only the T forms render (the float entries of a double effect convert
+// through the processor's buffers); the lines hold float samples.
 
 #include "core/String.h"
 #include "dsp/BaseMultichannelDelayEffect.h"
@@ -32,12 +32,12 @@ public:
     void renderMono(const T* in, T* out, std::int32_t n) override
     {
         const auto [fb, wet, dry] = startBlock();
-        DelayLine<T>& line = this->lines[0];
+        DelayLine<float>& line = this->lines[0];
         for (std::int32_t i = 0; i < n; ++i)
         {
             const T x = in[i];
             const T d = line.read();
-            line.write(fb * d + x);
+            line.write(static_cast<float>(fb * d + x));
             const T y = line.read(); // differs from d only with a delay of 0
             line.advance();
             out[i] = wet * y + dry * x;
@@ -48,16 +48,16 @@ public:
     void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
     {
         const auto [fb, wet, dry] = startBlock();
-        DelayLine<T>& left = this->lines[0];
-        DelayLine<T>& right = this->lines[1];
+        DelayLine<float>& left = this->lines[0];
+        DelayLine<float>& right = this->lines[1];
         for (std::int32_t i = 0; i < n; ++i)
         {
             const T x = in[i];
             const T dL = left.read();
-            left.write(fb * right.read() + x);
+            left.write(static_cast<float>(fb * right.read() + x));
             const T yL = left.read();
             left.advance();
-            right.write(fb * dL);
+            right.write(static_cast<float>(fb * dL));
             const T yR = right.read();
             right.advance();
             outL[i] = wet * yL + dry * x;
@@ -69,17 +69,17 @@ public:
     void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
     {
         const auto [fb, wet, dry] = startBlock();
-        DelayLine<T>& left = this->lines[0];
-        DelayLine<T>& right = this->lines[1];
+        DelayLine<float>& left = this->lines[0];
+        DelayLine<float>& right = this->lines[1];
         for (std::int32_t i = 0; i < n; ++i)
         {
             const T xL = inL[i];
             const T xR = inR[i];
             const T dL = left.read();
-            left.write(fb * right.read() + xL);
+            left.write(static_cast<float>(fb * right.read() + xL));
             const T yL = left.read();
             left.advance();
-            right.write(fb * dL + xR);
+            right.write(static_cast<float>(fb * dL + xR));
             const T yR = right.read();
             right.advance();
             outL[i] = wet * yL + dry * xL;

@@ -86,8 +86,11 @@ void RadialIR4DCabinetProcessor::allocateBuffers(int32_t length)
     const int32_t capacity = nextPowerOfTwo(std::max<int32_t>(length, 1));
     if (capacity <= bufferCapacity)
         return;
+    // The resampled response's room: what the current rate needs (it grows
+    // when a preparation for a higher rate renders).
+    const int32_t resampledCapacity = nextPowerOfTwo(std::max<int64_t>(resampledLength(length), 1));
     float* mix = allocateAlignedBuffer<float>(capacity);
-    float* resampled = allocateAlignedBuffer<float>(static_cast<int64_t>(capacity) * 16);
+    float* resampled = allocateAlignedBuffer<float>(resampledCapacity);
     if (mix == nullptr || resampled == nullptr)
     {
         freeAlignedBuffer(mix);
@@ -98,7 +101,17 @@ void RadialIR4DCabinetProcessor::allocateBuffers(int32_t length)
     mixBuffer = mix;
     resampleBuffer = resampled;
     bufferCapacity = capacity;
-    resampleCapacity = capacity * 16;
+    resampleCapacity = resampledCapacity;
+}
+
+int64_t RadialIR4DCabinetProcessor::resampledLength(int32_t length) const
+{
+    const float rate = getSampleRate();
+    const float gridRate = grid->sampleRate;
+    if (rate == gridRate || !(rate > 0.0f) || !(gridRate > 0.0f))
+        return 0;
+    const double ratio = static_cast<double>(rate) / static_cast<double>(gridRate);
+    return static_cast<int64_t>(static_cast<double>(length) * ratio) + 1;
 }
 
 void RadialIR4DCabinetProcessor::releaseBuffers()
@@ -171,10 +184,8 @@ void RadialIR4DCabinetProcessor::renderImpulseResponse()
     const float gridRate = grid->sampleRate;
     renderedResponse = mixBuffer;
     renderedLength = ns;
-    if (rate != gridRate && rate > 0.0f && gridRate > 0.0f)
+    if (const int64_t outLength = resampledLength(ns); outLength > 0)
     {
-        const double ratio = static_cast<double>(rate) / static_cast<double>(gridRate);
-        const int64_t outLength = static_cast<int64_t>(static_cast<double>(ns) * ratio) + 1;
         if (outLength > resampleCapacity)
         {
             float* grown = allocateAlignedBuffer<float>(nextPowerOfTwo(outLength));

@@ -150,6 +150,9 @@ public:
 private:
     void allocateBuffers(int32_t length);
     void releaseBuffers();
+    /** The length of a response of length samples resampled from the grid's
+        rate to the processing rate; 0 when the two rates are the same. */
+    int64_t resampledLength(int32_t length) const;
     void takeRenderSettings(const IRHandler& from);
     void loadExtraResponse();
 

@@ -6,6 +6,9 @@
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "gui/AmpViewComponent.h"
 
+#include "bench/support/ResidentMemory.h"
+#include "bench/support/TemporaryHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,29 +22,14 @@ namespace
 {
 constexpr int ampModel = 20;
 
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using PyrixBench::residentMegabytes;
 
 struct Editor
 {
     Editor()
     {
         // Never the real home: the processor reads and writes its settings.
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("pyrix-bench-home");
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DOCUMENTS_DIR", home.getChildFile("Documents").getFullPathName().toRawUTF8(), 1);
+        PyrixBench::useTemporaryHome();
         setenv("PYRIX_RESOURCES_DIR", PYRIX_RESOURCES_BUILD_DIR, 1);
         processor = std::make_unique<VDKSonavelXQAudioApplication>();
         const double before = residentMegabytes();

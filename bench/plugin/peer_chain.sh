@@ -5,6 +5,8 @@
 #   ours:  an amp model with the overdrive, two cabinets, reverb and delay on
 #   peers: Debian's guitarix-lv2 TS9 -> JCM800 preamp -> cabinet -> stereo
 #          reverb, one after another (their times added)
+# Ours also with the factory default program (no control set: every port at
+# its default). Each case runs in three rounds; the medians are printed.
 # Also: our cost over the peers' at each block size, the 64-block cost
 # against the 512-block cost, the wall time from loading the bundle to the
 # first processed block, and our worst case (white noise at 0 dBFS, every
@@ -38,31 +40,60 @@ peers=("http://guitarix.sourceforge.net/plugins/gxts9#ts9sim"
        "http://guitarix.sourceforge.net/plugins/gx_reverb_stereo#_reverb_stereo")
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 # (_%core: the process's CPU time while a block runs; thr_: the host
-# thread's alone, without the plug-in's worker threads)
+# thread's alone, without the plug-in's worker threads.) Three rounds, each
+# running every case once in turn, so that a change of the machine's load
+# falls on all of them; the median of the three is printed.
+rounds=3
+declare -A oursAt peersAt oursThrAt peersThrAt factoryAt factoryThrAt loadAt
+for round in $(seq 1 "$rounds"); do
+  for block in 64 128 512; do
+    line="$("$work/lv2render" "$uri" "$work/di.wav" "$work/ours.wav" "$block" "${ours[@]}")"
+    oursAt[$block]+=" $(echo "$line" | field '[^_]cpu_pct_of_core')"
+    oursThrAt[$block]+=" $(echo "$line" | field thread_cpu_pct_of_core)"
+    loadAt[$block]+=" $(echo "$line" | field load_to_first_block_s)"
+    # The factory default program: every control port at its default.
+    line="$("$work/lv2render" "$uri" "$work/di.wav" "$work/ours.wav" "$block")"
+    factoryAt[$block]+=" $(echo "$line" | field '[^_]cpu_pct_of_core')"
+    factoryThrAt[$block]+=" $(echo "$line" | field thread_cpu_pct_of_core)"
+    total=0; totalThr=0; in="$work/di.wav"
+    for i in "${!peers[@]}"; do
+      out="$work/peer$i.wav"
+      peerLine="$("$work/lv2render" "${peers[$i]}" "$in" "$out" "$block")"
+      pct="$(echo "$peerLine" | field '[^_]cpu_pct_of_core')"
+      thr="$(echo "$peerLine" | field thread_cpu_pct_of_core)"
+      total="$(awk -v a="$total" -v b="$pct" 'BEGIN { print a + b }')"; in="$out"
+      totalThr="$(awk -v a="$totalThr" -v b="$thr" 'BEGIN { print a + b }')"
+    done
+    peersAt[$block]+=" $total"; peersThrAt[$block]+=" $totalThr"
+  done
+done
+for who in ours oursThr factory factoryThr peers peersThr load; do
+  declare -n at="${who}At"
+  for block in 64 128 512; do
+    # shellcheck disable=SC2086
+    at[$block]="$(median ${at[$block]})"
+  done
+done
+
 printf '%-6s %12s %12s %12s %14s %14s %14s\n' block "ours_%core" "peers_%core" "ours/peers" "ours_load_s" \
   "ours_thr_%core" "thr_ours/peers"
-declare -A oursAt peersAt oursThrAt peersThrAt
 for block in 64 128 512; do
-  line="$("$work/lv2render" "$uri" "$work/di.wav" "$work/ours.wav" "$block" "${ours[@]}")"
-  oursAt[$block]="$(echo "$line" | field '[^_]cpu_pct_of_core')"
-  oursThrAt[$block]="$(echo "$line" | field thread_cpu_pct_of_core)"
-  load="$(echo "$line" | field load_to_first_block_s)"
-  total=0; totalThr=0; in="$work/di.wav"
-  for i in "${!peers[@]}"; do
-    out="$work/peer$i.wav"
-    peerLine="$("$work/lv2render" "${peers[$i]}" "$in" "$out" "$block")"
-    pct="$(echo "$peerLine" | field '[^_]cpu_pct_of_core')"
-    thr="$(echo "$peerLine" | field thread_cpu_pct_of_core)"
-    total="$(awk -v a="$total" -v b="$pct" 'BEGIN { print a + b }')"; in="$out"
-    totalThr="$(awk -v a="$totalThr" -v b="$thr" 'BEGIN { print a + b }')"
-  done
-  peersAt[$block]="$total"; peersThrAt[$block]="$totalThr"
-  printf '%-6s %12.3f %12.3f %12.3f %14.3f %14.3f %14.3f\n' "$block" "${oursAt[$block]}" "$total" \
-    "$(awk -v a="${oursAt[$block]}" -v b="$total" 'BEGIN { print a / b }')" "$load" "${oursThrAt[$block]}" \
-    "$(awk -v a="${oursThrAt[$block]}" -v b="$totalThr" 'BEGIN { print a / b }')"
+  printf '%-6s %12.3f %12.3f %12.3f %14.3f %14.3f %14.3f\n' "$block" "${oursAt[$block]}" "${peersAt[$block]}" \
+    "$(ratio "${oursAt[$block]}" "${peersAt[$block]}")" "${loadAt[$block]}" "${oursThrAt[$block]}" \
+    "$(ratio "${oursThrAt[$block]}" "${peersThrAt[$block]}")"
 done
-for who in ours peers oursThr peersThr; do
+echo "with the factory default program (every control port at its default):"
+printf '%-6s %12s %12s %12s %14s %14s\n' block "ours_%core" "peers_%core" "ours/peers" "ours_thr_%core" \
+  "thr_ours/peers"
+for block in 64 128 512; do
+  printf '%-6s %12.3f %12.3f %12.3f %14.3f %14.3f\n' "$block" "${factoryAt[$block]}" "${peersAt[$block]}" \
+    "$(ratio "${factoryAt[$block]}" "${peersAt[$block]}")" "${factoryThrAt[$block]}" \
+    "$(ratio "${factoryThrAt[$block]}" "${peersThrAt[$block]}")"
+done
+for who in ours factory peers oursThr factoryThr peersThr; do
   declare -n at="${who}At"
   printf '%s: 64-block cost vs 512-block cost: %+.1f %%\n' "$who" \
     "$(awk -v a="${at[64]}" -v b="${at[512]}" 'BEGIN { print 100 * (a / b - 1) }')"

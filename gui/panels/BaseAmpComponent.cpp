@@ -4,6 +4,7 @@
 #include "gui/PluginResourceLoader.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -196,11 +197,18 @@ void BaseAmpComponent::layoutComponents()
     if (helper == nullptr)
         return;
     if (hasChannel())
-        for (auto* indicator : {onIndicator.get(), offIndicator.get()})
+    {
+        // Each indicator is a lamp-sized picture laid over its lamp, which
+        // is where the lamp's click button lies.
+        const std::pair<juce::ImageComponent*, Position> indicators[] = {{onIndicator.get(), spec.channel.onCentre},
+                                                                         {offIndicator.get(), spec.channel.offCentre}};
+        for (const auto& [indicator, centre] : indicators)
         {
-            indicator->setSize(helper->getDesignWidth(), helper->getDesignHeight());
-            helper->placeComponent(indicator, helper->getDesignWidth() / 2, helper->getDesignHeight() / 2);
+            const auto& picture = indicator->getImage();
+            indicator->setSize(picture.getWidth(), picture.getHeight());
+            helper->placeComponent(indicator, centre.x, centre.y);
         }
+    }
     for (int i = 0; i < knobs.size(); ++i)
         scaleAndPlace(*helper, *knobs[i], spec.controlScale, spec.knobs[static_cast<size_t>(i)].centre);
     for (size_t i = 0; i < switchComponents.size(); ++i)

@@ -125,6 +125,28 @@ TEST(DelayLineTest, EnsureCapacityGrowsByDoublingIntoASilentLine)
     EXPECT_EQ(line.getBuffer(), buffer);
 }
 
+TEST(DelayLineTest, SetMaxDelaySizesTheBufferExactly)
+{
+    DelayLine<float> line; // capacity 88200, delay 44100
+    run(line, std::vector<float>(100, 1.0f));
+    ASSERT_TRUE(line.setMaxDelay(1000));
+    EXPECT_EQ(line.getCapacity(), 1001);
+    EXPECT_EQ(line.getDelay(), 1000); // clamped
+    const float* buffer = line.getBuffer();
+    EXPECT_TRUE(line.setMaxDelay(1000)); // the same size keeps the buffer
+    EXPECT_EQ(line.getBuffer(), buffer);
+    EXPECT_FALSE(line.setMaxDelay(-1));
+    EXPECT_EQ(line.getCapacity(), 1001);
+
+    // The new buffer is silent and delays by exactly its delay.
+    std::vector<float> x(1001, 0.0f);
+    x[0] = 1.0f;
+    const std::vector<float> y = run(line, x);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(y[i], 0.0f) << i;
+    EXPECT_EQ(y[1000], 1.0f);
+}
+
 TEST(DelayLineTest, ClearSilencesTheFirstDelaySamples)
 {
     DelayLine<float> line(1.0f, 8000.0f); // 8 samples
@@ -142,8 +164,13 @@ TEST(DelayLineTest, NewRateKeepsTheDurationAndTheLongestDelay)
     line.setSampleRate(48000.0f);
     EXPECT_EQ(line.getDelay(), 480);
     EXPECT_EQ(line.getSampleRate(), 48000.0f);
-    // The buffer now covers the same longest duration (881 samples at 44100 Hz).
-    EXPECT_GE(line.getMaxDelay(), 959);
+    // The buffer now covers the same longest duration (881 samples at 44100
+    // Hz) and no more, also at a lower rate.
+    EXPECT_EQ(line.getMaxDelay(), 959);
+    EXPECT_EQ(line.getCapacity(), 960);
+    line.setSampleRate(22050.0f);
+    EXPECT_EQ(line.getDelay(), 221);
+    EXPECT_EQ(line.getMaxDelay(), 441);
 
     DelayLine<double> def;
     def.setSampleRate(96000.0f);

@@ -348,7 +348,9 @@ TEST(LongPlateReverb, PreDelayLineIsSizedForItsMaximumAtPreparation)
         r.reverb.setSampleRate(rate);
         const std::int32_t capacity = activeCore(r.reverb).getPreDelayLine().getCapacity();
         const std::int32_t standbyCapacity = r.reverb.getCore().getStandby().getPreDelayLine().getCapacity();
-        EXPECT_GT(capacity, static_cast<std::int32_t>(std::ceil(rate * 0.2)));
+        // 200 ms and no more.
+        EXPECT_EQ(activeCore(r.reverb).getPreDelayLine().getMaxDelay(),
+                  static_cast<std::int32_t>(std::ceil(rate * 0.2)));
 
         r.setPlain(LongPlateReverb::preDelayParameter, 200.0f);
         std::vector<double> x(512, 0.0), y(512);
@@ -360,6 +362,27 @@ TEST(LongPlateReverb, PreDelayLineIsSizedForItsMaximumAtPreparation)
         // No line grew while rendering.
         EXPECT_EQ(line.getCapacity(), std::max(capacity, standbyCapacity));
         EXPECT_EQ(r.reverb.getCore().getStandby().getPreDelayLine().getCapacity(), std::min(capacity, standbyCapacity));
+    }
+}
+
+TEST(LongPlateReverb, EarlyReflectionLinesHoldTheirTapsAndABlockAtEveryRate)
+{
+    for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f})
+    {
+        SCOPED_TRACE(rate);
+        Reverb r;
+        r.reverb.setSampleRate(rate);
+        for (int side : {0, 1})
+        {
+            const auto& early = activeCore(r.reverb).getEarlyLine(side);
+            double longest = 0.0;
+            for (std::int32_t i = 0; i < early.getTapCount(); ++i)
+                longest = std::max(longest, early.getTapDelay(i));
+            // Every tap of a whole block of 128 reads back at once ...
+            EXPECT_GE(early.getLine().getCapacity(), longest + 128.0 + 2.0);
+            // ... in a line of a fraction of a second (the taps end at 67.1 ms).
+            EXPECT_LE(early.getLine().getCapacity(), 0.16 * rate);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using Delay = Pyrix::PingPongDelayEffect<double>;
@@ -182,9 +183,9 @@ TEST(PingPongDelayEffectTest, SyncChoosesWhichParameterSetsTheDelay)
 TEST(PingPongDelayEffectTest, SlowTempoIsClampedToTheLinesAndNeverReallocates)
 {
     auto delay = makeDelay();
-    const double* before = delay->getLine(0).getBuffer();
+    const float* before = delay->getLine(0).getBuffer();
     const int longest = delay->getLine(0).getMaxDelay();
-    EXPECT_GE(longest, 264600); // three whole notes at 120 BPM fit
+    EXPECT_EQ(longest, 264600); // three whole notes at 120 BPM fit
 
     delay->setParameter(Delay::bpmSyncParameter, 1.0f);
     delay->setParameter(Delay::delayTempoParameter, 1.0f);
@@ -211,7 +212,15 @@ TEST(PingPongDelayEffectTest, LongerTimeRangeGrowsTheLinesAtPreparation)
                              Pyrix::ParameterRange(1.0f, 2000.0f, Pyrix::ParameterRange::Linear, true, true));
     delay->setParameter(Delay::delayTimeParameter, 1.0f);
     EXPECT_EQ(delay->getDelaySamples(), 88200);
-    EXPECT_GE(delay->getLine(0).getMaxDelay(), 264600);
+    EXPECT_EQ(delay->getLine(0).getMaxDelay(), 264600); // the synced delays are longer still
+
+    // A range beyond the longest synced delay: the lines hold just its end.
+    delay->setParameterRange(Delay::delayTimeParameter,
+                             Pyrix::ParameterRange(1.0f, 8000.0f, Pyrix::ParameterRange::Linear, true, true));
+    delay->setParameter(Delay::delayTimeParameter, 1.0f);
+    EXPECT_EQ(delay->getDelaySamples(), 352800);
+    EXPECT_EQ(delay->getLine(0).getMaxDelay(), 352800);
+    EXPECT_EQ(delay->getLine(1).getCapacity(), 352801);
 }
 
 TEST(PingPongDelayEffectTest, TailLengthFollowsFeedbackAndWetLevel)
@@ -314,7 +323,14 @@ TEST(PingPongDelayEffectTest, NewRateKeepsTheDelayDuration)
     EXPECT_EQ(delay->getDelaySamples(), 24000);
     EXPECT_EQ(delay->getLine(0).getDelay(), 24000);
     EXPECT_EQ(delay->getLine(1).getDelay(), 24000);
-    EXPECT_GE(delay->getLine(0).getMaxDelay(), 288000); // 6 s at 48000 Hz
+    // The lines hold 6 s at the new rate and no more, also when it falls.
+    for (const auto& [rate, longest] : {std::pair{48000.0f, 288000}, {96000.0f, 576000}, {22050.0f, 132300}})
+    {
+        delay->setSampleRate(rate);
+        EXPECT_EQ(delay->getLine(0).getMaxDelay(), longest) << rate;
+        EXPECT_EQ(delay->getLine(1).getCapacity(), longest + 1) << rate;
+    }
+    EXPECT_EQ(delay->getDelaySamples(), 11025);
 }
 
 // Delay changes from another thread while the audio thread renders: the

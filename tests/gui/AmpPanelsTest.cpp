@@ -439,6 +439,35 @@ TEST_F(AmpPanelsTest, ChannelButtonsSelectTheChannelAndOnlyTheOtherOneIsClickabl
     }
 }
 
+TEST_F(AmpPanelsTest, ChannelIndicatorsLieOverTheirLampsAtTheirPicturesSize)
+{
+    for (int p = 0; p < 6; ++p)
+    {
+        auto panel = makePanel(p, app);
+        if (!panel->hasChannel())
+            continue;
+        const auto& channel = panel->getSpec().channel;
+        for (const int width : {1600, 800})
+        {
+            panel->setSize(width, width * 900 / 1600);
+            const double k = width / 1600.0;
+            for (const auto& [indicator, centre] : {std::pair{&panel->channelOnIndicator(), channel.onCentre},
+                                                    {&panel->channelOffIndicator(), channel.offCentre}})
+            {
+                const auto& picture = indicator->getImage();
+                ASSERT_TRUE(picture.isValid()) << p;
+                // A lamp and its glow, not a picture of the whole panel.
+                EXPECT_LT(picture.getWidth(), 200) << p;
+                const auto seen = indicator->getBoundsInParent().toFloat();
+                EXPECT_NEAR(seen.getCentreX(), centre.x * k, 1.0) << p << " at width " << width;
+                EXPECT_NEAR(seen.getCentreY(), centre.y * k, 1.0) << p << " at width " << width;
+                EXPECT_NEAR(seen.getWidth(), picture.getWidth() * k, 1.0) << p << " at width " << width;
+                EXPECT_NEAR(seen.getHeight(), picture.getHeight() * k, 1.0) << p << " at width " << width;
+            }
+        }
+    }
+}
+
 TEST_F(AmpPanelsTest, PowerControlsResetTheKnobsInOrderWithoutGesturesAndLeaveSwitchesAlone)
 {
     struct Case

@@ -69,15 +69,15 @@ std::vector<Entry> makeEntries()
             "KnobAmp2Master.png"},
            {{"", "ButtonAmp2Powerswitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp2PowerLED.png", 80, 80, 2, Kind::PilotLamp, "red"},
-            {"", "IndicatorAmp2Lead.png", 1600, 900, 1, Kind::Indicator, "amp2:1146:575"},
-            {"", "IndicatorAmp2Clean.png", 1600, 900, 1, Kind::Indicator, "amp2:1146:646"}});
+            {"", "IndicatorAmp2Lead.png", 84, 84, 1, Kind::Indicator, "amp2:1146:575"},
+            {"", "IndicatorAmp2Clean.png", 84, 84, 1, Kind::Indicator, "amp2:1146:646"}});
     addAmp(list, 3, "AmpSkin3.png", 112,
            {"KnobAmp3Gain.png", "KnobAmp3Bass.png", "KnobAmp3Mids.png", "KnobAmp3Treble.png", "KnobAmp3Presence.png",
             "KnobAmp3Master.png"},
            {{"", "ButtonAmp3PowerSwitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp3PowerLED.png", 80, 80, 2, Kind::PilotLamp, "red"},
-            {"", "IndicatorAmp3Bright.png", 1600, 900, 1, Kind::Indicator, "amp3:1127:590"},
-            {"", "IndicatorAmp3Clean.png", 1600, 900, 1, Kind::Indicator, "amp3:1127:658"}});
+            {"", "IndicatorAmp3Bright.png", 84, 84, 1, Kind::Indicator, "amp3:1127:590"},
+            {"", "IndicatorAmp3Clean.png", 84, 84, 1, Kind::Indicator, "amp3:1127:658"}});
     addAmp(list, 4, "AmpSkin4Alt.png", 136,
            {"KnobAmp4Gain.png", "KnobAmp4Bass.png", "KnobAmp4Mids.png", "KnobAmp4Treble.png", "KnobAmp4Presence.png",
             "KnobAmp4Master.png"},
@@ -96,8 +96,8 @@ std::vector<Entry> makeEntries()
             {"", "ButtonAmp6UltraHigh.png", 64, 96, 2, Kind::ToggleSwitch, "vertical"},
             {"", "ButtonAmp6PowerSwitch.png", 96, 96, 2, Kind::ToggleSwitch, ""},
             {"", "ButtonAmp6PowerLED.png", 80, 80, 2, Kind::PilotLamp, "red"},
-            {"", "IndicatorAmp6Bright.png", 1600, 900, 1, Kind::Indicator, "amp6:260:340"},
-            {"", "IndicatorAmp6Normal.png", 1600, 900, 1, Kind::Indicator, "amp6:337:340"}});
+            {"", "IndicatorAmp6Bright.png", 84, 84, 1, Kind::Indicator, "amp6:260:340"},
+            {"", "IndicatorAmp6Normal.png", 84, 84, 1, Kind::Indicator, "amp6:337:340"}});
 
     list.push_back({"Screamer", "PedalScreamerB.png", 650, 650, 1, Kind::PedalBody, "screamer"});
     list.push_back({"Screamer", "ButtonLEDScreamer.png", 40, 40, 2, Kind::PedalLed, "red"});

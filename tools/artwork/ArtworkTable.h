@@ -15,7 +15,7 @@ enum class Kind
     Background,     // the editor's backdrop, 1600 x 900, opaque
     Shadow,         // translucent vignette laid over views
     AmpSkin,        // an amplifier's front, 1600 x 900, opaque
-    Indicator,      // full-panel overlay: one lit channel lamp
+    Indicator,      // one lit channel lamp and its glow, laid over the panel at "ampN:x:y"
     Guide,          // the model selector's picture of an amplifier
     PedalBody,      // a stomp box, 650 x 650, transparent around it
     CabinetLeft,    // the cabinet view's left cabinet, 1600 x 900 overlay

@@ -378,14 +378,15 @@ Image paintSkin(int amp)
     return image;
 }
 
-Image paintIndicator(const String& style)
+Image paintIndicator(const Entry& entry)
 {
-    // "ampN:x:y": a lit lamp (or a lit ring around an input jack) there.
-    const auto parts = StringArray::fromTokens(style, ":", "");
-    const float x = parts[1].getFloatValue(), y = parts[2].getFloatValue();
+    // "ampN:x:y": a lit lamp (or a lit ring around an input jack) whose
+    // glow fills the image; the panel lays it over its lamp at (x, y).
+    const auto parts = StringArray::fromTokens(String(entry.style), ":", "");
     const bool jack = parts[0] == "amp6";
-    Image image(Image::ARGB, 1600, 900, true);
+    Image image(Image::ARGB, entry.frameWidth, entry.frameHeight, true);
     Graphics g(image);
+    const float x = 0.5f * static_cast<float>(entry.frameWidth), y = 0.5f * static_cast<float>(entry.frameHeight);
     const auto colour = jack ? Colour(90, 170, 255) : Colour(255, 40, 24);
     g.setGradientFill(ColourGradient(colour.withAlpha(0.55f), x, y, colour.withAlpha(0.0f), x + 42.0f, y, true));
     g.fillEllipse(x - 42.0f, y - 42.0f, 84.0f, 84.0f);
@@ -668,7 +669,7 @@ Image paint(const Entry& entry)
         case Kind::AmpSkin:
             return paintSkin(amp);
         case Kind::Indicator:
-            return paintIndicator(style);
+            return paintIndicator(entry);
         case Kind::Guide:
             return paintGuide(amp);
         case Kind::PedalBody:

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -108,7 +110,12 @@ int main(int argc, char** argv)
     setenv("PYRIX_RESOURCES_DIR", resources.getFullPathName().toRawUTF8(), 1);
 
     int failures = 0;
-    std::map<std::string, juce::int64> decoded;
+    // Per archive: the decoded images as the loader holds them (entries of
+    // the same bytes share one picture, counted once) and the sum over the
+    // entries.
+    std::map<std::string, juce::int64> decoded, perEntry;
+    std::set<const void*> counted;
+    std::vector<juce::Image> held; // so that no picture goes and its memory is reused meanwhile
     for (const auto& entry : Artwork::entries())
     {
         const auto image = PluginResourceLoader::loadImage(juce::String(entry.archive), juce::String(entry.name));
@@ -119,7 +126,11 @@ int main(int argc, char** argv)
             continue;
         }
         const int bytesPerPixel = image.getFormat() == juce::Image::RGB ? 3 : 4;
-        decoded[entry.archive] += juce::int64(image.getWidth()) * image.getHeight() * bytesPerPixel;
+        const auto bytes = juce::int64(image.getWidth()) * image.getHeight() * bytesPerPixel;
+        perEntry[entry.archive] += bytes;
+        if (counted.insert(image.getPixelData()).second)
+            decoded[entry.archive] += bytes;
+        held.push_back(image);
         const auto shown = entry.frames > 1 ? contactSheet(image, entry.frames) : image;
         const auto file = output.getChildFile(juce::String(entry.archive).replaceCharacter(' ', '_'))
                               .getChildFile(juce::String(entry.name));
@@ -137,7 +148,10 @@ int main(int argc, char** argv)
             for (const auto& e : Artwork::entries())
                 if (e.archive == archive && e.kind == Artwork::Kind::Indicator)
                 {
-                    g.drawImageAt(PluginResourceLoader::loadImage(juce::String(archive), juce::String(e.name)), 0, 0);
+                    // "ampN:x:y": the lamp's centre on the panel.
+                    const auto at = juce::StringArray::fromTokens(juce::String(e.style), ":", "");
+                    g.drawImageAt(PluginResourceLoader::loadImage(juce::String(archive), juce::String(e.name)),
+                                  at[1].getIntValue() - e.frameWidth / 2, at[2].getIntValue() - e.frameHeight / 2);
                     break;
                 }
             g.drawImageAt(PluginResourceLoader::loadCommonsImage("BackgroundShadow.png"), 0, 0);
@@ -207,17 +221,23 @@ int main(int argc, char** argv)
     failures += writeTunerMidiScreenshots(output);
 
     // Decoded sizes: what each archive's images take in memory once
-    // decoded (the editor builds all views at once, so all of them).
+    // decoded (the editor builds all views at once, so all of them), and
+    // what the entries would take each on its own.
     {
+        const auto megabytes = [](juce::int64 bytes) { return juce::String(double(bytes) / 1048576.0, 1) + " MB"; };
         juce::String report;
-        juce::int64 total = 0;
+        report << juce::String("archive").paddedRight(' ', 10) << juce::String("decoded").paddedRight(' ', 10)
+               << "entries one by one\n";
+        juce::int64 total = 0, totalPerEntry = 0;
         for (const auto& archive : Artwork::archiveNames())
         {
-            report << juce::String(archive).paddedRight(' ', 10)
-                   << juce::String(double(decoded[archive]) / 1048576.0, 1) << " MB\n";
+            report << juce::String(archive).paddedRight(' ', 10) << megabytes(decoded[archive]).paddedRight(' ', 10)
+                   << megabytes(perEntry[archive]) << "\n";
             total += decoded[archive];
+            totalPerEntry += perEntry[archive];
         }
-        report << "all       " << juce::String(double(total) / 1048576.0, 1) << " MB\n";
+        report << juce::String("all").paddedRight(' ', 10) << megabytes(total).paddedRight(' ', 10)
+               << megabytes(totalPerEntry) << "\n";
         output.getChildFile("decoded-sizes.txt").replaceWithText(report);
         std::cout << report;
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+// The process's resident set, in MB, as /proc/self/statm states it (0 when
+// it cannot be read).
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace PyrixBench
+{
+inline double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+}
