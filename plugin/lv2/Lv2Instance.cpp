@@ -308,8 +308,37 @@ void Lv2Instance::connect(std::uint32_t port, void* data)
 
 void Lv2Instance::activate()
 {
-    if (!prepared)
+    // Hosts that render a file (lv2apply, lv2file) set the controls of their
+    // command line between connecting the ports and activating, and then run
+    // in real time. Taken here, off the audio thread, and prepared again, they
+    // play settled from the first block: taken by the first block, a model
+    // that brings its own cabinet would fade the cabinet in whenever the
+    // render worker delivered it, differently in every run.
+    const bool changed = takeControlsBeforeTheFirstBlock();
+    if (!prepared || changed)
         prepare();
+}
+
+bool Lv2Instance::takeControlsBeforeTheFirstBlock()
+{
+    bool changed = false;
+    onMessageThread([&] {
+        for (int i = 0; i < HostParameters::count; ++i)
+        {
+            const float* port = controlPorts[static_cast<std::size_t>(i)];
+            if (port == nullptr || !std::isfinite(*port))
+                continue;
+            const float value = *port;
+            seenControls[static_cast<std::size_t>(i)] = value;
+            const float clamped = std::clamp(value, 0.0f, 1.0f);
+            auto* parameter = processor->getHostParameter(i);
+            if (parameter == nullptr || parameter->getValue() == clamped)
+                continue;
+            processor->setParameterFromHost(i, clamped);
+            changed = true;
+        }
+    });
+    return changed;
 }
 
 void Lv2Instance::deactivate()

@@ -38,7 +38,10 @@ class VDKSonavelXQAudioApplication;
 // - Program: a fresh instance loads the factory default program as built
 //   in when the home's banks made another current.
 // - Preparation: at instantiation (ecasound runs a plug-in it never
-//   activates) and again at an activation after a deactivation.
+//   activates) and again at an activation after a deactivation, or when
+//   the control values a host set before activating changed parameters
+//   (they are taken at the activation, so the first block plays them
+//   settled).
 // - Audio: the processor runs stereo to stereo; an unconnected right input
 //   gets the left input, an unconnected right output is dropped.
 // - State: the processor's host state under one key (atom:String), and the
@@ -66,6 +69,9 @@ private:
     void prepare();
     void readEvents();
     void applyControls();
+    // Takes the connected control ports' values on the message thread;
+    // true when one of them changed a parameter.
+    bool takeControlsBeforeTheFirstBlock();
     void processPiece(std::uint32_t offset, std::uint32_t count);
 
     // A play head over the host's last time:Position.

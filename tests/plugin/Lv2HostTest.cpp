@@ -111,7 +111,10 @@ struct Connections
 class Instance
 {
 public:
-    Instance(double rate, int maxBlock, HostFeatures host = HostFeatures::full, Connections connections = {})
+    // controlsBeforeActivation: port values a host (lv2apply) sets after
+    // connecting the ports and before activating the instance.
+    Instance(double rate, int maxBlock, HostFeatures host = HostFeatures::full, Connections connections = {},
+             const std::vector<std::pair<std::string, float>>& controlsBeforeActivation = {})
         : sampleRate(static_cast<float>(rate)), maxBlockLength(maxBlock), wideMaxBlockLength(maxBlock)
     {
         auto& m = UridMap::get();
@@ -182,6 +185,7 @@ public:
                 symbols[lilv_node_as_string(lilv_port_get_symbol(w.plugin, port))] = i;
             }
         }
+        setControls(controlsBeforeActivation);
         lilv_instance_activate(instance);
     }
 
@@ -521,6 +525,41 @@ TEST(Lv2Host, TwoFreshInstancesRenderIdenticallyInRealTimeAndFreewheeling)
                     << "channel " << c << " differs from sample " << firstDifference(outputs[0][c], outputs[1][c]);
             }
         }
+}
+
+// lv2apply and lv2file set the controls given on their command line before
+// they activate the instance, and run in real time (freewheel 0): a model
+// with another cabinet, taken at the first block, would fade its cabinet in
+// whenever the render worker delivered it.
+TEST(Lv2Host, ControlsSetBeforeActivationPlayFromTheFirstBlockIdenticallyInEveryRun)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 1.0);
+    const std::vector<std::vector<std::pair<std::string, float>>> cases = {
+        {{symbolOf("Amp Model"), 0.25f}},
+        {{symbolOf("Amp Model"), 1.0f}, {symbolOf("OD1 Drive"), 0.9f}, {symbolOf("Cab Mic X"), 0.2f}},
+    };
+    for (const auto& controls : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << controls.front().first << " " << controls.front().second);
+        std::vector<std::vector<float>> outputs[3];
+        for (auto& output : outputs)
+        {
+            Instance instance(rate, 512, HostFeatures::full, {}, controls);
+            ASSERT_TRUE(instance.valid());
+            ASSERT_TRUE(instance.setFreewheeling(&output == &outputs[2]));
+            output = instance.render(input, 512);
+        }
+        // The third ran freewheeling: offline blocks wait for every hand-over,
+        // so it is the settled sound the real-time runs must give as well.
+        ASSERT_TRUE(allFinite(outputs[0]));
+        for (std::size_t c = 0; c < outputs[0].size(); ++c)
+            for (int run = 1; run < 3; ++run)
+                EXPECT_EQ(maxDifference(outputs[0][c], outputs[run][c]), 0.0)
+                    << "run " << run << ", channel " << c << " differs from sample "
+                    << firstDifference(outputs[0][c], outputs[run][c]);
+    }
 }
 
 TEST(Lv2Host, ASavedStateRestoredIntoASecondInstanceGivesIdenticalOutput)
