@@ -42,7 +42,6 @@ public:
     static constexpr double kGroundLegResistance = 4700.0;        // R2
     static constexpr double kFeedbackCapacitance = 51e-12;        // C2
     static constexpr double kCouplingCutoff = 15.915494309189533; // 100 / (2 pi) Hz
-    static constexpr double kQuiescentEmitterVoltage = 3.86075;
 
     explicit TS999(float sampleRate);
     ~TS999() override = default;

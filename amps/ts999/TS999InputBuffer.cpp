@@ -12,6 +12,44 @@ TS999InputBuffer::TS999InputBuffer(double rate)
     core.base = kBiasVoltage;
     setState(State{});
     setSampleRate(rate);
+    reset();
+}
+
+void TS999InputBuffer::reset()
+{
+    setState(State{});
+    Core& k = core;
+    // The base for a series node at rest, and the series node that base
+    // gives, until they agree (the bias, to the last bits of the step's own
+    // arithmetic).
+    double r = kBiasVoltage;
+    for (int i = 0; i < 4; ++i)
+    {
+        r = (k.gag1 * k.seriesNode + k.baseBias) * k.inverseBaseDenominator;
+        k.seriesNode = r * seriesGain - seriesOffset;
+    }
+    k.base = r;
+    // At rest the output sits at the bias and carries no current, so the
+    // history is h = Gc (u - Vref), with u the emitter for h. That map
+    // contracts by far more than the step's own decay, so a few rounds reach
+    // its root.
+    double u = k.emitter;
+    for (int i = 0; i < 16; ++i)
+    {
+        u = emitterFor(r, k.history);
+        k.history = k.gc * (u - kBiasVoltage);
+    }
+    k.emitter = u;
+    k.output = (k.gc * u - k.history + grVref) * k.inverseOutputConductance;
+}
+
+double TS999InputBuffer::emitterFor(double r, double h)
+{
+    const double q = core.emitterConductance * r - (gr * h + core.outputBias);
+    double z = 0.0;
+    if (!junction.lookup(q, z))
+        return solveByNewton(r, h);
+    return r - z;
 }
 
 void TS999InputBuffer::setSampleRate(double rate)
@@ -48,11 +86,7 @@ double TS999InputBuffer::processByNewton(double x)
     const double r = (s.gag1 * (x - s.previousInput + s.seriesNode) + g1 * s.inputCapacitorCurrent + s.baseBias) *
                      s.inverseBaseDenominator;
     const double t = r * seriesGain - seriesOffset;
-    const double q = s.emitterConductance * r - (gr * s.history + s.outputBias);
-    double z = 0.0;
-    if (!junction.lookup(q, z))
-        z = r - solveByNewton(r);
-    const double u = r - z;
+    const double u = emitterFor(r, s.history);
     const double y = (s.gc * u - s.history + grVref) * s.inverseOutputConductance;
     const double next = s.historyFromEmitter * u + s.historyDecay * s.history - s.historyOffset;
     const double ia = s.ga * ((t - x) - (s.seriesNode - s.previousInput)) - s.inputCapacitorCurrent;
@@ -68,9 +102,9 @@ double TS999InputBuffer::processByNewton(double x)
     return y;
 }
 
-double TS999InputBuffer::solveByNewton(double r)
+double TS999InputBuffer::solveByNewton(double r, double h)
 {
-    const double constant = gr * core.history + core.outputBias;
+    const double constant = gr * h + core.outputBias;
     const double guess = ((0.01882 - 0.001072 * r) * r + 0.8821) * r - 0.3925;
     return solveEmitterNode(r, guess, junctionScale, core.emitterConductance, constant, kInverseThermalVoltage,
                             kMaxIterations, core.emitter, newtonFailures);
@@ -80,8 +114,7 @@ double TS999InputBuffer::returnToQuiescentPoint()
 {
     ++newtonFailures;
     reset();
-    core.base = kBiasVoltage;
-    return kBiasVoltage;
+    return core.output;
 }
 
 } // namespace PyrixLib

@@ -12,6 +12,34 @@ TS999OutputBuffer::TS999OutputBuffer(double rate)
     core.emitter = State{}.capacitorNode;
     setState(State{});
     setSampleRate(rate);
+    reset();
+}
+
+void TS999OutputBuffer::reset()
+{
+    setState(State{});
+    Core& k = core;
+    // At rest no current flows to the load, so the history is h = Gc u,
+    // with u the emitter for h. That map contracts by far more than the
+    // step's own decay, so a few rounds reach its root.
+    double u = k.emitter;
+    for (int i = 0; i < 16; ++i)
+    {
+        u = emitterFor(kBiasVoltage, k.history);
+        k.history = k.gc * u;
+    }
+    k.emitter = u;
+    k.output = (k.gc * u - k.history) * k.outputGain;
+    k.capacitorNode = u - k.output * seriesDrop;
+}
+
+double TS999OutputBuffer::emitterFor(double b, double h)
+{
+    const double q = core.emitterConductance * b - gsgl * h;
+    double z = 0.0;
+    if (!junction.lookup(q, z))
+        return solveByNewton(b, h);
+    return b - z;
 }
 
 void TS999OutputBuffer::setSampleRate(double rate)
@@ -39,11 +67,7 @@ double TS999OutputBuffer::processByNewton(double s)
 {
     Core& k = core;
     const double b = s + kBiasVoltage;
-    const double q = k.emitterConductance * b - gsgl * k.history;
-    double z = 0.0;
-    if (!junction.lookup(q, z))
-        z = b - solveByNewton(b);
-    const double u = b - z;
+    const double u = emitterFor(b, k.history);
     const double y = (k.gc * u - k.history) * k.outputGain;
     const double next = k.historyFromEmitter * u + k.historyDecay * k.history;
     const double w = u - y * seriesDrop;
@@ -56,19 +80,18 @@ double TS999OutputBuffer::processByNewton(double s)
     return y;
 }
 
-double TS999OutputBuffer::solveByNewton(double b)
+double TS999OutputBuffer::solveByNewton(double b, double h)
 {
     const double guess = ((0.01836 - 0.001114 * b) * b + 0.8893) * b - 0.4114;
-    return solveEmitterNode(b, guess, kSaturationCurrent * nodeConductance, core.emitterConductance,
-                            gsgl * core.history, kInverseThermalVoltage, kMaxIterations, core.emitter, newtonFailures);
+    return solveEmitterNode(b, guess, kSaturationCurrent * nodeConductance, core.emitterConductance, gsgl * h,
+                            kInverseThermalVoltage, kMaxIterations, core.emitter, newtonFailures);
 }
 
 double TS999OutputBuffer::returnToQuiescentPoint()
 {
     ++newtonFailures;
     reset();
-    core.emitter = State{}.capacitorNode;
-    return 0.0;
+    return core.output;
 }
 
 } // namespace PyrixLib

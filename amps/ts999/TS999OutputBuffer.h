@@ -41,8 +41,10 @@ public:
 
     // Not the audio thread: builds the junction table for the rate.
     void setSampleRate(double rate);
-    // The quiescent point: emitter at 3.86075 V, no output, no current.
-    void reset() { setState(State{}); }
+    // The rest point for a silent base (the bias alone), as the sample step
+    // computes it: no capacitor current and the emitter where the next silent
+    // sample leaves it (the junction's root, near 3.86075 V), no output.
+    void reset();
     // The per-sample state and the coefficients it runs with, in one value:
     // the pedal copies it into locals for a block and back at its end.
     struct Core
@@ -109,9 +111,12 @@ private:
     static constexpr double gsgl = gs * gl;
     static constexpr double seriesDrop = gl / gs;
 
+    // The emitter voltage for base b and history h: the junction's table,
+    // else Newton-Raphson.
+    double emitterFor(double b, double h);
     // The emitter voltage for base b where the table has no answer; an
     // iterate that is not a number keeps the last emitter voltage (counted).
-    double solveByNewton(double b);
+    double solveByNewton(double b, double h);
     // A state that is not a number would stay so: back to the quiescent point
     // instead (counted); returns the output there, 0.
     double returnToQuiescentPoint();

@@ -66,6 +66,16 @@ double solveJunction(double q, double scale, double conductance, double k, doubl
         q, guess);
 }
 
+// The emitter voltage of both buffers at rest: the junction current
+// Is (exp((4.5 - u) k) - 1) equals the emitter resistor's u / 10 kOhm.
+double restEmitterVoltage()
+{
+    using B = TS999InputBuffer;
+    const double z = solveJunction(B::kBiasVoltage / B::kEmitterResistance, B::kSaturationCurrent,
+                                   1.0 / B::kEmitterResistance, B::kInverseThermalVoltage, 0.6);
+    return B::kBiasVoltage - z;
+}
+
 class ReferencePedal
 {
 public:
@@ -185,7 +195,7 @@ public:
     OnePoleHighPassFilter coupling;
     struct
     {
-        double x = 0.0, t = 4.5, u = TS999::kQuiescentEmitterVoltage, y = 4.5, ia = 0.0, ic = 0.0;
+        double x = 0.0, t = 4.5, u = restEmitterVoltage(), y = 4.5, ia = 0.0, ic = 0.0;
     } in;
     struct
     {
@@ -193,7 +203,7 @@ public:
     } cl;
     struct
     {
-        double w = TS999::kQuiescentEmitterVoltage, y = 0.0, i = 0.0, u = TS999::kQuiescentEmitterVoltage;
+        double w = restEmitterVoltage(), y = 0.0, i = 0.0, u = restEmitterVoltage();
     } out;
 };
 
