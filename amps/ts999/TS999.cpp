@@ -127,7 +127,6 @@ void TS999::reset()
 
 void TS999::renderMono(const double* in, double* out, int n)
 {
-    clipper.adoptTables();
     if (n <= 0)
         return;
     if (n > 1 && clipper.hasCurrentTables() && !toneLevel.isSmoothing()) [[likely]]

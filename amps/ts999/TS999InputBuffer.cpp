@@ -1,14 +1,12 @@
 #include "amps/ts999/TS999InputBuffer.h"
 
 #include "amps/ts999/TS999EmitterNode.h"
-#include "amps/ts999/TS999JunctionLaw.h"
 
 namespace PyrixLib
 {
 
 TS999InputBuffer::TS999InputBuffer(double rate)
 {
-    core.junction = junction.getCells();
     core.base = kBiasVoltage;
     setState(State{});
     setSampleRate(rate);
@@ -43,11 +41,17 @@ void TS999InputBuffer::reset()
     k.output = (k.gc * u - k.history + grVref) * k.inverseOutputConductance;
 }
 
+TS999JunctionLaw TS999InputBuffer::junctionLawFor(double rate)
+{
+    const double gc = 2.0 * rate * kOutputCapacitance;
+    return TS999JunctionLaw{kSaturationCurrent * (gc + gr), ge * gr + gc * ge + gc * gr, kInverseThermalVoltage};
+}
+
 double TS999InputBuffer::emitterFor(double r, double h)
 {
     const double q = core.emitterConductance * r - (gr * h + core.outputBias);
     double z = 0.0;
-    if (!junction.lookup(q, z))
+    if (!tables->getInputJunction().lookup(q, z))
         return solveByNewton(r, h);
     return r - z;
 }
@@ -55,10 +59,13 @@ double TS999InputBuffer::emitterFor(double r, double h)
 void TS999InputBuffer::setSampleRate(double rate)
 {
     if (rate == sampleRate)
-        return; // the table is built for it
+        return; // the table is that of the rate
     const State kept = getState();
     sampleRate = rate;
+    tables = TS999Tables::forRate(rate);
+    const TS999JunctionLaw law = junctionLawFor(rate);
     Core& k = core;
+    k.junction = tables->getInputJunction().getCells();
     k.ga = 2.0 * rate * kInputCapacitance;
     k.gc = 2.0 * rate * kOutputCapacitance;
     k.gag1 = k.ga * g1;
@@ -66,8 +73,8 @@ void TS999InputBuffer::setSampleRate(double rate)
     baseDenominator = gb * g1 + k.ga * gb + k.ga * g1;
     k.inverseBaseDenominator = 1.0 / baseDenominator;
     k.inverseOutputConductance = 1.0 / (k.gc + gr);
-    k.emitterConductance = ge * gr + k.gc * ge + k.gc * gr;
-    junctionScale = kSaturationCurrent * (k.gc + gr);
+    k.emitterConductance = law.conductance;
+    junctionScale = law.scale;
     k.outputBias = k.gc * gr * kBiasVoltage;
     // The history after a sample, from h = Gc (u - y) - ic and the output
     // capacitor's companion: h' = 2 Gc (u - y) - h with
@@ -76,8 +83,6 @@ void TS999InputBuffer::setSampleRate(double rate)
     k.historyDecay = (k.gc - gr) / (k.gc + gr);
     k.historyOffset = k.historyFromEmitter * kBiasVoltage;
     setState(kept);
-    const TS999JunctionLaw law{junctionScale, k.emitterConductance, kInverseThermalVoltage};
-    junction.build(law, [&](double q) { return law.bracket(q); });
 }
 
 double TS999InputBuffer::processByNewton(double x)

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "amps/ts999/TS999InverseTable.h"
+#include "amps/ts999/TS999JunctionLaw.h"
+#include "amps/ts999/TS999Tables.h"
+
+#include <memory>
 
 namespace PyrixLib
 {
@@ -45,8 +49,11 @@ public:
 
     explicit TS999InputBuffer(double sampleRate);
 
-    // Not the audio thread: builds the junction table for the rate.
+    // Not the audio thread: takes the junction table for the rate (building
+    // it once per process).
     void setSampleRate(double rate);
+    // The emitter's junction law at a rate, in the base-emitter voltage.
+    static TS999JunctionLaw junctionLawFor(double rate);
     // The rest point for silence in, as the sample step computes it: no
     // capacitor current, the base and series node at the bias, and the
     // emitter and output where the next silent sample leaves them (the
@@ -157,7 +164,7 @@ private:
     double junctionScale = 0.0;   // Is (Gc + Gr)
     Core core{};
     int64_t newtonFailures = 0;
-    TS999InverseTable junction;
+    std::shared_ptr<const TS999Tables> tables;
 };
 
 } // namespace PyrixLib

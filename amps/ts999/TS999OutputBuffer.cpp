@@ -1,14 +1,12 @@
 #include "amps/ts999/TS999OutputBuffer.h"
 
 #include "amps/ts999/TS999EmitterNode.h"
-#include "amps/ts999/TS999JunctionLaw.h"
 
 namespace PyrixLib
 {
 
 TS999OutputBuffer::TS999OutputBuffer(double rate)
 {
-    core.junction = junction.getCells();
     core.emitter = State{}.capacitorNode;
     setState(State{});
     setSampleRate(rate);
@@ -33,11 +31,19 @@ void TS999OutputBuffer::reset()
     k.capacitorNode = u - k.output * seriesDrop;
 }
 
+TS999JunctionLaw TS999OutputBuffer::junctionLawFor(double rate)
+{
+    const double gc = 2.0 * rate * kCapacitance;
+    const double nodeConductance = gs * gl + gc * gl + gc * gs;
+    return TS999JunctionLaw{kSaturationCurrent * nodeConductance, ge * nodeConductance + gc * gs * gl,
+                            kInverseThermalVoltage};
+}
+
 double TS999OutputBuffer::emitterFor(double b, double h)
 {
     const double q = core.emitterConductance * b - gsgl * h;
     double z = 0.0;
-    if (!junction.lookup(q, z))
+    if (!tables->getOutputJunction().lookup(q, z))
         return solveByNewton(b, h);
     return b - z;
 }
@@ -45,13 +51,16 @@ double TS999OutputBuffer::emitterFor(double b, double h)
 void TS999OutputBuffer::setSampleRate(double rate)
 {
     if (rate == sampleRate)
-        return; // the table is built for it
+        return; // the table is that of the rate
     const State kept = getState();
     sampleRate = rate;
+    tables = TS999Tables::forRate(rate);
+    const TS999JunctionLaw law = junctionLawFor(rate);
     Core& k = core;
+    k.junction = tables->getOutputJunction().getCells();
     k.gc = 2.0 * rate * kCapacitance;
     nodeConductance = gs * gl + k.gc * gl + k.gc * gs;
-    k.emitterConductance = ge * nodeConductance + k.gc * gs * gl;
+    k.emitterConductance = law.conductance;
     k.outputGain = gs / nodeConductance;
     // The history after a sample, from h = Gc (w - y) + i and the capacitor's
     // companion: h' = 2 Gc (w - y) - h with y = Gs (Gc u - h) / K and
@@ -59,8 +68,6 @@ void TS999OutputBuffer::setSampleRate(double rate)
     k.historyFromEmitter = 2.0 * k.gc * gs * gl / nodeConductance;
     k.historyDecay = (k.gc * gs + k.gc * gl - gs * gl) / nodeConductance;
     setState(kept);
-    const TS999JunctionLaw law{kSaturationCurrent * nodeConductance, k.emitterConductance, kInverseThermalVoltage};
-    junction.build(law, [&](double q) { return law.bracket(q); });
 }
 
 double TS999OutputBuffer::processByNewton(double s)

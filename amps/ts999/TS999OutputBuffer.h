@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "amps/ts999/TS999InverseTable.h"
+#include "amps/ts999/TS999JunctionLaw.h"
+#include "amps/ts999/TS999Tables.h"
+
+#include <memory>
 
 namespace PyrixLib
 {
@@ -39,8 +43,11 @@ public:
 
     explicit TS999OutputBuffer(double sampleRate);
 
-    // Not the audio thread: builds the junction table for the rate.
+    // Not the audio thread: takes the junction table for the rate (building
+    // it once per process).
     void setSampleRate(double rate);
+    // The emitter's junction law at a rate, in the base-emitter voltage.
+    static TS999JunctionLaw junctionLawFor(double rate);
     // The rest point for a silent base (the bias alone), as the sample step
     // computes it: no capacitor current and the emitter where the next silent
     // sample leaves it (the junction's root, near 3.86075 V), no output.
@@ -131,7 +138,7 @@ private:
     double nodeConductance = 0.0; // K = Gs Gl + Gc Gl + Gc Gs
     Core core{};
     int64_t newtonFailures = 0;
-    TS999InverseTable junction;
+    std::shared_ptr<const TS999Tables> tables;
 };
 
 } // namespace PyrixLib

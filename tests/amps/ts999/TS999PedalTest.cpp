@@ -148,7 +148,6 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         pedal.setParameter(1, d.drive);
         pedal.setParameter(4, d.mode == 1 ? 1.0f : 0.0f);
         pedal.setParameter(5, d.doubled ? 1.0f : 0.0f);
-        pedal.completeTables();
 
         const double r1 = pedal.getFeedbackResistance();
         const double c1 = pedal.getGroundLegCapacitance();
@@ -409,7 +408,7 @@ TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
 
 // A block that starts with the clipper's tables current and the tone and
 // level network settled runs every part from locals; one sample at a time,
-// or while the network glides or the tables are missing, the parts run one
+// or while the network glides or the drive leaves the table, the parts run one
 // by one. Both must give the same samples, bit for bit, through glides,
 // bursts beyond the tables (Newton), a sample that is not a number, and an
 // overflow that sends the pedal back to its rest state.
@@ -450,19 +449,14 @@ TEST(TS999Pedal, SettledBlocksMatchThePartByPartPath)
         auto render = [&](int block) {
             TS999 pedal(static_cast<float>(kRate));
             pedal.setParameter(1, 0.2f);
-            pedal.completeTables();
             std::vector<double> out(in.size());
             for (std::size_t i = 0; i < in.size(); i += static_cast<std::size_t>(block))
             {
                 // The settings change at sample 3000 (a block boundary for
-                // every split below): the network glides, the clipper's
-                // tables are built at once.
+                // every split below): the network glides.
                 if (i == 3000)
-                {
                     for (const auto& [index, value] : c.settings)
                         pedal.setParameter(index, value);
-                    pedal.completeTables();
-                }
                 const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), in.size() - i));
                 pedal.processMono(in.data() + i, out.data() + i, n);
             }
