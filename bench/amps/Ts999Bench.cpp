@@ -59,37 +59,16 @@ BENCHMARK(BM_Ts999Construction)->Unit(benchmark::kMicrosecond);
 // another place in the clipper's table, so the two cost the same.
 static void BM_Ts999At4xDrive(benchmark::State& state)
 {
-    constexpr double kHostRate = 48000.0;
-    constexpr int kOversampling = 4;
-    constexpr double rate = kHostRate * kOversampling;
-    constexpr int block = 128 * kOversampling;
+    constexpr int kBlocksPerSweep = static_cast<int>(0.5 * 48000.0) / 128;
     const bool swept = state.range(0) != 0;
-    TS999 pedal(static_cast<float>(rate));
-    pedal.setParameter(TS999::kDrive, 0.6f);
-    const std::vector<double> signal = PyrixTest::pluckedSignal(rate, static_cast<int>(2.0 * rate), 0.5);
-    const int length = static_cast<int>(signal.size()) / block * block;
-    const int blocksPerSweep = static_cast<int>(0.5 * rate) / block;
-    std::vector<double> out(static_cast<size_t>(block), 0.0);
-    int pos = 0, b = 0;
-    const double cpuStart = threadCpuSeconds();
-    for (auto _ : state)
-    {
-        if (swept)
-        {
-            const int phase = b++ % blocksPerSweep;
-            const float x = 2.0f * static_cast<float>(phase) / static_cast<float>(blocksPerSweep);
-            pedal.setParameter(TS999::kDrive, x <= 1.0f ? x : 2.0f - x);
-        }
-        pedal.processMono(signal.data() + pos, out.data(), block);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-        pos += block;
-        if (pos + block > length)
-            pos = 0;
-    }
-    const double cpuSeconds = threadCpuSeconds() - cpuStart;
-    const double audioSeconds = static_cast<double>(state.iterations()) * block / rate;
-    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
+    int block = 0;
+    auto sweep = [&](PyrixLib::AudioProcessorLite<double>& pedal) {
+        const int phase = block++ % kBlocksPerSweep;
+        const float x = 2.0f * static_cast<float>(phase) / static_cast<float>(kBlocksPerSweep);
+        pedal.setParameter(TS999::kDrive, x <= 1.0f ? x : 2.0f - x);
+    };
+    runAmpModelBenchmark(state, createAmpModel<TS999>, {{TS999::kDrive, 0.6f}}, 128, 48000.0, 4, false,
+                         swept ? std::function<void(PyrixLib::AudioProcessorLite<double>&)>(sweep) : nullptr);
     state.SetLabel(swept ? "drive swept, 48000 Hz x4, block 128" : "drive still, 48000 Hz x4, block 128");
 }
 BENCHMARK(BM_Ts999At4xDrive)->Arg(0)->Arg(1)->Arg(0)->Arg(1);

@@ -1,4 +1,5 @@
 #include "amps/ts999/TS999.h"
+#include "amps/ts999/TS999ClipperLaw.h"
 #include "amps/ts999/TS999DiodeClipper.h"
 #include "amps/ts999/TS999InverseTable.h"
 #include "amps/ts999/TS999Tables.h"
@@ -44,14 +45,7 @@ std::vector<TabulatedLaw> laws()
             for (bool asymmetric : {false, true})
             {
                 const double a = 2.0 * rate * TS999::kFeedbackCapacitance + 1.0 / r1;
-                Law clipper = [a, asymmetric](double d) {
-                    double current = 0.0, byVa = 0.0, byVb = 0.0;
-                    if (asymmetric)
-                        kShockleyAntiparallelDiodes.evaluateAsymmetric(0.0, d, &current, &byVa, &byVb);
-                    else
-                        kShockleyAntiparallelDiodes.evaluateSymmetric(0.0, d, &current, &byVa, &byVb);
-                    return std::pair{current + a * d, byVb + a};
-                };
+                const TS999ClipperLaw clipper{&kShockleyAntiparallelDiodes, asymmetric, a};
                 all.push_back({asymmetric ? "asymmetric clipper" : "symmetric clipper", clipper, a});
             }
     }
@@ -181,17 +175,7 @@ TEST(TS999ClipperTable, MatchesTheExactRootForAnyDriveBetweenItsGridPoints)
                 const double a = gf + 1.0 / TS999::feedbackResistanceFor(drive);
                 TS999ClipperTable::Cells cells;
                 ASSERT_TRUE(table.cellsFor(a, cells)) << drive;
-                const TabulatedLaw l{
-                    "clipper",
-                    [&](double d) {
-                        double current = 0.0, byVa = 0.0, byVb = 0.0;
-                        if (asymmetric)
-                            kShockleyAntiparallelDiodes.evaluateAsymmetric(0.0, d, &current, &byVa, &byVb);
-                        else
-                            kShockleyAntiparallelDiodes.evaluateSymmetric(0.0, d, &current, &byVa, &byVb);
-                        return std::pair{current + a * d, byVb + a};
-                    },
-                    a};
+                const TabulatedLaw l{"clipper", TS999ClipperLaw{&kShockleyAntiparallelDiodes, asymmetric, a}, a};
                 // Diode currents from far below the knee to tens of
                 // milliamperes, either sign, the line near zero included.
                 for (double m = 1e-16; m < 5e-3; m *= 1.0 + 1.0 / 53.0)
