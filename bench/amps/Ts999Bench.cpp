@@ -71,7 +71,7 @@ static void BM_Ts999At4xDrive(benchmark::State& state)
                          swept ? std::function<void(PyrixLib::AudioProcessorLite<double>&)>(sweep) : nullptr);
     state.SetLabel(swept ? "drive swept, 48000 Hz x4, block 128" : "drive still, 48000 Hz x4, block 128");
 }
-BENCHMARK(BM_Ts999At4xDrive)->Arg(0)->Arg(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_Ts999At4xDrive)->Arg(0)->Arg(1);
 
 // Building the pedal's shared tables for one rate: what the first pedal at a
 // rate pays (later ones share them).
