@@ -568,8 +568,9 @@ void AmpSimulator::resetState()
 
 void AmpSimulator::completeHandOvers()
 {
+    // The pedal builds its tables when it is prepared and hands nothing over
+    // later; the amp side has only its pending settings to apply.
     applyPendingChanges();
-    pedal->getModel().completeTables();
 }
 
 void AmpSimulator::settle()

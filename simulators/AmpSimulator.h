@@ -163,9 +163,9 @@ public:
     void resetState() override;
 
     /** Not the audio thread in real time, and not while a block runs: takes
-        the latest settings and finishes now what they left to a worker (the
-        pedal's tables), so that the next block plays what a worker of any
-        speed would give it (preparation and offline rendering). */
+        the latest settings now (preparation and offline rendering). Nothing
+        of the simulator is left to a worker: the pedal's tables, shared per
+        sample rate, are there once it is prepared. */
     void completeHandOvers();
 
     /** Preparation, never the audio thread: takes the latest settings (see

@@ -62,7 +62,7 @@ TS999::TS999(float rate)
                 kNetworkSmoothingCoefficient),
       outputBuffer(static_cast<double>(rate)), couplingFilter(kCouplingCutoff, static_cast<double>(rate))
 {
-    couplingFilter.setState(TS999InputBuffer::kBiasVoltage, 0.0, true);
+    couplingFilter.setState(inputBuffer.getCore().output, 0.0, true);
 }
 
 double TS999::feedbackResistanceFor(float drive)
@@ -120,12 +120,13 @@ void TS999::reset()
     clipper.reset();
     toneLevel.reset();
     outputBuffer.reset();
-    couplingFilter.setState(TS999InputBuffer::kBiasVoltage, 0.0, true);
+    // Primed with the input buffer's rest output, so that silence passes
+    // as exact zeros.
+    couplingFilter.setState(inputBuffer.getCore().output, 0.0, true);
 }
 
 void TS999::renderMono(const double* in, double* out, int n)
 {
-    clipper.adoptTables();
     if (n <= 0)
         return;
     if (n > 1 && clipper.hasCurrentTables() && !toneLevel.isSmoothing()) [[likely]]

@@ -19,8 +19,11 @@ namespace PyrixLib
 // emitter-follower output buffer. Volts in, volts across the output load out.
 // The three nonlinear node equations (the two followers' emitters and the
 // clipper's diode voltage) are each a monotone map of one variable, taken
-// from tables of their inverses; a drive change rebuilds the clipper's tables
-// on the table worker, and the pedal adopts them at a block boundary.
+// from tables of their inverses (the clipper's over the whole drive range),
+// built once per process and rate and shared by every pedal (TS999Tables):
+// a pedal is ready when constructed or prepared, a moving drive costs what a
+// still one does, and the output is a function of the input and the
+// settings alone.
 //
 // Parameter slots (records stay unnamed): 0 on/bypass, 1 drive, 2 tone,
 // 3 level, 4 diode mode, 5 ground-leg capacitor switch.
@@ -42,7 +45,6 @@ public:
     static constexpr double kGroundLegResistance = 4700.0;        // R2
     static constexpr double kFeedbackCapacitance = 51e-12;        // C2
     static constexpr double kCouplingCutoff = 15.915494309189533; // 100 / (2 pi) Hz
-    static constexpr double kQuiescentEmitterVoltage = 3.86075;
 
     explicit TS999(float sampleRate);
     ~TS999() override = default;
@@ -50,14 +52,7 @@ public:
     void prepare(float sampleRate) override;
     void setParameter(int index, float value) override;
     void reset() override;
-    // Adopts the clipper's rebuilt tables (after a drive change) at the
-    // block's start, then renders.
     void renderMono(const double* in, double* out, int n) override;
-
-    // Not the audio thread (and not while rendering): brings the clipper's
-    // tables up to the current drive at once, where a drive change left them
-    // to the table worker. For offline rendering and tests.
-    void completeTables() { clipper.completeTables(); }
 
     // Drive control to the clipper's feedback resistance R1 (not clamped).
     static double feedbackResistanceFor(float drive);
@@ -75,8 +70,8 @@ public:
 private:
     // The block part by part, each through its own sample function.
     void renderByParts(const double* in, double* out, int n);
-    // The same for a block that starts with the clipper's tables current and
-    // the tone and level network not gliding: every part in locals.
+    // The same for a block whose clipper runs from its table and whose tone
+    // and level network is not gliding: every part in locals.
     void renderSettled(const double* in, double* out, int n);
 
     TS999InputBuffer inputBuffer;

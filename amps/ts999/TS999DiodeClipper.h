@@ -1,10 +1,9 @@
 #pragma once
 
-#include "amps/ts999/TS999InverseTable.h"
-#include "amps/ts999/TS999TableWorker.h"
+#include "amps/ts999/TS999ClipperTable.h"
+#include "amps/ts999/TS999Tables.h"
 #include "circuit/devices/AntiparallelDiodesCurrentModel.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -19,29 +18,31 @@ namespace PyrixLib
 //
 // With the companions the node equation is one of the diode voltage
 // d = v - x alone: I(d) + (Gf + 1/R1) d = c, where c gathers the capacitor
-// histories and the ground-leg current. Its increasing left side is
-// tabulated for both diode modes (TS999InverseTable), so a sample costs one
-// table lookup. The tables depend on R1 and the rate: a drive change asks the
-// table worker for new ones and, until they are adopted at a block boundary,
-// the samples are solved by a bracketed Newton iteration started from the old
-// table's answer. Nothing on the audio thread builds a table or allocates.
-//
-// The new tables take over kAdoptionDelaySeconds after the last drive change,
-// counted in samples (or at the first sample after that at which they are
-// ready, should the worker be later), so that the output does not depend on
-// how the samples were split into blocks nor, rendering offline, on how fast
-// they were rendered: a second of audio takes far longer to render than the
-// worker takes to build.
-class TS999DiodeClipper : private TS999TableWorker::Client
+// histories and the ground-leg current. Its solution is tabulated for the
+// rate over the whole drive range and both diode modes (TS999ClipperTable,
+// shared by every pedal at the rate), so a sample costs one table look-up
+// whatever the drive and however it moves: a drive change only picks the
+// table's place for the new R1. Nothing on the audio thread builds a table
+// or allocates; the output is a function of the input and the settings
+// alone. Where the table has no answer (far beyond any signal, a drive
+// outside 0 to 1, or a diode model or feedback capacitor other than the
+// pedal's) the sample is solved by a bracketed Newton iteration.
+class TS999DiodeClipper
 {
 public:
     TS999DiodeClipper(const AntiparallelDiodesCurrentModel* diodes, double feedbackResistance,
                       double groundLegResistance, double groundLegCapacitance, double feedbackCapacitance,
                       double sampleRate);
-    ~TS999DiodeClipper() override;
 
     TS999DiodeClipper(const TS999DiodeClipper&) = delete;
     TS999DiodeClipper& operator=(const TS999DiodeClipper&) = delete;
+    TS999DiodeClipper(TS999DiodeClipper&&) = default;
+
+    // The feedback capacitor's companion conductance Gf = 2 C2 fs.
+    static double feedbackConductanceFor(double feedbackCapacitance, double rate)
+    {
+        return 2.0 * feedbackCapacitance * rate;
+    }
 
     // The per-sample state and the coefficients it runs with, in one value:
     // the pedal copies it into locals for a block and back at its end.
@@ -49,7 +50,7 @@ public:
     {
         double groundLegConductance, inverseGroundLegResistance, inverseGroundLegNodeConductance;
         double feedbackConductance;
-        TS999InverseTable::Cells table; // of the diode mode selected
+        TS999ClipperTable::Cells table; // of the diode mode and drive selected
         double groundLegVoltage, diodeVoltage /* d' = v' - x' */, history /* Gf d' + the feedback current */;
         double groundLegCapacitorCurrent;
 
@@ -87,35 +88,25 @@ public:
             return v;
         return processByNewton(x);
     }
-    // The sample of processSample where the table has no answer or is not
-    // yet the one for the current settings.
+    // The sample of processSample where the table has no answer.
     [[gnu::noinline]] double processByNewton(double x);
 
     Core& getCore() { return core; }
     const Core& getCore() const { return core; }
 
     void reset();
-    // Not the audio thread: builds the tables for the rate at once.
+    // Not the audio thread: takes the tables for the rate (building them
+    // once per process).
     void setSampleRate(double rate);
     // 0 symmetric pair, 1 asymmetric pair; other values keep the selection.
     void setDiodeMode(int mode);
-    // Audio thread allowed: asks for new tables if R1 changed.
+    // Audio thread allowed: no table is built, none allocated.
     void setFeedbackResistance(double r1);
     void setGroundLegCapacitance(double c1);
 
-    // Audio thread, at a block boundary: hands back tables built for an
-    // outdated drive and asks again for ones that are still missing; adopts
-    // finished ones if their delay has passed.
-    void adoptTables();
-    // Not the audio thread (and not while processing): brings the tables up
-    // to the current settings at once, for offline rendering and tests.
-    void completeTables();
-    // Whether the samples are taken from tables of the current settings.
+    // Whether the samples are taken from the table (the drive within its
+    // range and the pedal's own diodes and feedback capacitor).
     bool hasCurrentTables() const { return tablesCurrent; }
-    // Whether the worker has finished tables that wait for adoption.
-    bool hasFinishedTables() const { return spareState.load(std::memory_order_acquire) == spareReady; }
-
-    static constexpr double kAdoptionDelaySeconds = 1.0;
 
     // Samples whose solution was not finite (the state was cleared) and
     // Newton steps rejected for not being finite.
@@ -127,32 +118,9 @@ public:
     static constexpr int kMaxIterations = 100;
 
 private:
-    struct Tables
-    {
-        double feedbackResistance = 0.0;
-        double sampleRate = 0.0;
-        TS999InverseTable symmetric, asymmetric;
-    };
-
-    enum SpareState : int
-    {
-        spareIdle,      // the audio side owns the spare tables
-        spareRequested, // the worker owns them and builds for their key
-        spareReady      // built, handed back to the audio side
-    };
-
-    void serviceTables() override;
     double clearAfterNonFinite();
-    void build(Tables& tables, double r1, double rate) const;
-    void requestTables();
     double solveByNewton(double c, double guess);
-    double solveWhileTablesAreMissing(double c, double guess);
-    bool tryAdoption();
-    void noteTables()
-    {
-        core.table = (asymmetric ? active->asymmetric : active->symmetric).getCells();
-        tablesCurrent = active->feedbackResistance == feedbackResistance && active->sampleRate == sampleRate;
-    }
+    void noteTables();
     void updateNetwork();
 
     const AntiparallelDiodesCurrentModel* diodes;
@@ -163,12 +131,8 @@ private:
     double sampleRate;
     Core core{};
 
-    std::unique_ptr<Tables> first, second;
-    Tables* active;
-    Tables* spare;
-    std::atomic<int> spareState{spareIdle};
-    bool tablesCurrent = true;
-    long long samplesUntilAdoption = 0;
+    std::shared_ptr<const TS999Tables> tables;
+    bool tablesCurrent = false;
     int64_t newtonFailures = 0;
 };
 

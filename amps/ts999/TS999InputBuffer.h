@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "amps/ts999/TS999InverseTable.h"
+#include "amps/ts999/TS999JunctionLaw.h"
+#include "amps/ts999/TS999Tables.h"
+
+#include <memory>
 
 namespace PyrixLib
 {
@@ -45,11 +49,16 @@ public:
 
     explicit TS999InputBuffer(double sampleRate);
 
-    // Not the audio thread: builds the junction table for the rate.
+    // Not the audio thread: takes the junction table for the rate (building
+    // it once per process).
     void setSampleRate(double rate);
-    // The quiescent point: emitter at 3.86075 V, base, series node and output
-    // at the bias, no capacitor current.
-    void reset() { setState(State{}); }
+    // The emitter's junction law at a rate, in the base-emitter voltage.
+    static TS999JunctionLaw junctionLawFor(double rate);
+    // The rest point for silence in, as the sample step computes it: no
+    // capacitor current, the base and series node at the bias, and the
+    // emitter and output where the next silent sample leaves them (the
+    // junction's root, near 3.86075 V), so silence in gives silence out.
+    void reset();
     // The per-sample state and the coefficients it runs with, in one value:
     // the pedal copies it into locals for a block (nothing it writes can
     // alias them) and back at the block's end.
@@ -131,9 +140,12 @@ private:
     static constexpr double grVref = gr * kBiasVoltage;
     static constexpr double seriesGain = (gb + g1) / g1, seriesOffset = gb * kBiasVoltage / g1;
 
+    // The emitter voltage for base r and history h: the junction's table,
+    // else Newton-Raphson.
+    double emitterFor(double r, double h);
     // The emitter voltage for base r where the table has no answer; an
     // iterate that is not a number keeps the last emitter voltage (counted).
-    double solveByNewton(double r);
+    double solveByNewton(double r, double h);
     // A state that is not a number would stay so: back to the quiescent point
     // instead (counted); returns the output there.
     double returnToQuiescentPoint();
@@ -152,7 +164,7 @@ private:
     double junctionScale = 0.0;   // Is (Gc + Gr)
     Core core{};
     int64_t newtonFailures = 0;
-    TS999InverseTable junction;
+    std::shared_ptr<const TS999Tables> tables;
 };
 
 } // namespace PyrixLib

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "amps/ts999/TS999InverseTable.h"
+#include "amps/ts999/TS999JunctionLaw.h"
+#include "amps/ts999/TS999Tables.h"
+
+#include <memory>
 
 namespace PyrixLib
 {
@@ -39,10 +43,15 @@ public:
 
     explicit TS999OutputBuffer(double sampleRate);
 
-    // Not the audio thread: builds the junction table for the rate.
+    // Not the audio thread: takes the junction table for the rate (building
+    // it once per process).
     void setSampleRate(double rate);
-    // The quiescent point: emitter at 3.86075 V, no output, no current.
-    void reset() { setState(State{}); }
+    // The emitter's junction law at a rate, in the base-emitter voltage.
+    static TS999JunctionLaw junctionLawFor(double rate);
+    // The rest point for a silent base (the bias alone), as the sample step
+    // computes it: no capacitor current and the emitter where the next silent
+    // sample leaves it (the junction's root, near 3.86075 V), no output.
+    void reset();
     // The per-sample state and the coefficients it runs with, in one value:
     // the pedal copies it into locals for a block and back at its end.
     struct Core
@@ -109,9 +118,12 @@ private:
     static constexpr double gsgl = gs * gl;
     static constexpr double seriesDrop = gl / gs;
 
+    // The emitter voltage for base b and history h: the junction's table,
+    // else Newton-Raphson.
+    double emitterFor(double b, double h);
     // The emitter voltage for base b where the table has no answer; an
     // iterate that is not a number keeps the last emitter voltage (counted).
-    double solveByNewton(double b);
+    double solveByNewton(double b, double h);
     // A state that is not a number would stay so: back to the quiescent point
     // instead (counted); returns the output there, 0.
     double returnToQuiescentPoint();
@@ -126,7 +138,7 @@ private:
     double nodeConductance = 0.0; // K = Gs Gl + Gc Gl + Gc Gs
     Core core{};
     int64_t newtonFailures = 0;
-    TS999InverseTable junction;
+    std::shared_ptr<const TS999Tables> tables;
 };
 
 } // namespace PyrixLib

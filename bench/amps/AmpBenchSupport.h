@@ -42,10 +42,13 @@ std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createAmpModel(float rate)
 // hostBlock * oversampling samples per iteration of a plucked-guitar signal (peaking at -6 dBFS, two
 // seconds, looped); reports the counter "core%" (percent of one core for real time at the host rate).
 // With whiteNoise, the signal is two seconds of uniform white noise at 0 dBFS
-// instead (the hardest case for a model's iterative solves).
+// instead (the hardest case for a model's iterative solves). beforeBlock, if
+// given, is called with the model before each block (as host automation
+// would move a control).
 inline void runAmpModelBenchmark(benchmark::State& state, const AmpModelFactory& create,
                                  const std::vector<std::pair<int, float>>& setup, int hostBlock,
-                                 double hostRate = 48000.0, int oversampling = 4, bool whiteNoise = false)
+                                 double hostRate = 48000.0, int oversampling = 4, bool whiteNoise = false,
+                                 const std::function<void(PyrixLib::AudioProcessorLite<double>&)>& beforeBlock = {})
 {
     const double rate = hostRate * oversampling;
     const int block = hostBlock * oversampling;
@@ -66,6 +69,8 @@ inline void runAmpModelBenchmark(benchmark::State& state, const AmpModelFactory&
     const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
     {
+        if (beforeBlock)
+            beforeBlock(*model);
         model->processMono(signal.data() + pos, out.data(), block);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

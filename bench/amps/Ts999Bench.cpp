@@ -1,6 +1,7 @@
 #include "AmpBenchSupport.h"
 
 #include "amps/ts999/TS999.h"
+#include "amps/ts999/TS999Tables.h"
 
 using PyrixLib::TS999;
 
@@ -19,15 +20,13 @@ static void BM_Ts999PlayingDriven(benchmark::State& state)
 }
 BENCHMARK(BM_Ts999PlayingDriven)->Arg(64)->Arg(512);
 
-// The pedal with its settings applied and the clipper's tables for them in
-// place (a drive change is otherwise solved by Newton until they take over).
+// The pedal with its settings applied.
 static AmpModelFactory settledPedal(std::vector<std::pair<int, float>> settings)
 {
     return [settings](float rate) -> std::unique_ptr<PyrixLib::AudioProcessorLite<double>> {
         auto pedal = std::make_unique<TS999>(rate);
         for (const auto& [index, value] : settings)
             pedal->setParameter(index, value);
-        pedal->completeTables();
         return pedal;
     };
 }
@@ -54,39 +53,34 @@ static void BM_Ts999Construction(benchmark::State& state)
 }
 BENCHMARK(BM_Ts999Construction)->Unit(benchmark::kMicrosecond);
 
-// The first quarter second after a drive change, before the clipper's new
-// tables take over: the clipper solves every sample by Newton's method. A
-// fresh pedal per iteration (construction not timed) with its drive set and
-// its tables left to the worker.
-static void BM_Ts999At4xAfterDriveChange(benchmark::State& state)
+// The drive held (argument 0) against the drive swept from 0 to 1 and back
+// twice a second, a new value every block as host automation sends it
+// (argument 1): at four times 48 kHz, block 128. A moving drive only picks
+// another place in the clipper's table, so the two cost the same.
+static void BM_Ts999At4xDrive(benchmark::State& state)
 {
-    constexpr double kHostRate = 48000.0;
-    constexpr int kOversampling = 4;
-    constexpr double rate = kHostRate * kOversampling;
-    const int block = 128 * kOversampling;
-    const int blocks = static_cast<int>(0.25 * rate) / block;
-    std::vector<double> signal = PyrixTest::pluckedSignal(rate, blocks * block, 0.5);
-    std::vector<double> out(static_cast<size_t>(block), 0.0);
-    double cpuSeconds = 0.0;
+    constexpr int kBlocksPerSweep = static_cast<int>(0.5 * 48000.0) / 128;
+    const bool swept = state.range(0) != 0;
+    int block = 0;
+    auto sweep = [&](PyrixLib::AudioProcessorLite<double>& pedal) {
+        const int phase = block++ % kBlocksPerSweep;
+        const float x = 2.0f * static_cast<float>(phase) / static_cast<float>(kBlocksPerSweep);
+        pedal.setParameter(TS999::kDrive, x <= 1.0f ? x : 2.0f - x);
+    };
+    runAmpModelBenchmark(state, createAmpModel<TS999>, {{TS999::kDrive, 0.6f}}, 128, 48000.0, 4, false,
+                         swept ? std::function<void(PyrixLib::AudioProcessorLite<double>&)>(sweep) : nullptr);
+    state.SetLabel(swept ? "drive swept, 48000 Hz x4, block 128" : "drive still, 48000 Hz x4, block 128");
+}
+BENCHMARK(BM_Ts999At4xDrive)->Arg(0)->Arg(1);
+
+// Building the pedal's shared tables for one rate: what the first pedal at a
+// rate pays (later ones share them).
+static void BM_Ts999Tables(benchmark::State& state)
+{
     for (auto _ : state)
     {
-        state.PauseTiming();
-        auto pedal = std::make_unique<TS999>(static_cast<float>(rate));
-        pedal->setParameter(TS999::kDrive, 0.6f);
-        state.ResumeTiming();
-        const double start = threadCpuSeconds();
-        for (int b = 0; b < blocks; ++b)
-        {
-            pedal->processMono(signal.data() + b * block, out.data(), block);
-            benchmark::DoNotOptimize(out.data());
-        }
-        cpuSeconds += threadCpuSeconds() - start;
-        state.PauseTiming();
-        pedal.reset();
-        state.ResumeTiming();
+        PyrixLib::TS999Tables tables(static_cast<double>(state.range(0)));
+        benchmark::DoNotOptimize(&tables);
     }
-    const double audioSeconds = static_cast<double>(state.iterations()) * blocks * block / rate;
-    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
-    state.SetLabel("48000 Hz x4, block 128, Newton in the clipper");
 }
-BENCHMARK(BM_Ts999At4xAfterDriveChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ts999Tables)->Arg(176400)->Arg(192000)->Unit(benchmark::kMillisecond);

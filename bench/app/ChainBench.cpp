@@ -13,6 +13,7 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "simulators/AmpSimulator.h"
 #include "support/AppTestSupport.h"
 #include "tests/amps/support/PluckedSignal.h"
 
@@ -21,10 +22,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <complex>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -342,8 +346,63 @@ void BM_Construction(benchmark::State& state)
 } // namespace
 
 // The first construction of the process runs before any other benchmark.
+// Aliasing where the overdrive pedal feeds an amplifier at its maximum gain:
+// a 9 kHz sine at -6 dBFS through the chain at 48 kHz (delay, reverb, gate
+// and cabinets off) with the model's gain at its maximum and the pedal on
+// (argument 1, the product's default) or off. At four times the rate every
+// harmonic of 9 kHz folds onto a multiple of 3 kHz, so in steady state the
+// output repeats every 16 samples: 9 and 18 kHz are the tone's own, 3, 6,
+// 12, 15 and 21 kHz aliases. Counters: all aliases and the one at 3 kHz,
+// in dB against the 9 kHz fundamental (dBc).
+void BM_AliasingAtMaximumGain(benchmark::State& state)
+{
+    juceRuntime();
+    using namespace HostParameters;
+    constexpr double pi = 3.14159265358979323846;
+    const int model = static_cast<int>(state.range(0));
+    const bool pedal = state.range(1) != 0;
+    double aliases = 0.0, at3kHz = 0.0, fundamental = 0.0;
+    for (auto _ : state)
+    {
+        auto processor = AppTest::makeProcessor(1, 1, rate, 512);
+        AppTest::setParameter(*processor, noiseGateThreshold, 0.0f);
+        AppTest::setParameter(*processor, delayStatus, 0.0f);
+        AppTest::setParameter(*processor, reverbStatus, 0.0f);
+        AppTest::setParameter(*processor, cabStatus, 0.0f);
+        AppTest::setParameter(*processor, ampModel, (static_cast<float>(model) + 0.5f) / AmpSimulator::kNumModels);
+        const int gain = model == AmpSimulator::svtModel ? int{AmpSimulator::bassGain} : int{AmpSimulator::guitarGain};
+        AppTest::setParameter(*processor, ampSimulatorParameter(AmpSimulator::modelParameter(model, gain)), 1.0f);
+        AppTest::setParameter(*processor, odStatus, pedal ? 1.0f : 0.0f);
+        const int settle = static_cast<int>(rate / 2), length = static_cast<int>(rate);
+        std::vector<float> in(static_cast<size_t>(settle + length));
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<float>(0.5 * std::sin(2.0 * pi * 9000.0 * static_cast<double>(i) / rate));
+        const auto out = AppTest::run(*processor, {in}, {512})[0];
+        auto power = [&](double hz) {
+            std::complex<double> sum = 0.0;
+            for (int i = 0; i < length; ++i)
+                sum += static_cast<double>(out[static_cast<size_t>(settle + i)]) *
+                       std::polar(1.0, -2.0 * pi * hz * i / rate);
+            return std::norm(2.0 * sum / static_cast<double>(length)) / 2.0;
+        };
+        fundamental = power(9000.0);
+        at3kHz = power(3000.0);
+        aliases = 0.0;
+        for (double hz : {3000.0, 6000.0, 12000.0, 15000.0, 21000.0})
+            aliases += power(hz);
+    }
+    state.counters["aliases_dBc"] = benchmark::Counter(10.0 * std::log10(aliases / fundamental));
+    state.counters["at3kHz_dBc"] = benchmark::Counter(10.0 * std::log10(at3kHz / fundamental));
+    state.SetLabel(std::string("model ") + std::to_string(model) + (pedal ? ", pedal on" : ", pedal off"));
+}
+
 BENCHMARK(BM_Construction)->Name("BM_Construction/first")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Construction)->Name("BM_Construction/further")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chain)->ArgNames({"block", "everything"})->ArgsProduct({{64, 128, 512}, {0, 1}});
 BENCHMARK(BM_ChainRatios)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AliasingAtMaximumGain)
+    ->ArgNames({"model", "pedal"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChainWorstCaseLongestBlock)->ArgName("minutes")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);

@@ -66,6 +66,16 @@ double solveJunction(double q, double scale, double conductance, double k, doubl
         q, guess);
 }
 
+// The emitter voltage of both buffers at rest: the junction current
+// Is (exp((4.5 - u) k) - 1) equals the emitter resistor's u / 10 kOhm.
+double restEmitterVoltage()
+{
+    using B = TS999InputBuffer;
+    const double z = solveJunction(B::kBiasVoltage / B::kEmitterResistance, B::kSaturationCurrent,
+                                   1.0 / B::kEmitterResistance, B::kInverseThermalVoltage, 0.6);
+    return B::kBiasVoltage - z;
+}
+
 class ReferencePedal
 {
 public:
@@ -185,7 +195,7 @@ public:
     OnePoleHighPassFilter coupling;
     struct
     {
-        double x = 0.0, t = 4.5, u = TS999::kQuiescentEmitterVoltage, y = 4.5, ia = 0.0, ic = 0.0;
+        double x = 0.0, t = 4.5, u = restEmitterVoltage(), y = 4.5, ia = 0.0, ic = 0.0;
     } in;
     struct
     {
@@ -193,7 +203,7 @@ public:
     } cl;
     struct
     {
-        double w = TS999::kQuiescentEmitterVoltage, y = 0.0, i = 0.0, u = TS999::kQuiescentEmitterVoltage;
+        double w = restEmitterVoltage(), y = 0.0, i = 0.0, u = restEmitterVoltage();
     } out;
 };
 
@@ -389,4 +399,48 @@ TEST(TS999Accuracy, AliasingIsNoLargerThanTheConvergedCircuits)
         EXPECT_LE(10.0 * std::log10(share / referenceShare), 0.05)
             << "inharmonic share " << share << " against " << referenceShare;
     }
+}
+
+TEST(TS999Accuracy, ADriveMovingEveryBlockStaysWithinAMillionthOfPeakOfTheConvergedCircuit)
+{
+    // Host automation: a new drive every 128 samples, swept over the whole
+    // range and back, at four times 44.1 and 48 kHz; the reference takes
+    // each new resistance at the same sample.
+    for (double rate : {176400.0, 192000.0})
+        for (int mode : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, diode mode " << mode);
+            const Setting s{"swept", rate, 0.0f, 0.5f, 0.5f, mode, false};
+            auto pedal = pedalFor(s);
+            ReferencePedal reference(rate, s.drive, s.tone, s.level, s.mode, s.doubled);
+            ReferencePedal nudged(rate, s.drive, s.tone, s.level, s.mode, s.doubled);
+            const auto in = PyrixTest::pluckedSignal(rate, static_cast<int>(0.5 * rate), 0.5);
+            constexpr int block = 128;
+            const int blocks = static_cast<int>(in.size()) / block;
+            std::vector<double> actual(in.size()), expected(in.size()), rounded(in.size());
+            for (int b = 0; b < blocks; ++b)
+            {
+                const float x = 2.0f * static_cast<float>(b) / static_cast<float>(blocks);
+                const float drive = x <= 1.0f ? x : 2.0f - x;
+                pedal->setParameter(TS999::kDrive, drive);
+                reference.r1 = nudged.r1 = TS999::feedbackResistanceFor(drive);
+                const std::size_t start = static_cast<std::size_t>(b) * block;
+                pedal->processMono(in.data() + start, actual.data() + start, block);
+                for (std::size_t i = start; i < start + block; ++i)
+                {
+                    expected[i] = reference.outputBuffer(reference.toneLevel.processSample(
+                        reference.clipper(reference.coupling.processSample(reference.inputBuffer(in[i])))));
+                    // The rounding floor, as in the test of still settings: the
+                    // clipper's output one unit in the last place off.
+                    const double v = nudged.clipper(nudged.coupling.processSample(nudged.inputBuffer(in[i])));
+                    rounded[i] = nudged.outputBuffer(
+                        nudged.toneLevel.processSample(std::nextafter(v, (i & 1) ? 1e300 : -1e300)));
+                }
+            }
+            const double peak = PyrixTest::peakOf(expected);
+            const double floor = PyrixTest::largestDifference(rounded, expected);
+            ASSERT_GT(peak, 0.01);
+            EXPECT_LE(PyrixTest::largestDifference(actual, expected), 1e-6 * peak + 4.0 * floor)
+                << "floor " << floor / peak << " of peak";
+        }
 }

@@ -65,9 +65,8 @@ PyrixTest::AmpModelUnderTest pedalUnderTest()
     m.recoveries = PyrixTest::recoveriesOf<TS999>();
     m.controls = {1, 2, 3};
     m.parameterCount = TS999::kParameterCount;
-    // The emitters start at 3.86075 V, a few microvolts from the exact
-    // quiescent point: the start transient is about -107 dBFS.
-    m.silenceDb = -100.0;
+    // Both buffers start at their rest point: silence in is silence out.
+    m.silenceDb = -200.0;
     // The non-inverting clipper passes its input on top of the diode drop, so
     // a +12 dBFS (4 V) input leaves at a little over 4 V.
     m.outputBound = 6.0;
@@ -87,41 +86,40 @@ std::unique_ptr<TS999> settledPedal(std::initializer_list<std::pair<int, float>>
 
 PYRIX_AMP_MODEL_PROPERTY_TESTS(TS999Properties, pedalUnderTest)
 
-TEST(TS999Pedal, StartsAndResetsAtTheQuiescentPoint)
+TEST(TS999Pedal, StartsAndResetsAtItsRestPoint)
 {
     const double root = exactQuiescentEmitter();
     EXPECT_NEAR(root, 3.8607485, 1e-7);
-    EXPECT_LE(std::fabs(TS999::kQuiescentEmitterVoltage - root), 2e-6);
 
-    TS999 pedal(static_cast<float>(kRate));
-    auto expectQuiescent = [&](const char* when) {
-        SCOPED_TRACE(when);
-        const auto& in = pedal.getInputBuffer().getState();
-        EXPECT_EQ(in.emitter, TS999::kQuiescentEmitterVoltage);
-        EXPECT_EQ(in.seriesNode, 4.5);
-        EXPECT_EQ(in.output, 4.5);
-        EXPECT_EQ(in.previousInput, 0.0);
-        EXPECT_EQ(in.inputCapacitorCurrent, 0.0);
-        EXPECT_EQ(in.outputCapacitorCurrent, 0.0);
-        const auto& out = pedal.getOutputBuffer().getState();
-        EXPECT_EQ(out.capacitorNode, TS999::kQuiescentEmitterVoltage);
-        EXPECT_EQ(out.output, 0.0);
-        EXPECT_EQ(out.capacitorCurrent, 0.0);
-    };
-    expectQuiescent("after construction");
-
-    // Silence moves both emitters only by the few microvolts to the exact root.
-    const auto quiet = play(pedal, std::vector<double>(4800, 0.0));
-    EXPECT_NEAR(pedal.getInputBuffer().getState().emitter, root, 1e-9);
-    EXPECT_NEAR(pedal.getOutputBuffer().getEmitterVoltage(), root, 1e-8);
-    EXPECT_NEAR(pedal.getInputBuffer().getBaseVoltage(), 4.5, 1e-12);
-    for (double y : quiet)
-        EXPECT_LT(std::fabs(y), 1e-5);
-
-    pedal.setParameter(1, 1.0f);
-    play(pedal, sine(1.0, 220.0, kRate, 4800));
-    pedal.reset();
-    expectQuiescent("after reset");
+    for (double rate : {48000.0, 176400.0, 192000.0})
+    {
+        SCOPED_TRACE(rate);
+        TS999 pedal(static_cast<float>(rate));
+        pedal.setParameter(1, 0.5f);
+        auto expectAtRest = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto& in = pedal.getInputBuffer().getState();
+            EXPECT_NEAR(in.emitter, root, 1e-9);
+            EXPECT_NEAR(in.seriesNode, 4.5, 1e-12);
+            EXPECT_NEAR(in.output, 4.5, 1e-12);
+            EXPECT_EQ(in.previousInput, 0.0);
+            EXPECT_EQ(in.inputCapacitorCurrent, 0.0);
+            EXPECT_NEAR(in.outputCapacitorCurrent, 0.0, 1e-15);
+            EXPECT_NEAR(pedal.getInputBuffer().getBaseVoltage(), 4.5, 1e-12);
+            const auto& out = pedal.getOutputBuffer().getState();
+            EXPECT_NEAR(out.capacitorNode, root, 1e-9);
+            EXPECT_NEAR(out.output, 0.0, 1e-15);
+            EXPECT_NEAR(out.capacitorCurrent, 0.0, 1e-15);
+            // Silence in stays silence out from the first sample: nothing
+            // the amplifier's gain could lift into hearing.
+            const auto quiet = play(pedal, std::vector<double>(static_cast<std::size_t>(rate / 2), 0.0));
+            EXPECT_LE(PyrixTest::peakOf(quiet), 1e-10);
+        };
+        expectAtRest("after construction");
+        play(pedal, sine(1.0, 220.0, rate, 4800));
+        pedal.reset();
+        expectAtRest("after reset");
+    }
 }
 
 TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
@@ -150,14 +148,13 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
         pedal.setParameter(1, d.drive);
         pedal.setParameter(4, d.mode == 1 ? 1.0f : 0.0f);
         pedal.setParameter(5, d.doubled ? 1.0f : 0.0f);
-        pedal.completeTables();
 
         const double r1 = pedal.getFeedbackResistance();
         const double c1 = pedal.getGroundLegCapacitance();
         const double r2 = TS999::kGroundLegResistance;
         TS999InputBuffer input(d.rate);
         OnePoleHighPassFilter coupling(TS999::kCouplingCutoff, d.rate);
-        coupling.setState(4.5, 0.0, true);
+        coupling.setState(input.getCore().output, 0.0, true);
         TS999DiodeClipper clipper(&diodes, r1, r2, c1, TS999::kFeedbackCapacitance, d.rate);
         clipper.setDiodeMode(d.mode);
         FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> tone(
@@ -411,7 +408,7 @@ TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
 
 // A block that starts with the clipper's tables current and the tone and
 // level network settled runs every part from locals; one sample at a time,
-// or while the network glides or the tables are missing, the parts run one
+// or while the network glides or the drive leaves the table, the parts run one
 // by one. Both must give the same samples, bit for bit, through glides,
 // bursts beyond the tables (Newton), a sample that is not a number, and an
 // overflow that sends the pedal back to its rest state.
@@ -452,19 +449,14 @@ TEST(TS999Pedal, SettledBlocksMatchThePartByPartPath)
         auto render = [&](int block) {
             TS999 pedal(static_cast<float>(kRate));
             pedal.setParameter(1, 0.2f);
-            pedal.completeTables();
             std::vector<double> out(in.size());
             for (std::size_t i = 0; i < in.size(); i += static_cast<std::size_t>(block))
             {
                 // The settings change at sample 3000 (a block boundary for
-                // every split below): the network glides, the clipper's
-                // tables are built at once.
+                // every split below): the network glides.
                 if (i == 3000)
-                {
                     for (const auto& [index, value] : c.settings)
                         pedal.setParameter(index, value);
-                    pedal.completeTables();
-                }
                 const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), in.size() - i));
                 pedal.processMono(in.data() + i, out.data() + i, n);
             }

@@ -1,6 +1,8 @@
 #include "amps/ts999/TS999.h"
+#include "amps/ts999/TS999ClipperLaw.h"
 #include "amps/ts999/TS999DiodeClipper.h"
 #include "amps/ts999/TS999InverseTable.h"
+#include "amps/ts999/TS999Tables.h"
 #include "amps/ts999/TS999JunctionLaw.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 #include "tests/amps/support/ModelTestHelpers.h"
@@ -8,12 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,14 +45,7 @@ std::vector<TabulatedLaw> laws()
             for (bool asymmetric : {false, true})
             {
                 const double a = 2.0 * rate * TS999::kFeedbackCapacitance + 1.0 / r1;
-                Law clipper = [a, asymmetric](double d) {
-                    double current = 0.0, byVa = 0.0, byVb = 0.0;
-                    if (asymmetric)
-                        kShockleyAntiparallelDiodes.evaluateAsymmetric(0.0, d, &current, &byVa, &byVb);
-                    else
-                        kShockleyAntiparallelDiodes.evaluateSymmetric(0.0, d, &current, &byVa, &byVb);
-                    return std::pair{current + a * d, byVb + a};
-                };
+                const TS999ClipperLaw clipper{&kShockleyAntiparallelDiodes, asymmetric, a};
                 all.push_back({asymmetric ? "asymmetric clipper" : "symmetric clipper", clipper, a});
             }
     }
@@ -162,71 +155,92 @@ std::vector<double> loudSine(int n)
     return x;
 }
 
-// Renders in with a drive change to r1 before the first sample, in blocks of
-// blockSize, giving the worker time to finish after the first block; notes
-// the first sample rendered from the new tables.
-std::vector<double> renderChanged(TS999DiodeClipper& clipper, double r1, const std::vector<double>& in,
-                                  std::size_t blockSize, std::size_t& firstFromTables)
-{
-    clipper.setFeedbackResistance(r1);
-    EXPECT_FALSE(clipper.hasCurrentTables());
-    std::vector<double> out(in.size());
-    firstFromTables = in.size();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (std::size_t start = 0; start < in.size(); start += blockSize)
-    {
-        clipper.adoptTables();
-        for (std::size_t i = start; i < std::min(in.size(), start + blockSize); ++i)
-        {
-            out[i] = clipper.processSample(in[i]);
-            if (clipper.hasCurrentTables() && firstFromTables == in.size())
-                firstFromTables = i + 1;
-        }
-        while (start == 0 && !clipper.hasFinishedTables() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return out;
-}
 } // namespace
 
-TEST(TS999DiodeClipper, DriveChangeActsAtOnceAndItsTablesTakeOverAfterAFixedDelay)
+TEST(TS999ClipperTable, MatchesTheExactRootForAnyDriveBetweenItsGridPoints)
 {
-    const double low = TS999::feedbackResistanceFor(0.1f), high = TS999::feedbackResistanceFor(0.9f);
-    const auto in = loudSine(static_cast<int>((TS999DiodeClipper::kAdoptionDelaySeconds + 0.05) * kRate));
+    // Drives on and between the grid points, at the rates the pedal runs at
+    // (four times 32 kHz up to four times 96 kHz, and 48 kHz alone).
+    const float drives[] = {0.0f, 0.013f, 0.1f, 0.25f, 0.333f, 0.5f, 0.61f, 0.777f, 0.9f, 0.987f, 1.0f};
+    for (double rate : {48000.0, 128000.0, 176400.0, 192000.0, 384000.0})
+        for (bool asymmetric : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << rate << (asymmetric ? " asymmetric" : " symmetric"));
+            const auto tables = TS999Tables::forRate(rate);
+            const TS999ClipperTable& table = tables->getClipper(asymmetric);
+            const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, rate);
+            double worst = 0.0;
+            for (float drive : drives)
+            {
+                const double a = gf + 1.0 / TS999::feedbackResistanceFor(drive);
+                TS999ClipperTable::Cells cells;
+                ASSERT_TRUE(table.cellsFor(a, cells)) << drive;
+                const TabulatedLaw l{"clipper", TS999ClipperLaw{&kShockleyAntiparallelDiodes, asymmetric, a}, a};
+                // Diode currents from far below the knee to tens of
+                // milliamperes, either sign, the line near zero included.
+                for (double m = 1e-16; m < 5e-3; m *= 1.0 + 1.0 / 53.0)
+                    for (double c : {m, -m})
+                    {
+                        double d = std::numeric_limits<double>::quiet_NaN();
+                        ASSERT_TRUE(cells.lookup(c, d)) << c;
+                        worst = std::max(worst, std::fabs(d - exactInverse(l, c)));
+                    }
+            }
+            RecordProperty(
+                (testing::Message() << "worst_volts_" << rate << (asymmetric ? "_asym" : "_sym")).GetString(),
+                (testing::Message() << worst).GetString());
+            EXPECT_LE(worst, 1e-9);
+        }
+}
 
-    // The clipper with tables built for the high drive from the start.
-    TS999DiodeClipper settled = makeClipper(high);
-    ASSERT_TRUE(settled.hasCurrentTables());
-    std::vector<double> expected(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i)
-        expected[i] = settled.processSample(in[i]);
-
-    // Changed from the low drive: the change acts on the next sample (by
-    // Newton until the tables take over), the same for any block split.
-    const auto delay = static_cast<std::size_t>(TS999DiodeClipper::kAdoptionDelaySeconds * kRate);
-    std::vector<std::vector<double>> outputs;
-    for (std::size_t blockSize : {64u, 7u, 1000u})
+TEST(TS999ClipperTable, HasNoAnswerBeyondTheDriveRangeOrItsTop)
+{
+    const auto tables = TS999Tables::forRate(kRate);
+    const TS999ClipperTable& table = tables->getClipper(false);
+    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, kRate);
+    TS999ClipperTable::Cells cells;
+    for (double a : {gf + 1.0 / 40000.0, gf + 1.0 / 2e6, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(table.cellsFor(a, cells)) << a;
+    ASSERT_TRUE(table.cellsFor(gf + 1.0 / 300000.0, cells));
+    for (double c : {0.1, -0.1, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
     {
-        SCOPED_TRACE(testing::Message() << "blocks of " << blockSize);
-        TS999DiodeClipper changed = makeClipper(low);
-        std::size_t firstFromTables = 0;
-        outputs.push_back(renderChanged(changed, high, in, blockSize, firstFromTables));
-        EXPECT_TRUE(changed.hasCurrentTables());
-        EXPECT_EQ(firstFromTables, delay + 1);
-        EXPECT_LE(PyrixTest::largestDifference(outputs.back(), expected), 1e-8 * PyrixTest::peakOf(expected));
+        double d = 7.0;
+        EXPECT_FALSE(cells.lookup(c, d)) << c;
+        EXPECT_EQ(d, 7.0);
     }
-    EXPECT_EQ(outputs[1], outputs[0]);
-    EXPECT_EQ(outputs[2], outputs[0]);
+}
 
-    // Synchronous completion, for offline use, gives the settled clipper.
-    TS999DiodeClipper offline = makeClipper(low);
-    offline.setFeedbackResistance(high);
-    offline.completeTables();
-    EXPECT_TRUE(offline.hasCurrentTables());
-    std::vector<double> completed(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i)
-        completed[i] = offline.processSample(in[i]);
-    EXPECT_EQ(completed, expected);
+TEST(TS999Tables, OneSetPerRateIsSharedByEveryPedal)
+{
+    const auto first = TS999Tables::forRate(176400.0);
+    EXPECT_EQ(TS999Tables::forRate(176400.0).get(), first.get());
+    EXPECT_NE(TS999Tables::forRate(192000.0).get(), first.get());
+    EXPECT_EQ(first->getSampleRate(), 176400.0);
+    // The whole drive range of both diode pairs in a few megabytes.
+    EXPECT_LT(first->getClipper(false).getBytes() + first->getClipper(true).getBytes(), 8u << 20);
+}
+
+TEST(TS999DiodeClipper, DriveChangeTakesTheTableAtOnce)
+{
+    // A clipper whose drive moves gives, from the change on, what one built
+    // for the new drive gives: bit for bit, whatever was before.
+    const auto in = loudSine(static_cast<int>(0.05 * kRate));
+    for (float to : {0.05f, 0.5f, 0.93f})
+    {
+        SCOPED_TRACE(to);
+        const double high = TS999::feedbackResistanceFor(to);
+        TS999DiodeClipper settled = makeClipper(high);
+        TS999DiodeClipper changed = makeClipper(TS999::feedbackResistanceFor(0.3f));
+        changed.setFeedbackResistance(high);
+        EXPECT_TRUE(changed.hasCurrentTables());
+        for (double x : in)
+            ASSERT_EQ(changed.processSample(x), settled.processSample(x));
+    }
+    // Outside the drive range the clipper solves by Newton.
+    TS999DiodeClipper beyond = makeClipper(TS999::feedbackResistanceFor(1.2f));
+    EXPECT_FALSE(beyond.hasCurrentTables());
+    for (double x : in)
+        ASSERT_TRUE(std::isfinite(beyond.processSample(x)));
 }
 
 TEST(TS999DiodeClipper, DiodeModeSwitchNeedsNoNewTables)
@@ -260,26 +274,4 @@ TEST(TS999DiodeClipper, NonFiniteInputClearsTheStateAndHugeInputStaysFinite)
     // Far outside the table (kilovolts) the Newton fallback still converges.
     for (double x : {3000.0, -3000.0, 1e6})
         EXPECT_TRUE(std::isfinite(clipper.processSample(x))) << x;
-}
-
-// A pedal held by a static object constructed before the table worker's
-// first use is destroyed at exit after every static constructed later: it
-// still takes itself off the worker's list then, so the worker must outlive
-// it (a use after free at exit otherwise, as a sanitizer build reports).
-TEST(TS999TableWorker, APedalHeldByAStaticObjectIsDestroyedCleanlyAtExit)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            struct Holder
-            {
-                Holder() {}
-                std::unique_ptr<TS999> pedal;
-            };
-            static Holder holder;
-            holder.pedal = std::make_unique<TS999>(48000.0f);
-            holder.pedal->setParameter(1, 0.7f);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
 }

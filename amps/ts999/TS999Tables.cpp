@@ -1,0 +1,65 @@
+#include "amps/ts999/TS999Tables.h"
+
+#include "amps/ts999/TS999.h"
+#include "amps/ts999/TS999InputBuffer.h"
+#include "amps/ts999/TS999JunctionLaw.h"
+#include "amps/ts999/TS999OutputBuffer.h"
+#include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace PyrixLib
+{
+
+namespace
+{
+void buildJunction(TS999InverseTable& table, const TS999JunctionLaw& law)
+{
+    table.build(law, [&](double q) { return law.bracket(q); });
+}
+
+// The clipper's feedback conductances Gf + 1/R1 at the drive's ends.
+TS999ClipperTable clipperTable(bool asymmetric, double rate)
+{
+    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, rate);
+    return TS999ClipperTable(&kShockleyAntiparallelDiodes, asymmetric, gf + 1.0 / TS999::feedbackResistanceFor(1.0f),
+                             gf + 1.0 / TS999::feedbackResistanceFor(0.0f));
+}
+
+struct Registry
+{
+    std::mutex lock;
+    std::vector<std::weak_ptr<const TS999Tables>> sets;
+    // The set built last stays while no pedal holds it, so that a host that
+    // creates and destroys instances one after another builds it once.
+    std::shared_ptr<const TS999Tables> last;
+};
+} // namespace
+
+TS999Tables::TS999Tables(double rate)
+    : sampleRate(rate), symmetricClipper(clipperTable(false, rate)), asymmetricClipper(clipperTable(true, rate))
+{
+    buildJunction(inputJunction, TS999InputBuffer::junctionLawFor(rate));
+    buildJunction(outputJunction, TS999OutputBuffer::junctionLawFor(rate));
+}
+
+std::shared_ptr<const TS999Tables> TS999Tables::forRate(double rate)
+{
+    // Never destroyed: pedals held by static objects may ask while the
+    // process ends.
+    static Registry* const registry = new Registry;
+    const std::lock_guard<std::mutex> guard(registry->lock);
+    auto& sets = registry->sets;
+    sets.erase(std::remove_if(sets.begin(), sets.end(), [](const auto& set) { return set.expired(); }), sets.end());
+    for (const auto& set : sets)
+        if (auto tables = set.lock(); tables != nullptr && tables->getSampleRate() == rate)
+            return tables;
+    auto tables = std::make_shared<const TS999Tables>(rate);
+    sets.push_back(tables);
+    registry->last = tables;
+    return tables;
+}
+
+} // namespace PyrixLib
