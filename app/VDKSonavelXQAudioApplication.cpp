@@ -38,6 +38,26 @@ VDKSonavelXQAudioApplication::VDKSonavelXQVST3ClientExtensions::getCompatiblePar
 
 // ---- Construction ---------------------------------------------------------------------
 
+namespace
+{
+void makeLookAndFeelTheDefault()
+{
+    RigdeckLookAndFeel::getInstance();
+    // JUCE's desktop belongs to the message thread. Without a message
+    // manager (a tool that only describes the processor) nothing is drawn;
+    // a host constructing on another thread has it done on the message
+    // thread, before the editor it asks for later.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return;
+    if (messageManager->isThisTheMessageThread() || messageManager->currentThreadHasLockedMessageManager())
+        juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
+    else
+        juce::MessageManager::callAsync(
+            [] { juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance()); });
+}
+}
+
 VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     : Pyrix::juce_ext::AudioApplication(&PluginProperties::getInstance()), programs(*this), dispatch(*this, chain),
       serviceManager(std::make_unique<SharvoPluginImpl>(*this))
@@ -46,12 +66,12 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     // builds both buses switched off).
     enableAllBuses();
 
-    // The product's one look-and-feel exists from here on. It becomes JUCE's
-    // default when the editor is created: making it the default here would
-    // create JUCE's desktop, which reads the desktop settings (and writes
-    // under the home folder), and constructing a processor must need neither
-    // a display nor a writable home.
-    RigdeckLookAndFeel::getInstance();
+    // The product's one look-and-feel becomes JUCE's default, so that every
+    // component without one of its own (menus, combo boxes, alert windows,
+    // tooltips, the standalone window) draws in the product's style. Each
+    // construction repeats it: a host may have let JUCE's desktop go with its
+    // last editor, and a new desktop starts with JUCE's own look.
+    makeLookAndFeelTheDefault();
 
     // The standalone program's play head: one per process, its tempo set by
     // each applied program's "Preset BPM". A host supplies its own.

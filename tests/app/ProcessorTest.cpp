@@ -1,5 +1,6 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
+#include "app/RigdeckLookAndFeel.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "framework/ProcessingState.h"
 #include "framework/juce_ext/StandaloneBasicAudioPlayHead.h"
@@ -67,6 +68,23 @@ TEST_F(ProcessorTest, StartsWithTheDefaultsOnABankDefault)
     EXPECT_FALSE(processor->getUndoRedoHandler().canUndo());
     // Not the standalone program: the host supplies the play head.
     EXPECT_EQ(processor->getPlayHead(), nullptr);
+}
+
+TEST_F(ProcessorTest, EachConstructionMakesTheProductsLookAndFeelTheDefault)
+{
+    // As a host's new desktop would start: with JUCE's own look.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    ASSERT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), &RigdeckLookAndFeel::getInstance());
+    auto second = std::make_unique<Processor>();
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &RigdeckLookAndFeel::getInstance());
+
+    // A processor built on a host's thread has it done on the message thread.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    std::unique_ptr<Processor> third;
+    std::thread([&third] { third = std::make_unique<Processor>(); }).join();
+    pumpMessages();
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &RigdeckLookAndFeel::getInstance());
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 TEST_F(ProcessorTest, TheStandaloneProgramGetsItsPlayHeadAndPresetTempo)
