@@ -95,7 +95,9 @@ int writeEditorScreenshots(const juce::File& folder, const juce::File& homeFolde
         if (shot.scale == 1.0 && juce::String(shot.view) == "Amp")
         {
             // The preset box's popup, a menu of the MIDI-learn kind and an
-            // alert, each as the running editor shows them.
+            // alert, each as the running editor shows them (a click on the
+            // preset box fills its menu first).
+            editor.refreshPresetBox(false);
             failures += writePng(menuPicture(*editor.presetBox.getRootMenu(), editor.presetBox.getWidth()),
                                  editorFolder.getChildFile("Popup-PresetComboBox.png"))
                             ? 0
