@@ -82,6 +82,9 @@ int writeEditorScreenshots(const juce::File& folder, const juce::File& homeFolde
                           {0.5, "Amp", "MainEditor-800x450"},
                           {0.75, "Amp", "MainEditor-1200x675"},
                           {1.0, "Stomps", "MainEditor-1600x900-Pedals"},
+                          {0.75, "Stomps", "MainEditor-1200x675-Pedals"},
+                          {0.5, "Stomps", "MainEditor-800x450-Pedals"},
+                          {0.5, "Cab", "MainEditor-800x450-Cabinet"},
                           {1.0, "Cab", "MainEditor-1600x900-Cabinet"}};
     for (const auto& shot : shots)
     {
