@@ -159,6 +159,14 @@ TEST_F(MainEditorTest, OpensAtTheStoredScaleWithTheHeaderPlacedScaled)
              {static_cast<juce::Component*>(&editor->footer), static_cast<juce::Component*>(&editor->ampView)})
             EXPECT_EQ(full->getBounds(), editor->getLocalBounds());
         EXPECT_EQ(editor->resizeCorner.getBounds(), juce::Rectangle<int>(c.width - 16, c.height - 16, 16, 16));
+        // The combo boxes' text scales with them (the product's look draws
+        // it at half the box's height).
+        for (juce::ComboBox* box :
+             {static_cast<juce::ComboBox*>(&editor->presetBox), static_cast<juce::ComboBox*>(&editor->routingBox)})
+            for (juce::Component* child : box->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*>(child))
+                    EXPECT_FLOAT_EQ(label->getFont().getHeight(), 0.5f * static_cast<float>(box->getHeight()))
+                        << box->getName();
         // A drawn editor, not an empty fill: background, header and footer.
         EXPECT_GT(variedShare(PyrixTest::snapshot(*editor)), 0.3);
     }
