@@ -310,11 +310,23 @@ void paintAmpBody(Image& image, int amp)
         g.strokePath(corner, PathStrokeType(1.5f));
         Materials::screw(g, {x + 23.0f, y + 23.0f}, 5.0f, 0.6f + static_cast<float>(i));
     }
-    // Screws holding the faceplate.
+    // Screws holding the faceplate, near its corners: outside the captions
+    // along its top edge, and, for a pair that a corner protector of the head
+    // would cover, further in (both screws of a pair alike).
     const auto face = look.face.toFloat();
-    for (float x : {face.getX() + 52.0f, face.getRight() - 52.0f})
-        for (float y : {face.getY() + 16.0f, face.getBottom() - 16.0f})
+    for (const bool top : {true, false})
+    {
+        const float y = top ? face.getY() + 16.0f : face.getBottom() - 16.0f;
+        const float protectorY = top ? head.getY() : head.getBottom() - 46.0f;
+        const Rectangle<float> leftProtector(head.getX(), protectorY, 46.0f, 46.0f);
+        const Rectangle<float> rightProtector(head.getRight() - 46.0f, protectorY, 46.0f, 46.0f);
+        float inset = 22.0f;
+        if (leftProtector.expanded(8.0f).contains(face.getX() + inset, y) ||
+            rightProtector.expanded(8.0f).contains(face.getRight() - inset, y))
+            inset = 52.0f;
+        for (const float x : {face.getX() + inset, face.getRight() - inset})
             Materials::screw(g, {x, y}, 5.5f, x * 0.01f + y * 0.02f);
+    }
 
     // The name on the grille.
     const auto grille = look.grille.toFloat();
