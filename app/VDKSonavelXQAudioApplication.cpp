@@ -43,14 +43,17 @@ namespace
 void makeLookAndFeelTheDefault()
 {
     RigdeckLookAndFeel::getInstance();
-    // JUCE's desktop belongs to the message thread. Without a message
-    // manager (a tool that only describes the processor) nothing is drawn;
-    // a host constructing on another thread has it done on the message
-    // thread, before the editor it asks for later.
+    // JUCE's desktop belongs to the message thread, and starting it reads the
+    // desktop's settings (its helper programs write under the home folder):
+    // where it runs already (a window is open) the look-and-feel is set at
+    // once, otherwise as the message thread next runs, before the editor a
+    // host asks for then. A process that only constructs the processor (the
+    // LV2 description, a host's scan) so never starts a desktop, and without
+    // a message manager nothing is drawn at all.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
         return;
-    if (messageManager->isThisTheMessageThread() || messageManager->currentThreadHasLockedMessageManager())
+    if (messageManager->isThisTheMessageThread() && juce::TopLevelWindow::getNumTopLevelWindows() > 0)
         juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
     else
         juce::MessageManager::callAsync(

@@ -72,18 +72,31 @@ TEST_F(ProcessorTest, StartsWithTheDefaultsOnABankDefault)
 
 TEST_F(ProcessorTest, EachConstructionMakesTheProductsLookAndFeelTheDefault)
 {
-    // As a host's new desktop would start: with JUCE's own look.
+    const auto isTheDefault = [] {
+        return &juce::LookAndFeel::getDefaultLookAndFeel() == &RigdeckLookAndFeel::getInstance();
+    };
+    // As a host's new desktop would start: with JUCE's own look. With no
+    // window open, the processor leaves it to the message thread's next run.
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    ASSERT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), &RigdeckLookAndFeel::getInstance());
+    ASSERT_FALSE(isTheDefault());
     auto second = std::make_unique<Processor>();
-    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &RigdeckLookAndFeel::getInstance());
+    pumpMessages();
+    EXPECT_TRUE(isTheDefault());
+
+    // With a window open (the standalone program's), at once.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    {
+        juce::DocumentWindow window("window", juce::Colours::black, 0, false);
+        auto third = std::make_unique<Processor>();
+        EXPECT_TRUE(isTheDefault());
+    }
 
     // A processor built on a host's thread has it done on the message thread.
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    std::unique_ptr<Processor> third;
-    std::thread([&third] { third = std::make_unique<Processor>(); }).join();
+    std::unique_ptr<Processor> fourth;
+    std::thread([&fourth] { fourth = std::make_unique<Processor>(); }).join();
     pumpMessages();
-    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &RigdeckLookAndFeel::getInstance());
+    EXPECT_TRUE(isTheDefault());
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 

@@ -36,7 +36,13 @@ std::string sessionText(AppTest::Processor& p, const Pyrix::String& key)
 class MainEditorTest : public ::testing::Test
 {
 protected:
-    MainEditorTest() { PyrixTest::useGeneratedArchives(); }
+    MainEditorTest()
+    {
+        PyrixTest::useGeneratedArchives();
+        // The message loop runs before an editor is asked for, as in a host:
+        // the processor's look-and-feel is the default by then.
+        PyrixTest::runMessageLoop(10);
+    }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<AppTest::Processor> processor = AppTest::makeProcessorOnDefaultProgram();

@@ -3,6 +3,7 @@
 
 #include "app/MetadataKeys.h"
 #include "gui/panels/CabinetMicPositionerComponent.h"
+#include "support/MessageLoop.h"
 #include "gui/VDKSonavelXQAudioApplicationEditor.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -70,6 +71,10 @@ int writeEditorScreenshots(const juce::File& folder, const juce::File& homeFolde
         setenv(variable, (home + "/" + variable).toRawUTF8(), 1);
 
     auto processor = std::make_unique<VDKSonavelXQAudioApplication>();
+    // The message loop runs, as it does before the product shows its editor:
+    // what the processor left to it (its look-and-feel becoming the default)
+    // is done.
+    PyrixTest::runMessageLoop(50);
     const juce::File editorFolder = folder.getChildFile("editor");
     int failures = 0;
     struct Shot
