@@ -48,10 +48,13 @@ void ProgramBankController::loadStartupBanks()
 {
     auto& banks = application.getProgramBankAggregator();
     BankFolderLoader::loadBanksFolder(banks, banksFolderPath(), defaultProgram,
-                                      Pyrix::String(BankFolderLoader::artistBankName), skippedBankFiles);
+                                      Pyrix::String(BankFolderLoader::artistBankName), skippedBankFiles,
+                                      &droppedBankEntries);
     for (const SkippedBankFile& skipped : skippedBankFiles)
         std::cerr << "Skipped bank file '" << skipped.path.toStdString() << "': " << skipped.reason.toStdString()
                   << std::endl;
+    for (const SkippedBankFile& dropped : droppedBankEntries)
+        std::cerr << "Bank file '" << dropped.path.toStdString() << "': " << dropped.reason.toStdString() << std::endl;
     // In memory only: the files keep what they hold.
     for (int i = 0; i < banks.getNumBanks(); ++i)
         upgradeBank(banks.getBank(i));

@@ -42,7 +42,7 @@ public:
     ProgramBankController& operator=(const ProgramBankController&) = delete;
 
     // ---- Construction steps ---------------------------------------------------
-    // Once per process, under the process-wide lock; a folder that cannot be
+    // On every construction, under the process-wide lock; a folder that cannot be
     // written leaves the processor without factory files, not without banks.
     static void installFactoryBanks();
     // The banks folder's banks into the bank list (the skipped files kept
@@ -57,6 +57,8 @@ public:
         return legacyImpulseResponseNames;
     }
     const std::vector<SkippedBankFile>& getSkippedBankFiles() const { return skippedBankFiles; }
+    // What the start-up scan dropped from the banks it loaded, one part each.
+    const std::vector<SkippedBankFile>& getDroppedBankEntries() const { return droppedBankEntries; }
     const FactoryProgramList& getFactoryPrograms() const { return *factoryPrograms; }
 
     // ---- Programs and banks ------------------------------------------------------
@@ -91,6 +93,7 @@ private:
     Pyrix::Program defaultProgram;
     Pyrix::HashMap<Pyrix::String, Pyrix::String> legacyImpulseResponseNames{16, 0.75f};
     std::vector<SkippedBankFile> skippedBankFiles;
+    std::vector<SkippedBankFile> droppedBankEntries;
     std::unique_ptr<FactoryProgramList> factoryPrograms;
     std::atomic<int> currentFactoryProgram{0};
     std::mutex pendingStateLock;

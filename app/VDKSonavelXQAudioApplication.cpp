@@ -38,6 +38,29 @@ VDKSonavelXQAudioApplication::VDKSonavelXQVST3ClientExtensions::getCompatiblePar
 
 // ---- Construction ---------------------------------------------------------------------
 
+namespace
+{
+void makeLookAndFeelTheDefault()
+{
+    RigdeckLookAndFeel::getInstance();
+    // JUCE's desktop belongs to the message thread, and starting it reads the
+    // desktop's settings (its helper programs write under the home folder):
+    // where it runs already (a window is open) the look-and-feel is set at
+    // once, otherwise as the message thread next runs, before the editor a
+    // host asks for then. A process that only constructs the processor (the
+    // LV2 description, a host's scan) so never starts a desktop, and without
+    // a message manager nothing is drawn at all.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return;
+    if (messageManager->isThisTheMessageThread() && juce::TopLevelWindow::getNumTopLevelWindows() > 0)
+        juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
+    else
+        juce::MessageManager::callAsync(
+            [] { juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance()); });
+}
+}
+
 VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     : Pyrix::juce_ext::AudioApplication(&PluginProperties::getInstance()), programs(*this), dispatch(*this, chain),
       serviceManager(std::make_unique<SharvoPluginImpl>(*this))
@@ -46,12 +69,12 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     // builds both buses switched off).
     enableAllBuses();
 
-    // The product's one look-and-feel exists from here on. It becomes JUCE's
-    // default when the editor is created: making it the default here would
-    // create JUCE's desktop, which reads the desktop settings (and writes
-    // under the home folder), and constructing a processor must need neither
-    // a display nor a writable home.
-    RigdeckLookAndFeel::getInstance();
+    // The product's one look-and-feel becomes JUCE's default, so that every
+    // component without one of its own (menus, combo boxes, alert windows,
+    // tooltips, the standalone window) draws in the product's style. Each
+    // construction repeats it: a host may have let JUCE's desktop go with its
+    // last editor, and a new desktop starts with JUCE's own look.
+    makeLookAndFeelTheDefault();
 
     // The standalone program's play head: one per process, its tempo set by
     // each applied program's "Preset BPM". A host supplies its own.

@@ -65,10 +65,10 @@ TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application)
     needleMeter.setBackgroundColour(juce::Colours::transparentBlack);
     needleMeter.setOutlineColour(juce::Colours::transparentBlack);
 
-    rightScaleLabel.setSize(80, 17);
-    caption(rightScaleLabel, "+50", 20.0f, juce::Justification::centredRight);
-    leftScaleLabel.setSize(80, 17);
-    caption(leftScaleLabel, "-50", 20.0f, juce::Justification::centredLeft);
+    rightScaleLabel.setSize(scaleLabelWidth, scaleLabelHeight);
+    caption(rightScaleLabel, "+50", 20.0f, juce::Justification::centred);
+    leftScaleLabel.setSize(scaleLabelWidth, scaleLabelHeight);
+    caption(leftScaleLabel, "-50", 20.0f, juce::Justification::centred);
     muteCaption.setSize(120, 17);
     caption(muteCaption, "MUTE", 16.0f, juce::Justification::centred);
     sensitivityCaption.setSize(120, 17);
@@ -143,8 +143,11 @@ juce::String TunerComponent::showReading(Pyrix::GuitarTuner& tuner, VectorSimple
 {
     Pyrix::TunerReading reading;
     tuner.getReading(reading);
-    needleMeter.setValue(static_cast<float>(tuner.getSmoothedPosition()));
     const juce::String note = getShownNoteName(reading);
+    // Without a note the indicator rests at the centre: a position off it
+    // beside an empty note box would read as a measurement.
+    const double position = tuner.getSmoothedPosition();
+    needleMeter.setValue(note.isNotEmpty() ? static_cast<float>(position) : 0.5f);
     noteLabel.setText(note, juce::dontSendNotification);
     return note;
 }
@@ -251,8 +254,10 @@ void TunerComponent::layoutComponents()
     needleMeter.setSize(880, 45);
     helper->placeComponent(&titleLabel, w / 2, 24);
     helper->placeComponent(&closeButton, w - 24, 24);
-    helper->placeComponent(&rightScaleLabel, w - 100, 159);
-    helper->placeComponent(&leftScaleLabel, 100, 159);
+    // The scale's end values stand centred under its end marks (4 units in
+    // from the meter's ends), below the marks.
+    helper->placeComponent(&rightScaleLabel, 500 + 880 / 2 - 4, 172);
+    helper->placeComponent(&leftScaleLabel, 500 - 880 / 2 + 4, 172);
     helper->placeComponent(&noteLabel, 500, 248);
     helper->placeComponent(&needleMeter, 500, 121);
     helper->placeComponent(&muteButton, 120, 244);

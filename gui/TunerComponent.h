@@ -73,6 +73,10 @@ public:
     VectorSimpleTunerMeterV2 needleMeter;
     juce::Label rightScaleLabel;
     juce::Label leftScaleLabel;
+    // The scale's end values, "-50" and "+50" (design units: room for the
+    // text at its 20-unit height).
+    static constexpr int scaleLabelWidth = 60;
+    static constexpr int scaleLabelHeight = 24;
     juce::Label muteCaption;
     juce::Label sensitivityCaption;
     juce::Label noteLabel;

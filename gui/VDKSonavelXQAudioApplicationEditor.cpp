@@ -736,6 +736,16 @@ void VDKSonavelXQAudioApplicationEditor::cycleInterfaceScale()
     const double s = helper != nullptr ? helper->getScaleFactor() : 1.0;
     const double factor = s < 0.74 ? 0.75 : (s < 0.99 ? 1.0 : 0.5);
     setSize(static_cast<int>(designWidth * factor), static_cast<int>(designHeight * factor));
+    // The window around the editor (the standalone window, a host's) takes
+    // the new size a moment later; what is painted before that falls outside
+    // the old window and is lost, and the area it newly shows could stay
+    // blank until something else repaints. Once the window has grown, the
+    // whole of it is painted again.
+    juce::Component::SafePointer<juce::Component> self(this);
+    juce::Timer::callAfterDelay(200, [self] {
+        if (self != nullptr)
+            self->getTopLevelComponent()->repaint();
+    });
 }
 
 void VDKSonavelXQAudioApplicationEditor::tapTempoClicked()

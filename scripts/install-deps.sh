@@ -16,7 +16,7 @@ PACKAGES=(
   libasound2-dev libjack-jackd2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
-  xvfb xdotool xauth locales
+  xvfb xdotool xauth openbox locales
   fonts-inter fonts-dseg
   liblilv-dev lv2-dev lilv-utils libsndfile1-dev
   # The hosts the plug-in is tested in: Ardour (headless, its Lua session

@@ -41,7 +41,7 @@ StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::
         const int x = settings->getIntValue("windowX", -100);
         const int y = settings->getIntValue("windowY", -100);
         if (x != -100 && y != -100)
-            setBoundsConstrained(juce::Rectangle<int>(x, y, getWidth(), getHeight()));
+            restoreFramePosition({x, y});
         else
             centreWithSize(getWidth(), getHeight());
     }
@@ -53,15 +53,58 @@ StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::
 
 StandalonePluginEditor::~StandalonePluginEditor()
 {
-    if (juce::PropertySet* settings = pluginHolder->getSettings())
+    // A window that is minimised, or was pushed off the screens, keeps the
+    // position stored before.
+    juce::PropertySet* settings = pluginHolder->getSettings();
+    if (settings != nullptr && !isMinimised() && isMostlyOnAScreen(getBounds()))
     {
-        settings->setValue("windowX", getX());
-        settings->setValue("windowY", getY());
+        const juce::Point<int> position = getFramePosition();
+        settings->setValue("windowX", position.x);
+        settings->setValue("windowY", position.y);
     }
     pluginHolder->getPlayer().setProcessor(nullptr);
     clearContentComponent();
     pluginHolder.reset();
     optionsButton.removeListener(this);
+}
+
+juce::Point<int> StandalonePluginEditor::getFramePosition() const
+{
+    juce::Point<int> corner = getPosition();
+    if (juce::ComponentPeer* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            corner -= juce::Point<int>((*frame).getLeft(), (*frame).getTop());
+    return corner;
+}
+
+void StandalonePluginEditor::restoreFramePosition(juce::Point<int> framePosition)
+{
+    // JUCE moves a window whose frame it knows by that frame, so that the
+    // window itself lands at its bounds; a window not yet framed goes where
+    // asked, and the window manager then puts the frame's corner there.
+    juce::Rectangle<int> bounds(framePosition.x, framePosition.y, getWidth(), getHeight());
+    if (juce::ComponentPeer* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            bounds.translate((*frame).getLeft(), (*frame).getTop());
+    if (isMostlyOnAScreen(bounds))
+        setBounds(bounds);
+    else
+        centreWithSize(getWidth(), getHeight());
+}
+
+bool StandalonePluginEditor::isMostlyOnAScreen(juce::Rectangle<int> bounds)
+{
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    if (displays.displays.isEmpty())
+        return true;
+    const juce::int64 area = static_cast<juce::int64>(bounds.getWidth()) * bounds.getHeight();
+    for (const juce::Displays::Display& display : displays.displays)
+    {
+        const juce::Rectangle<int> shown = bounds.getIntersection(display.userArea);
+        if (2 * static_cast<juce::int64>(shown.getWidth()) * shown.getHeight() >= area)
+            return true;
+    }
+    return false;
 }
 
 StandalonePluginHolder* StandalonePluginEditor::getPluginHolder()

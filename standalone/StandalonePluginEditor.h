@@ -98,6 +98,18 @@ public:
 private:
     void buttonClicked(juce::Button* button) override;
 
+    // The stored position ("windowX", "windowY") is the corner of the frame
+    // the window manager draws around the window (its title bar and border):
+    // where a window manager places a window that asks for a position before
+    // it is shown. Without a frame it is the window's own corner.
+    juce::Point<int> getFramePosition() const;
+    // Places the window so that its frame's corner lands there, whether or
+    // not the frame is known yet; a position that would leave most of the
+    // window off every screen centres the window instead.
+    void restoreFramePosition(juce::Point<int> framePosition);
+    // Whether most of the window would lie on one screen at that place.
+    static bool isMostlyOnAScreen(juce::Rectangle<int> bounds);
+
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton;
 

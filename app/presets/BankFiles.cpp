@@ -51,6 +51,23 @@ Pyrix::Result noFileName(const Pyrix::String& name)
     return failure(Pyrix::String("The bank name '").concat(name).concat("' gives no file name."));
 }
 
+// A file of the bank's name that cannot be read as a bank at all (the
+// start-up scan skipped it) belongs to no bank of the list: the user may
+// still mend it, so it is neither replaced nor removed.
+bool holdsNoReadableBank(const Pyrix::ProgramBank& bank, const Pyrix::File& file)
+{
+    if (file.getPath().isNullOrEmpty() || !file.exists())
+        return false;
+    Pyrix::ProgramBank probe(bank);
+    return !BankFolderLoader::readBankFile(file, probe).ok;
+}
+
+Pyrix::Result unreadableFileKept(const Pyrix::File& file)
+{
+    return failure(
+        Pyrix::String("The file '").concat(file.getPath()).concat("' cannot be read as a bank; it is left as it is."));
+}
+
 // Checks a new bank name against the list and the folder; on success file is
 // the new bank's file.
 Pyrix::Result checkNewName(const Pyrix::ProgramBankAggregator& banks, const Pyrix::File& folder,
@@ -86,6 +103,8 @@ Pyrix::Result writeBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& f
 {
     if (file.getPath().isNullOrEmpty())
         return noFileName(bank.getName());
+    if (holdsNoReadableBank(bank, file))
+        return unreadableFileKept(file);
     return Pyrix::SafeFileOutputStream::replaceFileContent(file, bankText(bank));
 }
 
@@ -199,7 +218,8 @@ Pyrix::Result renameCurrentBank(Pyrix::ProgramBankAggregator& banks, const Pyrix
     const Pyrix::Result written = sameFile ? writeBankFile(renamed, newFile) : createBankFile(renamed, newFile);
     if (!written.ok)
         return folderFailure(saveFailedMessage, folder);
-    if (!sameFile && !oldFile.getPath().isNullOrEmpty() && oldFile.exists() && !oldFile.remove().ok)
+    if (!sameFile && !oldFile.getPath().isNullOrEmpty() && oldFile.exists() && !holdsNoReadableBank(renamed, oldFile) &&
+        !oldFile.remove().ok)
     {
         newFile.remove();
         return folderFailure(saveFailedMessage, folder);
@@ -228,7 +248,7 @@ Pyrix::Result renameCurrentBank(Pyrix::ProgramBankAggregator& banks, const Pyrix
 Pyrix::Result removeBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& folder)
 {
     const Pyrix::File file = bankFileFor(folder, bank.getName());
-    if (file.getPath().isNullOrEmpty() || !file.exists())
+    if (file.getPath().isNullOrEmpty() || !file.exists() || holdsNoReadableBank(bank, file))
         return ok();
     if (!file.remove().ok)
         return folderFailure(deleteFailedMessage, folder);

@@ -39,15 +39,17 @@ Pyrix::String bankExistsMessage(const Pyrix::String& name);
 Pyrix::File bankFileFor(const Pyrix::File& folder, const Pyrix::String& bankName);
 
 // The bank's document as one line of JSON, replacing the file's content
-// safely. "OK", or the failure (the old file then stays).
+// safely. "OK", or the failure (the old file then stays). A file there that
+// cannot be read as a bank at all (one the start-up scan skipped) is never
+// replaced: the user's data in it stays for the user to mend.
 Pyrix::Result writeBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& file);
 
 // The same into a new file: fails, writing nothing, when a file of that name
 // exists.
 Pyrix::Result createBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& file);
 
-// The bank as its file holds it: a copy of bank that reads its file (all or
-// nothing, as the start-up scan reads it); when there is no file, bank is
+// The bank as its file holds it: a copy of bank that reads its file (what
+// can be read of it, as the start-up scan reads it); when there is no file, bank is
 // upgraded and written to it first. The copy's current program index is 0
 // and it is upgraded. When the file cannot be read, the copy keeps bank's
 // programs and readError (when given) receives why.
@@ -74,6 +76,7 @@ Pyrix::Result createBank(Pyrix::ProgramBankAggregator& banks, const Pyrix::File&
 Pyrix::Result renameCurrentBank(Pyrix::ProgramBankAggregator& banks, const Pyrix::File& folder,
                                 const Pyrix::String& newName, const LegacyNames& legacyNames, int currentVersion);
 
-// Removes the bank's file (success also when there is none).
+// Removes the bank's file (success also when there is none, and when the
+// file cannot be read as a bank: that file is not this bank's and stays).
 Pyrix::Result removeBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& folder);
 }

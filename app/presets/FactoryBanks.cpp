@@ -118,13 +118,5 @@ FactoryBankInstallLock& FactoryBankInstallLock::getInstance(const Pyrix::File& b
 bool FactoryBankInstallLock::installFactoryBanks()
 {
     const std::lock_guard<std::mutex> hold(mutex);
-    if (!installed)
-        installed = FactoryBanks::installInto(folder);
-    return installed;
-}
-
-bool FactoryBankInstallLock::hasInstalled()
-{
-    const std::lock_guard<std::mutex> hold(mutex);
-    return installed;
+    return FactoryBanks::installInto(folder);
 }

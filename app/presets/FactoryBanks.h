@@ -40,9 +40,9 @@ bool installInto(const Pyrix::File& folder);
 }
 
 // The process's lock of the factory-bank installation, with its banks
-// folder. Whole installations run one at a time; once one has succeeded,
-// later calls in the same process install nothing (a failed one is tried
-// again by the next call).
+// folder. Whole installations run one at a time; each one writes every bank
+// file that is missing, so a file the user deleted comes back with the next
+// processor, also within the same process.
 class FactoryBankInstallLock : private Pyrix::Uncopyable
 {
 public:
@@ -52,12 +52,9 @@ public:
 
     const Pyrix::File& getFolder() const { return folder; }
 
-    // Under the lock: installInto the folder unless an earlier call of this
-    // process succeeded. Answers whether the banks are installed.
+    // Under the lock: installInto the folder. Answers whether the banks are
+    // installed.
     bool installFactoryBanks();
-
-    // Whether an installation of this process has succeeded.
-    bool hasInstalled();
 
     // For tests: an installation of its own over another folder.
     explicit FactoryBankInstallLock(const Pyrix::File& banksFolder);
@@ -65,5 +62,4 @@ public:
 private:
     std::mutex mutex;
     Pyrix::File folder;
-    bool installed = false;
 };

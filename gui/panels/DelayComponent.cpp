@@ -214,9 +214,12 @@ void DelayComponent::layoutComponents()
         c->setTransform(juce::AffineTransform::scale(0.75f));
     prePostButton.setTransform(juce::AffineTransform::scale(0.8f));
 
-    tapButton.setSize(98, 34);
-    delayTimeMsLabel.setSize(98, 34);
-    syncedBeatLabel.setSize(98, 34);
+    // The tap button and the time box sit in the strip above the pedal's
+    // top edge (the body starts 37 units down the panel), clear of the edge
+    // and of the maker's badge.
+    tapButton.setSize(98, 28);
+    delayTimeMsLabel.setSize(98, 28);
+    syncedBeatLabel.setSize(98, 28);
     bpmSyncCaption.setSize(65, 15);
 
     helper->placeComponent(&delayTimeKnob, 245, 325);
@@ -229,9 +232,9 @@ void DelayComponent::layoutComponents()
     helper->placeComponent(&ledButton, 325, 425);
     helper->setScaledCentre(&mixLabel, 250, 145);
     helper->setScaledCentre(&feedbackLabel, 406, 261);
-    helper->placeComponent(&tapButton, 244, 40);
-    helper->placeComponent(&delayTimeMsLabel, 406, 40);
-    helper->placeComponent(&syncedBeatLabel, 406, 40);
+    helper->placeComponent(&tapButton, 244, 16);
+    helper->placeComponent(&delayTimeMsLabel, 406, 16);
+    helper->placeComponent(&syncedBeatLabel, 406, 16);
     helper->placeComponent(&bpmSyncCaption, bpmSyncCaptionX, bpmSyncCaptionY);
 }
 

@@ -120,7 +120,7 @@ TEST_F(FactoryBankStartupTest, AFreshHomeGetsTheThreeBanksUpgradedInMemoryWithTh
     EXPECT_EQ(expected, bankFiles()); // upgraded in memory, never in the files
 }
 
-TEST_F(FactoryBankStartupTest, ASecondProcessorOfTheProcessInstallsNothing)
+TEST_F(FactoryBankStartupTest, ASecondProcessorOfTheProcessWritesADeletedFactoryBankAgainAndNoOther)
 {
     {
         Processor first;
@@ -128,12 +128,12 @@ TEST_F(FactoryBankStartupTest, ASecondProcessorOfTheProcessInstallsNothing)
     ASSERT_TRUE(banksFolder().resolveChild("Vardeck.bank").remove().ok);
     writeFile(banksFolder().resolveChild("Corvane.bank"), "edited by the user");
     Processor second;
-    EXPECT_FALSE(banksFolder().resolveChild("Vardeck.bank").exists());
+    EXPECT_EQ(std::string(kMakerBankJson), readFile(banksFolder().resolveChild("Vardeck.bank")));
     EXPECT_EQ("edited by the user", readFile(banksFolder().resolveChild("Corvane.bank")));
     // The edited file is no bank any more: it is reported, and the start goes
     // on with what is left and a bank "Default".
     ASSERT_EQ(1u, second.getSkippedBankFiles().size());
-    EXPECT_EQ((std::vector<std::string>{"Derrowin", "Default"}), bankNames(second));
+    EXPECT_EQ((std::vector<std::string>{"Derrowin", "Vardeck", "Default"}), bankNames(second));
     EXPECT_EQ("Default / Default", current(second));
 }
 

@@ -1,5 +1,6 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
+#include "app/RigdeckLookAndFeel.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "framework/ProcessingState.h"
 #include "framework/juce_ext/StandaloneBasicAudioPlayHead.h"
@@ -67,6 +68,36 @@ TEST_F(ProcessorTest, StartsWithTheDefaultsOnABankDefault)
     EXPECT_FALSE(processor->getUndoRedoHandler().canUndo());
     // Not the standalone program: the host supplies the play head.
     EXPECT_EQ(processor->getPlayHead(), nullptr);
+}
+
+TEST_F(ProcessorTest, EachConstructionMakesTheProductsLookAndFeelTheDefault)
+{
+    const auto isTheDefault = [] {
+        return &juce::LookAndFeel::getDefaultLookAndFeel() == &RigdeckLookAndFeel::getInstance();
+    };
+    // As a host's new desktop would start: with JUCE's own look. With no
+    // window open, the processor leaves it to the message thread's next run.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    ASSERT_FALSE(isTheDefault());
+    auto second = std::make_unique<Processor>();
+    pumpMessages();
+    EXPECT_TRUE(isTheDefault());
+
+    // With a window open (the standalone program's), at once.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    {
+        juce::DocumentWindow window("window", juce::Colours::black, 0, false);
+        auto third = std::make_unique<Processor>();
+        EXPECT_TRUE(isTheDefault());
+    }
+
+    // A processor built on a host's thread has it done on the message thread.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    std::unique_ptr<Processor> fourth;
+    std::thread([&fourth] { fourth = std::make_unique<Processor>(); }).join();
+    pumpMessages();
+    EXPECT_TRUE(isTheDefault());
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 TEST_F(ProcessorTest, TheStandaloneProgramGetsItsPlayHeadAndPresetTempo)

@@ -1,3 +1,4 @@
+#include "ArtworkGenerator.h"
 #include "ArtworkTable.h"
 #include "FrameTag.h"
 
@@ -237,4 +238,41 @@ TEST_F(GeneratedArchivesTest, AllImagesTogetherDecodeToLessThan400Megabytes)
     for (const auto& e : Artwork::entries())
         total += decodedBytes(imageOf(e));
     EXPECT_LT(total, int64_t(400) << 20) << total / (1 << 20) << " MB";
+}
+
+TEST(GeneratedArtwork, OneAndThreeThreadsWriteByteIdenticalArchives)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto temporary = juce::File::createTempFile("artwork-threads");
+    std::map<int, std::map<std::string, juce::MemoryBlock>> archives;
+    for (int threads : {1, 3})
+    {
+        const auto folder = temporary.getChildFile(juce::String(threads));
+        juce::String error;
+        ASSERT_TRUE(Artwork::ArtworkGenerator::writeArchives(Artwork::ArtworkGenerator::render(threads), folder, error))
+            << error;
+        for (const auto& archive : Artwork::archiveNames())
+            ASSERT_TRUE(folder.getChildFile(juce::String(archive) + ".rsc").loadFileAsData(archives[threads][archive]));
+    }
+    temporary.deleteRecursively();
+    for (const auto& archive : Artwork::archiveNames())
+    {
+        SCOPED_TRACE(archive);
+        const juce::MemoryBlock& one = archives[1][archive];
+        const juce::MemoryBlock& three = archives[3][archive];
+        if (one == three)
+            continue;
+        // Name the entries that differ.
+        juce::MemoryInputStream oneStream(one, false), threeStream(three, false);
+        juce::ZipFile oneZip(oneStream), threeZip(threeStream);
+        ASSERT_EQ(oneZip.getNumEntries(), threeZip.getNumEntries());
+        for (int i = 0; i < oneZip.getNumEntries(); ++i)
+        {
+            juce::MemoryBlock a, b;
+            std::unique_ptr<juce::InputStream>(oneZip.createStreamForEntry(i))->readIntoMemoryBlock(a);
+            std::unique_ptr<juce::InputStream>(threeZip.createStreamForEntry(i))->readIntoMemoryBlock(b);
+            EXPECT_TRUE(a == b) << oneZip.getEntry(i)->filename;
+        }
+        ADD_FAILURE() << "the archive differs";
+    }
 }

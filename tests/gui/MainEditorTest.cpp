@@ -36,7 +36,13 @@ std::string sessionText(AppTest::Processor& p, const Pyrix::String& key)
 class MainEditorTest : public ::testing::Test
 {
 protected:
-    MainEditorTest() { PyrixTest::useGeneratedArchives(); }
+    MainEditorTest()
+    {
+        PyrixTest::useGeneratedArchives();
+        // The message loop runs before an editor is asked for, as in a host:
+        // the processor's look-and-feel is the default by then.
+        PyrixTest::runMessageLoop(10);
+    }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<AppTest::Processor> processor = AppTest::makeProcessorOnDefaultProgram();
@@ -159,6 +165,14 @@ TEST_F(MainEditorTest, OpensAtTheStoredScaleWithTheHeaderPlacedScaled)
              {static_cast<juce::Component*>(&editor->footer), static_cast<juce::Component*>(&editor->ampView)})
             EXPECT_EQ(full->getBounds(), editor->getLocalBounds());
         EXPECT_EQ(editor->resizeCorner.getBounds(), juce::Rectangle<int>(c.width - 16, c.height - 16, 16, 16));
+        // The combo boxes' text scales with them (the product's look draws
+        // it at half the box's height).
+        for (juce::ComboBox* box :
+             {static_cast<juce::ComboBox*>(&editor->presetBox), static_cast<juce::ComboBox*>(&editor->routingBox)})
+            for (juce::Component* child : box->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*>(child))
+                    EXPECT_FLOAT_EQ(label->getFont().getHeight(), 0.5f * static_cast<float>(box->getHeight()))
+                        << box->getName();
         // A drawn editor, not an empty fill: background, header and footer.
         EXPECT_GT(variedShare(PyrixTest::snapshot(*editor)), 0.3);
     }

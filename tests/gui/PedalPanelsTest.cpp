@@ -126,8 +126,18 @@ TEST_F(PedalPanelsTest, DelayControlsSitAtTheirPlacesAndDriveTheirParameters)
     setHostValue(*app, 8, 0.0f);
     checkControls(*app, {{"bpm sync", &pedal.bpmSyncButton, 8, {413, 140}, true}});
     EXPECT_EQ(pedal.footswitchButton.getTitle(), "Delay Status");
-    EXPECT_EQ(visibleCentre(pedal.tapButton), juce::Point<int>(244, 40));
-    EXPECT_EQ(visibleCentre(pedal.delayTimeMsLabel), juce::Point<int>(406, 40));
+    // The tap button and the time box stand above the pedal's top edge (37
+    // units down the panel at the design size), inside the panel.
+    for (const juce::Component* above : {static_cast<const juce::Component*>(&pedal.tapButton),
+                                         static_cast<const juce::Component*>(&pedal.delayTimeMsLabel),
+                                         static_cast<const juce::Component*>(&pedal.syncedBeatLabel)})
+    {
+        const juce::Rectangle<int> shown = above->getBoundsInParent();
+        EXPECT_GE(shown.getY(), 0) << above->getName();
+        EXPECT_LE(shown.getBottom(), 37 * pedal.getHeight() / 650) << above->getName();
+    }
+    EXPECT_EQ(visibleCentre(pedal.tapButton).x, 244);
+    EXPECT_EQ(visibleCentre(pedal.delayTimeMsLabel).x, 406);
     EXPECT_EQ(pedal.tapButton.getLearnTarget().target, 6);
     EXPECT_TRUE(pedal.tapButton.getLearnTarget().tap);
     EXPECT_FLOAT_EQ(pedal.tapButton.getLearnTarget().maximum, 2000.0f);

@@ -100,6 +100,7 @@ TEST_F(TunerViewsTest, SilenceAndNoiseShowNoNote)
     tuner.refreshFromProcessor();
     EXPECT_EQ(tuner.noteLabel.getText(), "") << "nothing analysed yet";
     EXPECT_EQ(tuner.noteLabel.getDescription(), "No clear note detected.");
+    EXPECT_FLOAT_EQ(tuner.needleMeter.getRawValue(), 0.5f) << "no note: the indicator rests at the centre";
 
     playAndRefresh(sine(110.0, 0.5, 0.25f), tuner);
     ASSERT_EQ(tuner.noteLabel.getText(), "A");
@@ -108,8 +109,10 @@ TEST_F(TunerViewsTest, SilenceAndNoiseShowNoNote)
     playAndRefresh(std::vector<float>(24000, 0.0f), tuner);
     EXPECT_EQ(tuner.noteLabel.getText(), "");
     EXPECT_EQ(tuner.noteLabel.getDescription(), "No clear note detected.");
+    EXPECT_FLOAT_EQ(tuner.needleMeter.getRawValue(), 0.5f);
     mini.refreshFromProcessor();
     EXPECT_EQ(mini.noteLabel.getText(), "");
+    EXPECT_FLOAT_EQ(mini.needleMeter.getRawValue(), 0.5f);
 
     juce::Random random(7);
     std::vector<float> noise(24000);
@@ -207,6 +210,15 @@ TEST_F(TunerViewsTest, LayoutScalesWithTheWidthAndTheMiniTunerTakesNoClicks)
     EXPECT_EQ(tuner.getHeight(), 331);
     EXPECT_EQ(tuner.needleMeter.getBounds(), juce::Rectangle<int>(60, 99, 880, 45));
     EXPECT_EQ(tuner.referenceField.getBounds().getCentre(), juce::Point<int>(882, 244));
+    // The scale's end values fit whole inside the view, below the meter.
+    for (const juce::Label* end : {&tuner.leftScaleLabel, &tuner.rightScaleLabel})
+    {
+        SCOPED_TRACE(end->getText());
+        EXPECT_TRUE(tuner.getLocalBounds().contains(end->getBounds()));
+        EXPECT_GE(end->getBounds().getY(), tuner.needleMeter.getBottom());
+        EXPECT_GE(static_cast<float>(end->getHeight()), end->getFont().getHeight());
+        EXPECT_GE(end->getWidth(), end->getFont().getStringWidth(end->getText()));
+    }
     tuner.setSize(500, 165);
     EXPECT_EQ(tuner.needleMeter.getBounds(), juce::Rectangle<int>(30, 49, 440, 22));
     EXPECT_FLOAT_EQ(tuner.titleLabel.getFont().getHeight(), 12.0f);

@@ -123,8 +123,8 @@ void paintRoundKnob(Graphics& g, const KnobLook& look, float size, float angle)
             const float a = angle + (static_cast<float>(i - 1) / 9.0f) * (-270.0f / 180.0f * pi);
             const auto at = polar(c, (skirt + r) * 0.5f + size * 0.005f, a);
             g.setColour(Colour(30, 30, 30));
-            g.drawText(String(11 - i), Rectangle<float>(size * 0.12f, size * 0.09f).withCentre(at),
-                       Justification::centred, false);
+            Materials::drawText(g, String(11 - i), Rectangle<float>(size * 0.12f, size * 0.09f).withCentre(at),
+                                Justification::centred);
         }
     }
 
@@ -357,7 +357,7 @@ void paintPushButton(Graphics& g, float w, float h, bool lit)
     g.fillRoundedRectangle(top, h * 0.12f);
     g.setColour(lit ? Colour(60, 30, 0) : Colour(200, 200, 200));
     g.setFont(Materials::font(true, h * 0.32f));
-    g.drawText("SYNC", top, Justification::centred, false);
+    Materials::drawText(g, "SYNC", top, Justification::centred);
     Materials::bevel(g, area, h * 0.18f, h * 0.05f);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace Artwork::Materials
@@ -13,6 +14,13 @@ namespace
 juce::Typeface::Ptr typefaceOf(const Pyrix::EmbeddedFonts::FontData& data)
 {
     return juce::Typeface::createSystemTypefaceFor(data.data, data.size);
+}
+
+// Held wherever a typeface is made or a glyph is drawn.
+std::mutex& textLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 // A field of noise smoothed by box blurs: returns values around 0.
@@ -76,6 +84,7 @@ void shadePixels(juce::Image& image, juce::Rectangle<int> area, Shade shade)
 
 juce::Font font(bool bold, float height)
 {
+    const std::lock_guard<std::mutex> hold(textLock());
     static const juce::Typeface::Ptr regular = typefaceOf(Pyrix::EmbeddedFonts::interRegular());
     static const juce::Typeface::Ptr boldFace = typefaceOf(Pyrix::EmbeddedFonts::interBold());
     return juce::Font(bold ? boldFace : regular).withHeight(height);
@@ -260,8 +269,15 @@ void engravedText(juce::Graphics& g, const juce::String& text, juce::Point<float
     g.setFont(f);
     const auto box = juce::Rectangle<float>(400.0f, f.getHeight() * 1.4f).withCentre(centre);
     g.setColour(darkEdge ? juce::Colours::black.withAlpha(0.6f) : juce::Colours::white.withAlpha(0.35f));
-    g.drawText(text, box.translated(0.0f, 1.0f), juce::Justification::centred, false);
+    drawText(g, text, box.translated(0.0f, 1.0f), juce::Justification::centred);
     g.setColour(colour);
-    g.drawText(text, box, juce::Justification::centred, false);
+    drawText(g, text, box, juce::Justification::centred);
+}
+
+void drawText(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+              juce::Justification justification)
+{
+    const std::lock_guard<std::mutex> hold(textLock());
+    g.drawText(text, area, justification, false);
 }
 }

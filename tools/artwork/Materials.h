@@ -11,6 +11,14 @@ namespace Artwork::Materials
 // Inter Bold or Regular at the given height.
 juce::Font font(bool bold, float height);
 
+// Text drawn with g's current font and colour. The images are drawn on
+// several threads, but JUCE's typefaces, their FreeType faces and the shared
+// glyph cache are not made for use from several threads at once: every text
+// is drawn under one lock, so each glyph comes out the same whatever the
+// number of threads.
+void drawText(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+              juce::Justification justification);
+
 // Deterministic noise in [0, 1).
 class Noise
 {

@@ -208,10 +208,10 @@ void nameBadge(Graphics& g, const AmpLook& look, Point<float> centre, float heig
     g.setFont(f);
     const auto box = Rectangle<float>(700.0f, height * 1.3f).withCentre(centre);
     g.setColour(Colours::black.withAlpha(0.6f));
-    g.drawText(look.name, box.translated(2.0f, 3.0f), Justification::centred, false);
+    Materials::drawText(g, look.name, box.translated(2.0f, 3.0f), Justification::centred);
     g.setGradientFill(ColourGradient(look.nameColour.brighter(0.5f), box.getX(), box.getY(),
                                      look.nameColour.darker(0.4f), box.getX(), box.getBottom(), false));
-    g.drawText(look.name, box, Justification::centred, false);
+    Materials::drawText(g, look.name, box, Justification::centred);
 }
 
 void paintAmpBody(Image& image, int amp)
@@ -310,11 +310,23 @@ void paintAmpBody(Image& image, int amp)
         g.strokePath(corner, PathStrokeType(1.5f));
         Materials::screw(g, {x + 23.0f, y + 23.0f}, 5.0f, 0.6f + static_cast<float>(i));
     }
-    // Screws holding the faceplate.
+    // Screws holding the faceplate, near its corners: outside the captions
+    // along its top edge, and, for a pair that a corner protector of the head
+    // would cover, further in (both screws of a pair alike).
     const auto face = look.face.toFloat();
-    for (float x : {face.getX() + 52.0f, face.getRight() - 52.0f})
-        for (float y : {face.getY() + 16.0f, face.getBottom() - 16.0f})
+    for (const bool top : {true, false})
+    {
+        const float y = top ? face.getY() + 16.0f : face.getBottom() - 16.0f;
+        const float protectorY = top ? head.getY() : head.getBottom() - 46.0f;
+        const Rectangle<float> leftProtector(head.getX(), protectorY, 46.0f, 46.0f);
+        const Rectangle<float> rightProtector(head.getRight() - 46.0f, protectorY, 46.0f, 46.0f);
+        float inset = 22.0f;
+        if (leftProtector.expanded(8.0f).contains(face.getX() + inset, y) ||
+            rightProtector.expanded(8.0f).contains(face.getRight() - inset, y))
+            inset = 52.0f;
+        for (const float x : {face.getX() + inset, face.getRight() - inset})
             Materials::screw(g, {x, y}, 5.5f, x * 0.01f + y * 0.02f);
+    }
 
     // The name on the grille.
     const auto grille = look.grille.toFloat();
@@ -323,9 +335,10 @@ void paintAmpBody(Image& image, int amp)
               amp == 6 ? 64.0f : 54.0f);
     g.setFont(Materials::font(true, 13.0f).withExtraKerningFactor(0.3f));
     g.setColour(look.nameColour.withAlpha(0.8f));
-    g.drawText("VARDECK",
-               Rectangle<float>(200.0f, 16.0f).withCentre({grille.getRight() - 130.0f, grille.getBottom() - 24.0f}),
-               Justification::centred, false);
+    Materials::drawText(
+        g, "VARDECK",
+        Rectangle<float>(200.0f, 16.0f).withCentre({grille.getRight() - 130.0f, grille.getBottom() - 24.0f}),
+        Justification::centred);
 
     // Captions and scales around the controls.
     const auto captionFont = Materials::font(true, 14.0f).withExtraKerningFactor(0.08f);
@@ -363,8 +376,8 @@ void paintAmpBody(Image& image, int amp)
             lampBezel(g, c);
             g.setFont(captionFont);
             g.setColour(look.captionColour);
-            g.drawText(lamp.caption, Rectangle<float>(c.x + 24.0f, c.y - 10.0f, 120.0f, 20.0f),
-                       Justification::centredLeft, false);
+            Materials::drawText(g, lamp.caption, Rectangle<float>(c.x + 24.0f, c.y - 10.0f, 120.0f, 20.0f),
+                                Justification::centredLeft);
         }
     }
     if (look.inputJacks)
@@ -523,15 +536,15 @@ Image paintPedal(const String& style)
     // Name and kind between the LED and the footswitch, and at the bottom.
     g.setFont(Materials::font(true, 30.0f).withExtraKerningFactor(0.08f));
     g.setColour(Colours::black.withAlpha(0.45f));
-    g.drawText(name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f).translated(1.5f, 2.0f), Justification::centred,
-               false);
+    Materials::drawText(g, name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f).translated(1.5f, 2.0f),
+                        Justification::centred);
     g.setColour(Colour(245, 245, 240));
-    g.drawText(name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f), Justification::centred, false);
+    Materials::drawText(g, name, Rectangle<float>(130.0f, 566.0f, 390.0f, 36.0f), Justification::centred);
     g.setFont(Materials::font(true, 12.0f).withExtraKerningFactor(0.25f));
     g.setColour(Colour(245, 245, 240).withAlpha(0.85f));
-    g.drawText(kind, Rectangle<float>(130.0f, 446.0f, 390.0f, 16.0f).translated(0.0f, -0.0f), Justification::centred,
-               false);
-    g.drawText("VARDECK", Rectangle<float>(130.0f, 46.0f, 390.0f, 16.0f), Justification::centred, false);
+    Materials::drawText(g, kind, Rectangle<float>(130.0f, 446.0f, 390.0f, 16.0f).translated(0.0f, -0.0f),
+                        Justification::centred);
+    Materials::drawText(g, "VARDECK", Rectangle<float>(130.0f, 46.0f, 390.0f, 16.0f), Justification::centred);
 
     const auto captionFont = Materials::font(true, 15.0f).withExtraKerningFactor(0.1f);
     const std::string archive = style == "screamer" ? "Screamer" : (style == "delay" ? "Delay" : "Reverb");
@@ -600,7 +613,7 @@ Image paintCabinet(bool left)
     g.fillRoundedRectangle(plate, 6.0f);
     g.setColour(Colour(24, 24, 26));
     g.setFont(Materials::font(true, 17.0f).withExtraKerningFactor(0.3f));
-    g.drawText("VARDECK", plate, Justification::centred, false);
+    Materials::drawText(g, "VARDECK", plate, Justification::centred);
     g.setColour(Colours::black.withAlpha(0.7f));
     g.drawRoundedRectangle(box.toFloat(), 14.0f, 2.5f);
     Materials::bevel(g, box.toFloat().reduced(2.0f), 13.0f, 3.0f);

@@ -214,8 +214,11 @@ int main(int argc, char** argv)
         failures += writePng(sheet, output.getChildFile("Preview_Controls.png")) ? 0 : 1;
     }
 
-    failures += writeWidgetScreenshots(output);
+    // First the editor, as the product starts: its processor makes the
+    // product's look-and-feel JUCE's default, and every later picture is
+    // drawn with what that left, as in the running program.
     failures += writeEditorScreenshots(output, output.getSiblingFile("screenshots-home"));
+    failures += writeWidgetScreenshots(output);
     failures += writeAmpScreenshots(output);
     failures += writePedalCabScreenshots(output);
     failures += writeTunerMidiScreenshots(output);

@@ -71,7 +71,6 @@ int writeTunerMidiScreenshots(const juce::File& folder)
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
         setenv(variable, home.getFullPathName().toRawUTF8(), 1);
 
-    juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
     const auto views = folder.getChildFile("views");
     int failures = 0;
     {
@@ -135,7 +134,6 @@ int writeTunerMidiScreenshots(const juce::File& folder)
         }
         processor->releaseResources();
     }
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     home.deleteRecursively();
     return failures;
 }

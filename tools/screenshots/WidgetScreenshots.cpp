@@ -235,7 +235,6 @@ std::vector<Shot> meterShots()
 
 int writeWidgetScreenshots(const juce::File& folder)
 {
-    juce::LookAndFeel::setDefaultLookAndFeel(&RigdeckLookAndFeel::getInstance());
     const auto widgets = folder.getChildFile("widgets");
     const std::pair<const char*, std::function<std::vector<Shot>()>> sheets[] = {
         {"FilmStripKnob", knobShots},
@@ -248,6 +247,5 @@ int writeWidgetScreenshots(const juce::File& folder)
     int failures = 0;
     for (const auto& [name, make] : sheets)
         failures += writePng(sheet(name, make()), widgets.getChildFile(juce::String(name) + ".png")) ? 0 : 1;
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     return failures;
 }

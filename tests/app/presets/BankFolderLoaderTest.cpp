@@ -1,3 +1,4 @@
+#include "app/presets/BankFiles.h"
 #include "app/presets/BankFolderLoader.h"
 #include "app/presets/FactoryBankTexts.h"
 #include "app/presets/FactoryBanks.h"
@@ -84,7 +85,7 @@ TEST(BankFolderLoader, FactoryBanksLoadInNameOrderWithTheArtistsBankCurrent)
     EXPECT_EQ(7, loaded.banks.getBank(1).getNumPrograms());
 }
 
-TEST(BankFolderLoader, DamagedFilesLoadNothingKeepEveryOtherBankAndSayWhy)
+TEST(BankFolderLoader, UnreadableFilesLoadNothingKeepEveryOtherBankAndSayWhy)
 {
     const std::string factory = kMakerBankJson;
     std::string deep = "[";
@@ -101,15 +102,6 @@ TEST(BankFolderLoader, DamagedFilesLoadNothingKeepEveryOtherBankAndSayWhy)
         {"another product", R"({"Name": "X", "Application": {"Name": "Other"}, "Programs": []})"},
         {"name of the wrong type", R"({"Name": 5, "Application": {"Name": "VDK Sonavel - Corvane"}})"},
         {"programs not an array", R"({"Name": "X", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": {}})"},
-        {"a program not an object", bankText("X", R"({"Name": "A", "Parameters": []}, 7)")},
-        {"a value as text", bankText("X", R"({"Name": "A", "Parameters": [{"Amp1 Gain": "0.5"}]})")},
-        {"a huge value", bankText("X", R"({"Name": "A", "Parameters": [{"Amp1 Gain": 1e300}]})")},
-        {"a value beyond 1", bankText("X", R"({"Name": "A", "Parameters": [{"Amp1 Gain": 2}]})")},
-        {"metadata of the wrong type", bankText("X", R"({"Name": "A", "Parameters": [], "Metadata": {"IRPath": 3}})")},
-        {"an unknown parameter", bankText("X", R"({"Name": "A", "Parameters": [{"Amp9 Gain": 0.5}]})")},
-        {"an unknown metadata key", bankText("X", R"({"Name": "A", "Parameters": [], "Metadata": {"Evil": ""}})")},
-        {"a default program out of range",
-         R"({"Name": "X", "Application": {"Name": "VDK Sonavel - Corvane"}, "Programs": [], "Default Program": 99999})"},
         {"deep nesting", bankText("X", R"({"Name": "A", "Parameters": [], "Metadata": {"MIDI Bindings": )" + deep)},
         {"a name that is no file name", bankText("..")},
         {"a name of separators", bankText("/\\\\/")},
@@ -129,6 +121,120 @@ TEST(BankFolderLoader, DamagedFilesLoadNothingKeepEveryOtherBankAndSayWhy)
         EXPECT_EQ(folder.resolveChild("Damaged.bank").getPath(), loaded.skipped[0].path);
         EXPECT_FALSE(loaded.skipped[0].reason.isNullOrEmpty());
         EXPECT_EQ(c.bytes, readFile(folder.resolveChild("Damaged.bank")));
+    }
+}
+
+TEST(BankFolderLoader, ABadEntryIsDroppedAndTheRestOfItsBankLoads)
+{
+    // Each bank holds a good program "A" (with "Amp1 Gain" 0.25) beside the
+    // entry under test, in program "B" or as a program of its own.
+    const std::string good = R"({"Name": "A", "Parameters": [{"Amp1 Gain": 0.25}]})";
+    const float kept = -1.0f;
+    const Pyrix::Program& prototype = PresetTest::prototype();
+    const float defaultGain = prototype.getParameterValue(prototype.indexOfParameter(String("Amp1 Gain")));
+    const struct Case
+    {
+        const char* what;
+        std::string programs;
+        std::vector<std::string> loadedPrograms;
+        float gainOfB;           // "Amp1 Gain" of "B" when it loads (kept: the default)
+        const char* droppedNote; // a part of the line that says what went
+    } cases[] = {
+        {"a program not an object", good + ", 7", {"A"}, 0.0f, "dropped program 1"},
+        {"a program without parameters", good + R"(, {"Name": "B"})", {"A"}, 0.0f, "'B'"},
+        {"a value as text",
+         good + R"(, {"Name": "B", "Parameters": [{"Amp1 Gain": "0.5"}, {"Amp1 Bass": 0.75}]})",
+         {"A", "B"},
+         kept,
+         "'Amp1 Gain', not a number"},
+        {"a huge value",
+         good + R"(, {"Name": "B", "Parameters": [{"Amp1 Gain": 1e300}]})",
+         {"A", "B"},
+         1.0f,
+         "'Amp1 Gain' set to 1"},
+        {"a value beyond 1",
+         good + R"(, {"Name": "B", "Parameters": [{"Amp1 Gain": 2}]})",
+         {"A", "B"},
+         1.0f,
+         "'Amp1 Gain' set to 1"},
+        {"a value below 0",
+         good + R"(, {"Name": "B", "Parameters": [{"Amp1 Gain": -0.5}]})",
+         {"A", "B"},
+         0.0f,
+         "'Amp1 Gain' set to 0"},
+        {"an unknown parameter",
+         good + R"(, {"Name": "B", "Parameters": [{"Amp9 Gain": 0.5}, {"Amp1 Gain": 0.75}]})",
+         {"A", "B"},
+         0.75f,
+         "unknown parameter 'Amp9 Gain'"},
+        {"an entry of two members",
+         good + R"(, {"Name": "B", "Parameters": [{"Amp1 Gain": 0.75, "X": 1}]})",
+         {"A", "B"},
+         kept,
+         "parameter entry 0"},
+        {"metadata of the wrong type",
+         good + R"(, {"Name": "B", "Parameters": [], "Metadata": {"IRPath": 3}})",
+         {"A", "B"},
+         kept,
+         "metadata 'IRPath'"},
+        {"an unknown metadata key",
+         good + R"(, {"Name": "B", "Parameters": [], "Metadata": {"Evil": ""}})",
+         {"A", "B"},
+         kept,
+         "unknown metadata key 'Evil'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const File folder = PresetTest::freshFolder("load-dropped");
+        const std::string text = bankText("Mended", c.programs);
+        writeFile(folder.resolveChild("Mended.bank"), text);
+        std::vector<SkippedBankFile> dropped;
+        Loaded loaded;
+        BankFolderLoader::loadBanksFolder(loaded.banks, folder, PresetTest::prototype(),
+                                          String(BankFolderLoader::artistBankName), loaded.skipped, &dropped);
+        EXPECT_TRUE(loaded.skipped.empty());
+        ASSERT_EQ((std::vector<std::string>{"Mended", "Default"}), loaded.names());
+        const Pyrix::ProgramBank& bank = loaded.banks.getBank(0);
+        std::vector<std::string> programs;
+        for (int i = 0; i < bank.getNumPrograms(); ++i)
+            programs.push_back(bank.getProgram(i)->getName().toStdString());
+        EXPECT_EQ(c.loadedPrograms, programs);
+        const Pyrix::Program& a = *bank.getProgram(0);
+        EXPECT_FLOAT_EQ(0.25f, a.getParameterValue(a.indexOfParameter(String("Amp1 Gain"))));
+        if (bank.getNumPrograms() > 1)
+        {
+            const Pyrix::Program& b = *bank.getProgram(1);
+            EXPECT_FLOAT_EQ(c.gainOfB == kept ? defaultGain : c.gainOfB,
+                            b.getParameterValue(b.indexOfParameter(String("Amp1 Gain"))));
+            EXPECT_FALSE(b.hasMetadata(String("Evil")));
+            EXPECT_TRUE(b.getMetadataEntry(String("IRPath")).value.isString());
+        }
+        ASSERT_EQ(1u, dropped.size());
+        EXPECT_EQ(folder.resolveChild("Mended.bank").getPath(), dropped[0].path);
+        EXPECT_NE(std::string::npos, dropped[0].reason.toStdString().find(c.droppedNote)) << dropped[0].reason;
+        EXPECT_EQ(text, readFile(folder.resolveChild("Mended.bank"))) << "the scan changes no file";
+    }
+}
+
+TEST(BankFolderLoader, TheDefaultProgramFollowsItsProgramPastDroppedOnesAndElseIsTheFirst)
+{
+    const std::string programs = R"(7, {"Name": "A", "Parameters": []}, {"Name": "B", "Parameters": []})";
+    const struct Case
+    {
+        const char* defaultProgram;
+        const char* current;
+    } cases[] = {{"2", "B"}, {"0", "A"}, {"99999", "A"}, {"\"1\"", "A"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.defaultProgram);
+        const File folder = PresetTest::freshFolder("load-default-program");
+        std::string text = bankText("Mended", programs);
+        text.replace(text.rfind("\"Default Program\": 0"), 20, std::string("\"Default Program\": ") + c.defaultProgram);
+        writeFile(folder.resolveChild("Mended.bank"), text);
+        const Loaded loaded = load(folder);
+        ASSERT_TRUE(loaded.skipped.empty());
+        EXPECT_EQ(c.current, loaded.banks.getBank(0).getCurrentProgram()->getName().toStdString());
     }
 }
 
@@ -283,5 +389,47 @@ TEST(BankFolderLoader, BankFilesAtTheSizeCapLoadInBoundedTimeAndMemory)
                            : loaded.skipped.size() == 1 && loaded.names() == std::vector<std::string>{"Default"};
         });
         EXPECT_EQ(failure, "");
+    }
+}
+
+TEST(BankFolderLoader, AFileThatCannotBeReadIsNeverReplacedOrRemovedByABankOfItsName)
+{
+    // "Default.bank" is skipped: the scan makes a fresh bank "Default", and
+    // saving, renaming or removing that bank leaves the user's file alone.
+    const std::string damaged = R"({"Name": "Default", "Application": {"Name": "VDK Sonavel - Corvane"}, "Progr)";
+    const struct Case
+    {
+        const char* what;
+        std::function<Pyrix::Result(Pyrix::ProgramBankAggregator&, const File&)> change;
+        bool fails;
+    } cases[] = {
+        {"saved",
+         [](Pyrix::ProgramBankAggregator& banks, const File& folder) {
+             return BankFiles::writeBankFile(banks.getCurrentBank(), BankFiles::bankFileFor(folder, String("Default")));
+         },
+         true},
+        {"removed",
+         [](Pyrix::ProgramBankAggregator& banks, const File& folder) {
+             return BankFiles::removeBankFile(banks.getCurrentBank(), folder);
+         },
+         false},
+        {"renamed",
+         [](Pyrix::ProgramBankAggregator& banks, const File& folder) {
+             return BankFiles::renameCurrentBank(banks, folder, String("Elsewhere"), BankFiles::LegacyNames(16, 0.75f),
+                                                 PresetTest::descriptor().getVersionNumber());
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const File folder = PresetTest::freshFolder("load-unreadable-kept");
+        writeFile(folder.resolveChild("Default.bank"), damaged);
+        Loaded loaded = load(folder);
+        ASSERT_EQ(1u, loaded.skipped.size());
+        ASSERT_EQ("Default", loaded.current());
+        const Pyrix::Result result = c.change(loaded.banks, folder);
+        EXPECT_EQ(c.fails, !result.ok) << result.message;
+        EXPECT_EQ(damaged, readFile(folder.resolveChild("Default.bank")));
     }
 }

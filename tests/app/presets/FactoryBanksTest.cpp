@@ -107,21 +107,19 @@ TEST(FactoryBanks, ConcurrentInstallationsWriteEachFileWholeAndOnce)
     expectInstalledTexts(banks);
 }
 
-TEST(FactoryBanks, TheLockInstallsOncePerProcessAndRetriesAfterAFailure)
+TEST(FactoryBanks, TheLockInstallsOnEveryCallAndRetriesAfterAFailure)
 {
     const File root = PresetTest::freshFolder("install-lock");
     writeFile(root.resolveChild("Blocked"), "file");
     FactoryBankInstallLock lock(root.resolveChild("Blocked/Banks"));
     EXPECT_FALSE(lock.installFactoryBanks());
-    EXPECT_FALSE(lock.hasInstalled());
 
     ASSERT_TRUE(root.resolveChild("Blocked").remove().ok);
     EXPECT_TRUE(lock.installFactoryBanks());
-    EXPECT_TRUE(lock.hasInstalled());
     expectInstalledTexts(lock.getFolder());
 
-    // A later processor of the same process installs nothing.
+    // A later processor of the same process writes a deleted file again.
     ASSERT_TRUE(lock.getFolder().resolveChild("Vardeck.bank").remove().ok);
     EXPECT_TRUE(lock.installFactoryBanks());
-    EXPECT_FALSE(lock.getFolder().resolveChild("Vardeck.bank").exists());
+    expectInstalledTexts(lock.getFolder());
 }

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -249,4 +250,142 @@ TEST_F(MainWindowTest, TheNativeWindowStaysUnmappedUntilTheWindowIsMadeVisible)
     PyrixTest::runMessageLoop(20);
     EXPECT_NE(mapState(), IsUnmapped);
     XCloseDisplay(display);
+}
+
+namespace
+{
+// A window manager on the virtual display, as a desktop has one: it frames
+// each window (a title bar above it, a border around it) and places it by
+// the frame's corner.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        if (!juce::File("/usr/bin/openbox").existsAsFile() || !process.start("/usr/bin/openbox --sm-disable", 0))
+            return;
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 500 && !running; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                                   &format, &count, &after, &data) == Success &&
+                count > 0)
+                running = true;
+            if (data != nullptr)
+                XFree(data);
+            if (!running)
+                juce::Thread::sleep(10);
+        }
+        XCloseDisplay(display);
+    }
+    ~WindowManager() { process.kill(); }
+    bool running = false;
+
+private:
+    juce::ChildProcess process;
+};
+
+// Until the window manager has framed and placed the window.
+void waitForTheFrame(const StandalonePluginEditor& window)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        PyrixTest::runMessageLoop(20);
+        if (auto* peer = window.getPeer(); peer != nullptr)
+            if (const auto frame = peer->getFrameSizeIfPresent(); frame && (*frame).getTop() > 0)
+                break;
+    }
+    PyrixTest::runMessageLoop(200);
+}
+}
+
+TEST_F(MainWindowTest, UnderAWindowManagerTheWindowOpensWhereItWasClosed)
+{
+    const WindowManager windowManager;
+    if (!windowManager.running)
+        GTEST_SKIP() << "no window manager (Debian package openbox)";
+    auto settings = settingsIn("position-framed");
+    settings->setValue("windowX", 200);
+    settings->setValue("windowY", 150);
+    std::vector<juce::Point<int>> shown, stored;
+    for (int start = 0; start < 4; ++start)
+    {
+        auto window = openWindow(settings.get());
+        waitForTheFrame(*window);
+        shown.push_back(window->getScreenPosition());
+        window.reset();
+        stored.push_back({settings->getIntValue("windowX"), settings->getIntValue("windowY")});
+    }
+    for (int start = 1; start < 4; ++start)
+    {
+        EXPECT_EQ(shown[0], shown[static_cast<size_t>(start)]) << "start " << start;
+        EXPECT_EQ(stored[0], stored[static_cast<size_t>(start)]) << "start " << start;
+    }
+    EXPECT_EQ(juce::Point<int>(200, 150), stored[0]) << "the frame's corner, where it was placed";
+}
+
+TEST_F(MainWindowTest, UnderAWindowManagerAMinimisedWindowComesBackWhereItWas)
+{
+    const WindowManager windowManager;
+    if (!windowManager.running)
+        GTEST_SKIP() << "no window manager (Debian package openbox)";
+    auto settings = settingsIn("position-minimised");
+    settings->setValue("windowX", 200);
+    settings->setValue("windowY", 150);
+    auto window = openWindow(settings.get());
+    waitForTheFrame(*window);
+    const juce::Point<int> before = window->getScreenPosition();
+    // As the window manager's own button and task bar do it.
+    const juce::String id(
+        static_cast<juce::int64>(reinterpret_cast<std::uintptr_t>(window->getPeer()->getNativeHandle())));
+    ASSERT_EQ(0, std::system(("xdotool windowminimize " + id).toRawUTF8()));
+    PyrixTest::runMessageLoop(3500);
+    ASSERT_EQ(0, std::system(("xdotool windowactivate " + id).toRawUTF8()));
+    PyrixTest::runMessageLoop(1000);
+    EXPECT_EQ(before, window->getScreenPosition());
+    window.reset();
+    EXPECT_EQ(200, settings->getIntValue("windowX"));
+    EXPECT_EQ(150, settings->getIntValue("windowY"));
+}
+
+TEST_F(MainWindowTest, AStoredPositionThatLeavesMostOfTheWindowOffScreenIsCentred)
+{
+    const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+    struct Case
+    {
+        int x, y;
+        bool centred;
+    };
+    const Case cases[] = {{screen.getRight() - 330, screen.getBottom() - 30, true},
+                          {5000, 5000, true},
+                          {-3000, 100, true},
+                          {100, -3000, true},
+                          {screen.getRight() - 900, screen.getBottom() - 500, false},
+                          {0, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.x) + ", " + juce::String(c.y));
+        auto settings = settingsIn("position-off-screen");
+        settings->setValue("windowX", c.x);
+        settings->setValue("windowY", c.y);
+        auto window = openWindow(settings.get());
+        if (c.centred)
+        {
+            const juce::Point<int> centre = window->getBounds().getCentre();
+            const juce::Point<int> expected = centreOfDisplay(*window);
+            EXPECT_LE(std::abs(centre.x - expected.x), 1);
+            EXPECT_LE(std::abs(centre.y - expected.y), 1);
+        }
+        else
+        {
+            EXPECT_EQ(window->getPosition(), juce::Point<int>(c.x, c.y));
+        }
+    }
 }
