@@ -366,7 +366,10 @@ TEST_F(ProcessorTest, ALockedAmpModelFromAnotherThreadSelectsOnTheMessageThread)
     automation.join();
     // The default program ("Amp Model" 0.5, locked) put both on "Cab 4".
     EXPECT_EQ(cabText("InternalCabinet"), "Cab 4") << "not on the automation thread";
-    pumpMessages();
+    // The message thread's first run may also start the desktop for the
+    // look-and-feel, which takes longer than one short pump on a loaded
+    // machine.
+    PyrixTest::runMessageLoopUntil([this] { return cabText("InternalCabinet") == "Cab 5"; }, 5000);
     EXPECT_EQ(cabText("InternalCabinet"), "Cab 5");
     EXPECT_EQ(cabText("InternalCabinet2"), "Cab 5");
 }

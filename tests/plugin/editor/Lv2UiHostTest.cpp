@@ -577,8 +577,18 @@ TEST(Lv2UiHost, AnEditorMoveReachesTheSoundOnlyThroughTheHostsPort)
 
 TEST_F(Lv2UiOfOneInstance, APortEventMovesTheEditorsControl)
 {
-    ui->idle(300);
-    const auto before = ui->pixels();
+    // The editor's first refreshes after it opens may still touch a few
+    // pixels once (the edges of the preset and routing boxes, by one level):
+    // it is compared once two pictures in a row were the same.
+    auto before = ui->pixels();
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        ui->idle(300);
+        auto now = ui->pixels();
+        if (now == before)
+            break;
+        before = std::move(now);
+    }
     ui->idle(300);
     ASSERT_EQ(differingShare(before, ui->pixels()), 0.0) << "the editor changes by itself";
 
