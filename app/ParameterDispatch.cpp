@@ -98,10 +98,14 @@ int ParameterDispatch::applyParameterChange(int index, float rawValue)
 
     if (delayBinder.hasSourceIndex(index))
     {
-        if (index == HostParameters::delayStatus && value >= 0.5f)
+        if (index == HostParameters::delayStatus)
         {
-            applyEffectStatus(index);
-            return -1;
+            if (value >= 0.5f)
+            {
+                applyEffectStatus(index);
+                return -1;
+            }
+            delayOn.store(false, std::memory_order_release);
         }
         const int target = delayBinder.getTargetIndex(index);
         for (int channel : {0, 1})
@@ -112,10 +116,14 @@ int ParameterDispatch::applyParameterChange(int index, float rawValue)
 
     if (reverbBinder.hasSourceIndex(index))
     {
-        if (index == HostParameters::reverbStatus && value >= 0.5f)
+        if (index == HostParameters::reverbStatus)
         {
-            applyEffectStatus(index);
-            return -1;
+            if (value >= 0.5f)
+            {
+                applyEffectStatus(index);
+                return -1;
+            }
+            reverbOn.store(false, std::memory_order_release);
         }
         const int target = reverbBinder.getTargetIndex(index);
         for (int channel : {0, 1})
@@ -172,8 +180,10 @@ void ParameterDispatch::applyEffectStatus(int index)
 {
     // Switching on: nothing when already on; otherwise the position chooses
     // the pre-amp pair or the post-amp instance, and the three are cleared.
+    // Whether it is on is the dispatch's own record, not the stored value: a
+    // program stores its values before they are applied.
     const bool delay = index == HostParameters::delayStatus;
-    if (application.getStoredParameterValue(index) >= 0.5f)
+    if ((delay ? delayOn : reverbOn).exchange(true, std::memory_order_acq_rel))
         return;
     const float position =
         application.getStoredParameterValue(delay ? HostParameters::delayPosition : HostParameters::reverbPosition);
@@ -201,8 +211,7 @@ void ParameterDispatch::applyEffectStatus(int index)
 void ParameterDispatch::applyEffectPosition(int index, float value)
 {
     const bool delay = index == HostParameters::delayPosition;
-    const bool on =
-        application.getStoredParameterValue(delay ? HostParameters::delayStatus : HostParameters::reverbStatus) >= 0.5f;
+    const bool on = (delay ? delayOn : reverbOn).load(std::memory_order_acquire);
     const std::int32_t before = value < 0.5f && on ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed;
     const std::int32_t after = value >= 0.5f && on ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed;
     if (delay)

@@ -36,8 +36,7 @@ public:
     ParameterDispatch& operator=(const ParameterDispatch&) = delete;
 
     // A host parameter's new value (limited to 0..1, NaN to 0) to the
-    // processors, before the application stores it: the status parameters
-    // read the old stored value. Returns the amp model (0..5) whose cabinets
+    // processors, before or after the application stores it. Returns the amp model (0..5) whose cabinets
     // the amplifier lock selects for an "Amp Model" change, else -1; the
     // caller selects them with selectLockedCabinets on a thread where that
     // may wait.
@@ -76,4 +75,7 @@ private:
     AmpSimParameterBindings ampBinder;
     CabSimParameterBindings cabBinder;
     std::atomic<bool> ampCabinetLockedMirror{true};
+    // Whether "Delay Status" and "Reverb Status" are on as last applied.
+    std::atomic<bool> delayOn{false};
+    std::atomic<bool> reverbOn{false};
 };

@@ -313,7 +313,7 @@ void VDKSonavelXQAudioApplication::parameterValueChanged(int parameterIndex, flo
     // The stored value of the current program, readable on any thread.
     if (getStoredParameterValue(parameterIndex) == newValue)
         return;
-    // Before the store: the status parameters' dispatch reads the old value.
+    // To the processors, then into the program.
     applyParameterChange(parameterIndex, newValue);
     storeParameterValue(parameterIndex, newValue);
 }

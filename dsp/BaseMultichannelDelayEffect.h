@@ -17,9 +17,19 @@
 // they only post the new delay and the clear requests, which the audio
 // thread adopts at the start of its next render call. Feedback and levels
 // are single atomic values read at the start of each render call.
+//
+// Changes while the echoes sound: the feedback and the levels glide to a new
+// value (SmoothedGain, per sample), and a new delay fades the lines' output
+// from the old read position to the new one over delayFadeMs (raised
+// cosine), the feedback taking the faded output too, so that neither a knob
+// nor a jump of the delay time (a new note value, "BPM Sync" switched, a
+// program) puts a click into the echoes. A delay asked for during such a
+// fade starts its own fade when that one ends. Silent lines (just cleared,
+// or before the first render call) take a new delay at once.
 
 #include "core/String.h"
 #include "dsp/DelayLine.h"
+#include "dsp/SmoothedGain.h"
 #include "framework/BufferUtilities.h"
 #include "framework/ParameterRange.h"
 #include "framework/ProcessingState.h"
@@ -60,6 +70,9 @@ public:
     // The longest tail, in ms.
     static constexpr double longestTailMs = 120000.0;
 
+    // How long the output fades from one delay to the next.
+    static constexpr double delayFadeMs = 20.0;
+
     BaseMultichannelDelayEffect(const String& name, int parameterCount, double minDelayMs, double maxDelayMs,
                                 float rate)
         : ProgrammableSpecializedAudioProcessor<T>(name, parameterCount, 2, 2, rate), longestTimeMs(maxDelayMs)
@@ -72,6 +85,7 @@ public:
             lines[c].clear();
         }
         requestedDelay.store(lines[0].getDelay(), std::memory_order_relaxed);
+        prepareGlides(rate);
 
         tempoTable = allocateAlignedBuffer<float>(tempoTableCount);
         static const float noteValues[tempoTableCount] = {
@@ -172,9 +186,12 @@ public:
 
     // Preparation: every line keeps its delay's duration and holds the
     // longest delay at the new rate.
+    // The glides and the delay fade keep their durations; a running fade
+    // ends, and the next block takes the levels as they are set.
     void prepareSampleRate(float rate) override
     {
         adoptPendingChanges();
+        takeDelayAtOnce();
         for (int c = 0; c < C; ++c)
         {
             if (lines[c].getSampleRate() != rate)
@@ -182,6 +199,7 @@ public:
             lines[c].setMaxDelay(longestDelay());
         }
         requestedDelay.store(lines[0].getDelay(), std::memory_order_relaxed);
+        prepareGlides(rate);
         computeTailLength();
     }
 
@@ -263,6 +281,7 @@ public:
         if (longestDelay() == lines[0].getMaxDelay())
             return;
         adoptPendingChanges();
+        takeDelayAtOnce();
         for (int c = 0; c < C; ++c)
             lines[c].setMaxDelay(longestDelay());
         const std::int32_t n = std::min(requestedDelay.load(std::memory_order_relaxed), lines[0].getMaxDelay());
@@ -272,25 +291,131 @@ public:
     }
 
 protected:
+    // The feedback, the levels and the weight of the new read position for
+    // one sample.
+    struct Gains
+    {
+        T feedback;
+        T wet;
+        T dry;
+        T newWeight;
+    };
+
     // Audio thread, start of a render call: a requested clear, then a
-    // requested delay. A switched-off delay renders only while its owner
-    // fades it out: the clear that switching off asked for waits until the
-    // delay is on again, so the echoes fade with the rest.
+    // requested delay (at once into silent lines, else faded to when no fade
+    // runs), and the levels' targets. A switched-off delay renders only
+    // while its owner fades it out: the clear that switching off asked for
+    // waits until the delay is on again, so the echoes fade with the rest.
     void adoptPendingChanges()
     {
         const bool switchedOff = this->getEffectiveState() == ProcessingState::Bypassed;
+        bool cleared = false;
         if (!switchedOff && clearRequested.exchange(false, std::memory_order_acquire))
+        {
             for (int c = 0; c < C; ++c)
                 lines[c].clear();
+            cleared = true;
+        }
+        if (cleared || delaySnapPending)
+            takeDelayAtOnce();
+        else if (!fadingDelay)
+            startDelayFade();
+        feedbackGlide.setTarget(static_cast<float>(feedback.load(std::memory_order_relaxed)));
+        wetGlide.setTarget(static_cast<float>(wetGain.load(std::memory_order_relaxed)));
+        dryGlide.setTarget(static_cast<float>(dryGain.load(std::memory_order_relaxed)));
+    }
+
+    // After adoptPendingChanges: nothing glides or fades, so every sample of
+    // the block takes steadyGains() and the lines' own read position.
+    bool isSteady() const
+    {
+        return !fadingDelay && feedbackGlide.isSteady() && wetGlide.isSteady() && dryGlide.isSteady();
+    }
+
+    Gains steadyGains() const
+    {
+        return Gains{static_cast<T>(feedbackGlide.getTarget()), static_cast<T>(wetGlide.getTarget()),
+                     static_cast<T>(dryGlide.getTarget()), T(1)};
+    }
+
+    // The gains of the next sample while something glides or fades; call
+    // endSample() after the sample.
+    Gains nextGains()
+    {
+        T weight = T(1);
+        if (fadingDelay)
+        {
+            const double phase = static_cast<double>(fadePosition + 1) / static_cast<double>(fadeLength);
+            weight = static_cast<T>(0.5 - 0.5 * std::cos(3.14159265358979323846 * phase));
+        }
+        return Gains{static_cast<T>(feedbackGlide.next()), static_cast<T>(wetGlide.next()),
+                     static_cast<T>(dryGlide.next()), weight};
+    }
+
+    // Moves the delay fade on by one sample; at its end the old read
+    // position is dropped, and a delay asked for meanwhile starts its fade.
+    void endSample()
+    {
+        if (!fadingDelay || ++fadePosition < fadeLength)
+            return;
+        fadingDelay = false;
+        startDelayFade();
+    }
+
+    // Line c's delayed sample: during a delay fade the old and the new read
+    // positions mixed by the new one's weight.
+    template <bool Gliding>
+    T tap(int c, T newWeight) const
+    {
+        const DelayLine<float>& line = lines[c];
+        if constexpr (Gliding)
+            if (fadingDelay)
+                return newWeight * static_cast<T>(line.read()) +
+                       (T(1) - newWeight) * static_cast<T>(line.readAt(fadeFromDelay));
+        return static_cast<T>(line.read());
+    }
+
+    std::int32_t samplesForMs(double ms) const
+    {
+        return ceilToSampleCount(static_cast<double>(this->getSampleRate()) * ms / 1000.0);
+    }
+
+    // The delay asked for, without a fade (a running one ends).
+    void takeDelayAtOnce()
+    {
+        fadingDelay = false;
+        delaySnapPending = false;
         const std::int32_t n = requestedDelay.load(std::memory_order_relaxed);
         if (n != lines[0].getDelay())
             for (int c = 0; c < C; ++c)
                 lines[c].setDelay(n, delayUnitSamples);
     }
 
-    std::int32_t samplesForMs(double ms) const
+    // A delay asked for that the lines do not have yet: they take it, and
+    // the output fades to it from the old read position.
+    void startDelayFade()
     {
-        return ceilToSampleCount(static_cast<double>(this->getSampleRate()) * ms / 1000.0);
+        const std::int32_t old = lines[0].getDelay();
+        const std::int32_t n = requestedDelay.load(std::memory_order_relaxed);
+        if (n == old)
+            return;
+        for (int c = 0; c < C; ++c)
+            lines[c].setDelay(n, delayUnitSamples);
+        fadeFromDelay = old;
+        fadePosition = 0;
+        fadingDelay = true;
+    }
+
+    // The glides' and the delay fade's durations at the rate; the next block
+    // takes the levels' targets at once.
+    void prepareGlides(float rate)
+    {
+        for (SmoothedGain* glide : {&feedbackGlide, &wetGlide, &dryGlide})
+        {
+            glide->setSampleRate(rate);
+            glide->snap();
+        }
+        fadeLength = std::max<std::int32_t>(1, samplesForMs(delayFadeMs));
     }
 
     // The longest delay the lines hold at the current rate, in samples.
@@ -306,6 +431,16 @@ protected:
     std::atomic<std::int32_t> requestedDelay{0};
     std::atomic<bool> clearRequested{false};
     std::atomic<double> tailMs{0.0};
+
+    // Audio thread: the levels' glides and the fade between two delays.
+    SmoothedGain feedbackGlide;
+    SmoothedGain wetGlide;
+    SmoothedGain dryGlide;
+    std::int32_t fadeFromDelay = 0;
+    std::int32_t fadeLength = 1;
+    std::int32_t fadePosition = 0;
+    bool fadingDelay = false;
+    bool delaySnapPending = true;
 };
 
 } // namespace Pyrix

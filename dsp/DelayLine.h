@@ -200,6 +200,16 @@ public:
 
     // Per-sample access for owners that run the line themselves.
     T read() const { return buffer[readIndex]; }
+    // What read() would give with a delay of n samples (at most
+    // getMaxDelay()): a second read position, for an owner that fades from
+    // one delay to another.
+    T readAt(std::int32_t n) const
+    {
+        std::int32_t r = writeIndex - n;
+        if (r < 0)
+            r += capacity;
+        return buffer[r];
+    }
     void write(T x) { buffer[writeIndex] = x; }
     void advance()
     {

@@ -195,6 +195,13 @@ LongPlateReverb::LongPlateReverb(const String& name, float sampleRate)
 void LongPlateReverb::prepareSampleRate(float rate)
 {
     core.setSampleRate(rate);
+    // The glides keep their duration; the next block takes the levels as
+    // they are set.
+    for (SmoothedGain* glide : {&dryGlide, &wetGlide})
+    {
+        glide->setSampleRate(rate);
+        glide->snap();
+    }
     for (VicanekFilter<double>* filter : {&hpfLeft, &hpfRight, &lpfLeft, &lpfRight})
     {
         filter->sampleRate = rate;
@@ -313,13 +320,28 @@ void LongPlateReverb::renderChunk(const double* inL, const double* inR, double* 
     {
         VicanekFilter<double>::processPair(hpfLeft, lpfLeft, outL, outL, n);
     }
-    const double wet = wetLevel.load(std::memory_order_relaxed);
-    const double dry = dryLevel.load(std::memory_order_relaxed);
-    for (std::int32_t i = 0; i < n; ++i)
-        outL[i] = outL[i] * wet + dry * dryL[i];
-    if (outR != nullptr)
+    wetGlide.setTarget(static_cast<float>(wetLevel.load(std::memory_order_relaxed)));
+    dryGlide.setTarget(static_cast<float>(dryLevel.load(std::memory_order_relaxed)));
+    if (wetGlide.isSteady() && dryGlide.isSteady())
+    {
+        const double wet = static_cast<double>(wetGlide.getTarget());
+        const double dry = static_cast<double>(dryGlide.getTarget());
         for (std::int32_t i = 0; i < n; ++i)
+            outL[i] = outL[i] * wet + dry * dryL[i];
+        if (outR != nullptr)
+            for (std::int32_t i = 0; i < n; ++i)
+                outR[i] = outR[i] * wet + dry * dryR[i];
+        return;
+    }
+    // Gliding: both outputs take each sample's levels.
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        const double wet = wetGlide.next();
+        const double dry = dryGlide.next();
+        outL[i] = outL[i] * wet + dry * dryL[i];
+        if (outR != nullptr)
             outR[i] = outR[i] * wet + dry * dryR[i];
+    }
 }
 
 void LongPlateReverb::renderMono(const double* in, double* out, std::int32_t n)

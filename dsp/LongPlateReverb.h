@@ -4,6 +4,7 @@
 #include "core/VicanekFilter.h"
 #include "dsp/DattorroReverb.h"
 #include "dsp/ProcessorCrossfader.h"
+#include "dsp/SmoothedGain.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "framework/TemporaryBufferHolder.h"
 
@@ -20,7 +21,9 @@ namespace Pyrix
 // "Pre Delay" and "Time" changes reach the audio thread through the
 // crossfader: at the next block a second core takes the new value and the
 // output fades to it over 500 ms (the new core builds its own tail while the
-// old one fades out). Every other setting changes both cores at once.
+// old one fades out). Every other setting changes both cores at once. The
+// dry and wet levels glide to a new value (SmoothedGain, per sample), so a
+// level change clicks no more than a level knob does elsewhere.
 class LongPlateReverb : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
@@ -79,9 +82,12 @@ private:
     VicanekFilter<double> lpfLeft;
     VicanekFilter<double> lpfRight;
     // Set on the thread that changes the parameter, read by the audio thread
-    // once per block.
+    // once per block as the glides' targets.
     std::atomic<double> dryLevel{1.0};
     std::atomic<double> wetLevel{0.5};
+    // Audio thread.
+    SmoothedGain dryGlide;
+    SmoothedGain wetGlide;
     TemporaryBufferHolder<double, 2> dryBuffers{512};
 };
 }

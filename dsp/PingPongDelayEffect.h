@@ -31,78 +31,105 @@ public:
     // Line 0 only: a plain feedback delay.
     void renderMono(const T* in, T* out, std::int32_t n) override
     {
-        const auto [fb, wet, dry] = startBlock();
+        this->adoptPendingChanges();
+        if (this->isSteady())
+            mono<false>(in, out, n);
+        else
+            mono<true>(in, out, n);
+    }
+
+    void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
+    {
+        this->adoptPendingChanges();
+        if (this->isSteady())
+            monoToStereo<false>(in, outL, outR, n);
+        else
+            monoToStereo<true>(in, outL, outR, n);
+    }
+
+    void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
+    {
+        this->adoptPendingChanges();
+        if (this->isSteady())
+            stereo<false>(inL, inR, outL, outR, n);
+        else
+            stereo<true>(inL, inR, outL, outR, n);
+    }
+
+private:
+    // Each loop runs with the block's steady gains, or (Gliding) with the
+    // gains and the delay fade of each sample.
+    template <bool Gliding>
+    void mono(const T* in, T* out, std::int32_t n)
+    {
+        auto g = this->steadyGains();
         DelayLine<float>& line = this->lines[0];
         for (std::int32_t i = 0; i < n; ++i)
         {
+            if constexpr (Gliding)
+                g = this->nextGains();
             const T x = in[i];
-            const T d = line.read();
-            line.write(static_cast<float>(fb * d + x));
-            const T y = line.read(); // differs from d only with a delay of 0
+            const T d = this->template tap<Gliding>(0, g.newWeight);
+            line.write(static_cast<float>(g.feedback * d + x));
+            const T y = this->template tap<Gliding>(0, g.newWeight); // differs from d only with a delay of 0
             line.advance();
-            out[i] = wet * y + dry * x;
+            out[i] = g.wet * y + g.dry * x;
+            if constexpr (Gliding)
+                this->endSample();
         }
     }
 
     // The ping-pong: the input reaches the right line only through the left.
-    void renderMonoToStereo(const T* in, T* outL, T* outR, std::int32_t n) override
+    template <bool Gliding>
+    void monoToStereo(const T* in, T* outL, T* outR, std::int32_t n)
     {
-        const auto [fb, wet, dry] = startBlock();
+        auto g = this->steadyGains();
         DelayLine<float>& left = this->lines[0];
         DelayLine<float>& right = this->lines[1];
         for (std::int32_t i = 0; i < n; ++i)
         {
+            if constexpr (Gliding)
+                g = this->nextGains();
             const T x = in[i];
-            const T dL = left.read();
-            left.write(static_cast<float>(fb * right.read() + x));
-            const T yL = left.read();
+            const T dL = this->template tap<Gliding>(0, g.newWeight);
+            left.write(static_cast<float>(g.feedback * this->template tap<Gliding>(1, g.newWeight) + x));
+            const T yL = this->template tap<Gliding>(0, g.newWeight);
             left.advance();
-            right.write(static_cast<float>(fb * dL));
-            const T yR = right.read();
+            right.write(static_cast<float>(g.feedback * dL));
+            const T yR = this->template tap<Gliding>(1, g.newWeight);
             right.advance();
-            outL[i] = wet * yL + dry * x;
-            outR[i] = wet * yR + dry * x;
+            outL[i] = g.wet * yL + g.dry * x;
+            outR[i] = g.wet * yR + g.dry * x;
+            if constexpr (Gliding)
+                this->endSample();
         }
     }
 
     // Each line's feedback input is the other line's current output.
-    void renderStereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n) override
+    template <bool Gliding>
+    void stereo(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n)
     {
-        const auto [fb, wet, dry] = startBlock();
+        auto g = this->steadyGains();
         DelayLine<float>& left = this->lines[0];
         DelayLine<float>& right = this->lines[1];
         for (std::int32_t i = 0; i < n; ++i)
         {
+            if constexpr (Gliding)
+                g = this->nextGains();
             const T xL = inL[i];
             const T xR = inR[i];
-            const T dL = left.read();
-            left.write(static_cast<float>(fb * right.read() + xL));
-            const T yL = left.read();
+            const T dL = this->template tap<Gliding>(0, g.newWeight);
+            left.write(static_cast<float>(g.feedback * this->template tap<Gliding>(1, g.newWeight) + xL));
+            const T yL = this->template tap<Gliding>(0, g.newWeight);
             left.advance();
-            right.write(static_cast<float>(fb * dL + xR));
-            const T yR = right.read();
+            right.write(static_cast<float>(g.feedback * dL + xR));
+            const T yR = this->template tap<Gliding>(1, g.newWeight);
             right.advance();
-            outL[i] = wet * yL + dry * xL;
-            outR[i] = wet * yR + dry * xR;
+            outL[i] = g.wet * yL + g.dry * xL;
+            outR[i] = g.wet * yR + g.dry * xR;
+            if constexpr (Gliding)
+                this->endSample();
         }
-    }
-
-private:
-    struct Gains
-    {
-        T feedback;
-        T wet;
-        T dry;
-    };
-
-    // Audio thread, start of a render call: adopts the posted changes and
-    // reads the feedback and levels once for the whole block.
-    Gains startBlock()
-    {
-        this->adoptPendingChanges();
-        return Gains{static_cast<T>(this->feedback.load(std::memory_order_relaxed)),
-                     static_cast<T>(this->wetGain.load(std::memory_order_relaxed)),
-                     static_cast<T>(this->dryGain.load(std::memory_order_relaxed))};
     }
 };
 

@@ -62,13 +62,15 @@ public:
     float getTarget() const { return target; }
     double getCurrent() const { return second.state; }
     bool isSettled() const { return settled; }
+    // At its target, so that every next() gives the target itself.
+    bool isSteady() const { return settled && second.state == static_cast<double>(target); }
 
     // samples[i] *= the gain of sample i, for a gain that glides to target.
     template <typename T>
     void apply(float newTarget, T* samples, std::int32_t n)
     {
         setTarget(newTarget);
-        if (settled && second.state == static_cast<double>(target))
+        if (isSteady())
         {
             const T g = static_cast<T>(target);
             for (std::int32_t i = 0; i < n; ++i)

@@ -34,11 +34,12 @@ int samples(double seconds)
     return static_cast<int>(std::lround(seconds * rate));
 }
 
-// A setting plays for the settling time and then the steady window, whose
+// A setting plays for its settling time and then the steady window, whose
 // loudest sample above 6 kHz is its steady state; a change follows at the
 // next block start, and the loudest sample in the time after it is
-// measured.
-const int settling = samples(0.6);
+// measured. The tone fades in over its first 20 ms, so that its start is no
+// click of its own for the delay to repeat.
+const int fadeIn = samples(0.02);
 const int steadyWindow = samples(0.4);
 const int afterChange = samples(0.3);
 
@@ -58,6 +59,17 @@ std::unique_ptr<Processor> makeOfflineProcessor()
     return processor;
 }
 
+// The time a setting plays before its steady window: the amplifiers' and
+// the reverb's onset, and with the delay heard, its echoes built up (the
+// factory presets' delays are at most 720 ms with a feedback below 0.5:
+// after 4 s what is still to come adds less than 3 % to the level).
+int settlingFor(const Processor& processor)
+{
+    const bool delayHeard = processor.getStoredParameterValue(HostParameters::stompsStatus) >= 0.5f &&
+                            processor.getStoredParameterValue(HostParameters::delayStatus) >= 0.5f;
+    return samples(delayHeard ? 4.0 : 0.6);
+}
+
 // The band above 6 kHz of both outputs (the larger of the two at each
 // sample) while the tone plays for n samples; before the block that starts
 // at sample s, change(s) may change something.
@@ -75,7 +87,11 @@ std::vector<double> playHighBand(Processor& processor, int n, const std::functio
         buffer.setSize(2, count, false, false, true);
         buffer.clear();
         for (int i = 0; i < count; ++i)
-            buffer.setSample(0, i, static_cast<float>(0.25119 * std::sin(2.0 * pi * 220.0 * (at + i) / rate)));
+        {
+            const int t = at + i;
+            const double envelope = t < fadeIn ? 0.5 - 0.5 * std::cos(pi * t / fadeIn) : 1.0;
+            buffer.setSample(0, i, static_cast<float>(envelope * 0.25119 * std::sin(2.0 * pi * 220.0 * t / rate)));
+        }
         processor.processBlock(buffer, midi);
         for (int i = 0; i < count; ++i)
         {
@@ -98,21 +114,14 @@ double dB(double value)
     return 20.0 * std::log10(std::max(value, 1e-12));
 }
 
-// Each change runs on a processor of its own, so that what the effects
-// after the amplifier (the delay, the reverb) still carry comes from the
-// setting before the change alone: from(processor) makes the setting before,
-// then it plays for the settling time and the steady window; to(processor)
-// follows between two blocks. Returns the band.
-std::vector<double> playChange(const std::function<void(Processor&)>& from, const std::function<void(Processor&)>& to)
+// The band of a setting played and then changed.
+struct Change
 {
-    auto processor = makeOfflineProcessor();
-    from(*processor);
-    const int at = settling + steadyWindow;
-    return playHighBand(*processor, at + block + afterChange, [&](int start) {
-        if (start >= at && start < at + block)
-            to(*processor);
-    });
-}
+    std::vector<double> band;
+    // The steady window starts here; the change comes at the first block
+    // start at or after its end.
+    int settling;
+};
 
 // The first block start at or after sample at.
 int blockStartFrom(int at)
@@ -120,32 +129,63 @@ int blockStartFrom(int at)
     return (at + block - 1) / block * block;
 }
 
+// Each change runs on a processor of its own, so that what the effects
+// after the amplifier (the delay, the reverb) still carry comes from the
+// setting before the change alone: from(processor) makes the setting before,
+// then it plays for its settling time and the steady window; to(processor)
+// follows between two blocks.
+Change playChange(const std::function<void(Processor&)>& from, const std::function<void(Processor&)>& to)
+{
+    auto processor = makeOfflineProcessor();
+    from(*processor);
+    const int settling = settlingFor(*processor);
+    const int at = blockStartFrom(settling + steadyWindow);
+    return {playHighBand(*processor, at + afterChange,
+                         [&](int start) {
+                             if (start == at)
+                                 to(*processor);
+                         }),
+            settling};
+}
+
+// The steady state of what setting(processor) makes.
+double steadyOf(const std::function<void(Processor&)>& setting)
+{
+    auto processor = makeOfflineProcessor();
+    setting(*processor);
+    const int settling = settlingFor(*processor);
+    return peakOf(playHighBand(*processor, settling + steadyWindow, [](int) {}), settling, steadyWindow);
+}
+
+// Settings between two (from, to): the setting before as the output stage
+// of the one after plays it, or null.
+using Between = std::function<void(Processor&, int, int)>;
+
 // Plays every change (from, to) of settings that set(processor, setting)
 // makes, and checks the band after each change against the louder of the
 // two settings held (each setting's steady state before its own change, or
-// held alone when it never comes first). Returns the largest excess in dB.
+// held alone when it never comes first), and of the setting between them
+// when there is one: what fades out is heard through what fades in.
+// Returns the largest excess in dB.
 double sweep(const std::vector<std::pair<int, int>>& changes, const std::vector<std::string>& names,
-             const std::function<void(Processor&, int)>& set)
+             const std::function<void(Processor&, int)>& set, const Between& between = nullptr)
 {
     std::vector<double> steady(names.size(), -1.0);
     std::vector<double> after;
+    std::vector<double> held;
     for (const auto& [from, to] : changes)
     {
-        const std::vector<double> band =
+        const Change change =
             playChange([&, from = from](Processor& p) { set(p, from); }, [&, to = to](Processor& p) { set(p, to); });
-        steady[static_cast<size_t>(from)] = peakOf(band, settling, steadyWindow);
-        after.push_back(peakOf(band, blockStartFrom(settling + steadyWindow), afterChange));
+        steady[static_cast<size_t>(from)] = peakOf(change.band, change.settling, steadyWindow);
+        after.push_back(peakOf(change.band, blockStartFrom(change.settling + steadyWindow), afterChange));
+        held.push_back(between ? steadyOf([&, from = from, to = to](Processor& p) { between(p, from, to); }) : 0.0);
     }
     for (const auto& change : changes)
     {
         const int to = change.second;
         if (steady[static_cast<size_t>(to)] < 0.0)
-        {
-            auto processor = makeOfflineProcessor();
-            set(*processor, to);
-            steady[static_cast<size_t>(to)] =
-                peakOf(playHighBand(*processor, settling + steadyWindow, [](int) {}), settling, steadyWindow);
-        }
+            steady[static_cast<size_t>(to)] = steadyOf([&](Processor& p) { set(p, to); });
     }
 
     double worst = -1000.0;
@@ -154,10 +194,10 @@ double sweep(const std::vector<std::pair<int, int>>& changes, const std::vector<
     {
         const size_t from = static_cast<size_t>(changes[c].first);
         const size_t to = static_cast<size_t>(changes[c].second);
-        const double excess = dB(after[c]) - dB(std::max(steady[from], steady[to]));
+        const double excess = dB(after[c]) - dB(std::max({steady[from], steady[to], held[c]}));
         const std::string name = names[from] + " to " + names[to];
         EXPECT_LT(excess, 6.0) << name << ": " << dB(after[c]) << " dBFS above 6 kHz, held " << dB(steady[from])
-                               << " and " << dB(steady[to]) << " dBFS";
+                               << " and " << dB(steady[to]) << " dBFS, between them " << dB(held[c]) << " dBFS";
         if (excess > worst)
         {
             worst = excess;
@@ -190,10 +230,8 @@ TEST_F(ChangeClickTest, AmpModelThroughEveryOrderedPairDoesNotClick)
 
 // Each factory preset to the next, bank by bank, and from
 // "Vardeck: 13 Vardeck - Sky Dreams" to "Corvane: 13 Tobrey - Tight Rhythm",
-// each restored as a host restores its state between two blocks. The
-// delay and the reverb are off in every preset: their mix levels and the
-// delay's time jump to a new value at once and click even as single
-// controls, a fault of those processors rather than of a program change.
+// each restored as a host restores its state between two blocks, with the
+// delay and the reverb as each preset sets them.
 TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
 {
     // Every factory preset's state as a host stores it.
@@ -211,8 +249,6 @@ TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
             for (int p = 0; p < banks.getBank(b).getNumPrograms(); ++p)
             {
                 source->selectProgram(p, true);
-                AppTest::setParameter(*source, HostParameters::delayStatus, 0.0f);
-                AppTest::setParameter(*source, HostParameters::reverbStatus, 0.0f);
                 states.emplace_back();
                 source->getStateInformation(states.back());
                 names.push_back(banks.getBank(b).getName().toStdString() + ": " +
@@ -232,8 +268,28 @@ TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
     for (int i = 1; i < 45; ++i)
         changes.emplace_back(i - 1, i);
 
-    sweep(changes, names, [&states](Processor& processor, int preset) {
+    auto restore = [&states](Processor& processor, int preset) {
         const juce::MemoryBlock& state = states[static_cast<size_t>(preset)];
         processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    };
+    // A program's output level and its reverb's dry gain (1.5 while it is
+    // on) take hold within milliseconds, while the amplifier it replaces
+    // fades out over 30 ms: the setting between is the preset before with
+    // the output stage of the one after.
+    const int outputStage[] = {HostParameters::stompsStatus, HostParameters::reverbStatus,
+                               HostParameters::reverbPosition, HostParameters::outputLevel};
+    std::vector<std::vector<float>> outputStages;
+    for (size_t preset = 0; preset < states.size(); ++preset)
+    {
+        auto processor = makeOfflineProcessor();
+        restore(*processor, static_cast<int>(preset));
+        outputStages.emplace_back();
+        for (const int index : outputStage)
+            outputStages.back().push_back(processor->getStoredParameterValue(index));
+    }
+    sweep(changes, names, restore, [&](Processor& processor, int from, int to) {
+        restore(processor, from);
+        for (size_t k = 0; k < std::size(outputStage); ++k)
+            AppTest::setParameter(processor, outputStage[k], outputStages[static_cast<size_t>(to)][k]);
     });
 }

@@ -317,6 +317,47 @@ TEST_F(ProcessorTest, DelayAndReverbStatusAndPosition)
     EXPECT_EQ(processor->getPostReverb().getProcessingState(), ProcessingState::Bypassed);
 }
 
+// A program (here a state restored as a host restores it, which stores its
+// values before it applies them) switches the delay and the reverb on as
+// the single switches do: the instance at the position on, and the reverb
+// starting silent instead of resuming the tail it had when it went off.
+TEST_F(ProcessorTest, AProgramSwitchesTheEffectsOnAsTheSwitchesDo)
+{
+    set(HostParameters::stompsStatus, 1.0f);
+    set(HostParameters::delayPosition, 0.9f);
+    set(HostParameters::reverbPosition, 0.9f);
+    set(HostParameters::reverbWetLevel, 1.0f);
+    set(HostParameters::delayStatus, 1.0f);
+    set(HostParameters::reverbStatus, 1.0f);
+    juce::MemoryBlock on;
+    processor->getStateInformation(on);
+    set(HostParameters::delayStatus, 0.0f);
+    set(HostParameters::reverbStatus, 0.0f);
+    juce::MemoryBlock off;
+    processor->getStateInformation(off);
+    auto restore = [this](const juce::MemoryBlock& state) {
+        processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    };
+
+    // The reverb rings with noise, the program switches it off (its fade
+    // out runs), then on again with silence at the input.
+    restore(on);
+    AppTest::run(*processor, {AppTest::noise(24000, 0.3f, 7)}, {512});
+    restore(off);
+    AppTest::run(*processor, {std::vector<float>(4800, 0.0f)}, {512});
+    restore(on);
+    EXPECT_EQ(value(processor->getPostDelay(), 0), 1.0f);
+    EXPECT_EQ(value(processor->getPostReverb(), 0), 1.0f);
+    EXPECT_EQ(processor->getPostDelay().getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getPostReverb().getProcessingState(), ProcessingState::Active);
+    const auto out = AppTest::run(*processor, {std::vector<float>(9600, 0.0f)}, {512});
+    float peak = 0.0f;
+    for (const auto& channel : out)
+        for (const float x : channel)
+            peak = std::max(peak, std::fabs(x));
+    EXPECT_LT(peak, 1e-4f);
+}
+
 TEST_F(ProcessorTest, StompsStatusIsTheMasterSwitchOfTheEffects)
 {
     set(HostParameters::stompsStatus, 0.2f);

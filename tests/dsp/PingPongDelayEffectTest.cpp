@@ -334,20 +334,18 @@ TEST(PingPongDelayEffectTest, NewRateKeepsTheDelayDuration)
 }
 
 // Delay changes from another thread while the audio thread renders: the
-// lines take the last change at a block boundary.
+// lines end on the last change once the fades it waited for are over.
 TEST(PingPongDelayEffectTest, DelayChangesFromAnotherThreadTakeEffectAtBlockBoundaries)
 {
     auto delay = makeDelay(256);
     std::atomic<bool> done{false};
     std::thread audio([&] {
         std::vector<double> in(256, 0.1), l(256), r(256);
-        for (;;)
-        {
-            const bool finished = done.load(std::memory_order_acquire);
+        while (!done.load(std::memory_order_acquire))
             delay->processMonoToStereo(in.data(), l.data(), r.data(), 256);
-            if (finished)
-                break;
-        }
+        // A running fade, then the one to the last delay (20 ms each).
+        for (int block = 0; block < 16; ++block)
+            delay->processMonoToStereo(in.data(), l.data(), r.data(), 256);
     });
     for (int i = 0; i < 2000; ++i)
         delay->setParameter(Delay::delayTimeParameter, static_cast<float>(i % 100) / 100.0f);
