@@ -37,13 +37,14 @@ stage() {
 unit_tests() {
   if [ ! -d build ]; then scripts/build.sh; fi
   cmake --build build -j "$JOBS"
-  # The windowed editor tests (under xvfb-run) wait for the editor's 30 Hz
-  # refresh; on a loaded machine a wait can run out, so a failed one runs
-  # again (up to three times). Every other test runs once. Both sets run
-  # even when the first fails.
+  # The windowed editor and standalone-window tests (under xvfb-run) wait
+  # for the editor's 30 Hz refresh or for the window manager; on a loaded
+  # machine a wait can run out, so a failed one runs again (up to three
+  # times). Every other test runs once. Both sets run even when the first
+  # fails.
   local status=0
-  ctest --test-dir build --output-on-failure -j "$JOBS" -E '^gui\.windowed\.' || status=1
-  ctest --test-dir build --output-on-failure -j "$JOBS" -R '^gui\.windowed\.' --repeat until-pass:3 || status=1
+  ctest --test-dir build --output-on-failure -j "$JOBS" -E '^(gui|standalone)\.windowed\.' || status=1
+  ctest --test-dir build --output-on-failure -j "$JOBS" -R '^(gui|standalone)\.windowed\.' --repeat until-pass:3 || status=1
   return "$status"
 }
 
