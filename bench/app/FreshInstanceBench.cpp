@@ -6,26 +6,18 @@
 // first use) and a further one; the budget is one second.
 
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "bench/support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 struct Runtime
 {
-    Runtime()
-    {
-        // Never the real home: the processor installs its factory banks.
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("pyrix-bench-home");
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DOCUMENTS_DIR", home.getChildFile("Documents").getFullPathName().toRawUTF8(), 1);
-    }
+    // Never the real home: the processor installs its factory banks.
+    Runtime() { PyrixBench::useTemporaryHome(); }
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
