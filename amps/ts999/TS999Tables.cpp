@@ -32,9 +32,20 @@ struct Registry
 {
     std::mutex lock;
     std::vector<std::weak_ptr<const TS999Tables>> sets;
-    // The set built last stays while no pedal holds it, so that a host that
-    // creates and destroys instances one after another builds it once.
-    std::shared_ptr<const TS999Tables> last;
+    // The sets of the last few rates asked for stay while no pedal holds
+    // them, so that a host that creates and destroys instances one after
+    // another builds each once: a pedal is built at one rate and prepared at
+    // another, and keeping only the last set rebuilt both for every instance.
+    static constexpr std::size_t kKeptRates = 4;
+    std::vector<std::shared_ptr<const TS999Tables>> recent;
+
+    void keep(const std::shared_ptr<const TS999Tables>& tables)
+    {
+        recent.erase(std::remove(recent.begin(), recent.end(), tables), recent.end());
+        recent.insert(recent.begin(), tables);
+        if (recent.size() > kKeptRates)
+            recent.pop_back();
+    }
 };
 } // namespace
 
@@ -55,10 +66,13 @@ std::shared_ptr<const TS999Tables> TS999Tables::forRate(double rate)
     sets.erase(std::remove_if(sets.begin(), sets.end(), [](const auto& set) { return set.expired(); }), sets.end());
     for (const auto& set : sets)
         if (auto tables = set.lock(); tables != nullptr && tables->getSampleRate() == rate)
+        {
+            registry->keep(tables);
             return tables;
+        }
     auto tables = std::make_shared<const TS999Tables>(rate);
     sets.push_back(tables);
-    registry->last = tables;
+    registry->keep(tables);
     return tables;
 }
 
