@@ -7,6 +7,7 @@
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -49,8 +50,15 @@ struct Registry
 };
 } // namespace
 
+// The asymmetric pair's table is built on a thread of its own while the
+// symmetric one and the junctions are built here: the first instance of a
+// process waits for these sets before its first block.
 TS999Tables::TS999Tables(double rate)
-    : sampleRate(rate), symmetricClipper(clipperTable(false, rate)), asymmetricClipper(clipperTable(true, rate))
+    : TS999Tables(rate, std::async(std::launch::async, [rate] { return clipperTable(true, rate); }))
+{}
+
+TS999Tables::TS999Tables(double rate, std::future<TS999ClipperTable> asymmetric)
+    : sampleRate(rate), symmetricClipper(clipperTable(false, rate)), asymmetricClipper(asymmetric.get())
 {
     buildJunction(inputJunction, TS999InputBuffer::junctionLawFor(rate));
     buildJunction(outputJunction, TS999OutputBuffer::junctionLawFor(rate));

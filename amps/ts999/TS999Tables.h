@@ -3,6 +3,7 @@
 #include "amps/ts999/TS999ClipperTable.h"
 #include "amps/ts999/TS999InverseTable.h"
 
+#include <future>
 #include <memory>
 
 namespace PyrixLib
@@ -37,6 +38,8 @@ public:
     }
 
 private:
+    TS999Tables(double rate, std::future<TS999ClipperTable> asymmetric);
+
     double sampleRate;
     TS999InverseTable inputJunction, outputJunction;
     TS999ClipperTable symmetricClipper, asymmetricClipper;
