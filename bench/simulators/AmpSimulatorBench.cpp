@@ -25,6 +25,38 @@ double threadCpuSeconds()
 
 const char* const kModelNames[] = {"Uberschall lead", "JCM800", "Plexi 1987", "Super Reverb", "Bassman", "SVT"};
 
+// One amp simulator inside the chain's 4x oversampler at 48 kHz, as the
+// product runs it.
+struct OversampledSimulator
+{
+    static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> chainStages()
+    {
+        Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> stages(16);
+        stages.add({0.01, 0.0, 8});
+        stages.add({0.025, 0.0, 4});
+        stages.add({0.05, 0.0, 2});
+        return stages;
+    }
+
+    OversampledSimulator(float hostRate, int block) : oversampler(chainStages(), 44100.0f)
+    {
+        oversampler.addProcessor(sim);
+        oversampler.setOversamplingFactor(4);
+        oversampler.setSampleRate(hostRate);
+        oversampler.setBlockSize(block);
+    }
+
+    Pyrix::PolyphaseIIROversamplerWrapper<double, 1> oversampler;
+    AmpSimulator* sim = new AmpSimulator(44100.0f);
+};
+
+// The share of one core the timed blocks took, as the counter "core%".
+void countCore(benchmark::State& state, double cpuSeconds, int block, float hostRate)
+{
+    const double audioSeconds = static_cast<double>(state.iterations()) * block / hostRate;
+    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
+}
+
 void BM_AmpSimulatorOversampled(benchmark::State& state)
 {
     const int model = static_cast<int>(state.range(0));
@@ -32,16 +64,9 @@ void BM_AmpSimulatorOversampled(benchmark::State& state)
     const int block = static_cast<int>(state.range(2));
     constexpr float hostRate = 48000.0f;
 
-    Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> stages(16);
-    stages.add({0.01, 0.0, 8});
-    stages.add({0.025, 0.0, 4});
-    stages.add({0.05, 0.0, 2});
-    Pyrix::PolyphaseIIROversamplerWrapper<double, 1> oversampler(stages, 44100.0f);
-    auto* sim = new AmpSimulator(44100.0f);
-    oversampler.addProcessor(sim);
-    oversampler.setOversamplingFactor(4);
-    oversampler.setSampleRate(hostRate);
-    oversampler.setBlockSize(block);
+    OversampledSimulator chain(hostRate, block);
+    auto& oversampler = chain.oversampler;
+    AmpSimulator* sim = chain.sim;
     sim->setParameter(AmpSimulator::ampModel, (static_cast<float>(model) + 0.5f) / 6.0f);
     sim->setParameter(AmpSimulator::odStatus, pedal ? 1.0f : 0.0f);
     sim->setParameter(AmpSimulator::od1Drive, 0.5f);
@@ -60,9 +85,7 @@ void BM_AmpSimulatorOversampled(benchmark::State& state)
         if (pos + block > length)
             pos = 0;
     }
-    const double cpuSeconds = threadCpuSeconds() - cpuStart;
-    const double audioSeconds = static_cast<double>(state.iterations()) * block / hostRate;
-    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
+    countCore(state, threadCpuSeconds() - cpuStart, block, hostRate);
     state.SetLabel(std::string(kModelNames[model]) + (pedal ? ", pedal on" : ", pedal off") + ", 48 kHz x4, block " +
                    std::to_string(block));
 }
@@ -80,16 +103,9 @@ void BM_AmpSimulatorCrossfading(benchmark::State& state)
     constexpr int block = 512;
     constexpr float hostRate = 48000.0f;
 
-    Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> stages(16);
-    stages.add({0.01, 0.0, 8});
-    stages.add({0.025, 0.0, 4});
-    stages.add({0.05, 0.0, 2});
-    Pyrix::PolyphaseIIROversamplerWrapper<double, 1> oversampler(stages, 44100.0f);
-    auto* sim = new AmpSimulator(44100.0f);
-    oversampler.addProcessor(sim);
-    oversampler.setOversamplingFactor(4);
-    oversampler.setSampleRate(hostRate);
-    oversampler.setBlockSize(block);
+    OversampledSimulator chain(hostRate, block);
+    auto& oversampler = chain.oversampler;
+    AmpSimulator* sim = chain.sim;
     auto valueOf = [](int k) { return (static_cast<float>(k % 6) + 0.5f) / 6.0f; };
     sim->setParameter(AmpSimulator::ampModel, valueOf(model));
 
@@ -112,9 +128,7 @@ void BM_AmpSimulatorCrossfading(benchmark::State& state)
         if (pos + block > length)
             pos = 0;
     }
-    const double cpuSeconds = threadCpuSeconds() - cpuStart;
-    const double audioSeconds = static_cast<double>(state.iterations()) * block / hostRate;
-    state.counters["core%"] = benchmark::Counter(audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0);
+    countCore(state, threadCpuSeconds() - cpuStart, block, hostRate);
     state.SetLabel(std::string(kModelNames[model]) + " and " + kModelNames[(model + 1) % 6] +
                    " crossfading, 48 kHz x4, block 512");
 }
