@@ -754,6 +754,10 @@ TEST_F(RealTimeTest, TheMessageThreadNeverWaitsBehindTheCabinetRenders)
         SCOPED_TRACE(run);
         auto processor = makeProcessorWithTwoPrograms();
         ASSERT_TRUE(processor->getMidiLearnHandler()->readBindings(parse(renderingBindings), false).ok);
+        // A construction leaves the product's look-and-feel to the message
+        // thread's next run, and the first of the process starts JUCE's
+        // desktop there: once per process, not the work watched here.
+        PyrixTest::runMessageLoop(20);
 
         Drive drive;
         std::thread audio(renderingAudioThread, std::ref(*processor), std::ref(drive), 100u + run);
