@@ -193,7 +193,9 @@ TEST_F(FactoryBankStartupTest, AStateRestoredOnAnotherThreadIsAppliedOnTheMessag
     std::thread host([&] { processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
     host.join();
     EXPECT_EQ(0, banks.getCurrentBank().getCurrentProgramIndex()); // not yet: the bank list is the message thread's
-    pumpMessages();
+    // The processor's message-thread work runs on its timer, which a loaded
+    // machine can hold back longer than one short pump.
+    PyrixTest::runMessageLoopUntil([&] { return banks.getCurrentBank().getCurrentProgramIndex() == 5; }, 5000);
     EXPECT_EQ(5, banks.getCurrentBank().getCurrentProgramIndex());
     EXPECT_EQ(25, banks.getCurrentBank().getNumPrograms());
 }

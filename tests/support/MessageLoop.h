@@ -9,6 +9,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
+
 namespace juce
 {
 // Defined by juce_events for each platform: dispatches one pending message,
@@ -18,15 +21,26 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace PyrixTest
 {
+// Runs for the time given, and on until every message posted before the
+// call has run (for at most ten seconds more): one slow message, such as the
+// first of a process that starts JUCE's desktop, does not leave the others
+// behind it for later.
 inline void runMessageLoop(int milliseconds)
 {
     jassert(juce::MessageManager::getInstance()->isThisTheMessageThread());
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    do
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([reached] { reached->store(true); });
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto end = start + milliseconds;
+    const auto latest = end + 10000.0;
+    for (;;)
     {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (now >= latest || (now >= end && reached->load()))
+            break;
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
-    } while (juce::Time::getMillisecondCounterHiRes() < end);
+    }
 }
 
 // Runs the loop until the condition holds or the time is up; true when it

@@ -312,8 +312,13 @@ TEST(Lv2UiHost, TheUiOpensInTheParentWindowAndClosesTwentyTimesWithoutChangingTh
                 EXPECT_EQ(width, a[2]) << a[0] << " x " << a[1];
                 EXPECT_EQ(height, a[3]) << a[0] << " x " << a[1];
             }
-            // A few refreshes store the scale.
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            // A few refreshes store the scale (a second, as the editor's
+            // 30 Hz refresh runs several times slower under the sanitizers).
+            for (int i = 0; i < 100; ++i)
+            {
+                idle->idle(ui);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
         descriptor->cleanup(ui);
         XSync(display, False);
@@ -580,6 +585,7 @@ TEST_F(Lv2UiOfOneInstance, APortEventMovesTheEditorsControl)
     // The editor's first refreshes after it opens may still touch a few
     // pixels once (the edges of the preset and routing boxes, by one level):
     // it is compared once two pictures in a row were the same.
+    ui->idle(300);
     auto before = ui->pixels();
     for (int attempt = 0; attempt < 10; ++attempt)
     {
