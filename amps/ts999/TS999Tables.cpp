@@ -35,9 +35,11 @@ struct Registry
     std::vector<std::weak_ptr<const TS999Tables>> sets;
     // The sets of the last few rates asked for stay while no pedal holds
     // them, so that a host that creates and destroys instances one after
-    // another builds each once: a pedal is built at one rate and prepared at
-    // another, and keeping only the last set rebuilt both for every instance.
-    static constexpr std::size_t kKeptRates = 4;
+    // another, or moves between the common rates, builds each once: a pedal
+    // is built at one rate and prepared at another, and keeping only the
+    // last set rebuilt both for every instance. Eight cover the common rates
+    // and their oversampled ones (at about 5.6 MB a set, only when used).
+    static constexpr std::size_t kKeptRates = 8;
     std::vector<std::shared_ptr<const TS999Tables>> recent;
 
     void keep(const std::shared_ptr<const TS999Tables>& tables)
