@@ -2,6 +2,7 @@
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "support/AppTestSupport.h"
+#include "support/Peak.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,13 @@ using Signal = std::vector<std::vector<float>>;
 
 namespace
 {
+using PyrixTest::peak;
+
 class ChainTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 };
-
-float peak(const std::vector<float>& x)
-{
-    float p = 0.0f;
-    for (float s : x)
-        p = std::max(p, std::fabs(s));
-    return p;
-}
 
 bool allFinite(const std::vector<float>& x)
 {

@@ -7,6 +7,7 @@
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "simulators/AmpSimulator.h"
 #include "support/AppTestSupport.h"
+#include "support/Peak.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ class PedalChainTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 };
-
-double peakOf(const std::vector<float>& x)
-{
-    double peak = 0.0;
-    for (float v : x)
-        peak = std::max(peak, static_cast<double>(std::fabs(v)));
-    return peak;
-}
 
 std::vector<float> sine(double amplitude, double hz, int n)
 {
@@ -63,7 +56,7 @@ TEST_F(PedalChainTest, AFreshInstanceIsSilentForSilenceFromItsFirstBlock)
         auto processor = AppTest::makeProcessor(1, outputs, rate, 512);
         const auto out = AppTest::run(*processor, {std::vector<float>(static_cast<size_t>(rate / 2), 0.0f)}, {512});
         for (const auto& channel : out)
-            EXPECT_LE(peakOf(channel), 1e-10) << "-200 dBFS";
+            EXPECT_LE(PyrixTest::peak(channel), 1e-10) << "-200 dBFS";
     }
 }
 
@@ -93,7 +86,7 @@ TEST_F(PedalChainTest, FreshInstancesRenderTheSameSamplesForAnyBlockSplitInRealT
         return out;
     };
     const auto reference = render(480, false);
-    EXPECT_GT(peakOf(reference), 1e-3);
+    EXPECT_GT(PyrixTest::peak(reference), 1e-3);
     for (auto [block, offline] : {std::pair{480, true}, std::pair{64, false}, std::pair{960, true}})
     {
         SCOPED_TRACE(testing::Message() << "blocks of " << block << (offline ? ", offline" : ", real time"));

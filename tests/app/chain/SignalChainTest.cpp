@@ -1,6 +1,7 @@
 #include "app/chain/SignalChain.h"
 #include "framework/ProcessingState.h"
 #include "support/Noise.h"
+#include "support/Peak.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ using Signal = std::vector<std::vector<float>>;
 
 namespace
 {
-float peak(const std::vector<float>& x, size_t from = 0)
-{
-    float p = 0.0f;
-    for (size_t i = from; i < x.size(); ++i)
-        p = std::max(p, std::fabs(x[i]));
-    return p;
-}
+using PyrixTest::peak;
 
 float maxDifference(const std::vector<float>& a, const std::vector<float>& b)
 {
