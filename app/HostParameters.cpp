@@ -8,6 +8,10 @@ namespace HostParameters
 // The table below lists the amp simulator's block at 17..67 and the cabinet's
 // parameters after it.
 static_assert(lastAmpSimulatorParameter == 67 && cabStatus == 68);
+// The rows of the named model blocks and pedal controls.
+static_assert(od1Drive == 21 && od1Level == 23 && amp1Mode == 24 && amp1Volume == 30 && amp2Mode == 31 &&
+              amp3Mode == 38 && amp4Mode == 45 && amp5Mode == 52 && amp5Volume == 58 && amp6Mode == 59 &&
+              amp6Volume == lastAmpSimulatorParameter);
 
 const std::array<Definition, count> table = {{
     {"Input Level", "Unused", 0.5f, 1},                // 0

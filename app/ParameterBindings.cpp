@@ -2,34 +2,41 @@
 
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
+#include "app/chain/SignalChain.h"
+#include "dsp/GuitarTuner.h"
+#include "dsp/LongPlateReverb.h"
+#include "dsp/NoiseGate.h"
+#include "simulators/CabSimulator.h"
 
 TunerParameterBindings::TunerParameterBindings()
 {
-    bind(1, 0);
+    bind(HostParameters::tunerStatus, Pyrix::GuitarTuner::statusParameter);
 }
 
 NoiseGateParameterBindings::NoiseGateParameterBindings()
 {
-    bind(2, 0);
-    bind(3, 1);
+    bind(HostParameters::noiseGateStatus, Pyrix::NoiseGate::statusParameter);
+    bind(HostParameters::noiseGateThreshold, Pyrix::NoiseGate::thresholdParameter);
 }
 
 DelayParameterBindings::DelayParameterBindings()
 {
-    bind(5, 0);
-    bind(6, 1);
-    bind(7, 2);
-    bind(8, 3);
-    bind(9, 4);
-    bind(10, 6);
+    using Delay = SignalChain::Delay;
+    bind(HostParameters::delayStatus, Delay::statusParameter);
+    bind(HostParameters::delayTime, Delay::delayTimeParameter);
+    bind(HostParameters::delayTempo, Delay::delayTempoParameter);
+    bind(HostParameters::delayBpmSync, Delay::bpmSyncParameter);
+    bind(HostParameters::delayFeedback, Delay::feedbackParameter);
+    bind(HostParameters::delayMix, Delay::wetLevelParameter);
 }
 
 ReverbParameterBindings::ReverbParameterBindings()
 {
-    bind(12, 0);
-    bind(13, 2);
-    bind(14, 3);
-    bind(15, 9);
+    using Reverb = Pyrix::LongPlateReverb;
+    bind(HostParameters::reverbStatus, Reverb::statusParameter);
+    bind(HostParameters::reverbWetLevel, Reverb::wetLevelParameter);
+    bind(HostParameters::reverbPreDelay, Reverb::preDelayParameter);
+    bind(HostParameters::reverbTime, Reverb::timeParameter);
 }
 
 AmpSimParameterBindings::AmpSimParameterBindings()
@@ -40,13 +47,19 @@ AmpSimParameterBindings::AmpSimParameterBindings()
 
 CabSimParameterBindings::CabSimParameterBindings()
 {
-    bind(68, 0);
-    bind(69, 1);
-    for (int k = 0; k < 20; ++k)
-        bind(72 + k, 2 + k);
-    bindName(MetadataKeys::internalCabinet, Pyrix::String("InternalCabinet"));
-    bindName(MetadataKeys::irPath, Pyrix::String("IRPath"));
-    bindName(MetadataKeys::ampCabinetLocked, Pyrix::String("AmpLock"));
-    bindName(MetadataKeys::internalCabinet2, Pyrix::String("InternalCabinet2"));
-    bindName(MetadataKeys::irPath2, Pyrix::String("IRPath2"));
+    bind(HostParameters::cabStatus, CabSimulator::cabStatusParameter);
+    bind(HostParameters::cabModel, CabSimulator::cabModelParameter);
+    // "Cab Mic X" .. "Balance" and the simulator's microphone X .. balance
+    // run in the same order.
+    constexpr int micToBalance = HostParameters::balance - HostParameters::cabMicX;
+    static_assert(micToBalance == CabSimulator::balanceParameter - CabSimulator::cabMicXParameter &&
+                  HostParameters::cab2Model - HostParameters::cabMicX ==
+                      CabSimulator::cab2ModelParameter - CabSimulator::cabMicXParameter);
+    for (int k = 0; k <= micToBalance; ++k)
+        bind(HostParameters::cabMicX + k, CabSimulator::cabMicXParameter + k);
+    bindName(MetadataKeys::internalCabinet, Pyrix::String(CabSimulator::internalCabinetKey));
+    bindName(MetadataKeys::irPath, Pyrix::String(CabSimulator::irPathKey));
+    bindName(MetadataKeys::ampCabinetLocked, Pyrix::String(CabSimulator::ampLockKey));
+    bindName(MetadataKeys::internalCabinet2, Pyrix::String(CabSimulator::internalCabinet2Key));
+    bindName(MetadataKeys::irPath2, Pyrix::String(CabSimulator::irPath2Key));
 }

@@ -1,6 +1,7 @@
 #include "gui/ModelSelectorTableListBox.h"
 
 #include "app/HostParameters.h"
+#include "app/MetadataKeys.h"
 #include "core/Array.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/AudioApplication.h"
@@ -167,7 +168,7 @@ void ModelSelectorTableListBox::applyAmpModel(Pyrix::juce_ext::AudioApplication*
     parameter->setValueNotifyingHost(static_cast<float>(model) * 0.16666667f + 0.083333336f);
     parameter->endChangeGesture();
 
-    if (!app->getProgramMetadata("AmpCabinetLocked").getBool())
+    if (!app->getProgramMetadata(MetadataKeys::ampCabinetLocked).getBool())
         return;
     auto* program = app->getProgramBankAggregator().getCurrentBank().getCurrentProgram();
     if (program == nullptr)
@@ -179,6 +180,6 @@ void ModelSelectorTableListBox::applyAmpModel(Pyrix::juce_ext::AudioApplication*
     if (n >= 6)
         n -= 1;
     const Pyrix::String cabinet = Pyrix::String("Cab ") + Pyrix::String(n + 1, "%i");
-    app->setProgramMetadataUndoable("InternalCabinet", Pyrix::Variant(cabinet));
-    app->setProgramMetadataUndoable("InternalCabinet2", Pyrix::Variant(cabinet));
+    app->setProgramMetadataUndoable(MetadataKeys::internalCabinet, Pyrix::Variant(cabinet));
+    app->setProgramMetadataUndoable(MetadataKeys::internalCabinet2, Pyrix::Variant(cabinet));
 }

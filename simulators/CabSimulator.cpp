@@ -9,12 +9,6 @@
 
 namespace
 {
-const char* const irPathKey = "IRPath";
-const char* const irPath2Key = "IRPath2";
-const char* const internalCabinetKey = "InternalCabinet";
-const char* const internalCabinet2Key = "InternalCabinet2";
-const char* const ampLockKey = "AmpLock";
-
 Pyrix::ParameterRange linearRange(float start, float end)
 {
     return Pyrix::ParameterRange(start, end, Pyrix::ParameterRange::Linear, true, true);
@@ -23,9 +17,9 @@ Pyrix::ParameterRange linearRange(float start, float end)
 /** The cabinet (0 or 1) of a user-file key, or -1. */
 int userFileCabinet(const Pyrix::String& key)
 {
-    if (key == Pyrix::String(irPathKey))
+    if (key == Pyrix::String(CabSimulator::irPathKey))
         return 0;
-    if (key == Pyrix::String(irPath2Key))
+    if (key == Pyrix::String(CabSimulator::irPath2Key))
         return 1;
     return -1;
 }
@@ -33,9 +27,9 @@ int userFileCabinet(const Pyrix::String& key)
 /** The cabinet (0 or 1) of a built-in cabinet key, or -1. */
 int builtInCabinet(const Pyrix::String& key)
 {
-    if (key == Pyrix::String(internalCabinetKey))
+    if (key == Pyrix::String(CabSimulator::internalCabinetKey))
         return 0;
-    if (key == Pyrix::String(internalCabinet2Key))
+    if (key == Pyrix::String(CabSimulator::internalCabinet2Key))
         return 1;
     return -1;
 }

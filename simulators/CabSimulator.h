@@ -61,6 +61,14 @@ public:
     /** Parameters of cabinet 2 follow cabinet 1's at this offset. */
     static constexpr int cabinet2Offset = 10;
 
+    /** The simulator's metadata keys: the user files and built-in cabinets
+        of cabinets 1 and 2, and the amplifier lock. */
+    static constexpr const char* irPathKey = "IRPath";
+    static constexpr const char* irPath2Key = "IRPath2";
+    static constexpr const char* internalCabinetKey = "InternalCabinet";
+    static constexpr const char* internalCabinet2Key = "InternalCabinet2";
+    static constexpr const char* ampLockKey = "AmpLock";
+
     /** Renderers and convolvers by position: 1L, 1R, 2L, 2R. */
     enum Position : int
     {

@@ -22,22 +22,22 @@ const BaseAmpComponent::PanelSpec& AmpegSVTComponent::panelSpec()
         {
             // The Gain knob's strip is named Volume, the Mids knob's Midrange
             // and the Volume knob's MasterVol.
-            {"KnobAmp6Volume.png", 60, {604, 349}, {604, 399}},
-            {"KnobAmp6Bass.png", 63, {898, 349}, {898, 399}},
-            {"KnobAmp6Midrange.png", 64, {800, 349}, {800, 399}},
-            {"KnobAmp6Treble.png", 66, {702, 349}, {702, 399}},
-            {"KnobAmp6MasterVol.png", 67, {996, 349}, {996, 399}},
+            {"KnobAmp6Volume.png", HostParameters::amp6Gain, {604, 349}, {604, 399}},
+            {"KnobAmp6Bass.png", HostParameters::amp6Bass, {898, 349}, {898, 399}},
+            {"KnobAmp6Midrange.png", HostParameters::amp6Mids, {800, 349}, {800, 399}},
+            {"KnobAmp6Treble.png", HostParameters::amp6Treble, {702, 349}, {702, 399}},
+            {"KnobAmp6MasterVol.png", HostParameters::amp6Volume, {996, 349}, {996, 399}},
         },
         {
-            {"ButtonAmp6123.png", SwitchKind::threePosition, false, 61, {897, 243}},
-            {"ButtonAmp6UltraHigh.png", SwitchKind::twoPosition, true, 62, {703, 243}},
-            {"ButtonAmp6123.png", SwitchKind::threePosition, false, 65, {800, 243}},
+            {"ButtonAmp6123.png", SwitchKind::threePosition, false, HostParameters::amp6UltraLow, {897, 243}},
+            {"ButtonAmp6UltraHigh.png", SwitchKind::twoPosition, true, HostParameters::amp6UltraHigh, {703, 243}},
+            {"ButtonAmp6123.png", SwitchKind::threePosition, false, HostParameters::amp6Midrange, {800, 243}},
         },
         {
             {"ButtonAmp6PowerLED.png", true, 0.61f, {1258, 243}},
             {"ButtonAmp6PowerSwitch.png", true, 0.61f, {1269, 342}},
         },
-        {59,
+        {HostParameters::amp6Mode,
          "Bright Input",
          "Normal Input",
          "IndicatorAmp6Bright.png",
@@ -45,7 +45,8 @@ const BaseAmpComponent::PanelSpec& AmpegSVTComponent::panelSpec()
          {260, 340},
          {337, 340},
          true},
-        {63, 64, 66, 67, 60},
+        {HostParameters::amp6Bass, HostParameters::amp6Mids, HostParameters::amp6Treble, HostParameters::amp6Volume,
+         HostParameters::amp6Gain},
     };
     return spec;
 }

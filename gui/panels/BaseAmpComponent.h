@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HostParameters.h"
 #include "framework/MidiLearnListener.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/widgets/FilmStripKnob.h"
@@ -24,7 +25,9 @@ class AudioApplication;
 // knobs and switches on their host parameters with MIDI learn, a hidden
 // value label per knob, optional channel buttons with full-panel indicator
 // images, and power controls whose click returns the knobs to their middle.
-// The panel classes add names for their controls and nothing else.
+// The panel classes add names for their controls and nothing else. The
+// description names its host parameters through HostParameters: a row takes
+// no bare number.
 // Everything runs on the message thread; the design area is 1600 x 900.
 class BaseAmpComponent : public Pyrix::juce_ext::AudioApplicationEditor
 {
@@ -38,7 +41,7 @@ public:
     struct KnobSpec
     {
         const char* strip;
-        int parameter;
+        HostParameters::Index parameter;
         Position centre;
         Position labelCentre;
     };
@@ -54,7 +57,7 @@ public:
         const char* strip;
         SwitchKind kind;
         bool inverted;
-        int parameter;
+        HostParameters::Index parameter;
         Position centre;
     };
 
@@ -68,11 +71,14 @@ public:
         Position centre;
     };
 
+    // The channel parameter of a panel without channel buttons.
+    static constexpr auto noChannel = static_cast<HostParameters::Index>(-1);
+
     // Two transparent 40 x 40 click areas that set the channel parameter to
     // 1 ("on") or 0 ("off"), and the full-panel image of each channel.
     struct ChannelSpec
     {
-        int parameter = -1;
+        HostParameters::Index parameter = noChannel;
         const char* onTitle = "";
         const char* offTitle = "";
         const char* onIndicator = "";
@@ -95,8 +101,9 @@ public:
         std::vector<KnobSpec> knobs;      // in member order
         std::vector<SwitchSpec> switches; // in member order
         std::vector<PowerSpec> power;     // in the order they are added
-        ChannelSpec channel;              // parameter -1: no channel buttons
-        std::vector<int> resetOrder;      // the parameters the reset action sets to 0.5
+        ChannelSpec channel;              // parameter noChannel: no channel buttons
+        // The parameters the reset action sets to 0.5.
+        std::vector<HostParameters::Index> resetOrder;
     };
 
     ~BaseAmpComponent() override;
@@ -130,7 +137,7 @@ public:
     FilmStripToggleButton& toggleSwitch(int i) const;
     int getNumPowerControls() const { return powerControls.size(); }
     FilmStripToggleButton& powerControl(int i) const { return *powerControls[i]; }
-    bool hasChannel() const { return spec.channel.parameter >= 0; }
+    bool hasChannel() const { return spec.channel.parameter != noChannel; }
     juce::TextButton& channelOnButton() const { return *onButton; }
     juce::TextButton& channelOffButton() const { return *offButton; }
     juce::ImageComponent& channelOnIndicator() const { return *onIndicator; }

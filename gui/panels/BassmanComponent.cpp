@@ -18,22 +18,23 @@ const BaseAmpComponent::PanelSpec& BassmanComponent::panelSpec()
         1.0f,
         12.0f,
         {
-            {"KnobAmp5Gain.png", 53, {978, 672}, {978, 572}},
-            {"KnobAmp5Bass.png", 54, {502, 672}, {502, 572}},
-            {"KnobAmp5Mids.png", 55, {621, 672}, {621, 572}},
-            {"KnobAmp5Treble.png", 56, {740, 672}, {740, 572}},
-            {"KnobAmp5Presence.png", 57, {859, 672}, {859, 572}},
-            {"KnobAmp5Master.png", 58, {1097, 672}, {1097, 572}},
+            {"KnobAmp5Gain.png", HostParameters::amp5Gain, {978, 672}, {978, 572}},
+            {"KnobAmp5Bass.png", HostParameters::amp5Bass, {502, 672}, {502, 572}},
+            {"KnobAmp5Mids.png", HostParameters::amp5Mids, {621, 672}, {621, 572}},
+            {"KnobAmp5Treble.png", HostParameters::amp5Treble, {740, 672}, {740, 572}},
+            {"KnobAmp5Presence.png", HostParameters::amp5Presence, {859, 672}, {859, 572}},
+            {"KnobAmp5Master.png", HostParameters::amp5Volume, {1097, 672}, {1097, 572}},
         },
         {
-            {"ButtonAmp5BrightNormal.png", SwitchKind::twoPosition, true, 52, {1248, 672}},
+            {"ButtonAmp5BrightNormal.png", SwitchKind::twoPosition, true, HostParameters::amp5Mode, {1248, 672}},
         },
         {
             {"ButtonAmp5PowerLED.png", true, 0.667f, {398, 672}},
             {"ButtonAmp5PowerSwitch.png", false, 0.667f, {335, 672}},
         },
         {},
-        {54, 55, 56, 57, 53, 58},
+        {HostParameters::amp5Bass, HostParameters::amp5Mids, HostParameters::amp5Treble, HostParameters::amp5Presence,
+         HostParameters::amp5Gain, HostParameters::amp5Volume},
     };
     return spec;
 }

@@ -16,14 +16,6 @@ constexpr float padSpan = 320.0f;
 // A vertical drag of this many design units changes Z or W by 1.
 constexpr float dragUnits = 80.0f;
 
-enum Axis : int
-{
-    axisX = 0,
-    axisY = 1,
-    axisZ = 2,
-    axisW = 3
-};
-
 float clampUnit(float v)
 {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -75,6 +67,14 @@ void CabinetMicPositionerComponent::addMicPositionListener(MicPositionListener* 
 void CabinetMicPositionerComponent::bindParameter(int hostParameterIndex, int axis)
 {
     binder.bind(hostParameterIndex, axis);
+}
+
+void CabinetMicPositionerComponent::bindMicrophone(const HostParameters::Microphone& microphone)
+{
+    bindParameter(microphone.x, axisX);
+    bindParameter(microphone.y, axisY);
+    bindParameter(microphone.z, axisZ);
+    bindParameter(microphone.w, axisW);
 }
 
 template <typename Call>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HostParameters.h"
 #include "core/Set.h"
 #include "framework/ParameterBinder.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
@@ -39,12 +40,24 @@ public:
         FilmStripKnob knob;
     };
 
+    // The pad's axes.
+    enum Axis : int
+    {
+        axisX = 0,
+        axisY = 1,
+        axisZ = 2,
+        axisW = 3
+    };
+
     CabinetMicPositionerComponent(Pyrix::juce_ext::AudioApplication* application, const juce::String& componentName);
     ~CabinetMicPositionerComponent() override;
 
     void addMicPositionListener(MicPositionListener* listener);
     // Binds host parameter hostParameterIndex to axis 0-3.
     void bindParameter(int hostParameterIndex, int axis);
+    // Binds the four axes to a cabinet's microphone parameters
+    // (HostParameters::cabMicrophone or cab2Microphone).
+    void bindMicrophone(const HostParameters::Microphone& microphone);
 
     void refreshFromProcessor() override;
     void layoutComponents() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HostParameters.h"
 #include "framework/TapTempoDetector.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/widgets/AutoResizableLabel.h"
@@ -39,13 +40,13 @@ public:
     void applyDelayTimeText();
     void applySyncedBeatText();
 
-    static constexpr int statusParameter = 5;
-    static constexpr int timeParameter = 6;
-    static constexpr int tempoParameter = 7;
-    static constexpr int syncParameter = 8;
-    static constexpr int feedbackParameter = 9;
-    static constexpr int mixParameter = 10;
-    static constexpr int positionParameter = 11;
+    static constexpr HostParameters::Index statusParameter = HostParameters::delayStatus;
+    static constexpr HostParameters::Index timeParameter = HostParameters::delayTime;
+    static constexpr HostParameters::Index tempoParameter = HostParameters::delayTempo;
+    static constexpr HostParameters::Index syncParameter = HostParameters::delayBpmSync;
+    static constexpr HostParameters::Index feedbackParameter = HostParameters::delayFeedback;
+    static constexpr HostParameters::Index mixParameter = HostParameters::delayMix;
+    static constexpr HostParameters::Index positionParameter = HostParameters::delayPosition;
 
     // The application the pedal edits; not owned.
     Pyrix::juce_ext::AudioApplication* application;

@@ -20,19 +20,19 @@ const BaseAmpComponent::PanelSpec& Plexi1987Component::panelSpec()
         0.0f,
         10.0f,
         {
-            {"KnobAmp3Gain.png", 39, {940, 622}, {940, 530}},
-            {"KnobAmp3Bass.png", 40, {568, 622}, {568, 530}},
-            {"KnobAmp3Mids.png", 41, {661, 622}, {661, 530}},
-            {"KnobAmp3Treble.png", 42, {754, 622}, {754, 530}},
-            {"KnobAmp3Presence.png", 43, {847, 622}, {847, 530}},
-            {"KnobAmp3Master.png", 44, {1033, 622}, {1033, 530}},
+            {"KnobAmp3Gain.png", HostParameters::amp3Gain, {940, 622}, {940, 530}},
+            {"KnobAmp3Bass.png", HostParameters::amp3Bass, {568, 622}, {568, 530}},
+            {"KnobAmp3Mids.png", HostParameters::amp3Mids, {661, 622}, {661, 530}},
+            {"KnobAmp3Treble.png", HostParameters::amp3Treble, {754, 622}, {754, 530}},
+            {"KnobAmp3Presence.png", HostParameters::amp3Presence, {847, 622}, {847, 530}},
+            {"KnobAmp3Master.png", HostParameters::amp3Volume, {1033, 622}, {1033, 530}},
         },
         {},
         {
             {"ButtonAmp3PowerLED.png", true, 0.62f, {475, 622}},
             {"ButtonAmp3PowerSwitch.png", false, 0.6f, {415, 622}},
         },
-        {38,
+        {HostParameters::amp3Mode,
          "Bright Channel",
          "Normal Channel",
          "IndicatorAmp3Bright.png",
@@ -40,7 +40,8 @@ const BaseAmpComponent::PanelSpec& Plexi1987Component::panelSpec()
          {1127, 590},
          {1127, 658},
          true},
-        {40, 41, 42, 43, 39, 44},
+        {HostParameters::amp3Bass, HostParameters::amp3Mids, HostParameters::amp3Treble, HostParameters::amp3Presence,
+         HostParameters::amp3Gain, HostParameters::amp3Volume},
     };
     return spec;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HostParameters.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/widgets/FilmStripKnob.h"
 #include "gui/widgets/FilmStripToggleButton.h"
@@ -18,11 +19,11 @@ public:
     void refreshFromProcessor() override;
     void layoutComponents() override;
 
-    static constexpr int statusParameter = 12;
-    static constexpr int wetLevelParameter = 13;
-    static constexpr int preDelayParameter = 14;
-    static constexpr int timeParameter = 15;
-    static constexpr int positionParameter = 16;
+    static constexpr HostParameters::Index statusParameter = HostParameters::reverbStatus;
+    static constexpr HostParameters::Index wetLevelParameter = HostParameters::reverbWetLevel;
+    static constexpr HostParameters::Index preDelayParameter = HostParameters::reverbPreDelay;
+    static constexpr HostParameters::Index timeParameter = HostParameters::reverbTime;
+    static constexpr HostParameters::Index positionParameter = HostParameters::reverbPosition;
 
     // The application the pedal edits; not owned.
     Pyrix::juce_ext::AudioApplication* application;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HostParameters.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/widgets/FilmStripKnob.h"
 #include "gui/widgets/FilmStripToggleButton.h"
@@ -20,10 +21,10 @@ public:
     void layoutComponents() override;
 
     // Host parameter indexes of the pedal.
-    static constexpr int statusParameter = 17;
-    static constexpr int driveParameter = 21;
-    static constexpr int toneParameter = 22;
-    static constexpr int levelParameter = 23;
+    static constexpr HostParameters::Index statusParameter = HostParameters::odStatus;
+    static constexpr HostParameters::Index driveParameter = HostParameters::od1Drive;
+    static constexpr HostParameters::Index toneParameter = HostParameters::od1Tone;
+    static constexpr HostParameters::Index levelParameter = HostParameters::od1Level;
 
     // The application the pedal edits; not owned.
     Pyrix::juce_ext::AudioApplication* application;

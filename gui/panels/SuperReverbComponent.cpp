@@ -19,21 +19,22 @@ const BaseAmpComponent::PanelSpec& SuperReverbComponent::panelSpec()
         0.0f,
         10.0f,
         {
-            {"KnobAmp4Gain.png", 46, {997, 412}, {997, 482}},
-            {"KnobAmp4Bass.png", 47, {477, 412}, {477, 482}},
-            {"KnobAmp4Mids.png", 48, {607, 412}, {607, 482}},
-            {"KnobAmp4Treble.png", 49, {737, 412}, {737, 482}},
-            {"KnobAmp4Presence.png", 50, {867, 412}, {867, 482}},
-            {"KnobAmp4Master.png", 51, {1127, 412}, {1127, 482}},
+            {"KnobAmp4Gain.png", HostParameters::amp4Gain, {997, 412}, {997, 482}},
+            {"KnobAmp4Bass.png", HostParameters::amp4Bass, {477, 412}, {477, 482}},
+            {"KnobAmp4Mids.png", HostParameters::amp4Mids, {607, 412}, {607, 482}},
+            {"KnobAmp4Treble.png", HostParameters::amp4Treble, {737, 412}, {737, 482}},
+            {"KnobAmp4Presence.png", HostParameters::amp4Presence, {867, 412}, {867, 482}},
+            {"KnobAmp4Master.png", HostParameters::amp4Volume, {1127, 412}, {1127, 482}},
         },
         {
-            {"ButtonAmp4BrightNormal.png", SwitchKind::twoPosition, true, 45, {347, 414}},
+            {"ButtonAmp4BrightNormal.png", SwitchKind::twoPosition, true, HostParameters::amp4Mode, {347, 414}},
         },
         {
             {"ButtonAmp4Power.png", true, 0.62f, {1257, 412}},
         },
         {},
-        {47, 48, 49, 50, 46, 51},
+        {HostParameters::amp4Bass, HostParameters::amp4Mids, HostParameters::amp4Treble, HostParameters::amp4Presence,
+         HostParameters::amp4Gain, HostParameters::amp4Volume},
     };
     return spec;
 }

@@ -19,13 +19,13 @@ const BaseAmpComponent::PanelSpec& UberschallComponent::panelSpec()
         0.0f,
         10.0f,
         {
-            {"KnobAmp1Gain.png", 25, {1037, 603}, {1037, 662}},
-            {"KnobAmp1Bass.png", 26, {562, 603}, {562, 662}},
-            {"KnobAmp1Middle.png", 27, {657, 603}, {657, 662}},
-            {"KnobAmp1Treble.png", 28, {752, 603}, {752, 662}},
-            {"KnobAmp1Presence.png", 29, {847, 603}, {847, 662}},
-            {"KnobAmp1Master.png", 30, {1132, 603}, {1132, 662}},
-            {"KnobAmp1Contour.png", 24, {942, 603}, {942, 662}},
+            {"KnobAmp1Gain.png", HostParameters::amp1Gain, {1037, 603}, {1037, 662}},
+            {"KnobAmp1Bass.png", HostParameters::amp1Bass, {562, 603}, {562, 662}},
+            {"KnobAmp1Middle.png", HostParameters::amp1Mids, {657, 603}, {657, 662}},
+            {"KnobAmp1Treble.png", HostParameters::amp1Treble, {752, 603}, {752, 662}},
+            {"KnobAmp1Presence.png", HostParameters::amp1Presence, {847, 603}, {847, 662}},
+            {"KnobAmp1Master.png", HostParameters::amp1Volume, {1132, 603}, {1132, 662}},
+            {"KnobAmp1Contour.png", HostParameters::amp1Mode, {942, 603}, {942, 662}},
         },
         {},
         {
@@ -34,7 +34,8 @@ const BaseAmpComponent::PanelSpec& UberschallComponent::panelSpec()
         },
         {},
         // "Amp1 Mode" is the Contour knob here and is reset with the others.
-        {26, 27, 28, 29, 24, 25, 30},
+        {HostParameters::amp1Bass, HostParameters::amp1Mids, HostParameters::amp1Treble, HostParameters::amp1Presence,
+         HostParameters::amp1Mode, HostParameters::amp1Gain, HostParameters::amp1Volume},
     };
     return spec;
 }

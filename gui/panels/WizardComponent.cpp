@@ -20,19 +20,19 @@ const BaseAmpComponent::PanelSpec& WizardComponent::panelSpec()
         0.0f,
         10.0f,
         {
-            {"KnobAmp2Gain.png", 32, {946, 610}, {946, 520}},
-            {"KnobAmp2Bass.png", 33, {554, 610}, {554, 520}},
-            {"KnobAmp2Mids.png", 34, {652, 610}, {652, 520}},
-            {"KnobAmp2Treble.png", 35, {750, 610}, {750, 520}},
-            {"KnobAmp2Presence.png", 36, {848, 610}, {848, 520}},
-            {"KnobAmp2Master.png", 37, {1044, 610}, {1044, 520}},
+            {"KnobAmp2Gain.png", HostParameters::amp2Gain, {946, 610}, {946, 520}},
+            {"KnobAmp2Bass.png", HostParameters::amp2Bass, {554, 610}, {554, 520}},
+            {"KnobAmp2Mids.png", HostParameters::amp2Mids, {652, 610}, {652, 520}},
+            {"KnobAmp2Treble.png", HostParameters::amp2Treble, {750, 610}, {750, 520}},
+            {"KnobAmp2Presence.png", HostParameters::amp2Presence, {848, 610}, {848, 520}},
+            {"KnobAmp2Master.png", HostParameters::amp2Volume, {1044, 610}, {1044, 520}},
         },
         {},
         {
             {"ButtonAmp2PowerLED.png", true, 0.6f, {456, 610}},
             {"ButtonAmp2Powerswitch.png", false, 0.6f, {392, 610}},
         },
-        {31,
+        {HostParameters::amp2Mode,
          "Lead Channel",
          "Clean Channel",
          "IndicatorAmp2Lead.png",
@@ -40,7 +40,8 @@ const BaseAmpComponent::PanelSpec& WizardComponent::panelSpec()
          {1146, 575},
          {1146, 646},
          false},
-        {33, 34, 35, 36, 32, 37},
+        {HostParameters::amp2Bass, HostParameters::amp2Mids, HostParameters::amp2Treble, HostParameters::amp2Presence,
+         HostParameters::amp2Gain, HostParameters::amp2Volume},
     };
     return spec;
 }
