@@ -2,6 +2,7 @@
 
 #include "gui/AlertCompletionCallback.h"
 
+#include "app/presets/BankFiles.h"
 #include "framework/juce_ext/StringConversions.h"
 
 juce::AlertWindow* showAlertOverEditor(juce::MessageBoxIconType iconType, const juce::String& title,
@@ -59,8 +60,6 @@ juce::AlertWindow* showThreeButtonAlert(juce::MessageBoxIconType iconType, const
 void showPresetStoredElsewhereError(juce::Component& editor, const Pyrix::String& name)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error",
-                                           juce::String("A preset named '") + Pyrix::juce_ext::toJuceString(name) +
-                                               "' has already been stored by another instance, please choose "
-                                               "another name.",
+                                           Pyrix::juce_ext::toJuceString(BankFiles::presetStoredElsewhereMessage(name)),
                                            "OK", &editor, nullptr);
 }

@@ -19,10 +19,6 @@ const char* const bankNameFieldName = "BankName";
 const char* const bankChoiceName = "Bank";
 
 const char* const emptyPresetNameMessage = "Preset name cannot be empty.";
-const char* const presetSaveFailedMessage =
-    "Error while saving the preset.\nPlease check your user permissions for the bank folder:\n\n";
-const char* const presetRemoveFailedMessage =
-    "Error while removing the preset.\nPlease check your user permissions for the bank folder:\n\n";
 
 // Why nothing can be stored into a read-only bank when no writable bank
 // exists.
@@ -32,11 +28,6 @@ Pyrix::String noWritableBankMessage(const Pyrix::String& bankName)
         .concat(bankName)
         .concat("' is read-only and cannot hold new presets.\nCreate a bank of your own with \"New Bank\" first, "
                 "then store the preset there.");
-}
-
-Pyrix::String readOnlyBankMessage(const Pyrix::String& bankName)
-{
-    return Pyrix::String("The bank '").concat(bankName).concat("' is read-only: presets cannot be stored in it.");
 }
 
 // The process-wide preset clipboard: every editor of every instance in this
@@ -108,9 +99,14 @@ PresetBankCommands::~PresetBankCommands()
 
 // ---- Helpers ------------------------------------------------------------------
 
-Pyrix::String PresetBankCommands::banksFolderPath() const
+Pyrix::File PresetBankCommands::banksFolder() const
 {
-    return PluginProperties::getInstance().getBanksFolder().getPath();
+    return PluginProperties::getInstance().getBanksFolder();
+}
+
+int PresetBankCommands::currentVersion() const
+{
+    return product.getDescriptor().getVersionNumber();
 }
 
 bool PresetBankCommands::isWritableBank(int bankIndex) const
@@ -182,52 +178,27 @@ void PresetBankCommands::showErrorBox(const Pyrix::String& message, Continuation
                                            &host, callback);
 }
 
-void PresetBankCommands::presetStoredElsewhere(const Pyrix::String& name)
+bool PresetBankCommands::presetWritten(const PresetWriteResult& result, const Pyrix::String& name,
+                                       const Continuation& reopen)
 {
-    showPresetStoredElsewhereError(host, name);
-    hideDialog();
-}
-
-Pyrix::ProgramBank PresetBankCommands::readStoredBank(Pyrix::ProgramBank& bank) const
-{
-    return BankFiles::readStoredBank(bank, PluginProperties::getInstance().getBanksFolder(),
-                                     product.getLegacyImpulseResponseNames(),
-                                     product.getDescriptor().getVersionNumber());
-}
-
-bool PresetBankCommands::writeStoredBank(const Pyrix::ProgramBank& stored, const Pyrix::String& bankName) const
-{
-    const Pyrix::File folder = PluginProperties::getInstance().getBanksFolder();
-    return BankFiles::writeBankFile(stored, BankFiles::bankFileFor(folder, bankName)).ok;
-}
-
-std::optional<Pyrix::Program> PresetBankCommands::writeNewPresetToFile(Pyrix::ProgramBank& bank,
-                                                                       const Pyrix::String& name,
-                                                                       const Pyrix::Program& playing,
-                                                                       const Continuation& reopen)
-{
-    if (bank.isReadOnly())
+    switch (result.outcome)
     {
-        hideDialog();
-        showErrorBox(readOnlyBankMessage(bank.getName()));
-        return std::nullopt;
+        case PresetWriteResult::Outcome::done:
+            return true;
+        case PresetWriteResult::Outcome::refused:
+            hideDialog();
+            showErrorBox(result.message);
+            return false;
+        case PresetWriteResult::Outcome::nameTakenInFile:
+            showPresetStoredElsewhereError(host, name);
+            hideDialog();
+            return false;
+        case PresetWriteResult::Outcome::writeFailed:
+            // The dialog stays: the box brings it back to try again.
+            showErrorBox(result.message, reopen);
+            return false;
     }
-    const bool inMemory = bank.containsProgram(name);
-    // Copied before the file is read: reading may upgrade the bank in memory.
-    Pyrix::Program created = Pyrix::Program::duplicate(name, playing);
-    Pyrix::ProgramBank stored = readStoredBank(bank);
-    if (!inMemory && stored.containsProgram(name))
-    {
-        presetStoredElsewhere(name);
-        return std::nullopt;
-    }
-    stored.putProgram(created, false);
-    if (!writeStoredBank(stored, bank.getName()))
-    {
-        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()), reopen);
-        return std::nullopt;
-    }
-    return created;
+    return false;
 }
 
 bool PresetBankCommands::isDialogBankStillCurrent(const DialogTarget& target) const
@@ -336,24 +307,11 @@ bool PresetBankCommands::saveCurrentPresetInPlace()
         showCreatePresetDialog();
         return false;
     }
-    const Pyrix::Program playing(*bank.getCurrentProgram());
-
-    // The bank as its file holds it now (presets another instance stored
-    // meanwhile stay), the current preset merged in at its place or last.
-    Pyrix::ProgramBank stored = readStoredBank(bank);
-    const int index = stored.indexOfProgram(playing.getName());
-    if (index < 0)
-        stored.putProgram(playing, false);
-    else
-        stored.getProgram(index)->copyValuesFrom(playing);
-
-    if (!writeStoredBank(stored, bank.getName()))
-    {
-        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()));
-        return false;
-    }
-    banks.getCurrentBank().getCurrentProgram()->commitAsDefaults();
-    return true;
+    const PresetWriteResult saved =
+        BankFiles::savePresetInPlace(bank, banksFolder(), product.getLegacyImpulseResponseNames(), currentVersion());
+    if (!saved.ok())
+        showErrorBox(saved.message);
+    return saved.ok();
 }
 
 void PresetBankCommands::showRemovePresetDialog()
@@ -445,7 +403,7 @@ void PresetBankCommands::showSavePresetIntoBankDialog(int bankIndex)
         return;
     if (!isWritableBank(bankIndex))
     {
-        showErrorBox(readOnlyBankMessage(banks.getBank(bankIndex).getName()));
+        showErrorBox(BankFiles::readOnlyBankMessage(banks.getBank(bankIndex).getName()));
         return;
     }
     auto target = std::make_unique<DialogTarget>();
@@ -484,7 +442,7 @@ void PresetBankCommands::createPresetDialogFinished(int result, const DialogTarg
         if (!isWritableBank(bankIndex))
         {
             hideDialog();
-            showErrorBox(readOnlyBankMessage(bankName), reopen);
+            showErrorBox(BankFiles::readOnlyBankMessage(bankName), reopen);
             return;
         }
         const bool isCurrent = bankIndex == banks.getCurrentBankIndex();
@@ -575,20 +533,12 @@ void PresetBankCommands::removePresetDialogFinished(int result, const DialogTarg
         return;
     }
 
-    Pyrix::ProgramBank stored = readStoredBank(bank);
-    const int storedIndex = stored.indexOfProgram(target.programName);
-    if (storedIndex >= 0)
+    const PresetWriteResult removed = BankFiles::removePresetFromFile(
+        bank, target.programName, banksFolder(), product.getLegacyImpulseResponseNames(), currentVersion());
+    if (!removed.ok())
     {
-        // The file's current preset becomes the neighbour, as in memory.
-        const int neighbour = storedIndex == 0 ? 1 : storedIndex - 1;
-        stored.setCurrentProgramIndex(neighbour < stored.getNumPrograms() ? neighbour : 0);
-        stored.removeProgram(storedIndex);
-        if (!writeStoredBank(stored, bank.getName()))
-        {
-            showErrorBox(Pyrix::String(presetRemoveFailedMessage).concat(banksFolderPath()),
-                         [this] { showRemovePresetDialog(); });
-            return;
-        }
+        showErrorBox(removed.message, [this] { showRemovePresetDialog(); });
+        return;
     }
     application.selectProgram(index == 0 ? 1 : index - 1, false);
     banks.getCurrentBank().removeProgram(index);
@@ -663,14 +613,11 @@ void PresetBankCommands::saveNewPresetInCurrentBank(const Pyrix::String& name)
     auto& banks = application.getProgramBankAggregator();
     if (banks.getCurrentBankIndex() < 0)
         return;
-    Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    const std::optional<Pyrix::Program> created =
-        writeNewPresetToFile(bank, name, *bank.getCurrentProgram(), [this] { showCreatePresetDialog(); });
-    if (!created)
+    const PresetWriteResult stored =
+        BankFiles::storeNewPreset(banks, banks.getCurrentBankIndex(), name, banksFolder(),
+                                  product.getLegacyImpulseResponseNames(), currentVersion());
+    if (!presetWritten(stored, name, [this] { showCreatePresetDialog(); }))
         return;
-    // The unsaved changes now live in the new preset.
-    bank.getCurrentProgram()->revertToDefaults(true);
-    bank.putProgram(*created, true);
     application.getUndoRedoHandler().clear();
     if (refreshPresetBox)
         refreshPresetBox(true);
@@ -695,13 +642,10 @@ void PresetBankCommands::storePresetCopy(const Pyrix::String& name, int bankInde
         saveNewPresetInCurrentBank(name);
         return;
     }
-    Pyrix::ProgramBank& target = banks.getBank(bankIndex);
-    const std::optional<Pyrix::Program> created =
-        writeNewPresetToFile(target, name, *banks.getCurrentBank().getCurrentProgram(), reopen);
-    if (!created)
+    const PresetWriteResult stored = BankFiles::storeNewPreset(
+        banks, bankIndex, name, banksFolder(), product.getLegacyImpulseResponseNames(), currentVersion());
+    if (!presetWritten(stored, name, reopen))
         return;
-    target.putProgram(*created, true);
-    banks.getCurrentBank().getCurrentProgram()->revertToDefaults(true);
     product.setCurrentBank(bankIndex);
     application.selectProgram(banks.getCurrentBank().getCurrentProgramIndex(), true);
     application.getUndoRedoHandler().clear();
@@ -715,57 +659,18 @@ void PresetBankCommands::renameCurrentPreset(const Pyrix::String& newName, const
     auto& banks = application.getProgramBankAggregator();
     if (banks.getCurrentBankIndex() < 0)
         return;
-    Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    Pyrix::Program& program = *bank.getCurrentProgram();
-    // The preset the dialog was opened for must still be the current one.
-    if (program.getName() != oldName || program.isReadOnly() || bank.isReadOnly())
+    const PresetWriteResult renamed =
+        BankFiles::renamePreset(banks.getCurrentBank(), newName, oldName, banksFolder(),
+                                product.getLegacyImpulseResponseNames(), currentVersion());
+    // A preset that is no longer the one the dialog was opened for, or that
+    // became read-only, is left alone without a word.
+    if (renamed.outcome == PresetWriteResult::Outcome::refused)
     {
         hideDialog();
         return;
     }
-    const bool overwrite = bank.containsProgram(newName);
-    Pyrix::ProgramBank stored = readStoredBank(bank);
-    int storedIndex = stored.indexOfProgram(oldName);
-    if (!overwrite && stored.containsProgram(newName))
-    {
-        presetStoredElsewhere(newName);
+    if (!presetWritten(renamed, newName, [this] { showRenamePresetDialog(); }))
         return;
-    }
-    if (overwrite)
-    {
-        // The overwritten preset leaves the file; the renamed one stays the
-        // file's current preset.
-        const int replaced = stored.indexOfProgram(newName);
-        if (replaced >= 0)
-        {
-            stored.setCurrentProgramIndex(storedIndex >= 0 ? storedIndex : 0);
-            stored.removeProgram(replaced);
-            if (storedIndex >= 0)
-                storedIndex = stored.getCurrentProgramIndex();
-        }
-    }
-    if (storedIndex < 0)
-        stored.putProgram(Pyrix::Program::duplicate(newName, program), false);
-    else
-        stored.getProgram(storedIndex)->setName(newName);
-    if (stored.getCurrentProgramIndex() >= stored.getNumPrograms())
-        stored.setCurrentProgramIndex(0);
-
-    if (!writeStoredBank(stored, bank.getName()))
-    {
-        // Memory is unchanged: the overwritten preset is still there.
-        showErrorBox(Pyrix::String(presetSaveFailedMessage).concat(banksFolderPath()),
-                     [this] { showRenamePresetDialog(); });
-        return;
-    }
-    if (overwrite)
-    {
-        // removeProgram keeps the renamed preset current.
-        const int replaced = bank.indexOfProgram(newName);
-        if (replaced >= 0 && replaced != bank.getCurrentProgramIndex())
-            bank.removeProgram(replaced);
-    }
-    bank.getCurrentProgram()->setName(newName);
     if (refreshPresetBox)
         refreshPresetBox(true);
     hideDialog();

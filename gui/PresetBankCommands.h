@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/presets/PresetWriteResult.h"
+#include "core/File.h"
 #include "core/String.h"
 #include "framework/Program.h"
 
@@ -7,13 +9,11 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class VDKSonavelXQAudioApplication;
 
 namespace Pyrix
 {
-class ProgramBank;
 class Result;
 namespace juce_ext
 {
@@ -32,12 +32,12 @@ class AudioApplication;
 // - There is one dialog window at a time (the active dialog): opening a
 //   dialog deletes the window held before. An answered window is hidden and
 //   stays until the next dialog replaces it or this object goes.
-// - Every operation reads the bank's file again right before it changes it
-//   and writes the whole bank back (several instances share the banks
-//   folder), through the safe replace of the bank files: a failed write
-//   leaves the old file as it was. A bank's file name is the bank name
-//   passed through the legal-file-name rule; it always lies directly in the
-//   banks folder.
+// - The bank-file work is the application core's (BankFiles, and the bank
+//   operations of the processor): every operation reads the bank's file
+//   again right before it changes it and writes the whole bank back
+//   (several instances share the banks folder), through the safe replace
+//   of the bank files, so that a failed write leaves the old file as it
+//   was. This class asks, confirms and tells the user what came of it.
 // - Read-only banks (the factory banks) never receive a preset: storing into
 //   one offers a writable bank instead, or says why there is none.
 //
@@ -161,20 +161,14 @@ private:
     // A copy of the current settings as a new preset of the bank at that
     // index; reopen runs after an error box of a failed write.
     void storePresetCopy(const Pyrix::String& name, int bankIndex, const Continuation& reopen);
-    Pyrix::String banksFolderPath() const;
-    void presetStoredElsewhere(const Pyrix::String& name);
-    // The bank as its file in the banks folder holds it now.
-    Pyrix::ProgramBank readStoredBank(Pyrix::ProgramBank& bank) const;
-    // Writes the bank into the file of the bank of that name; false when
-    // the file could not be written.
-    bool writeStoredBank(const Pyrix::ProgramBank& stored, const Pyrix::String& bankName) const;
-    // Writes a copy of the playing preset under the name into the file of
-    // the bank; the bank in memory is left alone. Returns the copy, or
-    // nothing when the bank is read-only, another instance stored that
-    // name meanwhile, or the file could not be written (the user was told;
-    // reopen runs after the error box of a failed write).
-    std::optional<Pyrix::Program> writeNewPresetToFile(Pyrix::ProgramBank& bank, const Pyrix::String& name,
-                                                       const Pyrix::Program& playing, const Continuation& reopen);
+    // What the bank-file operations are given besides their bank.
+    Pyrix::File banksFolder() const;
+    int currentVersion() const;
+    // Tells the user why a preset of that name was not stored, renamed or
+    // written: a refused change closes the dialog with an error box, a name
+    // another instance stored closes it with that instance's box, a failed
+    // write shows the error and then runs reopen. True when it was done.
+    bool presetWritten(const PresetWriteResult& result, const Pyrix::String& name, const Continuation& reopen);
     // Whether the bank a bank dialog was opened for is still the current
     // one and writable.
     bool isDialogBankStillCurrent(const DialogTarget& target) const;

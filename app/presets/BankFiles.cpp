@@ -21,6 +21,10 @@ const char* const saveFailedMessage =
     "Error while saving the bank.\nPlease check your user permissions for the bank folder:\n\n";
 const char* const deleteFailedMessage =
     "Error while deleting the bank.\nPlease check your user permissions for the bank folder:\n\n";
+const char* const presetSaveFailedMessage =
+    "Error while saving the preset.\nPlease check your user permissions for the bank folder:\n\n";
+const char* const presetRemoveFailedMessage =
+    "Error while removing the preset.\nPlease check your user permissions for the bank folder:\n\n";
 
 namespace
 {
@@ -82,6 +86,50 @@ Pyrix::Result checkNewName(const Pyrix::ProgramBankAggregator& banks, const Pyri
         return noFileName(name);
     return ok();
 }
+
+PresetWriteResult presetResult(PresetWriteResult::Outcome outcome, const Pyrix::String& message)
+{
+    return PresetWriteResult{outcome, message};
+}
+
+PresetWriteResult refused(const Pyrix::String& message)
+{
+    return presetResult(PresetWriteResult::Outcome::refused, message);
+}
+
+// Why a preset of the bank takes no change, or an empty text when it may.
+Pyrix::String readOnlyReason(const Pyrix::ProgramBank& bank, const Pyrix::Program* program)
+{
+    if (bank.isReadOnly())
+        return readOnlyBankMessage(bank.getName());
+    if (program == nullptr)
+        return Pyrix::String("The bank '").concat(bank.getName()).concat("' holds no preset.");
+    if (program->isReadOnly())
+        return Pyrix::String("The preset '").concat(program->getName()).concat("' is read-only.");
+    return Pyrix::String();
+}
+
+// The bank as changed writes its file; a failure gives the message of that
+// operation followed by the folder's path.
+PresetWriteResult writeStoredBank(const Pyrix::ProgramBank& stored, const Pyrix::String& bankName,
+                                  const Pyrix::File& folder, const char* failedMessage)
+{
+    if (writeBankFile(stored, bankFileFor(folder, bankName)).ok)
+        return PresetWriteResult::success();
+    return presetResult(PresetWriteResult::Outcome::writeFailed, Pyrix::String(failedMessage).concat(folder.getPath()));
+}
+}
+
+Pyrix::String readOnlyBankMessage(const Pyrix::String& bankName)
+{
+    return Pyrix::String("The bank '").concat(bankName).concat("' is read-only: presets cannot be stored in it.");
+}
+
+Pyrix::String presetStoredElsewhereMessage(const Pyrix::String& name)
+{
+    return Pyrix::String("A preset named '")
+        .concat(name)
+        .concat("' has already been stored by another instance, please choose another name.");
 }
 
 Pyrix::String bankExistsMessage(const Pyrix::String& name)
@@ -253,5 +301,131 @@ Pyrix::Result removeBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& 
     if (!file.remove().ok)
         return folderFailure(deleteFailedMessage, folder);
     return ok();
+}
+
+// ---- Presets ----------------------------------------------------------------------
+
+PresetWriteResult savePresetInPlace(Pyrix::ProgramBank& bank, const Pyrix::File& folder, const LegacyNames& legacyNames,
+                                    int currentVersion)
+{
+    const Pyrix::String reason = readOnlyReason(bank, bank.getCurrentProgram());
+    if (!reason.isNullOrEmpty())
+        return refused(reason);
+    const Pyrix::Program playing(*bank.getCurrentProgram());
+
+    // The bank as its file holds it now (presets another instance stored
+    // meanwhile stay), the current preset merged in at its place or last.
+    Pyrix::ProgramBank stored = readStoredBank(bank, folder, legacyNames, currentVersion);
+    const int index = stored.indexOfProgram(playing.getName());
+    if (index < 0)
+        stored.putProgram(playing, false);
+    else
+        stored.getProgram(index)->copyValuesFrom(playing);
+
+    const PresetWriteResult written = writeStoredBank(stored, bank.getName(), folder, presetSaveFailedMessage);
+    if (written.ok())
+        bank.getCurrentProgram()->commitAsDefaults();
+    return written;
+}
+
+PresetWriteResult storeNewPreset(Pyrix::ProgramBankAggregator& banks, int bankIndex, const Pyrix::String& name,
+                                 const Pyrix::File& folder, const LegacyNames& legacyNames, int currentVersion)
+{
+    if (banks.getCurrentBankIndex() < 0 || bankIndex < 0 || bankIndex >= banks.getNumBanks() ||
+        banks.getCurrentBank().getCurrentProgram() == nullptr)
+        return refused(Pyrix::String("There is no bank to store the preset '").concat(name).concat("' in."));
+    Pyrix::ProgramBank& target = banks.getBank(bankIndex);
+    if (target.isReadOnly())
+        return refused(readOnlyBankMessage(target.getName()));
+    const bool intoCurrent = bankIndex == banks.getCurrentBankIndex();
+    const bool inMemory = target.containsProgram(name);
+    // Copied before the file is read: reading may upgrade the bank in memory.
+    const Pyrix::Program created = Pyrix::Program::duplicate(name, *banks.getCurrentBank().getCurrentProgram());
+    Pyrix::ProgramBank stored = readStoredBank(target, folder, legacyNames, currentVersion);
+    if (!inMemory && stored.containsProgram(name))
+        return presetResult(PresetWriteResult::Outcome::nameTakenInFile, presetStoredElsewhereMessage(name));
+    stored.putProgram(created, false);
+    const PresetWriteResult written = writeStoredBank(stored, target.getName(), folder, presetSaveFailedMessage);
+    if (!written.ok())
+        return written;
+
+    // The unsaved edits now live in the new preset.
+    if (intoCurrent)
+    {
+        target.getCurrentProgram()->revertToDefaults(true);
+        target.putProgram(created, true);
+    }
+    else
+    {
+        target.putProgram(created, true);
+        banks.getCurrentBank().getCurrentProgram()->revertToDefaults(true);
+    }
+    return written;
+}
+
+PresetWriteResult renamePreset(Pyrix::ProgramBank& bank, const Pyrix::String& newName, const Pyrix::String& oldName,
+                               const Pyrix::File& folder, const LegacyNames& legacyNames, int currentVersion)
+{
+    Pyrix::Program* current = bank.getCurrentProgram();
+    const Pyrix::String reason = readOnlyReason(bank, current);
+    if (!reason.isNullOrEmpty())
+        return refused(reason);
+    // The preset the rename was asked for must still be the current one.
+    if (current->getName() != oldName)
+        return refused(Pyrix::String("The preset '").concat(oldName).concat("' is no longer the current preset."));
+    Pyrix::Program& program = *current;
+    const bool overwrite = bank.containsProgram(newName);
+    Pyrix::ProgramBank stored = readStoredBank(bank, folder, legacyNames, currentVersion);
+    int storedIndex = stored.indexOfProgram(oldName);
+    if (!overwrite && stored.containsProgram(newName))
+        return presetResult(PresetWriteResult::Outcome::nameTakenInFile, presetStoredElsewhereMessage(newName));
+    if (overwrite)
+    {
+        // The overwritten preset leaves the file; the renamed one stays the
+        // file's current preset.
+        const int replaced = stored.indexOfProgram(newName);
+        if (replaced >= 0)
+        {
+            stored.setCurrentProgramIndex(storedIndex >= 0 ? storedIndex : 0);
+            stored.removeProgram(replaced);
+            if (storedIndex >= 0)
+                storedIndex = stored.getCurrentProgramIndex();
+        }
+    }
+    if (storedIndex < 0)
+        stored.putProgram(Pyrix::Program::duplicate(newName, program), false);
+    else
+        stored.getProgram(storedIndex)->setName(newName);
+    if (stored.getCurrentProgramIndex() >= stored.getNumPrograms())
+        stored.setCurrentProgramIndex(0);
+
+    // On a failed write memory is unchanged: the overwritten preset is still
+    // there.
+    const PresetWriteResult written = writeStoredBank(stored, bank.getName(), folder, presetSaveFailedMessage);
+    if (!written.ok())
+        return written;
+    if (overwrite)
+    {
+        // removeProgram keeps the renamed preset current.
+        const int replaced = bank.indexOfProgram(newName);
+        if (replaced >= 0 && replaced != bank.getCurrentProgramIndex())
+            bank.removeProgram(replaced);
+    }
+    bank.getCurrentProgram()->setName(newName);
+    return written;
+}
+
+PresetWriteResult removePresetFromFile(Pyrix::ProgramBank& bank, const Pyrix::String& programName,
+                                       const Pyrix::File& folder, const LegacyNames& legacyNames, int currentVersion)
+{
+    Pyrix::ProgramBank stored = readStoredBank(bank, folder, legacyNames, currentVersion);
+    const int storedIndex = stored.indexOfProgram(programName);
+    if (storedIndex < 0)
+        return PresetWriteResult::success();
+    // The file's current preset becomes the neighbour, as in memory.
+    const int neighbour = storedIndex == 0 ? 1 : storedIndex - 1;
+    stored.setCurrentProgramIndex(neighbour < stored.getNumPrograms() ? neighbour : 0);
+    stored.removeProgram(storedIndex);
+    return writeStoredBank(stored, bank.getName(), folder, presetRemoveFailedMessage);
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/presets/PresetWriteResult.h"
 #include "core/File.h"
 #include "core/HashMap.h"
 #include "core/Result.h"
@@ -21,18 +22,28 @@
 //   content stays until the new one is stored whole); a new file is created
 //   only where no file of that name exists, never over a file of the user.
 // - The operations run on the message thread, which alone touches the bank
-//   list.
+//   list. They show nothing: each returns what happened, with the text the
+//   editor shows when it did not happen.
 namespace BankFiles
 {
 using LegacyNames = Pyrix::HashMap<Pyrix::String, Pyrix::String>;
 
-extern const char* const emptyBankNameMessage; // "Bank name cannot be empty."
-extern const char* const saveFailedMessage;    // "Error while saving the bank.\n..."
-extern const char* const deleteFailedMessage;  // "Error while deleting the bank.\n..."
+extern const char* const emptyBankNameMessage;      // "Bank name cannot be empty."
+extern const char* const saveFailedMessage;         // "Error while saving the bank.\n..."
+extern const char* const deleteFailedMessage;       // "Error while deleting the bank.\n..."
+extern const char* const presetSaveFailedMessage;   // "Error while saving the preset.\n..."
+extern const char* const presetRemoveFailedMessage; // "Error while removing the preset.\n..."
 
 // "A Bank named '<name>' already exists, please remove it and try again or
 // choose another name."
 Pyrix::String bankExistsMessage(const Pyrix::String& name);
+
+// "The bank '<name>' is read-only: presets cannot be stored in it."
+Pyrix::String readOnlyBankMessage(const Pyrix::String& bankName);
+
+// "A preset named '<name>' has already been stored by another instance,
+// please choose another name."
+Pyrix::String presetStoredElsewhereMessage(const Pyrix::String& name);
 
 // The bank file of a bank name, or the null File when the name gives no file
 // name.
@@ -79,4 +90,49 @@ Pyrix::Result renameCurrentBank(Pyrix::ProgramBankAggregator& banks, const Pyrix
 // Removes the bank's file (success also when there is none, and when the
 // file cannot be read as a bank: that file is not this bank's and stays).
 Pyrix::Result removeBankFile(const Pyrix::ProgramBank& bank, const Pyrix::File& folder);
+
+// ---- Presets ----------------------------------------------------------------------
+// Each reads the bank's file again (readStoredBank), changes what it read and
+// writes it whole with writeBankFile; memory changes only once the file is
+// written. A failed write gives writeFailed with the preset save (or remove)
+// message followed by the folder's path.
+
+// Saves the bank's current preset in place: in the file it takes the values
+// of the preset of its name, at that preset's place, or is appended last;
+// the file's default program is 0. Then the preset in memory commits its
+// values as its saved ones; nothing else in memory changes. Refused for a
+// read-only bank or preset.
+PresetWriteResult savePresetInPlace(Pyrix::ProgramBank& bank, const Pyrix::File& folder, const LegacyNames& legacyNames,
+                                    int currentVersion);
+
+// A copy of the current bank's current preset under the name, stored into
+// the bank at that index: into its file, then into memory, where it becomes
+// that bank's current preset, replacing a preset of that name; the preset
+// it was copied from goes back to its saved values (with notification; the
+// unsaved edits now live in the copy). Into the current bank the preset goes
+// back first and the copy is added after; into another bank the other way
+// round. Neither the current bank nor the application changes: the caller
+// makes the other bank current. Refused for a read-only bank or an index
+// out of range; nameTakenInFile when memory has no preset of that name but
+// the file has.
+PresetWriteResult storeNewPreset(Pyrix::ProgramBankAggregator& banks, int bankIndex, const Pyrix::String& name,
+                                 const Pyrix::File& folder, const LegacyNames& legacyNames, int currentVersion);
+
+// Renames the bank's current preset from oldName (refused when the current
+// preset has another name, or it or the bank is read-only). A preset of the
+// new name is overwritten: it leaves the file and memory, and the renamed
+// preset stays current (also as the file's default program). The preset
+// keeps its unsaved edits, the file its saved values (a preset the file
+// lacks joins it last with its current values). A new name that only the
+// file holds gives nameTakenInFile.
+PresetWriteResult renamePreset(Pyrix::ProgramBank& bank, const Pyrix::String& newName, const Pyrix::String& oldName,
+                               const Pyrix::File& folder, const LegacyNames& legacyNames, int currentVersion);
+
+// Removes the preset of that name from the bank's file; the file's default
+// program becomes its neighbour (the one before it, or the second one for
+// the first). A file without that preset is not written. Memory is left to
+// the caller, which selects the neighbour and removes the preset once this
+// succeeded.
+PresetWriteResult removePresetFromFile(Pyrix::ProgramBank& bank, const Pyrix::String& programName,
+                                       const Pyrix::File& folder, const LegacyNames& legacyNames, int currentVersion);
 }

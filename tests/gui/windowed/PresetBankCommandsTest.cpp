@@ -16,6 +16,7 @@
 #include "gui/EditorAlerts.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
+#include "support/NumberedBank.h"
 
 #include <gtest/gtest.h>
 
@@ -121,22 +122,10 @@ public:
 
     // Programs made from the default program, each with its own value of
     // parameter 0 (0.1, 0.2, ...).
-    Pyrix::ProgramBank makeBank(const char* name, std::vector<const char*> programs, bool readOnly)
+    Pyrix::ProgramBank makeBank(const char* name, const std::vector<std::string>& programs, bool readOnly)
     {
-        const Pyrix::Program& prototype = processor.getDefaultProgram();
-        Pyrix::ProgramBank bank(text(name), prototype, &processor.getDescriptor());
-        for (size_t i = 0; i < programs.size(); ++i)
-        {
-            Pyrix::Program program(prototype);
-            program.setValue(0, 0.1f * float(i + 1));
-            Pyrix::Program stored = Pyrix::Program::duplicate(text(programs[i]), program);
-            stored.setReadOnly(readOnly);
-            bank.putProgram(stored, false);
-        }
-        bank.removeProgram(0); // the prototype's copy
-        bank.setCurrentProgramIndex(0);
-        bank.setReadOnly(readOnly);
-        return bank;
+        return PyrixTest::numberedBank(name, programs, readOnly, processor.getDefaultProgram(),
+                                       &processor.getDescriptor());
     }
 
     Pyrix::File bankFile(const Pyrix::String& bankName) const
