@@ -5,6 +5,7 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/PluginResourceLoader.h"
 #include "gui/panels/PanelSupport.h"
+#include "simulators/CabSimulator.h"
 
 namespace
 {
@@ -12,19 +13,12 @@ constexpr int knobFrames = 111;
 constexpr float buttonIconScale = 0.75f;
 constexpr float knobScale = 0.33f;
 
-// Each cabinet's block of host parameters runs from its microphone's X axis
-// through Y, Z, W, HPF, LPF, resonance and phase to its level; cabinet 1's
-// block ends before cabinet 2's source switch, cabinet 2's directly follows
-// it and ends before the blend.
-constexpr int blockSize = 9;
-static_assert(HostParameters::cabMicX + blockSize == HostParameters::cab2Model);
-static_assert(HostParameters::cab2Model + 1 + blockSize == HostParameters::balance);
-
 CabinetColumn::Parameters parametersOf(int cabinet)
 {
-    const int model = cabinet == 1 ? HostParameters::cabModel : HostParameters::cab2Model;
-    const int micX = cabinet == 1 ? HostParameters::cabMicX : HostParameters::cab2Model + 1;
-    return {model, micX, micX + 2, micX + 3, micX + 4, micX + 5, micX + 6, micX + 7, micX + 8};
+    using namespace HostParameters;
+    if (cabinet == 1)
+        return {cabModel, cabMicrophone, cabHpf, cabLpf, cabResonance, cabPhase, cabLevel};
+    return {cab2Model, cab2Microphone, cab2Hpf, cab2Lpf, cab2Resonance, cab2Phase, cab2Level};
 }
 
 // The x design places of one cabinet's controls (the rows are the same for
@@ -48,6 +42,7 @@ struct Design
 };
 
 constexpr int designWidth = 1600;
+// Cabinet 1, then cabinet 2, in the order of the fields above.
 const Design designs[2] = {{juce::Justification::centredLeft, 101, 101, 141, 181, 61, 383, 368, designWidth / 4 - 80,
                             582, 202, 262, 266, designWidth / 2 - 184},
                            {juce::Justification::centredRight, designWidth - 101, 1498, 1418, 1458, 1538, 1216, 1201,
@@ -76,9 +71,9 @@ juce::String levelText(double dB)
 
 CabinetColumn::CabinetColumn(Pyrix::juce_ext::AudioApplication& application_, int cabinet_)
     : cabinet(cabinet_), parameters(parametersOf(cabinet_)),
-      internalCabinetName(cabinet_ == 1 ? "InternalCabinet" : "InternalCabinet2"),
-      impulseResponseName(cabinet_ == 1 ? "IRPath" : "IRPath2"), cabinetMenu(""), irMenu(""),
-      prevMicButton(commons("IconPrev.png"), buttonIconScale, ""),
+      internalCabinetName(cabinet_ == 1 ? CabSimulator::internalCabinetKey : CabSimulator::internalCabinet2Key),
+      impulseResponseName(cabinet_ == 1 ? CabSimulator::irPathKey : CabSimulator::irPath2Key), cabinetMenu(""),
+      irMenu(""), prevMicButton(commons("IconPrev.png"), buttonIconScale, ""),
       nextMicButton(commons("IconNext.png"), buttonIconScale, ""),
       irPrevButton(commons("IconPrev.png"), buttonIconScale, ""),
       irNextButton(commons("IconNext.png"), buttonIconScale, ""),
@@ -143,9 +138,9 @@ CabinetColumn::CabinetColumn(Pyrix::juce_ext::AudioApplication& application_, in
 std::array<CabinetColumn::Knob, 5> CabinetColumn::knobs()
 {
     const auto& p = parameters;
-    return {{{distanceKnob, distanceValueLabel, distanceCaption, &linkDistanceButton, p.micZ, 0.0f, 100.0f, 0, "%",
-              "Cabinet # Microphone Distance", "DISTANCE", 309},
-             {angleKnob, angleValueLabel, angleCaption, nullptr, p.micW, 0.0f, 45.0f, 0, "",
+    return {{{distanceKnob, distanceValueLabel, distanceCaption, &linkDistanceButton, p.microphone.z, 0.0f, 100.0f, 0,
+              "%", "Cabinet # Microphone Distance", "DISTANCE", 309},
+             {angleKnob, angleValueLabel, angleCaption, nullptr, p.microphone.w, 0.0f, 45.0f, 0, "",
               "Cabinet # Microphone Angle", "ANGLE", 389},
              {resonanceKnob, resonanceValueLabel, resonanceCaption, nullptr, p.resonance, 0.0f, 100.0f, 0, "%",
               "Cabinet # Resonance Level", "RESONANCE", 629},
@@ -160,8 +155,7 @@ void CabinetColumn::addTo(Pyrix::juce_ext::AudioApplicationEditor& panel)
     panel.addParameterControl(levelSlider, parameters.level, -1);
     panel.addParameterControl(phaseButton, parameters.phase, -1);
     panel.addChildComponent(irWarningIcon, -1);
-    for (int axis = 0; axis < 4; ++axis)
-        micPositioner.bindParameter(parameters.micX + axis, axis);
+    micPositioner.bindMicrophone(parameters.microphone);
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &cabinetMenu,         &irMenu,        &linkDistanceButton, &linkHpfButton,   &linkLpfButton,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HostParameters.h"
 #include "core/Array.h"
 #include "core/File.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
@@ -33,17 +34,14 @@ public:
     struct Parameters
     {
         // 0.5 or more: the impulse-response file plays.
-        int model;
-        // The pad's four axes are micX to micX + 3; Z is the distance, W the
-        // angle.
-        int micX;
-        int micZ;
-        int micW;
-        int hpf;
-        int lpf;
-        int resonance;
-        int phase;
-        int level;
+        HostParameters::Index model;
+        // The pad's four axes; Z is the distance, W the angle.
+        HostParameters::Microphone microphone;
+        HostParameters::Index hpf;
+        HostParameters::Index lpf;
+        HostParameters::Index resonance;
+        HostParameters::Index phase;
+        HostParameters::Index level;
     };
 
     // The link switches' states, shared by both cabinets.

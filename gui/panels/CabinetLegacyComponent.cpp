@@ -1,12 +1,14 @@
 #include "gui/panels/CabinetLegacyComponent.h"
 
 #include "app/HostParameters.h"
+#include "app/MetadataKeys.h"
 #include "core/HashMap.h"
 #include "core/NumberText.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/StringConversions.h"
 #include "gui/PluginResourceLoader.h"
 #include "gui/panels/PanelSupport.h"
+#include "simulators/CabSimulator.h"
 #include "simulators/CabSimulatorBuiltInIR.h"
 #include "simulators/CabSimulatorCabinetHandler.h"
 
@@ -44,23 +46,21 @@ const juce::String CabinetLegacyComponent::invalidFormatMessage =
 
 const Pyrix::String& CabinetLegacyComponent::getProgramMetadataKey(const Pyrix::String& simulatorName)
 {
-    static const Pyrix::String irPath("IRPath");
-    static const Pyrix::String internalCabinet("InternalCabinet");
-    static const Pyrix::String ampLock("AmpLock");
-    static const Pyrix::String ampCabinetLocked("AmpCabinetLocked");
-    static const Pyrix::String irPath2("IRPath2");
-    static const Pyrix::String internalCabinet2("InternalCabinet2");
+    static const Pyrix::String irPath(CabSimulator::irPathKey);
+    static const Pyrix::String internalCabinet(CabSimulator::internalCabinetKey);
+    static const Pyrix::String ampLock(CabSimulator::ampLockKey);
+    static const Pyrix::String irPath2(CabSimulator::irPath2Key);
+    static const Pyrix::String internalCabinet2(CabSimulator::internalCabinet2Key);
     static const Pyrix::String none("");
-    if (simulatorName == irPath)
-        return irPath;
-    if (simulatorName == internalCabinet)
-        return internalCabinet;
-    if (simulatorName == ampLock)
-        return ampCabinetLocked;
-    if (simulatorName == irPath2)
-        return irPath2;
-    if (simulatorName == internalCabinet2)
-        return internalCabinet2;
+    const std::pair<const Pyrix::String*, const Pyrix::String*> keys[] = {
+        {&irPath, &MetadataKeys::irPath},
+        {&internalCabinet, &MetadataKeys::internalCabinet},
+        {&ampLock, &MetadataKeys::ampCabinetLocked},
+        {&irPath2, &MetadataKeys::irPath2},
+        {&internalCabinet2, &MetadataKeys::internalCabinet2}};
+    for (const auto& [name, key] : keys)
+        if (simulatorName == *name)
+            return *key;
     return none;
 }
 
@@ -99,12 +99,13 @@ CabinetLegacyComponent::CabinetLegacyComponent(Pyrix::juce_ext::AudioApplication
         column.irNextButton.onClick = [this, cabinet] { stepImpulseResponse(cabinet, +1); };
         column.internalPowerButton.onClick = [this, cabinet] { setCabinetSource(cabinet, false); };
         column.externalPowerButton.onClick = [this, cabinet] { setCabinetSource(cabinet, true); };
-        const std::pair<FilmStripIconButton*, const char*> links[] = {{&column.linkDistanceButton, "CabsLinkDistance"},
-                                                                      {&column.linkHpfButton, "CabsLinkHPF"},
-                                                                      {&column.linkLpfButton, "CabsLinkLPF"}};
+        const std::pair<FilmStripIconButton*, const Pyrix::String*> links[] = {
+            {&column.linkDistanceButton, &MetadataKeys::cabsLinkDistance},
+            {&column.linkHpfButton, &MetadataKeys::cabsLinkHPF},
+            {&column.linkLpfButton, &MetadataKeys::cabsLinkLPF}};
         for (const auto& [button, key] : links)
         {
-            button->onClick = [this, button = button, key = key] { setCabinetLink(key, *button); };
+            button->onClick = [this, button = button, key = key] { setCabinetLink(*key, *button); };
             button->addListener(this);
         }
         column.cabinetMenu.clickCallback = [this] { rebuildCabinetMenus(); };
@@ -164,9 +165,9 @@ void CabinetLegacyComponent::refreshFromProcessor()
             text << " - " << Pyrix::juce_ext::toJuceString(entry->value->name);
         return text;
     };
-    const CabinetColumn::Links links{boolOf(processor.getProgramMetadata("CabsLinkDistance")),
-                                     boolOf(processor.getProgramMetadata("CabsLinkHPF")),
-                                     boolOf(processor.getProgramMetadata("CabsLinkLPF"))};
+    const CabinetColumn::Links links{boolOf(processor.getProgramMetadata(MetadataKeys::cabsLinkDistance)),
+                                     boolOf(processor.getProgramMetadata(MetadataKeys::cabsLinkHPF)),
+                                     boolOf(processor.getProgramMetadata(MetadataKeys::cabsLinkLPF))};
     const int cabinet2Share = static_cast<int>(balance * 100.0f);
     for (auto& column : columns)
         column.refresh(nameText(textOf(metadata(column.internalCabinetName))), links,
@@ -187,14 +188,14 @@ void CabinetLegacyComponent::sliderValueChanged(juce::Slider* slider)
     {
         const auto& from = columns[c];
         const auto& to = columns[1 - c].parameters;
-        const std::tuple<const juce::Slider*, const char*, int> links[] = {
-            {&from.distanceKnob, "CabsLinkDistance", to.micZ},
-            {&from.hpfKnob, "CabsLinkHPF", to.hpf},
-            {&from.lpfKnob, "CabsLinkLPF", to.lpf}};
+        const std::tuple<const juce::Slider*, const Pyrix::String*, int> links[] = {
+            {&from.distanceKnob, &MetadataKeys::cabsLinkDistance, to.microphone.z},
+            {&from.hpfKnob, &MetadataKeys::cabsLinkHPF, to.hpf},
+            {&from.lpfKnob, &MetadataKeys::cabsLinkLPF, to.lpf}};
         for (const auto& [knob, key, target] : links)
             if (knob == slider)
             {
-                if (boolOf(processor.getProgramMetadata(key)))
+                if (boolOf(processor.getProgramMetadata(*key)))
                     if (auto* parameter = processor.getHostParameter(target))
                         parameter->setValueNotifyingHost(static_cast<float>(slider->getValue()));
                 return;
@@ -204,13 +205,13 @@ void CabinetLegacyComponent::sliderValueChanged(juce::Slider* slider)
 
 void CabinetLegacyComponent::micPositionChanged(CabinetMicPositionerComponent* positioner)
 {
-    if (!boolOf(processor.getProgramMetadata("CabsLinkDistance")))
+    if (!boolOf(processor.getProgramMetadata(MetadataKeys::cabsLinkDistance)))
         return;
     for (int c = 0; c < 2; ++c)
         if (positioner == &columns[c].micPositioner)
         {
-            if (auto* parameter = processor.getHostParameter(columns[1 - c].parameters.micZ))
-                parameter->setValueNotifyingHost(parameterValue(columns[c].parameters.micZ));
+            if (auto* parameter = processor.getHostParameter(columns[1 - c].parameters.microphone.z))
+                parameter->setValueNotifyingHost(parameterValue(columns[c].parameters.microphone.z));
             return;
         }
 }
@@ -296,7 +297,7 @@ void CabinetLegacyComponent::stepInternalCabinet(int cabinet, int direction)
     else
         next = n - 1 <= 0 ? count : n - 1;
     setMetadata(key, Pyrix::Variant(Pyrix::juce_ext::fromJuceString("Cab " + juce::String(next))));
-    setMetadata("AmpLock", Pyrix::Variant(false));
+    setMetadata(CabSimulator::ampLockKey, Pyrix::Variant(false));
     repaint();
 }
 
@@ -427,7 +428,7 @@ void CabinetLegacyComponent::selectBuiltInCabinet(int cabinet, int itemId)
     if (auto* parameter = processor.getHostParameter(own.parameters.model))
         parameter->setValueNotifyingHost(0.0f);
     setMetadata(own.internalCabinetName, Pyrix::Variant(name));
-    setMetadata("AmpLock", Pyrix::Variant(false));
+    setMetadata(CabSimulator::ampLockKey, Pyrix::Variant(false));
 }
 
 // ---------------------------------------------------- impulse-response files
