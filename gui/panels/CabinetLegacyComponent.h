@@ -1,18 +1,10 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/File.h"
 #include "core/Result.h"
 #include "core/String.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
+#include "gui/panels/CabinetColumn.h"
 #include "gui/panels/CabinetMicPositionerComponent.h"
-#include "gui/widgets/AutoResizableLabel.h"
-#include "gui/widgets/ComboBoxWithClickCallback.h"
-#include "gui/widgets/FilmStripIconButton.h"
-#include "gui/widgets/FilmStripKnob.h"
-#include "gui/widgets/IconButton.h"
-#include "gui/widgets/KnobListeningValueLabel.h"
-#include "gui/widgets/SliderMidiAware.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +17,10 @@
 // blends the two; three pairs of link switches copy distance, high-pass and
 // low-pass changes from one cabinet to the other. Everything shown comes
 // from the host parameters and the program metadata at each refresh.
+//
+// Each cabinet's controls are one CabinetColumn; the panel holds the two
+// columns and what joins them: the blend, the links, the cabinet menus, the
+// file chooser, the error alert and the background.
 //
 // Menus, the file chooser and the error alert are asynchronous; their
 // callbacks reach the panel only while it exists. A refused impulse-response
@@ -80,79 +76,52 @@ public:
     // The application the panel edits; not owned (it outlives the panel).
     Pyrix::juce_ext::AudioApplication* application;
 
-    ComboBoxWithClickCallback cabinet1Menu;
-    ComboBoxWithClickCallback cabinet2Menu;
-    ComboBoxWithClickCallback ir1Menu;
-    ComboBoxWithClickCallback ir2Menu;
-    IconButton cabinet1PrevMicButton;
-    IconButton cabinet1NextMicButton;
-    IconButton cabinet2PrevMicButton;
-    IconButton cabinet2NextMicButton;
-    IconButton ir1PrevButton;
-    IconButton ir1NextButton;
-    IconButton ir2PrevButton;
-    IconButton ir2NextButton;
-    FilmStripIconButton internal1PowerButton;
-    FilmStripIconButton internal2PowerButton;
-    FilmStripIconButton external1PowerButton;
-    FilmStripIconButton external2PowerButton;
-    FilmStripIconButton phase1Button;
-    FilmStripIconButton phase2Button;
-    FilmStripIconButton linkDistance1Button;
-    FilmStripIconButton linkDistance2Button;
-    FilmStripIconButton linkHpf1Button;
-    FilmStripIconButton linkHpf2Button;
-    FilmStripIconButton linkLpf1Button;
-    FilmStripIconButton linkLpf2Button;
-    AutoResizableLabel cabinet1NameLabel;
-    AutoResizableLabel cabinet2NameLabel;
-    AutoResizableLabel blend1Label;
-    AutoResizableLabel blend2Label;
-    AutoResizableLabel level1ValueLabel;
-    AutoResizableLabel level2ValueLabel;
-    AutoResizableLabel internal1Caption;
-    AutoResizableLabel internal2Caption;
-    AutoResizableLabel impulseResponse1Caption;
-    AutoResizableLabel impulseResponse2Caption;
-    AutoResizableLabel distance1Caption;
-    AutoResizableLabel angle1Caption;
-    AutoResizableLabel hpf1Caption;
-    AutoResizableLabel lpf1Caption;
-    AutoResizableLabel resonance1Caption;
-    AutoResizableLabel distance2Caption;
-    AutoResizableLabel angle2Caption;
-    AutoResizableLabel hpf2Caption;
-    AutoResizableLabel lpf2Caption;
-    AutoResizableLabel resonance2Caption;
-    CabinetMicPositionerComponent micPositioner1;
-    CabinetMicPositionerComponent micPositioner2;
-    FilmStripKnob distance1Knob;
-    FilmStripKnob angle1Knob;
-    FilmStripKnob resonance1Knob;
-    FilmStripKnob hpf1Knob;
-    FilmStripKnob lpf1Knob;
-    FilmStripKnob distance2Knob;
-    FilmStripKnob angle2Knob;
-    FilmStripKnob resonance2Knob;
-    FilmStripKnob hpf2Knob;
-    FilmStripKnob lpf2Knob;
+    // Cabinet 1 on the left half, cabinet 2 on the right.
+    CabinetColumn columns[2];
     SliderMidiAware blendSlider;
-    SliderMidiAware level1Slider;
-    SliderMidiAware level2Slider;
-    KnobListeningValueLabel distance1ValueLabel;
-    KnobListeningValueLabel angle1ValueLabel;
-    KnobListeningValueLabel resonance1ValueLabel;
-    KnobListeningValueLabel hpf1ValueLabel;
-    KnobListeningValueLabel lpf1ValueLabel;
-    KnobListeningValueLabel distance2ValueLabel;
-    KnobListeningValueLabel angle2ValueLabel;
-    KnobListeningValueLabel resonance2ValueLabel;
-    KnobListeningValueLabel hpf2ValueLabel;
-    KnobListeningValueLabel lpf2ValueLabel;
-    juce::ImageComponent ir1WarningIcon;
-    juce::ImageComponent ir2WarningIcon;
-    Pyrix::Array<Pyrix::File> ir1Files{16};
-    Pyrix::Array<Pyrix::File> ir2Files{16};
+
+    // The cabinets' controls under the names that tests, benchmarks and the
+    // screenshot tool reach them by.
+    ComboBoxWithClickCallback& cabinet1Menu{columns[0].cabinetMenu};
+    ComboBoxWithClickCallback& cabinet2Menu{columns[1].cabinetMenu};
+    ComboBoxWithClickCallback& ir1Menu{columns[0].irMenu};
+    ComboBoxWithClickCallback& ir2Menu{columns[1].irMenu};
+    IconButton& cabinet1PrevMicButton{columns[0].prevMicButton};
+    IconButton& cabinet1NextMicButton{columns[0].nextMicButton};
+    IconButton& cabinet2PrevMicButton{columns[1].prevMicButton};
+    IconButton& cabinet2NextMicButton{columns[1].nextMicButton};
+    IconButton& ir1PrevButton{columns[0].irPrevButton};
+    IconButton& ir1NextButton{columns[0].irNextButton};
+    IconButton& ir2PrevButton{columns[1].irPrevButton};
+    IconButton& ir2NextButton{columns[1].irNextButton};
+    FilmStripIconButton& internal1PowerButton{columns[0].internalPowerButton};
+    FilmStripIconButton& internal2PowerButton{columns[1].internalPowerButton};
+    FilmStripIconButton& external1PowerButton{columns[0].externalPowerButton};
+    FilmStripIconButton& external2PowerButton{columns[1].externalPowerButton};
+    FilmStripIconButton& linkHpf1Button{columns[0].linkHpfButton};
+    FilmStripIconButton& linkHpf2Button{columns[1].linkHpfButton};
+    AutoResizableLabel& cabinet1NameLabel{columns[0].nameLabel};
+    AutoResizableLabel& cabinet2NameLabel{columns[1].nameLabel};
+    AutoResizableLabel& blend1Label{columns[0].blendLabel};
+    AutoResizableLabel& blend2Label{columns[1].blendLabel};
+    AutoResizableLabel& level1ValueLabel{columns[0].levelValueLabel};
+    AutoResizableLabel& level2ValueLabel{columns[1].levelValueLabel};
+    AutoResizableLabel& impulseResponse1Caption{columns[0].impulseResponseCaption};
+    AutoResizableLabel& impulseResponse2Caption{columns[1].impulseResponseCaption};
+    CabinetMicPositionerComponent& micPositioner1{columns[0].micPositioner};
+    CabinetMicPositionerComponent& micPositioner2{columns[1].micPositioner};
+    FilmStripKnob& distance1Knob{columns[0].distanceKnob};
+    FilmStripKnob& distance2Knob{columns[1].distanceKnob};
+    FilmStripKnob& hpf1Knob{columns[0].hpfKnob};
+    FilmStripKnob& hpf2Knob{columns[1].hpfKnob};
+    FilmStripKnob& resonance1Knob{columns[0].resonanceKnob};
+    FilmStripKnob& resonance2Knob{columns[1].resonanceKnob};
+    SliderMidiAware& level1Slider{columns[0].levelSlider};
+    SliderMidiAware& level2Slider{columns[1].levelSlider};
+    KnobListeningValueLabel& distance1ValueLabel{columns[0].distanceValueLabel};
+    KnobListeningValueLabel& distance2ValueLabel{columns[1].distanceValueLabel};
+    juce::ImageComponent& ir1WarningIcon{columns[0].irWarningIcon};
+    juce::ImageComponent& ir2WarningIcon{columns[1].irWarningIcon};
 
     // How often the background was composed (tests and benchmarks).
     int getBackgroundCompositions() const { return backgroundCompositions; }
@@ -167,20 +136,21 @@ protected:
     virtual void showErrorAlert(const juce::String& message, std::function<void()> onClose);
 
 private:
+    // cabinet: 1 or 2.
+    CabinetColumn& column(int cabinet);
+    // cabinetIndex: 0 is cabinet 1, anything else cabinet 2.
+    CabinetColumn& columnAt(int cabinetIndex);
+    // The cabinet menu of one cabinet, from the built-in cabinets.
+    void rebuildCabinetMenu(CabinetColumn& column);
     float parameterValue(int index) const;
     const Pyrix::Variant& metadata(const char* simulatorName) const;
     void setMetadata(const char* simulatorName, const Pyrix::Variant& value);
     void writeImpulseResponse(int cabinetIndex, const Pyrix::String& path);
-    void prepareBackgroundLayers();
     const juce::Image& composedBackground(bool external1, bool external2);
 
     std::unique_ptr<juce::FileChooser> fileChooser;
 
-    // The three pictures scaled to the panel's size (each cabinet at full
-    // and at 0.4 opacity), made on resize; and the last composition of them.
-    juce::Image cabinet1Layers[2];
-    juce::Image cabinet2Layers[2];
-    juce::Image shadowLayer;
+    // The last composition of the background pictures.
     juce::Image background;
     int backgroundState = -1;
     int backgroundCompositions = 0;

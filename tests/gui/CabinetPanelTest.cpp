@@ -293,6 +293,68 @@ TEST_F(CabinetPanelTest, PowerAndLinkButtonsSetSourcesAndLinks)
     EXPECT_FLOAT_EQ(hostValue(*app, cabHpf), 0.6f) << "unlinked: only its own parameter";
 }
 
+TEST_F(CabinetPanelTest, EachCabinetsControlsDriveItsOwnParametersUnderItsOwnTitles)
+{
+    for (const char* key : {"CabsLinkDistance", "CabsLinkHPF", "CabsLinkLPF"})
+        setMeta(key, Pyrix::Variant(false));
+    struct Case
+    {
+        juce::Slider* control;
+        double value;
+        int parameter;
+        float expected;
+        const char* title;
+    };
+    auto& one = panel.columns[0];
+    auto& two = panel.columns[1];
+    const Case cases[] = {{&one.distanceKnob, 0.7, 74, 0.7f, "Cabinet 1 Microphone Distance"},
+                          {&one.angleKnob, 0.7, 75, 0.7f, "Cabinet 1 Microphone Angle"},
+                          {&one.hpfKnob, 0.7, 76, 0.7f, "Cabinet 1 High Pass Filter"},
+                          {&one.lpfKnob, 0.3, 77, 0.3f, "Cabinet 1 Low Pass Filter"},
+                          {&one.resonanceKnob, 0.7, 78, 0.7f, "Cabinet 1 Resonance Level"},
+                          {&one.levelSlider, 9.0, 80, 0.75f, "Cabinet 1 Output Level"},
+                          {&two.distanceKnob, 0.6, 84, 0.6f, "Cabinet 2 Microphone Distance"},
+                          {&two.angleKnob, 0.6, 85, 0.6f, "Cabinet 2 Microphone Angle"},
+                          {&two.hpfKnob, 0.6, 86, 0.6f, "Cabinet 2 High Pass Filter"},
+                          {&two.lpfKnob, 0.2, 87, 0.2f, "Cabinet 2 Low Pass Filter"},
+                          {&two.resonanceKnob, 0.6, 88, 0.6f, "Cabinet 2 Resonance Level"},
+                          {&two.levelSlider, -9.0, 90, 0.25f, "Cabinet 2 Output Level"},
+                          {&panel.blendSlider, 0.4, 91, 0.4f, "Cabinets Blend"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(c.control->getTitle(), c.title);
+        EXPECT_EQ(c.control->getTooltip(), c.title);
+        ParameterRecorder recorder(*app);
+        c.control->setValue(c.value, juce::sendNotificationSync);
+        EXPECT_NEAR(hostValue(*app, c.parameter), c.expected, 1e-5);
+        ASSERT_FALSE(recorder.events.empty());
+        for (const auto& e : recorder.events)
+            EXPECT_EQ(e.index, c.parameter) << "only its own parameter";
+    }
+
+    // The phase switches, and the pads on their cabinet's X axis.
+    for (const auto& [column, phase, micX] : {std::tuple{&one, 79, 72}, std::tuple{&two, 89, 82}})
+    {
+        SCOPED_TRACE(phase);
+        setHostValue(*app, phase, 0.0f);
+        click(column->phaseButton, {18.0f, 18.0f}, leftButton);
+        EXPECT_FLOAT_EQ(hostValue(*app, phase), 1.0f);
+
+        auto& other = column == &one ? two : one;
+        setHostValue(*app, micX, 0.0f);
+        column->micPositioner.refreshFromProcessor();
+        other.micPositioner.refreshFromProcessor();
+        const auto left = column->micPositioner.pointer.getBoundsInParent().getCentreX();
+        const auto untouched = other.micPositioner.pointer.getBoundsInParent();
+        setHostValue(*app, micX, 1.0f);
+        column->micPositioner.refreshFromProcessor();
+        other.micPositioner.refreshFromProcessor();
+        EXPECT_GT(column->micPositioner.pointer.getBoundsInParent().getCentreX(), left);
+        EXPECT_EQ(other.micPositioner.pointer.getBoundsInParent(), untouched);
+    }
+}
+
 TEST_F(CabinetPanelTest, RefreshShowsTheParametersAndWritesNothing)
 {
     struct Case
