@@ -154,10 +154,12 @@ public:
     // parameters and the metadata (see EditorConnection, for the threads).
     EditorConnection& getEditorConnection() noexcept { return editorConnection; }
 
-    // ---- Members, for tests and measurement --------------------------------------
+    // ---- Members ---------------------------------------------------------------------
     const Pyrix::Program& getDefaultProgram() const { return programs.getDefaultProgram(); }
     // Profiling: see SignalChain::setStageListener.
     void setStageListener(SignalChain::StageListener* listener) noexcept { chain.setStageListener(listener); }
+    // The chain's stages and values, for the tests and the measurements of
+    // the chain; the editor reads through getEditorConnection instead.
     Pyrix::PeakHolder<float>& getInputPeakHolder() { return chain.getInputPeakHolder(); }
     Pyrix::GuitarTuner& getTuner() { return chain.getTuner(); }
     Pyrix::NoiseGate& getNoiseGate(int channel) { return chain.getNoiseGate(channel); }
