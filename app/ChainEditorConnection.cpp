@@ -2,7 +2,8 @@
 
 #include "app/chain/SignalChain.h"
 
-ChainEditorConnection::ChainEditorConnection(SignalChain& chain_) : chain(chain_) {}
+ChainEditorConnection::ChainEditorConnection(SignalChain& chain_) : chain(chain_)
+{}
 
 float ChainEditorConnection::getInputLevel(int channel) const
 {

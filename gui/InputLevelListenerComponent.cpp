@@ -27,8 +27,7 @@ InputLevelListenerComponent::InputLevelListenerComponent(Pyrix::juce_ext::AudioA
       levelMeter(RigdeckLookAndFeel::getInstance().colourSteelBlue(),
                  RigdeckLookAndFeel::getInstance().colourSteelBlue().withBrightness(0.2f), 48, "InputLevelMeter"),
       levelKnob(PluginResourceLoader::loadCommonsImage("KnobDefault.png"), 111, false, "InputLevelKnob", false),
-      levelLabel("", ""), instructionsLabel("", instructions), pickupCaption("", "Pickup Type"),
-      connection(connection_)
+      levelLabel("", ""), instructionsLabel("", instructions), pickupCaption("", "Pickup Type"), connection(connection_)
 {
     const auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
     const juce::Font bold(lookAndFeel.getInterBoldTypeface());

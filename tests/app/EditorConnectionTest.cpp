@@ -85,8 +85,8 @@ TEST_F(EditorConnectionTest, TunerCommandsSwitchTheTunerAndMuteTheOutputOnlyWhil
         connection.setTunerRunning(c.running);
         connection.setTunerMuted(c.muted);
         EXPECT_EQ(connection.isTunerRunning(), c.running);
-        const Signal out = AppTest::run(*processor, {AppTest::noise(4800, 0.5f, 1), AppTest::noise(4800, 0.5f, 2)},
-                                        {480});
+        const Signal out =
+            AppTest::run(*processor, {AppTest::noise(4800, 0.5f, 1), AppTest::noise(4800, 0.5f, 2)}, {480});
         if (c.silent)
             EXPECT_LT(PyrixTest::peak(out[0]), 1e-4f);
         else
@@ -100,8 +100,8 @@ TEST_F(EditorConnectionTest, TunerCommandsSwitchTheTunerAndMuteTheOutputOnlyWhil
     connection.setTunerMuted(true);
     connection.setTunerRunning(false);
     EXPECT_FALSE(connection.isTunerRunning());
-    EXPECT_GT(PyrixTest::peak(AppTest::run(*processor, {AppTest::noise(480, 0.5f, 3), AppTest::noise(480, 0.5f, 4)},
-                                           {480})[0]),
+    EXPECT_GT(PyrixTest::peak(
+                  AppTest::run(*processor, {AppTest::noise(480, 0.5f, 3), AppTest::noise(480, 0.5f, 4)}, {480})[0]),
               0.1f);
 }
 
