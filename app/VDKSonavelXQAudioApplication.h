@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/ChainEditorConnection.h"
 #include "app/FactoryProgramList.h"
 #include "app/ParameterDispatch.h"
 #include "app/PluginProcessorReporter.h"
 #include "app/PluginProperties.h"
 #include "app/ProgramBankController.h"
 #include "app/SharvoManager.h"
+#include "app/TunerToggleTarget.h"
 #include "app/chain/SignalChain.h"
 #include "app/presets/BankFolderLoader.h"
 #include "core/BoundedMpscQueue.h"
@@ -22,15 +24,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-// What an editor implements to show and hide its tuner view on the MIDI
-// command "Tuner - Show/Hide".
-class TunerToggleTarget
-{
-public:
-    virtual ~TunerToggleTarget() = default;
-    virtual void toggleMiniTuner() = 0;
-};
 
 // The product's plug-in processor: the whole chain (input peak hold, tuner,
 // two noise gates, pre-amp delay and reverb pairs, the oversampler with the
@@ -156,10 +149,17 @@ public:
     // The bank files that the start-up scan passed over, with the reasons.
     const std::vector<SkippedBankFile>& getSkippedBankFiles() const { return programs.getSkippedBankFiles(); }
 
-    // ---- Members, for the editor and for tests --------------------------------
+    // ---- The editor's connection ------------------------------------------------
+    // What the editor reads from the chain and sends to it beside the host
+    // parameters and the metadata (see EditorConnection, for the threads).
+    EditorConnection& getEditorConnection() noexcept { return editorConnection; }
+
+    // ---- Members ---------------------------------------------------------------------
     const Pyrix::Program& getDefaultProgram() const { return programs.getDefaultProgram(); }
     // Profiling: see SignalChain::setStageListener.
     void setStageListener(SignalChain::StageListener* listener) noexcept { chain.setStageListener(listener); }
+    // The chain's stages and values, for the tests and the measurements of
+    // the chain; the editor reads through getEditorConnection instead.
     Pyrix::PeakHolder<float>& getInputPeakHolder() { return chain.getInputPeakHolder(); }
     Pyrix::GuitarTuner& getTuner() { return chain.getTuner(); }
     Pyrix::NoiseGate& getNoiseGate(int channel) { return chain.getNoiseGate(channel); }
@@ -239,6 +239,7 @@ private:
 
     // ---- Members, in construction order ------------------------------------------
     SignalChain chain;
+    ChainEditorConnection editorConnection{chain};
     ProgramBankController programs;
     ParameterDispatch dispatch;
     SharvoManager serviceManager;

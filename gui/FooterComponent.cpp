@@ -1,14 +1,13 @@
 #include "gui/FooterComponent.h"
 
+#include "app/EditorConnection.h"
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/RigdeckLookAndFeel.h"
-#include "app/VDKSonavelXQAudioApplication.h"
 #include "framework/MidiCommandId.h"
 #include "framework/ParameterRangeSlice.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/PluginResourceLoader.h"
-#include "gui/VDKSonavelXQAudioApplicationEditor.h"
 #include "gui/widgets/MenuItemStateProvider.h"
 
 #include <cmath>
@@ -49,7 +48,8 @@ Pyrix::ParameterTextToValueMapper gateMapper()
 }
 }
 
-FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application, const juce::String& componentName)
+FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection_,
+                                 ViewSwitcher* viewSwitcher_, const juce::String& componentName)
     : Pyrix::juce_ext::AudioApplicationEditor(application, componentName),
       inputLevelButton(commons("IconGear.png"), 0.7f, {}),
       tunerButton(commons("ButtonTunerModule.png"), false, {}, true),
@@ -69,7 +69,9 @@ FooterComponent::FooterComponent(Pyrix::juce_ext::AudioApplication* application,
                   {}),
       outputMeter2(RigdeckLookAndFeel::colourSteelBlue(), RigdeckLookAndFeel::colourSteelBlue().withBrightness(0.2f),
                    48, {}),
-      inputLevelView(application), tunerView(application), miniTuner(application), midiSettingsView(application)
+      inputLevelView(application, connection_), tunerView(application, connection_),
+      miniTuner(application, connection_), midiSettingsView(application), connection(connection_),
+      viewSwitcher(viewSwitcher_)
 {
     setInterceptsMouseClicks(false, true);
 
@@ -161,11 +163,6 @@ FooterComponent::~FooterComponent()
         midiLearnPrompt->exitModalState(0);
 }
 
-VDKSonavelXQAudioApplication* FooterComponent::product() const
-{
-    return dynamic_cast<VDKSonavelXQAudioApplication*>(&processor);
-}
-
 float FooterComponent::hostValue(int index) const
 {
     if (auto* parameter = processor.getHostParameter(index))
@@ -175,15 +172,13 @@ float FooterComponent::hostValue(int index) const
 
 int FooterComponent::activeViewIndex() const
 {
-    if (auto* editor = dynamic_cast<VDKSonavelXQAudioApplicationEditor*>(getParentComponent()))
-        return editor->activeView;
-    return 1;
+    return viewSwitcher != nullptr ? viewSwitcher->activeViewIndex() : 1;
 }
 
 void FooterComponent::switchView(int index)
 {
-    if (auto* editor = dynamic_cast<VDKSonavelXQAudioApplicationEditor*>(getParentComponent()))
-        editor->setActiveView(index);
+    if (viewSwitcher != nullptr)
+        viewSwitcher->setActiveView(index);
 }
 
 void FooterComponent::toggleStatusParameter(int index)
@@ -230,27 +225,21 @@ void FooterComponent::refreshFromProcessor()
     outputKnob.setValue(hostValue(HostParameters::outputLevel), juce::dontSendNotification);
     gateKnob.setValue(hostValue(HostParameters::noiseGateThreshold), juce::dontSendNotification);
 
-    if (auto* app = product())
-    {
-        inputMeter1.setLevel(meterLevelFor(app->getInputMeter(0).getLevel(), true));
-        outputMeter1.setLevel(meterLevelFor(app->getOutputMeter(0).getLevel(), false));
-        inputMeter2.setLevel(meterLevelFor(app->getInputMeter(1).getLevel(), true));
-        outputMeter2.setLevel(meterLevelFor(app->getOutputMeter(1).getLevel(), false));
+    inputMeter1.setLevel(meterLevelFor(connection.getInputLevel(0), true));
+    outputMeter1.setLevel(meterLevelFor(connection.getOutputLevel(0), false));
+    inputMeter2.setLevel(meterLevelFor(connection.getInputLevel(1), true));
+    outputMeter2.setLevel(meterLevelFor(connection.getOutputLevel(1), false));
 
-        auto& tuner = app->getTuner();
-        const bool tunerOn = tuner.getValue(0) >= 0.5f;
-        const bool tunerShown = tunerView.isShowing() || miniTuner.isShowing();
-        if (tunerOn && !tunerShown)
-            tuner.setParameter(0, 0.0f);
-        else if (!tunerOn && tunerShown)
-            tuner.setParameter(0, 1.0f);
-        if (processor.getSessionMetadata(MetadataKeys::tunerMute).getBool())
-        {
-            const float mute = tunerView.isShowing() ? 1.0f : 0.0f;
-            if (tuner.getValue(1) != mute)
-                tuner.setParameter(1, mute);
-        }
-    }
+    // The tuner runs while a tuner view shows; with "TunerMute" on, it mutes
+    // the output while the full tuner shows.
+    const bool tunerOn = connection.isTunerRunning();
+    const bool tunerShown = tunerView.isShowing() || miniTuner.isShowing();
+    if (tunerOn && !tunerShown)
+        connection.setTunerRunning(false);
+    else if (!tunerOn && tunerShown)
+        connection.setTunerRunning(true);
+    if (processor.getSessionMetadata(MetadataKeys::tunerMute).getBool())
+        connection.setTunerMuted(tunerView.isShowing());
 
     setToggle(inputLevelButton, inputLevelView.isShowing());
     setToggle(tunerButton, tunerView.isShowing());

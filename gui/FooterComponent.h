@@ -17,7 +17,7 @@
 
 #include <memory>
 
-class VDKSonavelXQAudioApplication;
+class EditorConnection;
 
 // The row of controls along the bottom of the main editor (design size
 // 1600 x 900, stretched over the whole editor): the input and output meters
@@ -27,11 +27,27 @@ class VDKSonavelXQAudioApplication;
 // input-level assistant, the tuner and mini tuner, the MIDI bindings window
 // and the MIDI-learn prompt. It runs the tuner processor only while a tuner
 // is on screen. Its own area takes no clicks, so the view underneath gets
-// them. Message thread only.
+// them. It reads the meters and switches the tuner through the editor's
+// connection, and asks the main editor for the view through a
+// ViewSwitcher. Message thread only.
 class FooterComponent : public Pyrix::juce_ext::AudioApplicationEditor
 {
 public:
-    FooterComponent(Pyrix::juce_ext::AudioApplication* application, const juce::String& componentName);
+    // What the footer asks of the main editor: the view it shows (0 pedals,
+    // 1 amplifier, 2 cabinet) and a switch to another.
+    class ViewSwitcher
+    {
+    public:
+        virtual ~ViewSwitcher() = default;
+        virtual int activeViewIndex() const = 0;
+        virtual void setActiveView(int index) = 0;
+    };
+
+    // Without a view switcher (a footer on its own) the view reads as 1 and
+    // the view switches do nothing. The connection and the switcher outlive
+    // the footer.
+    FooterComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection,
+                    ViewSwitcher* viewSwitcher, const juce::String& componentName);
     ~FooterComponent() override;
 
     void refreshFromProcessor() override;
@@ -73,16 +89,17 @@ public:
     std::unique_ptr<MidiLearnAlertWindow> midiLearnPrompt;
 
 private:
-    // The main editor's view index (1 without a main editor as parent).
+    // The main editor's view index (1 without a view switcher).
     int activeViewIndex() const;
     void switchView(int index);
     void toggleStatusParameter(int index);
     float hostValue(int index) const;
-    VDKSonavelXQAudioApplication* product() const;
     void updateMidiLearnPrompt();
     // Sets the toggle state without notification, and only when it changes.
     static void setToggle(juce::Button& button, bool state);
     static void setShown(juce::Component& component, bool shown);
 
+    EditorConnection& connection;
+    ViewSwitcher* viewSwitcher;
     int lastMeterLevels[4] = {-1, -1, -1, -1};
 };

@@ -1,8 +1,9 @@
 #include "gui/InputLevelListenerComponent.h"
 
+#include "app/EditorConnection.h"
 #include "app/MetadataKeys.h"
 #include "app/RigdeckLookAndFeel.h"
-#include "app/VDKSonavelXQAudioApplication.h"
+#include "framework/juce_ext/AudioApplication.h"
 #include "gui/PluginResourceLoader.h"
 
 #include <cmath>
@@ -19,13 +20,14 @@ const char* const instructions =
     "adjust the Input Level for best performances";
 }
 
-InputLevelListenerComponent::InputLevelListenerComponent(Pyrix::juce_ext::AudioApplication* application)
+InputLevelListenerComponent::InputLevelListenerComponent(Pyrix::juce_ext::AudioApplication* application,
+                                                         EditorConnection& connection_)
     : BasePopupComponent(application, "InputLevelListenerView"), titleLabel("", "Input Level Listener"),
       closeButton(PluginResourceLoader::loadCommonsImage("IconClose.png"), 0.75f, ""),
       levelMeter(RigdeckLookAndFeel::getInstance().colourSteelBlue(),
                  RigdeckLookAndFeel::getInstance().colourSteelBlue().withBrightness(0.2f), 48, "InputLevelMeter"),
       levelKnob(PluginResourceLoader::loadCommonsImage("KnobDefault.png"), 111, false, "InputLevelKnob", false),
-      levelLabel("", ""), instructionsLabel("", instructions), pickupCaption("", "Pickup Type")
+      levelLabel("", ""), instructionsLabel("", instructions), pickupCaption("", "Pickup Type"), connection(connection_)
 {
     const auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
     const juce::Font bold(lookAndFeel.getInterBoldTypeface());
@@ -89,11 +91,6 @@ InputLevelListenerComponent::InputLevelListenerComponent(Pyrix::juce_ext::AudioA
 
 InputLevelListenerComponent::~InputLevelListenerComponent() = default;
 
-VDKSonavelXQAudioApplication* InputLevelListenerComponent::getProduct() const
-{
-    return dynamic_cast<VDKSonavelXQAudioApplication*>(&processor);
-}
-
 double InputLevelListenerComponent::readInputLevel() const
 {
     const Pyrix::Variant& value = processor.getSessionMetadata(MetadataKeys::inputLevel);
@@ -136,8 +133,7 @@ juce::String InputLevelListenerComponent::levelText(float levelDb)
 
 void InputLevelListenerComponent::restartMeasurement()
 {
-    if (auto* product = getProduct())
-        product->getInputPeakHolder().setPeak(0.0f);
+    connection.resetHeldInputPeak();
     peakSeen = 0.0f;
 }
 
@@ -166,10 +162,8 @@ void InputLevelListenerComponent::refreshFromProcessor()
 {
     const double v = readInputLevel();
     const auto levelDb = static_cast<float>(24.0 * v - 12.0);
-    auto* product = getProduct();
 
-    if (product != nullptr)
-        levelMeter.setLevel(meterLevelFor(product->getInputMeter(0).getLevel()));
+    levelMeter.setLevel(meterLevelFor(connection.getInputLevel(0)));
     levelKnob.setValue(v, juce::dontSendNotification);
     if (levelDb != shownLevelDb)
     {
@@ -177,14 +171,11 @@ void InputLevelListenerComponent::refreshFromProcessor()
         shownLevelDb = levelDb;
     }
 
-    if (product != nullptr)
+    const float peak = connection.getHeldInputPeak();
+    if (peak > peakSeen && isVisible())
     {
-        const float peak = product->getInputPeakHolder().getPeak();
-        if (peak > peakSeen && isVisible())
-        {
-            peakSeen = peak;
-            processor.setSessionMetadata(MetadataKeys::inputLevel, Pyrix::Variant(levelForPeak(peak, pickupType)));
-        }
+        peakSeen = peak;
+        processor.setSessionMetadata(MetadataKeys::inputLevel, Pyrix::Variant(levelForPeak(peak, pickupType)));
     }
 
     // The box shows another id than the one last delivered while its own

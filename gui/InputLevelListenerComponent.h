@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class VDKSonavelXQAudioApplication;
+class EditorConnection;
 
 // The input-level assistant (design size 798 x 360), a popup of the footer.
 // The player picks the pickup type and plays; the assistant takes the
@@ -19,12 +19,14 @@ class VDKSonavelXQAudioApplication;
 // target after the input gain: half of full scale for "Low Output", full
 // scale for "Medium Output", twice full scale for "High Output". Louder
 // peaks only lower the level; picking another pickup type restarts the
-// measurement. Reads the processor's held input peak and input meter, both
-// lock-free atomics the audio thread writes. Message thread only.
+// measurement. Reads the held input peak and the input meter through the
+// editor's connection, both lock-free atomics the audio thread writes.
+// Message thread only.
 class InputLevelListenerComponent : public BasePopupComponent
 {
 public:
-    explicit InputLevelListenerComponent(Pyrix::juce_ext::AudioApplication* application);
+    // The connection outlives the assistant.
+    InputLevelListenerComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection);
     ~InputLevelListenerComponent() override;
 
     // The pickup's target factor: 0.5, 1 or 2 for the item ids 1, 2, 3;
@@ -61,8 +63,9 @@ public:
     AutoResizableLabel pickupCaption;
 
 private:
-    VDKSonavelXQAudioApplication* getProduct() const;
     double readInputLevel() const;
+
+    EditorConnection& connection;
 
     int32_t pickupType = 2;
     float peakSeen = 0.0f;

@@ -1,9 +1,8 @@
 #include "gui/TunerComponent.h"
 
+#include "app/EditorConnection.h"
 #include "app/MetadataKeys.h"
 #include "app/RigdeckLookAndFeel.h"
-#include "app/VDKSonavelXQAudioApplication.h"
-#include "dsp/GuitarTuner.h"
 #include "framework/ParameterRange.h"
 #include "gui/PluginResourceLoader.h"
 
@@ -41,12 +40,13 @@ void caption(juce::Label& label, const juce::String& text, float height, juce::J
 }
 }
 
-TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application)
+TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection_)
     : BasePopupComponent(application, "TunerView"),
       closeButton(PluginResourceLoader::loadCommonsImage("IconClose.png"), 0.75f, ""),
       needleMeter(RigdeckLookAndFeel::getInstance().colourSteelBlue(), 400, "TunerMeter"),
       muteButton(PluginResourceLoader::loadCommonsImage("ButtonMute.png"), 0.75f, ""),
-      sensitivityKnob(PluginResourceLoader::loadCommonsImage("KnobTuner.png"), 111, false, "TunerSensitivity", false)
+      sensitivityKnob(PluginResourceLoader::loadCommonsImage("KnobTuner.png"), 111, false, "TunerSensitivity", false),
+      connection(connection_)
 {
     const auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
 
@@ -89,8 +89,7 @@ TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application)
     referenceField.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     referenceField.setColour(juce::TextEditor::textColourId, lookAndFeel.colourWhite());
     referenceField.setSelectAllWhenFocused(true);
-    if (auto* tuner = getTuner())
-        referenceField.setText(juce::String(static_cast<int>(tuner->getCalibrationFrequency())), false);
+    showTunerReference();
     referenceField.onReturnKey = [this] { commitReference(); };
 
     muteButton.setSize(74, 74);
@@ -131,30 +130,18 @@ TunerComponent::TunerComponent(Pyrix::juce_ext::AudioApplication* application)
 
 TunerComponent::~TunerComponent() = default;
 
-Pyrix::GuitarTuner* TunerComponent::findTuner(Pyrix::juce_ext::AudioApplication& application)
-{
-    if (auto* product = dynamic_cast<VDKSonavelXQAudioApplication*>(&application))
-        return &product->getTuner();
-    return nullptr;
-}
-
-juce::String TunerComponent::showReading(Pyrix::GuitarTuner& tuner, VectorSimpleTunerMeterV2& needleMeter,
+juce::String TunerComponent::showReading(EditorConnection& connection, VectorSimpleTunerMeterV2& needleMeter,
                                          juce::Label& noteLabel)
 {
     Pyrix::TunerReading reading;
-    tuner.getReading(reading);
+    connection.getTunerReading(reading);
     const juce::String note = getShownNoteName(reading);
     // Without a note the indicator rests at the centre: a position off it
     // beside an empty note box would read as a measurement.
-    const double position = tuner.getSmoothedPosition();
+    const double position = connection.getTunerSmoothedPosition();
     needleMeter.setValue(note.isNotEmpty() ? static_cast<float>(position) : 0.5f);
     noteLabel.setText(note, juce::dontSendNotification);
     return note;
-}
-
-Pyrix::GuitarTuner* TunerComponent::getTuner() const
-{
-    return findTuner(processor);
 }
 
 juce::String TunerComponent::getNoteName(int pitchClass)
@@ -210,9 +197,13 @@ void TunerComponent::commitReference()
     if (parseReference(referenceField.getText(), reference))
         processor.setSessionMetadata(MetadataKeys::tunerFrequency,
                                      Pyrix::Variant(juce::jlimit(200.0, 600.0, reference)));
-    if (auto* tuner = getTuner())
-        referenceField.setText(juce::String(static_cast<int>(tuner->getCalibrationFrequency())), false);
+    showTunerReference();
     referenceField.giveAwayKeyboardFocus();
+}
+
+void TunerComponent::showTunerReference()
+{
+    referenceField.setText(juce::String(static_cast<int>(connection.getTunerCalibrationFrequency())), false);
 }
 
 void TunerComponent::paint(juce::Graphics& g)
@@ -223,10 +214,7 @@ void TunerComponent::paint(juce::Graphics& g)
 
 void TunerComponent::refreshFromProcessor()
 {
-    auto* tuner = getTuner();
-    if (tuner == nullptr)
-        return;
-    const juce::String note = showReading(*tuner, needleMeter, noteLabel);
+    const juce::String note = showReading(connection, needleMeter, noteLabel);
     muteButton.setToggleState(processor.getSessionMetadata(MetadataKeys::tunerMute).isBool() &&
                                   processor.getSessionMetadata(MetadataKeys::tunerMute).getBool(),
                               juce::dontSendNotification);
@@ -238,7 +226,7 @@ void TunerComponent::refreshFromProcessor()
         if (referenceField.getText() != shown)
             referenceField.setText(shown, false);
     }
-    const double position = tuner->getSmoothedPosition();
+    const double position = connection.getTunerSmoothedPosition();
     noteLabel.setDescription(statusText(position, note.isNotEmpty()));
 }
 

@@ -11,10 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace Pyrix
-{
-class GuitarTuner;
-}
+class EditorConnection;
 
 // The full tuner (design size 1000 x 331), a popup of the footer: a needle
 // over a scale of -50 to +50 cents, the note played, a button that mutes
@@ -22,13 +19,15 @@ class GuitarTuner;
 // pitch of A. Its settings are per-project values ("TunerMute",
 // "TunerSensitivity", "TunerFrequency") that the processor hands to the
 // tuner at once; every value shown is read again at each refresh (the
-// footer's 30 Hz tick while it shows). Reading the tuner runs its pitch
-// detection on the newest window, on this thread, without a lock shared
-// with the audio thread. Message thread only.
+// footer's 30 Hz tick while it shows). The tuner is read through the
+// editor's connection: reading it runs its pitch detection on the newest
+// window, on this thread, without a lock shared with the audio thread.
+// Message thread only.
 class TunerComponent : public BasePopupComponent
 {
 public:
-    explicit TunerComponent(Pyrix::juce_ext::AudioApplication* application);
+    // The connection outlives the view.
+    TunerComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection);
     ~TunerComponent() override;
 
     // The name of a pitch class counted from A: "A", "A#", "B", ... "G#";
@@ -50,15 +49,10 @@ public:
     // reads it (leading blanks, an exponent; nothing after it).
     static bool parseReference(const juce::String& text, double& value);
 
-    // The tuner of an application; null for an application without one.
-    static Pyrix::GuitarTuner* findTuner(Pyrix::juce_ext::AudioApplication& application);
     // Reads the tuner and shows the reading on a needle meter and a note
     // label; returns the note shown (empty without a clear note).
-    static juce::String showReading(Pyrix::GuitarTuner& tuner, VectorSimpleTunerMeterV2& needleMeter,
+    static juce::String showReading(EditorConnection& connection, VectorSimpleTunerMeterV2& needleMeter,
                                     juce::Label& noteLabel);
-
-    // The tuner of the processor; null for an application without one.
-    Pyrix::GuitarTuner* getTuner() const;
 
     void paint(juce::Graphics& g) override;
     void refreshFromProcessor() override;
@@ -85,4 +79,10 @@ public:
     FilmStripIconButton muteButton;
     FilmStripKnob sensitivityKnob;
     KnobListeningValueLabel sensitivityValueLabel;
+
+private:
+    // The field's text for the tuner's reference: a whole number of Hz.
+    void showTunerReference();
+
+    EditorConnection& connection;
 };

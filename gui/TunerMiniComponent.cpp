@@ -10,9 +10,9 @@ constexpr int designHeight = 104;
 constexpr int childWidth = static_cast<int>(0.9 * designWidth);
 }
 
-TunerMiniComponent::TunerMiniComponent(Pyrix::juce_ext::AudioApplication* application)
+TunerMiniComponent::TunerMiniComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection_)
     : AudioApplicationEditor(application, "TunerMiniView"),
-      needleMeter(RigdeckLookAndFeel::getInstance().colourSteelBlue(), 100, "TunerMiniMeter")
+      needleMeter(RigdeckLookAndFeel::getInstance().colourSteelBlue(), 100, "TunerMiniMeter"), connection(connection_)
 {
     const auto& lookAndFeel = RigdeckLookAndFeel::getInstance();
     needleMeter.setSize(childWidth, 12);
@@ -34,17 +34,9 @@ TunerMiniComponent::TunerMiniComponent(Pyrix::juce_ext::AudioApplication* applic
 
 TunerMiniComponent::~TunerMiniComponent() = default;
 
-Pyrix::GuitarTuner* TunerMiniComponent::getTuner() const
-{
-    return TunerComponent::findTuner(processor);
-}
-
 void TunerMiniComponent::refreshFromProcessor()
 {
-    auto* tuner = getTuner();
-    if (tuner == nullptr)
-        return;
-    TunerComponent::showReading(*tuner, needleMeter, noteLabel);
+    TunerComponent::showReading(connection, needleMeter, noteLabel);
 }
 
 void TunerMiniComponent::layoutComponents()

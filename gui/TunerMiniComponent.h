@@ -5,26 +5,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace Pyrix
-{
-class GuitarTuner;
-}
+class EditorConnection;
 
 // The mini tuner beside the footer's tuner button (design size 72 x 104):
-// the note played over a small needle. It takes no mouse clicks. Read
-// again at every refresh (the footer's tick while it shows). Message thread
-// only.
+// the note played over a small needle. It takes no mouse clicks. The tuner
+// is read through the editor's connection again at every refresh (the
+// footer's tick while it shows). Message thread only.
 class TunerMiniComponent : public Pyrix::juce_ext::AudioApplicationEditor
 {
 public:
-    explicit TunerMiniComponent(Pyrix::juce_ext::AudioApplication* application);
+    // The connection outlives the view.
+    TunerMiniComponent(Pyrix::juce_ext::AudioApplication* application, EditorConnection& connection);
     ~TunerMiniComponent() override;
-
-    Pyrix::GuitarTuner* getTuner() const;
 
     void refreshFromProcessor() override;
     void layoutComponents() override;
 
     VectorSimpleTunerMeterV2 needleMeter;
     juce::Label noteLabel;
+
+private:
+    EditorConnection& connection;
 };

@@ -78,18 +78,20 @@ juce::File findOnPath(const juce::String& name)
 }
 
 VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonavelXQAudioApplication* processorToShow)
-    : Pyrix::juce_ext::AudioApplicationEditor(processorToShow, {}), audioApplication(processorToShow), presetBox({}),
+    : Pyrix::juce_ext::AudioApplicationEditor(processorToShow, {}), audioApplication(processorToShow),
+      editorConnection(processorToShow->getEditorConnection()), presetBox({}),
       previousPresetButton(commons("IconPrev.png"), 0.75f, {}), nextPresetButton(commons("IconNext.png"), 0.75f, {}),
       resizeButton(commons("IconResize.png"), 0.75f, {}), userManualButton("?"), tapTempoButton({}),
       routingLockButton(commons("ButtonLock.png"), 0.75f, {}), presetsLabel({}, "PRESETS"),
       tempoLabel({}, "TEMPO (BPM)"), tempoBox({}, {}), routingLabel({}, "ROUTING"),
       versionLabel({}, versionText(processorToShow->getDescriptor())), routingBox({}), tooltipWindow(this, 700),
-      footer(processorToShow, "Footer"), pedalsView(processorToShow, "Pedals View"),
+      footer(processorToShow, editorConnection, this, "Footer"), pedalsView(processorToShow, "Pedals View"),
       ampView(processorToShow, "Amp View"), cabinetView(processorToShow, "CabinetView"),
       resizeCorner(this, &sizeConstrainer),
       commands(*processorToShow, *processorToShow, *this, [this](bool nameOnly) { refreshPresetBox(nameOnly); })
 {
     presetLearnRequestFiller = [this](MidiLearnRequest& request) { fillPresetMidiLearnRequest(request); };
+    pedalsView.delayPanel.setEditorConnection(&editorConnection);
 
     footer.setAlwaysOnTop(true);
     addAndMakeVisible(ampView);
@@ -217,7 +219,7 @@ VDKSonavelXQAudioApplicationEditor::~VDKSonavelXQAudioApplicationEditor()
 {
     stopTimer();
     // A tuner runs only while one is on screen.
-    audioApplication->getTuner().setParameter(0, 0.0f);
+    editorConnection.setTunerRunning(false);
     setConstrainer(nullptr);
 }
 

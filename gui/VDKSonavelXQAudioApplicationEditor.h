@@ -31,8 +31,13 @@
 // One 30 Hz timer refreshes the header and ticks the views and the footer;
 // every refresh only sets what differs from what is shown, so an idle editor
 // repaints nothing. The preset menu is built when the box is clicked. Every
-// prompt, dialog and message box is asynchronous. Message thread only.
-class VDKSonavelXQAudioApplicationEditor : public Pyrix::juce_ext::AudioApplicationEditor, public TunerToggleTarget
+// prompt, dialog and message box is asynchronous. The views read the meters
+// and the tuner through the processor's editor connection, which the editor
+// takes once and hands down; the footer switches the view through the
+// editor. Message thread only.
+class VDKSonavelXQAudioApplicationEditor : public Pyrix::juce_ext::AudioApplicationEditor,
+                                           public TunerToggleTarget,
+                                           public FooterComponent::ViewSwitcher
 {
 public:
     // Items of the preset menu. The program items' identifiers start after
@@ -91,7 +96,9 @@ public:
 
     // Shows view 0 (pedals), 1 (amplifier) or 2 (cabinet) and stores it with
     // the project as "Stomps", "Amp" or "Cab" ("Amp" for any other index).
-    void setActiveView(int index);
+    void setActiveView(int index) override;
+    // The view shown: activeView.
+    int activeViewIndex() const override { return activeView; }
     // The view index of an "ActiveView" text: "Stomps" 0, "Cab" 2, else 1.
     static int viewIndexForText(const juce::String& text);
 
@@ -134,6 +141,9 @@ public:
     const juce::String& getLastMessage() const { return lastMessage; }
 
     VDKSonavelXQAudioApplication* audioApplication;
+    // The processor's connection for the views (the processor outlives the
+    // editor).
+    EditorConnection& editorConnection;
     ComboBoxWithClickCallback presetBox;
     IconButton previousPresetButton;
     IconButton nextPresetButton;

@@ -78,7 +78,7 @@ Setup& setup()
 void BM_TunerViewRefresh(benchmark::State& state)
 {
     auto& s = setup();
-    TunerComponent view(s.processor.get());
+    TunerComponent view(s.processor.get(), s.processor->getEditorConnection());
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -92,7 +92,7 @@ void BM_TunerViewRefresh(benchmark::State& state)
 void BM_TunerViewPaint(benchmark::State& state)
 {
     auto& s = setup();
-    TunerComponent view(s.processor.get());
+    TunerComponent view(s.processor.get(), s.processor->getEditorConnection());
     juce::Image canvas(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
     for (auto _ : state)
     {
@@ -110,7 +110,7 @@ void BM_TunerViewPaint(benchmark::State& state)
 void BM_TunerViewNeedleRepaint(benchmark::State& state)
 {
     auto& s = setup();
-    TunerComponent view(s.processor.get());
+    TunerComponent view(s.processor.get(), s.processor->getEditorConnection());
     juce::Image canvas(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
     for (auto _ : state)
     {
@@ -127,7 +127,7 @@ void BM_TunerViewNeedleRepaint(benchmark::State& state)
 void BM_TunerMiniRefresh(benchmark::State& state)
 {
     auto& s = setup();
-    TunerMiniComponent view(s.processor.get());
+    TunerMiniComponent view(s.processor.get(), s.processor->getEditorConnection());
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -1,7 +1,7 @@
 #include "gui/panels/DelayComponent.h"
 
+#include "app/EditorConnection.h"
 #include "app/RigdeckLookAndFeel.h"
-#include "app/VDKSonavelXQAudioApplication.h"
 #include "core/NumberText.h"
 #include "gui/PluginResourceLoader.h"
 #include "gui/panels/PanelSupport.h"
@@ -17,12 +17,12 @@ juce::Image pedalKnobStrip()
     return PluginResourceLoader::loadCommonsImage("KnobXQPedals.png");
 }
 
-// The range of the delay time in ms: the pre-amp left delay's "Delay Time"
-// of the product's application, else the product's own 1 to 2000 ms.
-Pyrix::ParameterRange delayTimeRange(Pyrix::juce_ext::AudioApplication* application)
+// The range of the delay time in ms: the chain's, read through the
+// editor's connection, else the product's own 1 to 2000 ms.
+Pyrix::ParameterRange delayTimeRange(const EditorConnection* connection)
 {
-    if (auto* product = dynamic_cast<VDKSonavelXQAudioApplication*>(application))
-        return product->getPreDelay(0).getParameterRange(1);
+    if (connection != nullptr)
+        return connection->getDelayTimeRange();
     return Pyrix::ParameterRange(1.0f, 2000.0f, Pyrix::ParameterRange::Linear, true, true);
 }
 
@@ -148,13 +148,18 @@ DelayComponent::DelayComponent(Pyrix::juce_ext::AudioApplication* application_, 
 
 DelayComponent::~DelayComponent() = default;
 
+void DelayComponent::setEditorConnection(const EditorConnection* connection_)
+{
+    connection = connection_;
+}
+
 float DelayComponent::delayTimeMs() const
 {
     // The pre-amp left delay's time in ms: its range applied to the value
     // that the host parameter hands it. Read from the host parameter, which
     // any thread may read, rather than from the delay, which the audio
     // thread may be changing at this moment.
-    return delayTimeRange(application).fromNormalised(PanelSupport::parameterValue(processor, timeParameter));
+    return delayTimeRange(connection).fromNormalised(PanelSupport::parameterValue(processor, timeParameter));
 }
 
 juce::String DelayComponent::delayTimeText() const
@@ -165,7 +170,7 @@ juce::String DelayComponent::delayTimeText() const
 void DelayComponent::writeDelayTime(float milliseconds)
 {
     PanelSupport::setParameterInGesture(processor, timeParameter,
-                                        normalisedDelayTime(milliseconds, delayTimeRange(application)));
+                                        normalisedDelayTime(milliseconds, delayTimeRange(connection)));
 }
 
 void DelayComponent::refreshFromProcessor()

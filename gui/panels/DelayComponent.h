@@ -11,6 +11,8 @@
 
 #include <array>
 
+class EditorConnection;
+
 // The delay pedal: time (ms) or synced tempo, mix and feedback knobs, the
 // BPM-sync and pre/post switches, a footswitch and a status LED, a tap
 // button and two editable fields (milliseconds, note value). While "Delay
@@ -34,6 +36,11 @@ public:
     static int syncedBeatIndex(float value);
     // The tap detector shared by every delay pedal of the process.
     static Pyrix::TapTempoDetector& getTapTempoDetector();
+
+    // The connection the delay time's range is read from (the editor's; it
+    // outlives the pedal). Without one the pedal takes the product's 1 to
+    // 2000 ms.
+    void setEditorConnection(const EditorConnection* connection);
 
     // The actions of the tap button and the two fields.
     void tap();
@@ -75,4 +82,6 @@ private:
     float delayTimeMs() const;
     juce::String delayTimeText() const;
     void writeDelayTime(float milliseconds);
+
+    const EditorConnection* connection = nullptr;
 };

@@ -24,7 +24,7 @@ protected:
     {
         useGeneratedArchives();
         processor = makeProductProcessor();
-        assistant = std::make_unique<InputLevelListenerComponent>(processor.get());
+        assistant = std::make_unique<InputLevelListenerComponent>(processor.get(), processor->getEditorConnection());
         assistant->setVisible(true);
     }
 
@@ -130,7 +130,7 @@ TEST_F(InputLevelListenerTest, TheFirstRefreshWritesTheLabelAndTheMeterShowsTheI
     for (const Case& c : cases)
     {
         processor->setSessionMetadata(MetadataKeys::inputLevel, Pyrix::Variant(c.level));
-        InputLevelListenerComponent fresh(processor.get());
+        InputLevelListenerComponent fresh(processor.get(), processor->getEditorConnection());
         EXPECT_EQ(fresh.levelLabel.getText(), "");
         fresh.refreshFromProcessor();
         EXPECT_EQ(fresh.levelLabel.getText(), c.label);

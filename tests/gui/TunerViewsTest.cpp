@@ -74,8 +74,8 @@ TEST_F(TunerViewsTest, TonesThroughTheProcessorShowTheirNoteAndCents)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.frequency);
-        TunerComponent tuner(processor.get());
-        TunerMiniComponent mini(processor.get());
+        TunerComponent tuner(processor.get(), processor->getEditorConnection());
+        TunerMiniComponent mini(processor.get(), processor->getEditorConnection());
         playAndRefresh(sine(c.frequency, 0.5, 0.25f), tuner);
         EXPECT_EQ(tuner.noteLabel.getText(), c.note);
         const juce::String status = tuner.noteLabel.getDescription();
@@ -95,8 +95,8 @@ TEST_F(TunerViewsTest, TonesThroughTheProcessorShowTheirNoteAndCents)
 
 TEST_F(TunerViewsTest, SilenceAndNoiseShowNoNote)
 {
-    TunerComponent tuner(processor.get());
-    TunerMiniComponent mini(processor.get());
+    TunerComponent tuner(processor.get(), processor->getEditorConnection());
+    TunerMiniComponent mini(processor.get(), processor->getEditorConnection());
     tuner.refreshFromProcessor();
     EXPECT_EQ(tuner.noteLabel.getText(), "") << "nothing analysed yet";
     EXPECT_EQ(tuner.noteLabel.getDescription(), "No clear note detected.");
@@ -165,7 +165,7 @@ TEST_F(TunerViewsTest, ReturnInTheReferenceFieldStoresAClampedNumberAndShowsTheT
     {
         SCOPED_TRACE(c.typed);
         processor->setSessionMetadata(MetadataKeys::tunerFrequency, Pyrix::Variant(440.0));
-        TunerComponent tuner(processor.get());
+        TunerComponent tuner(processor.get(), processor->getEditorConnection());
         tuner.referenceField.setText(c.typed, false);
         tuner.commitReference();
         EXPECT_DOUBLE_EQ(sessionNumber(*processor, MetadataKeys::tunerFrequency), c.stored);
@@ -178,7 +178,7 @@ TEST_F(TunerViewsTest, ReturnInTheReferenceFieldStoresAClampedNumberAndShowsTheT
 
 TEST_F(TunerViewsTest, MuteAndSensitivityAreSessionValuesBothWays)
 {
-    TunerComponent tuner(processor.get());
+    TunerComponent tuner(processor.get(), processor->getEditorConnection());
     EXPECT_DOUBLE_EQ(tuner.sensitivityKnob.getValue(), 0.5);
     EXPECT_FALSE(tuner.muteButton.getToggleState());
 
@@ -204,7 +204,7 @@ TEST_F(TunerViewsTest, MuteAndSensitivityAreSessionValuesBothWays)
 
 TEST_F(TunerViewsTest, LayoutScalesWithTheWidthAndTheMiniTunerTakesNoClicks)
 {
-    TunerComponent tuner(processor.get());
+    TunerComponent tuner(processor.get(), processor->getEditorConnection());
     EXPECT_EQ(tuner.getName(), "TunerView");
     EXPECT_EQ(tuner.getWidth(), 1000);
     EXPECT_EQ(tuner.getHeight(), 331);
@@ -229,7 +229,7 @@ TEST_F(TunerViewsTest, LayoutScalesWithTheWidthAndTheMiniTunerTakesNoClicks)
     EXPECT_NEAR(knob.getCentreY(), 122, 1);
     EXPECT_NEAR(knob.getWidth(), 128 * 0.5 * 0.666, 1.5);
 
-    TunerMiniComponent mini(processor.get());
+    TunerMiniComponent mini(processor.get(), processor->getEditorConnection());
     EXPECT_EQ(mini.getName(), "TunerMiniView");
     EXPECT_EQ(mini.getWidth(), 72);
     EXPECT_EQ(mini.needleMeter.getBounds(), juce::Rectangle<int>(4, 66, 64, 12));

@@ -88,8 +88,8 @@ int writeTunerMidiScreenshots(const juce::File& folder)
 
         // The tuner on a low A a little flat, and on silence.
         {
-            TunerComponent tuner(processor.get());
-            TunerMiniComponent mini(processor.get());
+            TunerComponent tuner(processor.get(), processor->getEditorConnection());
+            TunerMiniComponent mini(processor.get(), processor->getEditorConnection());
             play(*processor, 110.0 * std::pow(2.0, -12.0 / 1200.0), 0.3f, 0.5);
             for (int i = 0; i < 45; ++i)
                 tuner.refreshFromProcessor();
@@ -109,7 +109,7 @@ int writeTunerMidiScreenshots(const juce::File& folder)
 
         // The assistant after a peak of half full scale on "Medium Output".
         {
-            InputLevelListenerComponent assistant(processor.get());
+            InputLevelListenerComponent assistant(processor.get(), processor->getEditorConnection());
             assistant.setVisible(true);
             play(*processor, 220.0, 0.5f, 0.2);
             assistant.refreshFromProcessor();
