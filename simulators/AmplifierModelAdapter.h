@@ -50,13 +50,7 @@ public:
 
     /** Indices outside the model's table do nothing; otherwise the model's
         record takes the value, then the model's setParameter runs. */
-    void setParameter(int index, float value) override
-    {
-        if (index < 0 || index >= model->parameterCount)
-            return;
-        model->parameters[index].value = value;
-        model->setParameter(index, value);
-    }
+    void setParameter(int index, float value) override { model->setRecordedParameter(index, value); }
 
     void reset() override { model->reset(); }
 
