@@ -105,7 +105,7 @@ int ParameterDispatch::applyParameterChange(int index, float rawValue)
                 applyEffectStatus(index);
                 return -1;
             }
-            delayOn.store(false, std::memory_order_release);
+            delaySwitch.on.store(false, std::memory_order_release);
         }
         const int target = delayBinder.getTargetIndex(index);
         for (int channel : {0, 1})
@@ -123,7 +123,7 @@ int ParameterDispatch::applyParameterChange(int index, float rawValue)
                 applyEffectStatus(index);
                 return -1;
             }
-            reverbOn.store(false, std::memory_order_release);
+            reverbSwitch.on.store(false, std::memory_order_release);
         }
         const int target = reverbBinder.getTargetIndex(index);
         for (int channel : {0, 1})
@@ -176,24 +176,36 @@ int ParameterDispatch::applyParameterChange(int index, float rawValue)
     return -1;
 }
 
+void ParameterDispatch::setInitialEffectPositions(float delayPosition, float reverbPosition) noexcept
+{
+    delaySwitch.after.store(delayPosition >= 0.5f, std::memory_order_release);
+    reverbSwitch.after.store(reverbPosition >= 0.5f, std::memory_order_release);
+}
+
+ParameterDispatch::EffectSwitch& ParameterDispatch::effectSwitch(int index) noexcept
+{
+    const bool delay = index == HostParameters::delayStatus || index == HostParameters::delayPosition;
+    return delay ? delaySwitch : reverbSwitch;
+}
+
 void ParameterDispatch::applyEffectStatus(int index)
 {
     // Switching on: nothing when already on; otherwise the position chooses
     // the pre-amp pair or the post-amp instance, and the three are cleared.
-    // Whether it is on is the dispatch's own record, not the stored value: a
-    // program stores its values before they are applied.
+    // Both are the dispatch's own record of what it applied, not the stored
+    // values: a program stores its values before they are applied.
     const bool delay = index == HostParameters::delayStatus;
-    if ((delay ? delayOn : reverbOn).exchange(true, std::memory_order_acq_rel))
+    EffectSwitch& effect = effectSwitch(index);
+    if (effect.on.exchange(true, std::memory_order_acq_rel))
         return;
-    const float position =
-        application.getStoredParameterValue(delay ? HostParameters::delayPosition : HostParameters::reverbPosition);
-    const float before = position < 0.5f ? 1.0f : 0.0f;
-    const float after = position >= 0.5f ? 1.0f : 0.0f;
+    const bool after = effect.after.load(std::memory_order_acquire);
+    const float before = after ? 0.0f : 1.0f;
+    const float afterAmp = after ? 1.0f : 0.0f;
     if (delay)
     {
         chain.getPreDelay(0).setParameter(0, before);
         chain.getPreDelay(1).setParameter(0, before);
-        chain.getPostDelay().setParameter(0, after);
+        chain.getPostDelay().setParameter(0, afterAmp);
         // A delay takes its clear at its next block.
         chain.getPreDelay(0).reset();
         chain.getPreDelay(1).reset();
@@ -203,7 +215,7 @@ void ParameterDispatch::applyEffectStatus(int index)
     {
         chain.getPreReverb(0).setParameter(Pyrix::LongPlateReverb::statusParameter, before);
         chain.getPreReverb(1).setParameter(Pyrix::LongPlateReverb::statusParameter, before);
-        chain.getPostReverb().setParameter(Pyrix::LongPlateReverb::statusParameter, after);
+        chain.getPostReverb().setParameter(Pyrix::LongPlateReverb::statusParameter, afterAmp);
         chain.requestReverbReset();
     }
 }
@@ -211,7 +223,9 @@ void ParameterDispatch::applyEffectStatus(int index)
 void ParameterDispatch::applyEffectPosition(int index, float value)
 {
     const bool delay = index == HostParameters::delayPosition;
-    const bool on = (delay ? delayOn : reverbOn).load(std::memory_order_acquire);
+    EffectSwitch& effect = effectSwitch(index);
+    effect.after.store(value >= 0.5f, std::memory_order_release);
+    const bool on = effect.on.load(std::memory_order_acquire);
     const std::int32_t before = value < 0.5f && on ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed;
     const std::int32_t after = value >= 0.5f && on ? Pyrix::ProcessingState::Active : Pyrix::ProcessingState::Bypassed;
     if (delay)

@@ -28,8 +28,9 @@ class AudioApplication;
 class ParameterDispatch
 {
 public:
-    // The application's stored values, host parameters and metadata are
-    // read through application; the settings go to chain.
+    // The application's metadata and host parameters are read through
+    // application; the settings go to chain. What a parameter change needs
+    // comes with the change, or with an earlier one (the effects' positions).
     ParameterDispatch(Pyrix::juce_ext::AudioApplication& application, SignalChain& chain);
 
     ParameterDispatch(const ParameterDispatch&) = delete;
@@ -41,6 +42,11 @@ public:
     // caller selects them with selectLockedCabinets on a thread where that
     // may wait.
     int applyParameterChange(int index, float value);
+
+    // Where "Delay Position" and "Reverb Position" stand before a program
+    // has been applied (the application's values at the start); from then on
+    // the dispatch follows the positions it is given.
+    void setInitialEffectPositions(float delayPosition, float reverbPosition) noexcept;
 
     // Gives the two cabinets of an amp model to the cabinet simulator, which
     // renders them into idle cores and fades them in at a block start.
@@ -62,6 +68,15 @@ public:
     static double clampNumber(const Pyrix::Variant& value, double low, double high);
 
 private:
+    // The delays' or the reverbs' switch as last applied: whether "Status"
+    // is on, and whether "Position" places them after the amplifier.
+    struct EffectSwitch
+    {
+        std::atomic<bool> on{false};
+        std::atomic<bool> after{true};
+    };
+    EffectSwitch& effectSwitch(int index) noexcept;
+
     void applyEffectStatus(int index);
     void applyEffectPosition(int index, float value);
     void applyStompsStatus(float value);
@@ -75,7 +90,6 @@ private:
     AmpSimParameterBindings ampBinder;
     CabSimParameterBindings cabBinder;
     std::atomic<bool> ampCabinetLockedMirror{true};
-    // Whether "Delay Status" and "Reverb Status" are on as last applied.
-    std::atomic<bool> delayOn{false};
-    std::atomic<bool> reverbOn{false};
+    EffectSwitch delaySwitch;
+    EffectSwitch reverbSwitch;
 };

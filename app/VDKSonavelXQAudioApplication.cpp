@@ -84,6 +84,11 @@ VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
     ProgramBankController::installFactoryBanks();
     programs.loadStartupBanks();
     buildHostParameters(programs.getDefaultProgram());
+    // The effects stand where the stored values start until the dispatch is
+    // given positions (the first program switches them on before it places
+    // them).
+    dispatch.setInitialEffectPositions(getStoredParameterValue(HostParameters::delayPosition),
+                                       getStoredParameterValue(HostParameters::reverbPosition));
     setMidiLearnHandler(new Pyrix::MidiLearnHandler(
         programs.getDefaultProgram(), PluginProperties::getInstance().getGlobalMidiBindingsFile().getPath(),
         MetadataKeys::midiBindings));

@@ -91,6 +91,18 @@ public:
         }
     }
 
+    // The one road of a value into a processor by the processor's own
+    // numbering: record index takes the value, then setParameter hears it
+    // (the models read their record as the control's current value). An
+    // index outside the table changes nothing.
+    void setRecordedParameter(int32_t index, float value)
+    {
+        if (index < 0 || index >= parameterCount)
+            return;
+        parameters[index].value = value;
+        setParameter(index, value);
+    }
+
     // Points the stored functions at the render or bypass set, as the
     // effective state (forcedState unless it is 10, then state) says; any
     // other effective value changes nothing.

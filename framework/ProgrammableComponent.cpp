@@ -22,8 +22,11 @@ ProgrammableComponent::ProgrammableComponent(const String& name, int numParamete
       referenceProgram(String("Default"), numParameters, name)
 {}
 
-bool ProgrammableComponent::setParameter(int index, float value)
+bool ProgrammableComponent::setParameter(int index, float given)
 {
+    if (!hasParameter(index))
+        return false;
+    const float value = limitParameterValue(index, given);
     if ((referenceProgram.getParameterSpec(index).flags & ParameterFlags::locked) != 0)
         return false;
     if (!acceptParameterValue(index, value))
@@ -38,6 +41,8 @@ bool ProgrammableComponent::setParameter(int index, float value)
 
 bool ProgrammableComponent::reapplyParameter(int index, bool force, bool notify)
 {
+    if (!hasParameter(index))
+        return false;
     if (!force && (referenceProgram.getParameterSpec(index).flags & ParameterFlags::locked) != 0)
         return false;
     const float value = getValue(index);
@@ -107,6 +112,8 @@ float ProgrammableComponent::getDefaultValue(int index) const
 
 float ProgrammableComponent::getValue(int index) const
 {
+    if (!hasParameter(index))
+        return 0.0f;
     return liveProgram.getParameterValue(index);
 }
 
@@ -210,6 +217,11 @@ void ProgrammableComponent::defineMetadata(const String& key, const Variant& def
 {
     liveProgram.defineMetadata(key, defaultValue);
     referenceProgram.defineMetadata(key, defaultValue);
+}
+
+float ProgrammableComponent::limitParameterValue(int, float value)
+{
+    return value;
 }
 
 bool ProgrammableComponent::acceptParameterValue(int, float)

@@ -15,8 +15,9 @@ namespace Pyrix
 // processor runs with, and a reference program that fixes names, ranges,
 // defaults and flags. Every change passes through a fixed sequence of checks
 // and hooks that concrete processors override:
-//   setParameter: locked? -> acceptParameterValue -> parameterChanging ->
-//                 store -> parameterChanged -> listeners
+//   setParameter: index known? -> limitParameterValue -> locked? ->
+//                 acceptParameterValue -> parameterChanging -> store ->
+//                 parameterChanged -> listeners
 //   setMetadata:  locked? -> validateMetadata -> store -> metadataChanged ->
 //                 listeners
 // A component is changed by one thread at a time; it takes no lock.
@@ -43,11 +44,14 @@ public:
     ProgrammableComponent(const ProgrammableComponent&) = delete;
     ProgrammableComponent& operator=(const ProgrammableComponent&) = delete;
 
-    // False, with no hook called, when the parameter is locked or the value
-    // is refused by acceptParameterValue.
+    // False, with no hook called, for an index outside the parameters, a
+    // locked parameter or a value refused by acceptParameterValue. What is
+    // checked, stored and announced is the value limitParameterValue makes
+    // of the one given.
     virtual bool setParameter(int index, float value);
     // Sends the current live value through the same chain; with force the
     // lock and acceptance are not consulted; listeners only with notify.
+    // False for an index outside the parameters.
     virtual bool reapplyParameter(int index, bool force, bool notify);
     // setParameter with the reference range's clamped normalised value.
     virtual bool setPlainParameter(int index, float plain);
@@ -70,6 +74,7 @@ public:
 
     virtual const Parameter& getParameter(int index) const;
     virtual float getDefaultValue(int index) const;
+    // The live value; 0 for an index outside the parameters.
     virtual float getValue(int index) const;
     virtual float getPlainValue(int index) const;
     virtual const std::uint64_t& getParameterFlags(int index) const;
@@ -95,6 +100,10 @@ public:
     virtual void defineMetadata(const String& key, const Variant& defaultValue);
 
     // Customisation points.
+    // The value setParameter goes on with (default: the value given), e.g. a
+    // processor's own bounds, so that no store ever holds a value outside
+    // them.
+    virtual float limitParameterValue(int index, float value);
     virtual bool acceptParameterValue(int index, float value);
     virtual Result validateMetadata(const String& key, const Variant& value);
     virtual void parameterChanging(int index, float value);
@@ -110,6 +119,7 @@ public:
 
     const String& getComponentName() const { return componentName; }
     int getNumParameters() const { return liveProgram.getNumParameters(); }
+    bool hasParameter(int index) const { return index >= 0 && index < getNumParameters(); }
     const Program& getLiveProgram() const { return liveProgram; }
     const Program& getReferenceProgram() const { return referenceProgram; }
 

@@ -13,7 +13,6 @@
 
 #include "core/String.h"
 #include "framework/ParameterRange.h"
-#include "framework/ParameterSpec.h"
 #include "framework/ProcessingState.h"
 #include "simulators/AmpSimulatorAmplifierModel.h"
 
@@ -337,67 +336,22 @@ int AmpSimulator::getActiveModelIndex() const
     return -1;
 }
 
-bool AmpSimulator::setParameter(int index, float value)
+float AmpSimulator::limitParameterValue(int, float value)
 {
-    if (index < 0 || index >= kNumParameters)
-        return false;
-    const float normalisedValue = normalised(value);
-    if ((getParameterFlags(index) & Pyrix::ParameterFlags::locked) != 0)
-        return false;
-    if (!acceptParameterValue(index, normalisedValue))
-        return false;
-    parameterChanging(index, normalisedValue);
-    parameterChanged(index, normalisedValue);
-    for (int i = 0; i < listeners.size(); ++i)
-        listeners.get(i)->parameterChanged(this, index, normalisedValue);
-    return true;
-}
-
-bool AmpSimulator::reapplyParameter(int index, bool force, bool notify)
-{
-    if (index < 0 || index >= kNumParameters)
-        return false;
-    const float value = getValue(index);
-    if (!force &&
-        ((getParameterFlags(index) & Pyrix::ParameterFlags::locked) != 0 || !acceptParameterValue(index, value)))
-        return false;
-    parameterChanging(index, value);
-    parameterChanged(index, value);
-    if (notify)
-        for (int i = 0; i < listeners.size(); ++i)
-            listeners.get(i)->parameterChanged(this, index, value);
-    return true;
-}
-
-float AmpSimulator::getValue(int index) const
-{
-    if (index < 0 || index >= kNumParameters)
-        return 0.0f;
-    return latest[static_cast<size_t>(index)].value.load(std::memory_order_relaxed);
+    return normalised(value);
 }
 
 void AmpSimulator::parameterChanged(int index, float value)
 {
-    if (index < 0 || index >= kNumParameters)
+    if (!hasParameter(index))
         return;
-    LatestValue& record = latest[static_cast<size_t>(index)];
-    float stored = normalised(value);
-    record.value.store(stored);
-    record.changed.store(true, std::memory_order_release);
+    // The setter stored the value limited already; applyAllParameters and a
+    // program loaded without the setters bring what the program holds.
+    const float limited = normalised(value);
+    if (!(limited == value))
+        liveProgram.setValue(index, limited);
+    pending[static_cast<size_t>(index)].store(true, std::memory_order_release);
     anyPending.store(true, std::memory_order_release);
-
-    // The live program follows, so that what the framework reads from it
-    // (applyAllParameters, a saved program) is what was set. With writers on
-    // several threads the one that stores last into the program finds the
-    // record's latest value afterwards, so both end up the same.
-    for (;;)
-    {
-        liveProgram.setValue(index, stored);
-        const float now = record.value.load();
-        if (now == stored)
-            break;
-        stored = now;
-    }
 }
 
 void AmpSimulator::setOverdriveSlotEnabled(bool enabled)
@@ -415,8 +369,8 @@ void AmpSimulator::applyPendingChanges()
     bool heldBack = false;
     for (int i = 0; i < kNumParameters; ++i)
     {
-        LatestValue& record = latest[static_cast<size_t>(i)];
-        if (!record.changed.load(std::memory_order_relaxed))
+        std::atomic<bool>& changed = pending[static_cast<size_t>(i)];
+        if (!changed.load(std::memory_order_relaxed))
             continue;
         // A model that fades out plays the settings it had to the end of
         // its fade (the sound a new program replaces); its knobs follow at
@@ -427,8 +381,10 @@ void AmpSimulator::applyPendingChanges()
             heldBack = true;
             continue;
         }
-        if (record.changed.exchange(false, std::memory_order_acquire))
-            applyParameter(i, record.value.load(std::memory_order_relaxed));
+        // Limited again: a program loaded without the setters holds its
+        // values as loaded until parameterChanged has limited them.
+        if (changed.exchange(false, std::memory_order_acquire))
+            applyParameter(i, normalised(liveProgram.getParameterValue(i)));
     }
     if (heldBack)
         anyPending.store(true, std::memory_order_release);
@@ -508,12 +464,7 @@ void AmpSimulator::applyParameter(int index, float value)
         const int source = (index - od1Drive) % 3 + od1Drive;
         if (od >= overdrives.size() || !overdriveBinder.isIndexBound(source))
             return;
-        const int target = overdriveBinder.getBoundIndex(source);
-        Circuit* overdrive = overdrives.get(od);
-        if (target < 0 || target >= overdrive->parameterCount)
-            return;
-        overdrive->parameters[target].value = value;
-        overdrive->setParameter(target, value);
+        overdrives.get(od)->setRecordedParameter(overdriveBinder.getBoundIndex(source), value);
         return;
     }
 

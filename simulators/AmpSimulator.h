@@ -41,13 +41,14 @@ class PyrixTS999;
 
     Threads: setParameter (and everything that reaches parameterChanged) and
     setOverdriveSlotEnabled may be called from any thread, also from several
-    at once. They only store the latest value of that parameter (or switch)
-    in a lock-free record and mark it changed; the audio thread applies the
-    changed records at the start of the next processing block, so the models,
-    the active model and the overdrive are touched by the audio thread alone.
-    Nothing on the audio thread locks or allocates. getValue answers the
-    latest value stored. Preparation, reset and processing are serialised by
-    the owner, as for every processor.
+    at once. The value lives in the live program alone (its records are
+    lock-free atomics); the call only marks that parameter (or the switch)
+    changed, and the audio thread applies the marked ones, reading their
+    values from the program, at the start of the next processing block, so
+    the models, the active model and the overdrive are touched by the audio
+    thread alone. Nothing on the audio thread locks or allocates. getValue
+    answers the latest value stored. Preparation, reset and processing are
+    serialised by the owner, as for every processor.
 
     Values are normalised: a NaN counts as 0 and anything outside 0..1 is
     clamped into it before it is stored, so a model never sees NaN through
@@ -139,17 +140,14 @@ public:
     explicit AmpSimulator(float sampleRate);
     ~AmpSimulator() override;
 
-    /** Takes the value (NaN as 0, clamped into 0..1) as the parameter's latest
-        one for the next block. False, and nothing stored, for an index
-        outside 0..50 or a locked or refused parameter. Any thread. */
-    bool setParameter(int index, float value) override;
-    /** Sends the latest value through setParameter's road again. */
-    bool reapplyParameter(int index, bool force, bool notify) override;
-    /** The latest value stored for index; 0 for an index outside 0..50. */
-    float getValue(int index) const override;
-    /** Stores the value as the latest one of index (the framework's hook, also
-        reached by applyAllParameters and loadProgram), and into the live
-        program, which so always holds what was set. */
+    /** Values are limited before the framework's setter stores them: NaN
+        to 0, anything else clamped into 0..1. */
+    float limitParameterValue(int index, float value) override;
+    /** The framework's hook (reached by setParameter, applyAllParameters and
+        loadProgram): marks the parameter's value in the live program, the
+        one table of the simulator's parameters, for the next block. A value
+        stored without the setter (a program loaded directly) is limited
+        there first. */
     void parameterChanged(int index, float value) override;
 
     /** The stomp-box master switch: while disabled the overdrive copies its
@@ -196,15 +194,6 @@ public:
     static int modelOfParameter(int index);
 
 private:
-    // The latest value of one parameter and whether the audio thread has yet
-    // to apply it. The writer stores the value, then raises the flag
-    // (release); the reader lowers the flag (acquire), then loads the value,
-    // so it never applies a value older than the one that raised the flag.
-    struct LatestValue
-    {
-        std::atomic<float> value{0.0f};
-        std::atomic<bool> changed{false};
-    };
     static constexpr int kNoSlotRequest = -1;
 
     void buildModels(float sampleRate);
@@ -235,7 +224,11 @@ private:
     // Audio thread: "Amp Model" was applied in this block.
     bool modelChosen = false;
 
-    std::array<LatestValue, kNumParameters> latest;
+    // Per parameter: whether the audio thread has yet to apply its value in
+    // the live program. The writer stores the value, then raises the flag
+    // (release); the reader lowers the flag (acquire), then loads the value,
+    // so it never applies a value older than the one that raised the flag.
+    std::array<std::atomic<bool>, kNumParameters> pending{};
     std::atomic<int> slotRequest{kNoSlotRequest};
     std::atomic<bool> anyPending{false};
 };

@@ -91,10 +91,7 @@ void AmpSimulator::AmplifierModel::resetState()
 
 void AmpSimulator::AmplifierModel::parameterChanged(int index, float value)
 {
-    if (index < 0 || index >= circuit->parameterCount)
-        return;
-    circuit->parameters[index].value = value;
-    circuit->setParameter(index, value);
+    circuit->setRecordedParameter(index, value);
 }
 
 void AmpSimulator::AmplifierModel::renderMono(const double* in, double* out, std::int32_t n)

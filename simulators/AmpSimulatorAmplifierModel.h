@@ -14,8 +14,8 @@
     equalisation after it (postFilters) and a fixed output gain.
 
     Its parameters are the circuit's, by the circuit's own indices, without
-    names or ranges: a change stores the value in the circuit's record and
-    forwards it. The circuit's own "Status" decides whether it renders; the
+    names or ranges: a change reaches the circuit through
+    setRecordedParameter (its record, then its setParameter). The circuit's own "Status" decides whether it renders; the
     frame never changes the circuit's state. While the frame is bypassed
     (processing state 11) neither the filters nor the circuit run, so their
     state stands still.

@@ -12,9 +12,11 @@ namespace Pyrix
     processor interface.
 
     The adapter's own table has the model's number of records, each
-    {-1, no name, 0.5, 0.5}; its callers store a value there before they call
-    setParameter, and setParameter stores it in the model's own record before
-    it forwards, so both tables hold the current value. The model's names
+    {-1, no name, 0.5, 0.5}. A value travels one road at every level,
+    setRecordedParameter: its caller (the frame, or the simulator for the
+    pedal) stores it in the adapter's record and calls setParameter, which
+    hands it on the same way into the model's record and the model's
+    setParameter, so both tables hold the current value. The model's names
     live in the model's table only.
 
     Two gates decide whether a sample reaches the circuit: the adapter's own
@@ -50,13 +52,7 @@ public:
 
     /** Indices outside the model's table do nothing; otherwise the model's
         record takes the value, then the model's setParameter runs. */
-    void setParameter(int index, float value) override
-    {
-        if (index < 0 || index >= model->parameterCount)
-            return;
-        model->parameters[index].value = value;
-        model->setParameter(index, value);
-    }
+    void setParameter(int index, float value) override { model->setRecordedParameter(index, value); }
 
     void reset() override { model->reset(); }
 

@@ -283,11 +283,9 @@ float Azimut4::limitedValue(int index, float value) const
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool Azimut4::setParameter(int index, float value)
+float Azimut4::limitParameterValue(int index, float value)
 {
-    if (index < 0 || index >= numParameters)
-        return false;
-    return ProgrammableSpecializedAudioProcessor<float>::setParameter(index, limitedValue(index, value));
+    return limitedValue(index, value);
 }
 
 void Azimut4::parameterChanged(int index, float value)

@@ -186,10 +186,10 @@ public:
     void renderMono(const float* in, float* out, int32_t n) override;
     void renderMonoToStereo(const float* in, float* outL, float* outR, int32_t n) override;
 
-    /** Values are normalised: a NaN counts as the parameter's default and
-        anything else is clamped into 0..1 before it is stored; an index
-        outside 0..21 is refused (false). */
-    bool setParameter(int index, float value) override;
+    /** Values are normalised before the framework's setter stores them: a
+        NaN counts as the parameter's default and anything else is clamped
+        into 0..1 (an index outside 0..21 the setter refuses). */
+    float limitParameterValue(int index, float value) override;
     void setParameterRange(int index, const ParameterRange& range) override;
     void parameterChanged(int index, float value) override;
 

@@ -182,11 +182,9 @@ float CabSimulator::limitedValue(int index, float value) const
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool CabSimulator::setParameter(int index, float value)
+float CabSimulator::limitParameterValue(int index, float value)
 {
-    if (index < 0 || index >= numParameters)
-        return false;
-    return Pyrix::ProgrammableSpecializedAudioProcessor<float>::setParameter(index, limitedValue(index, value));
+    return limitedValue(index, value);
 }
 
 void CabSimulator::setModel(int cabinet, float value)

@@ -89,10 +89,10 @@ public:
     Pyrix::Result setMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
     Pyrix::Result validateMetadata(const Pyrix::String& key, const Pyrix::Variant& value) override;
     void metadataChanged(const Pyrix::String& key, const Pyrix::Variant& value) override;
-    /** Values are normalised: a NaN counts as the parameter's default and
-        anything else is clamped into 0..1 before it is stored; an index
-        outside 0..21 is refused (false). */
-    bool setParameter(int index, float value) override;
+    /** Values are normalised before the framework's setter stores them: a
+        NaN counts as the parameter's default and anything else is clamped
+        into 0..1 (an index outside 0..21 the setter refuses). */
+    float limitParameterValue(int index, float value) override;
     void parameterChanged(int index, float value) override;
 
     /** The outcome of the last load of a cabinet's user file (0 or 1),

@@ -150,6 +150,50 @@ TEST(ProgrammableComponentTest, RefusedAndLockedValuesCallNoChangeHook)
     EXPECT_EQ(c.log, (Log{"accept 2 0.3 (live 0.3)", "changing 2 0.3 (live 0.3)", "changed 2 0.3 (live 0.3)"}));
 }
 
+// A component that limits its values (here: to at most 0.6) has every stage
+// of the setter see the limited value, and no store holds the one given.
+TEST(ProgrammableComponentTest, LimitedValuesAreWhatTheSetterChecksStoresAndAnnounces)
+{
+    struct LimitingComponent : RecordingComponent
+    {
+        float limitParameterValue(int index, float value) override
+        {
+            log.push_back("limit " + std::to_string(index) + " " + number(value));
+            return value > 0.6f ? 0.6f : value;
+        }
+    } c;
+    RecordingListener listener(c.log);
+    c.addListener(&listener);
+
+    EXPECT_TRUE(c.setParameter(2, 0.9f));
+    EXPECT_EQ(c.log, (Log{"limit 2 0.9", "accept 2 0.6 (live 0.3)", "changing 2 0.6 (live 0.3)",
+                          "changed 2 0.6 (live 0.6)", "listener 2 0.6"}));
+    EXPECT_EQ(c.getLiveProgram().getParameterValue(2), 0.6f);
+
+    // A limited value that is refused stores nothing.
+    c.log.clear();
+    c.refuseValue = 0.6f;
+    EXPECT_FALSE(c.setParameter(1, 0.8f));
+    EXPECT_EQ(c.log, (Log{"limit 1 0.8", "accept 1 0.6 (live 0.2)"}));
+    EXPECT_EQ(c.getValue(1), 0.2f);
+}
+
+// Indices outside the parameters are refused before any hook, and read as 0.
+TEST(ProgrammableComponentTest, IndicesOutsideTheParametersAreRefused)
+{
+    RecordingComponent c;
+    for (int index : {-1, 3, 1000})
+    {
+        EXPECT_FALSE(c.setParameter(index, 0.5f)) << index;
+        EXPECT_FALSE(c.reapplyParameter(index, true, true)) << index;
+        EXPECT_EQ(c.getValue(index), 0.0f) << index;
+        EXPECT_FALSE(c.hasParameter(index)) << index;
+    }
+    EXPECT_TRUE(c.log.empty());
+    EXPECT_TRUE(c.hasParameter(0));
+    EXPECT_TRUE(c.hasParameter(2));
+}
+
 TEST(ProgrammableComponentTest, PlainParametersUseTheReferenceRangeClamped)
 {
     RecordingComponent c;
