@@ -32,25 +32,25 @@ const Pyrix::String& cabinetName(int modelIndex)
     return names[std::clamp(modelIndex, 0, 5)];
 }
 
-// The cabinet simulator's own metadata keys.
+// The cabinet simulator's own metadata keys, as texts made once.
 const Pyrix::String& cabInternalCabinetKey()
 {
-    static const Pyrix::String key("InternalCabinet");
+    static const Pyrix::String key(CabSimulator::internalCabinetKey);
     return key;
 }
 const Pyrix::String& cabInternalCabinet2Key()
 {
-    static const Pyrix::String key("InternalCabinet2");
+    static const Pyrix::String key(CabSimulator::internalCabinet2Key);
     return key;
 }
 const Pyrix::String& cabIrPathKey()
 {
-    static const Pyrix::String key("IRPath");
+    static const Pyrix::String key(CabSimulator::irPathKey);
     return key;
 }
 const Pyrix::String& cabIrPath2Key()
 {
-    static const Pyrix::String key("IRPath2");
+    static const Pyrix::String key(CabSimulator::irPath2Key);
     return key;
 }
 
