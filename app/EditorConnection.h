@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/TunerReading.h"
+#include "dsp/tuner/TunerReading.h"
 #include "framework/ParameterRange.h"
 
 // What the product's editor reads from the processor and sends to it beside

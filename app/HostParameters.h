@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/Program.h"
-#include "simulators/AmpSimulator.h"
+#include "simulators/amp/AmpSimulator.h"
 
 #include <array>
 

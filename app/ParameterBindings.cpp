@@ -3,10 +3,10 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/chain/SignalChain.h"
-#include "dsp/GuitarTuner.h"
-#include "dsp/LongPlateReverb.h"
-#include "dsp/NoiseGate.h"
-#include "simulators/CabSimulator.h"
+#include "dsp/tuner/GuitarTuner.h"
+#include "dsp/reverb/LongPlateReverb.h"
+#include "dsp/dynamics/NoiseGate.h"
+#include "simulators/cabinet/CabSimulator.h"
 
 TunerParameterBindings::TunerParameterBindings()
 {

@@ -21,13 +21,14 @@ function(pyrix_add_library name)
   endif()
 endfunction()
 
-# pyrix_add_tests(<prefix> LIBS <targets...>)
-# One test executable per *Test.cpp / *Tests.cpp file of the calling folder, so
-# a test file that does not build stops only its own executable. Each is
-# registered with CTest through gtest_discover_tests.
+# pyrix_add_tests(<prefix> LIBS <targets...> [AREAS <subfolders...>])
+# One test executable per *Test.cpp / *Tests.cpp file of the calling folder
+# and of its area subfolders (which mirror the library's), so a test file that
+# does not build stops only its own executable. Each is registered with CTest
+# through gtest_discover_tests; all share the folder's support/ sources.
 function(pyrix_add_tests prefix)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp")
+  cmake_parse_arguments(ARG "" "" "LIBS;AREAS" ${ARGN})
+  pyrix_test_sources(sources AREAS ${ARG_AREAS})
   file(GLOB support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
   foreach(src ${sources})
     get_filename_component(stem "${src}" NAME_WE)
@@ -38,6 +39,19 @@ function(pyrix_add_tests prefix)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}."
       PROPERTIES ENVIRONMENT "PYRIX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   endforeach()
+endfunction()
+
+# pyrix_test_sources(<variable> [AREAS <subfolders...>])
+# The *Test.cpp / *Tests.cpp files of the calling folder and of its area
+# subfolders.
+function(pyrix_test_sources variable)
+  cmake_parse_arguments(ARG "" "" "AREAS" ${ARGN})
+  set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp")
+  foreach(area ${ARG_AREAS})
+    list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*Test.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*Tests.cpp")
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${patterns})
+  set(${variable} ${found} PARENT_SCOPE)
 endfunction()
 
 # pyrix_add_benchmarks(<prefix> LIBS <targets...>)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app/chain/SimulatorStages.h"
-#include "dsp/GuitarTuner.h"
-#include "dsp/LongPlateReverb.h"
-#include "dsp/NoiseGate.h"
-#include "dsp/PeakDetector.h"
-#include "dsp/PeakHolder.h"
-#include "dsp/PingPongDelayEffect.h"
-#include "dsp/PolyphaseIIROversamplerWrapper.h"
-#include "dsp/SmoothedGain.h"
-#include "dsp/SwitchFader.h"
+#include "dsp/tuner/GuitarTuner.h"
+#include "dsp/reverb/LongPlateReverb.h"
+#include "dsp/dynamics/NoiseGate.h"
+#include "dsp/dynamics/PeakDetector.h"
+#include "dsp/dynamics/PeakHolder.h"
+#include "dsp/delay/PingPongDelayEffect.h"
+#include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
+#include "dsp/crossfade/SmoothedGain.h"
+#include "dsp/crossfade/SwitchFader.h"
 
 #include <atomic>
 

@@ -2,8 +2,8 @@
 
 // The amp and cabinet simulators as the processor names them.
 
-#include "simulators/AmpSimulator.h"
-#include "simulators/CabSimulator.h"
+#include "simulators/amp/AmpSimulator.h"
+#include "simulators/cabinet/CabSimulator.h"
 
 using AmpSimulatorStage = AmpSimulator;
 using CabSimulatorStage = CabSimulator;

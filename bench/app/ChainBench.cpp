@@ -13,7 +13,7 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "simulators/AmpSimulator.h"
+#include "simulators/amp/AmpSimulator.h"
 #include "support/AppTestSupport.h"
 #include "tests/amps/support/PluckedSignal.h"
 

@@ -1,8 +1,8 @@
 // Cost of the delay per sample: the bare line and the ping-pong effect in its
 // three forms, over host-sized blocks.
 
-#include "dsp/DelayLine.h"
-#include "dsp/PingPongDelayEffect.h"
+#include "dsp/delay/DelayLine.h"
+#include "dsp/delay/PingPongDelayEffect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,10 +20,10 @@
 //                       only one it plays there, since the host refuses the
 //                       worker that would load another).
 
-#include "dsp/GuitarTuner.h"
-#include "dsp/IRCabinetDualChannelProcessor.h"
-#include "dsp/IRCabinetProcessor.h"
-#include "dsp/LongPlateReverb.h"
+#include "dsp/tuner/GuitarTuner.h"
+#include "dsp/convolution/IRCabinetDualChannelProcessor.h"
+#include "dsp/convolution/IRCabinetProcessor.h"
+#include "dsp/reverb/LongPlateReverb.h"
 
 #include <benchmark/benchmark.h>
 

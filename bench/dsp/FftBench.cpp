@@ -22,10 +22,10 @@
 //   speed_vs_peer     peer_ns / ours_ns (1 = as fast as the peer, above 1 faster).
 // Run with --benchmark_repetitions=5 and read the medians.
 
-#include "dsp/FftwFloatTransform.h"
-#include "dsp/FftwRealTransform.h"
-#include "dsp/OouraFFTProcessor.h"
-#include "dsp/RadixRealTransform.h"
+#include "dsp/fft/FftwFloatTransform.h"
+#include "dsp/fft/FftwRealTransform.h"
+#include "dsp/fft/OouraFFTProcessor.h"
+#include "dsp/fft/RadixRealTransform.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -2,7 +2,7 @@
 // convolver partitioned at that block size, for responses of 2048 and 4096
 // samples (the lengths of the cabinet responses).
 
-#include "dsp/FFTConvolver.h"
+#include "dsp/convolution/FFTConvolver.h"
 
 #include "tests/support/ConvolutionReference.h"
 

@@ -1,7 +1,7 @@
 // Tuner cost per 512-sample block: the window copy on every block and one
 // pitch analysis (two FFTs of 8192 points) every 1024 samples.
 
-#include "dsp/GuitarTuner.h"
+#include "dsp/tuner/GuitarTuner.h"
 
 #include <benchmark/benchmark.h>
 

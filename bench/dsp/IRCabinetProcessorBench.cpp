@@ -3,8 +3,8 @@
 // 20000 samples, and of loading a 20000-frame response recorded at 48000 Hz
 // for 44100 Hz processing (resampling only; the loading thread's work).
 
-#include "dsp/IRCabinetProcessor.h"
-#include "dsp/Resampler.h"
+#include "dsp/convolution/IRCabinetProcessor.h"
+#include "dsp/resampling/Resampler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Plate reverb cost per 512-sample block in its three channel forms, and
 // during a "Time" crossfade (two cores running).
 
-#include "dsp/LongPlateReverb.h"
+#include "dsp/reverb/LongPlateReverb.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Cost of the noise gate per sample: the gate law alone and the effect
 // through its double and float entries.
 
-#include "dsp/Gate.h"
-#include "dsp/NoiseGate.h"
+#include "dsp/dynamics/Gate.h"
+#include "dsp/dynamics/NoiseGate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // files (4800, 20000). "worst_call_us" is the longest single call of the
 // run: a level's work is spread over its period, so it stays near the mean.
 
-#include "dsp/NonUniformConvolver.h"
+#include "dsp/convolution/NonUniformConvolver.h"
 
 #include "tests/support/ConvolutionReference.h"
 

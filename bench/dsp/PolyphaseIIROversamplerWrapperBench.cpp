@@ -3,7 +3,7 @@
 // shows the cost per sample, so the two block sizes compare directly). The side-by-side comparison with JUCE's
 // oversampler is in bench/juce/OversamplingPeerBench.cpp.
 
-#include "dsp/PolyphaseIIROversamplerWrapper.h"
+#include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // after each panel was shown once. Also states the memory the amplifier view
 // with its six panels holds once every panel was shown and painted.
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "gui/AmpViewComponent.h"
+#include "gui/views/AmpViewComponent.h"
 
 #include "bench/support/ResidentMemory.h"
 #include "bench/support/TemporaryHome.h"

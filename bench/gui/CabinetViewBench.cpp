@@ -8,7 +8,7 @@
 //   the timer's lateness and the longest audio block are reported.
 #include "app/PluginProperties.h"
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "gui/CabViewComponent.h"
+#include "gui/views/CabViewComponent.h"
 #include "gui/PluginResourceLoader.h"
 #include "support/MessageLoop.h"
 

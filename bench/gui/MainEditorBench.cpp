@@ -5,7 +5,7 @@
 // under xvfb-run), the CPU share of an open, idle editor on screen with its
 // 30 Hz timer running.
 #include "app/MetadataKeys.h"
-#include "gui/VDKSonavelXQAudioApplicationEditor.h"
+#include "gui/editor/VDKSonavelXQAudioApplicationEditor.h"
 #include "support/MessageLoop.h"
 
 #include <benchmark/benchmark.h>

@@ -9,9 +9,9 @@
 #include "app/PluginProperties.h"
 #include "app/RigdeckLookAndFeel.h"
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "dsp/GuitarTuner.h"
-#include "gui/TunerComponent.h"
-#include "gui/TunerMiniComponent.h"
+#include "dsp/tuner/GuitarTuner.h"
+#include "gui/tuner/TunerComponent.h"
+#include "gui/tuner/TunerMiniComponent.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

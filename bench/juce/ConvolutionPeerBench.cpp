@@ -4,7 +4,7 @@
 // iteration convolves one block. Compare items per second of the same
 // arguments.
 
-#include "dsp/FFTConvolver.h"
+#include "dsp/convolution/FFTConvolver.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -4,7 +4,7 @@
 // brings it back. Ours computes in double; JUCE's runs in float and double.
 // Compare items per second of the same block size and channel count.
 
-#include "dsp/PolyphaseIIROversamplerWrapper.h"
+#include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dsp/PolyphaseIIROversamplerWrapper.h"
-#include "simulators/AmpSimulator.h"
+#include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
+#include "simulators/amp/AmpSimulator.h"
 #include "tests/amps/support/PluckedSignal.h"
 
 namespace

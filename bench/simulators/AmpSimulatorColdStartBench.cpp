@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "simulators/AmpSimulator.h"
+#include "simulators/amp/AmpSimulator.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // (core_pct: processing time over the audio time it renders), and of one
 // microphone render on the render worker.
 
-#include "simulators/CabSimulator.h"
-#include "simulators/CabSimulatorCabinetHandler.h"
+#include "simulators/cabinet/CabSimulator.h"
+#include "simulators/cabinet/CabSimulatorCabinetHandler.h"
 
 #include <benchmark/benchmark.h>
 

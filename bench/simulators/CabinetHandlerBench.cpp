@@ -3,8 +3,8 @@
 // reading the built-in pack into the grid, copying the 64 built-in cabinets
 // and computing their matching filters.
 
-#include "simulators/CabSimulatorCabinetHandler.h"
-#include "simulators/CabinetResources.h"
+#include "simulators/cabinet/CabSimulatorCabinetHandler.h"
+#include "simulators/cabinet/CabinetResources.h"
 
 #include <benchmark/benchmark.h>
 

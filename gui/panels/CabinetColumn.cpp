@@ -5,7 +5,7 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/PluginResourceLoader.h"
 #include "gui/panels/PanelSupport.h"
-#include "simulators/CabSimulator.h"
+#include "simulators/cabinet/CabSimulator.h"
 
 namespace
 {

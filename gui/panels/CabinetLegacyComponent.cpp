@@ -8,9 +8,9 @@
 #include "framework/juce_ext/StringConversions.h"
 #include "gui/PluginResourceLoader.h"
 #include "gui/panels/PanelSupport.h"
-#include "simulators/CabSimulator.h"
-#include "simulators/CabSimulatorBuiltInIR.h"
-#include "simulators/CabSimulatorCabinetHandler.h"
+#include "simulators/cabinet/CabSimulator.h"
+#include "simulators/cabinet/CabSimulatorBuiltInIR.h"
+#include "simulators/cabinet/CabSimulatorCabinetHandler.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
-#include "simulators/CabinetRenderWorker.h"
+#include "simulators/cabinet/CabinetRenderWorker.h"
 #include "support/AppTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "simulators/AmpSimulator.h"
+#include "simulators/amp/AmpSimulator.h"
 #include "support/AppTestSupport.h"
 #include "support/Peak.h"
 

@@ -4,8 +4,8 @@
 // up there, so a jump of a level or of the delay's read position shows as
 // a click far above it.
 
-#include "dsp/LongPlateReverb.h"
-#include "dsp/PingPongDelayEffect.h"
+#include "dsp/reverb/LongPlateReverb.h"
+#include "dsp/delay/PingPongDelayEffect.h"
 #include "support/HighBandPeak.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 // has stretches of its output recorded sample by sample. Set PYRIX_PRINT_REFERENCE=1 to print the
 // present values in the table's form.
 
-#include "dsp/GuitarTuner.h"
-#include "dsp/IRCabinetDualChannelProcessor.h"
-#include "dsp/LongPlateReverb.h"
+#include "dsp/tuner/GuitarTuner.h"
+#include "dsp/convolution/IRCabinetDualChannelProcessor.h"
+#include "dsp/reverb/LongPlateReverb.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dsp/AudioFile.h"
+#include "dsp/convolution/AudioFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 #include "PngFile.h"
 
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "gui/AmpViewComponent.h"
+#include "gui/views/AmpViewComponent.h"
 
 #include <juce_graphics/juce_graphics.h>
 

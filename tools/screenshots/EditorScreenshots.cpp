@@ -4,7 +4,7 @@
 #include "app/MetadataKeys.h"
 #include "gui/panels/CabinetMicPositionerComponent.h"
 #include "support/MessageLoop.h"
-#include "gui/VDKSonavelXQAudioApplicationEditor.h"
+#include "gui/editor/VDKSonavelXQAudioApplicationEditor.h"
 
 #include <juce_graphics/juce_graphics.h>
 

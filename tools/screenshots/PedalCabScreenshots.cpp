@@ -3,8 +3,8 @@
 
 #include "app/PluginProperties.h"
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "gui/CabViewComponent.h"
-#include "gui/PedalsViewComponent.h"
+#include "gui/views/CabViewComponent.h"
+#include "gui/views/PedalsViewComponent.h"
 #include "gui/PluginResourceLoader.h"
 
 #include <cstdlib>

@@ -6,12 +6,12 @@
 #include "app/RigdeckLookAndFeel.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "core/JSON.h"
-#include "dsp/GuitarTuner.h"
+#include "dsp/tuner/GuitarTuner.h"
 #include "framework/MidiLearnHandler.h"
-#include "gui/InputLevelListenerComponent.h"
-#include "gui/MidiSettingsComponent.h"
-#include "gui/TunerComponent.h"
-#include "gui/TunerMiniComponent.h"
+#include "gui/editor/InputLevelListenerComponent.h"
+#include "gui/midi/MidiSettingsComponent.h"
+#include "gui/tuner/TunerComponent.h"
+#include "gui/tuner/TunerMiniComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 // Helpers of the amp view tests.
 
-#include "gui/AmpViewComponent.h"
+#include "gui/views/AmpViewComponent.h"
 
 namespace PyrixTest
 {

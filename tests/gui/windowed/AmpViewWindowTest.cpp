@@ -1,5 +1,5 @@
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "gui/AmpViewComponent.h"
+#include "gui/views/AmpViewComponent.h"
 
 #include "support/AmpViewTestSupport.h"
 #include "support/MessageLoop.h"

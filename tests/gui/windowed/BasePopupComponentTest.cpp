@@ -1,4 +1,4 @@
-#include "gui/BasePopupComponent.h"
+#include "gui/popups/BasePopupComponent.h"
 
 #include "framework/juce_ext/support/TestApplication.h"
 

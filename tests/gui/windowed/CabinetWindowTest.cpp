@@ -1,8 +1,8 @@
 #include "app/PluginProperties.h"
 #include "app/VDKSonavelXQAudioApplication.h"
 #include "framework/MidiLearnHandler.h"
-#include "gui/CabViewComponent.h"
-#include "gui/PedalsViewComponent.h"
+#include "gui/views/CabViewComponent.h"
+#include "gui/views/PedalsViewComponent.h"
 
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "gui/VDKSonavelXQAudioApplicationEditor.h"
+#include "gui/editor/VDKSonavelXQAudioApplicationEditor.h"
 
 #include "app/MetadataKeys.h"
 #include "app/PluginProperties.h"

@@ -4,7 +4,7 @@
 // folder are checked after each answer. A plain component on the desktop
 // stands in for the main editor.
 
-#include "gui/PresetBankCommands.h"
+#include "gui/editor/PresetBankCommands.h"
 
 #include "app/PluginProperties.h"
 #include "app/RigdeckLookAndFeel.h"
@@ -13,7 +13,7 @@
 #include "core/JSON.h"
 #include "framework/ProgramBankFiles.h"
 #include "framework/juce_ext/StringConversions.h"
-#include "gui/EditorAlerts.h"
+#include "gui/popups/EditorAlerts.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 #include "support/NumberedBank.h"

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "circuit/AudioProcessorLite.h"
-#include "simulators/AmpSimulator.h"
+#include "simulators/amp/AmpSimulator.h"
 
-#include "simulators/AmpegSVT.h"
-#include "simulators/BognerUberschall.h"
-#include "simulators/FenderBassman.h"
-#include "simulators/FenderSuperReverb.h"
-#include "simulators/MarshallJCM800.h"
-#include "simulators/MarshallPlexi1987.h"
-#include "simulators/PyrixTS999.h"
+#include "simulators/amp/AmpegSVT.h"
+#include "simulators/amp/BognerUberschall.h"
+#include "simulators/amp/FenderBassman.h"
+#include "simulators/amp/FenderSuperReverb.h"
+#include "simulators/amp/MarshallJCM800.h"
+#include "simulators/amp/MarshallPlexi1987.h"
+#include "simulators/amp/PyrixTS999.h"
 
 namespace PyrixTest
 {

@@ -3,8 +3,8 @@
 #include "core/HeapBlock.h"
 #include "core/MemoryOutputStream.h"
 #include "core/ZipFile.h"
-#include "dsp/AudioFile.h"
-#include "simulators/CabinetResources.h"
+#include "dsp/convolution/AudioFile.h"
+#include "simulators/cabinet/CabinetResources.h"
 #include "support/LittleEndian.h"
 
 #include <zlib.h>

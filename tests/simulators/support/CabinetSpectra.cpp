@@ -1,6 +1,6 @@
 #include "support/CabinetSpectra.h"
 
-#include "dsp/OouraFFTProcessor.h"
+#include "dsp/fft/OouraFFTProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,0 @@
-#include "dsp/BaseFFTProcessor.h"
-
-namespace Pyrix
-{
-BaseFFTProcessor::~BaseFFTProcessor() = default;
-}

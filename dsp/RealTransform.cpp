@@ -1,6 +1,0 @@
-#include "dsp/RealTransform.h"
-
-namespace Pyrix
-{
-RealTransform::~RealTransform() = default;
-}

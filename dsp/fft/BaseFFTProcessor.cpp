@@ -1,0 +1,6 @@
+#include "dsp/fft/BaseFFTProcessor.h"
+
+namespace Pyrix
+{
+BaseFFTProcessor::~BaseFFTProcessor() = default;
+}

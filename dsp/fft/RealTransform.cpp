@@ -1,0 +1,6 @@
+#include "dsp/fft/RealTransform.h"
+
+namespace Pyrix
+{
+RealTransform::~RealTransform() = default;
+}
