@@ -158,23 +158,10 @@ public:
     const Pyrix::Program& getDefaultProgram() const { return programs.getDefaultProgram(); }
     // Profiling: see SignalChain::setStageListener.
     void setStageListener(SignalChain::StageListener* listener) noexcept { chain.setStageListener(listener); }
-    // The chain's stages and values, for the tests and the measurements of
-    // the chain; the editor reads through getEditorConnection instead.
-    Pyrix::PeakHolder<float>& getInputPeakHolder() { return chain.getInputPeakHolder(); }
-    Pyrix::GuitarTuner& getTuner() { return chain.getTuner(); }
-    Pyrix::NoiseGate& getNoiseGate(int channel) { return chain.getNoiseGate(channel); }
-    Delay& getPreDelay(int channel) { return chain.getPreDelay(channel); }
-    Delay& getPostDelay() { return chain.getPostDelay(); }
-    Pyrix::LongPlateReverb& getPreReverb(int channel) { return chain.getPreReverb(channel); }
-    Pyrix::LongPlateReverb& getPostReverb() { return chain.getPostReverb(); }
-    Oversampler& getOversampler() { return chain.getOversampler(); }
-    AmpSimulatorStage& getAmpSimulator(int channel) const { return chain.getAmpSimulator(channel); }
-    CabSimulatorStage& getCabSimulator() { return chain.getCabSimulator(); }
-    Pyrix::PeakDetector<float>& getInputMeter(int channel) { return chain.getInputMeter(channel); }
-    Pyrix::PeakDetector<float>& getOutputMeter(int channel) { return chain.getOutputMeter(channel); }
-    float getInputGain() const noexcept { return chain.getInputGain(); }
-    float getOutputGain() const noexcept { return chain.getOutputGain(); }
-    int getRoutingMode() const noexcept { return chain.getRoutingMode(); }
+    // The chain, whose stages and values the tests and the measurements
+    // read; the editor reads through getEditorConnection instead.
+    SignalChain& getChain() noexcept { return chain; }
+    const SignalChain& getChain() const noexcept { return chain; }
     const Pyrix::HashMap<Pyrix::String, Pyrix::String>& getLegacyImpulseResponseNames() const
     {
         return programs.getLegacyImpulseResponseNames();

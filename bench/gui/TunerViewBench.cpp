@@ -40,7 +40,7 @@ struct Setup
         processor = std::make_unique<VDKSonavelXQAudioApplication>();
         processor->setRateAndBufferSizeDetails(rate, 512);
         processor->prepareToPlay(rate, 512);
-        processor->getTuner().setParameter(Pyrix::GuitarTuner::statusParameter, 1.0f);
+        processor->getChain().getTuner().setParameter(Pyrix::GuitarTuner::statusParameter, 1.0f);
         tone.resize(static_cast<size_t>(rate));
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = 0.3 * std::sin(2.0 * 3.141592653589793 * 110.0 * static_cast<double>(i) / rate);
@@ -52,7 +52,7 @@ struct Setup
     // The audio thread's blocks of one refresh interval.
     void feed()
     {
-        auto& tuner = processor->getTuner();
+        auto& tuner = processor->getChain().getTuner();
         for (int done = 0; done < samplesPerRefresh; done += 400)
         {
             if (offset + 400 > tone.size())

@@ -103,9 +103,9 @@ TEST_F(ChainTest, TheMonoRoadCopiesLeftToRight)
     const Signal out = AppTest::run(*processor, in, {512});
     EXPECT_GT(peak(out[0]), 0.0f);
     EXPECT_EQ(out[0], out[1]);
-    EXPECT_EQ(processor->getInputMeter(1).getLevel(), 0.0f);
-    EXPECT_EQ(processor->getOutputMeter(1).getLevel(), processor->getOutputMeter(0).getLevel());
-    EXPECT_GT(processor->getOutputMeter(0).getLevel(), 0.0f);
+    EXPECT_EQ(processor->getChain().getInputMeter(1).getLevel(), 0.0f);
+    EXPECT_EQ(processor->getChain().getOutputMeter(1).getLevel(), processor->getChain().getOutputMeter(0).getLevel());
+    EXPECT_GT(processor->getChain().getOutputMeter(0).getLevel(), 0.0f);
 }
 
 TEST_F(ChainTest, OneOutputChannelAlwaysTakesTheMonoRoad)
@@ -115,7 +115,7 @@ TEST_F(ChainTest, OneOutputChannelAlwaysTakesTheMonoRoad)
     const Signal out = AppTest::run(*processor, {AppTest::noise(4800, 0.3f, 3)}, {480});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_GT(peak(out[0]), 0.0f);
-    EXPECT_EQ(processor->getInputMeter(1).getLevel(), 0.0f);
+    EXPECT_EQ(processor->getChain().getInputMeter(1).getLevel(), 0.0f);
 }
 
 TEST_F(ChainTest, ThePeakHoldIsTakenBeforeTheInputGainAndOnTheLeftOnly)
@@ -127,11 +127,11 @@ TEST_F(ChainTest, ThePeakHoldIsTakenBeforeTheInputGainAndOnTheLeftOnly)
     in[0][10] = 0.25f;
     in[1][20] = 0.5f;
     AppTest::run(*processor, in, {480});
-    EXPECT_EQ(processor->getInputPeakHolder().getPeak(), 0.25f);
+    EXPECT_EQ(processor->getChain().getInputPeakHolder().getPeak(), 0.25f);
     // The meters follow the gained input (x 2 at "InputLevel" 0.5).
-    EXPECT_GT(processor->getInputMeter(0).getLevel(), 0.25f);
-    EXPECT_GT(processor->getInputMeter(1).getLevel(), 0.5f);
-    EXPECT_LE(processor->getInputMeter(1).getLevel(), 1.0f);
+    EXPECT_GT(processor->getChain().getInputMeter(0).getLevel(), 0.25f);
+    EXPECT_GT(processor->getChain().getInputMeter(1).getLevel(), 0.5f);
+    EXPECT_LE(processor->getChain().getInputMeter(1).getLevel(), 1.0f);
 }
 
 TEST_F(ChainTest, TheOutputGainComesLast)
@@ -141,19 +141,19 @@ TEST_F(ChainTest, TheOutputGainComesLast)
     AppTest::setParameter(*processor, HostParameters::outputLevel, 0.0f);
     const Signal out = AppTest::run(*processor, {AppTest::noise(9600, 0.5f, 4), AppTest::noise(9600, 0.5f, 5)}, {256});
     EXPECT_EQ(peak(out[0]), 0.0f);
-    EXPECT_EQ(processor->getOutputMeter(0).getLevel(), 0.0f);
-    EXPECT_GT(processor->getInputMeter(0).getLevel(), 0.0f);
+    EXPECT_EQ(processor->getChain().getOutputMeter(0).getLevel(), 0.0f);
+    EXPECT_GT(processor->getChain().getInputMeter(0).getLevel(), 0.0f);
 }
 
 TEST_F(ChainTest, TheMutedTunerSilencesEverythingBehindIt)
 {
     auto processor = AppTest::makeProcessor(2, 2);
-    processor->getTuner().setParameter(0, 1.0f);
+    processor->getChain().getTuner().setParameter(0, 1.0f);
     processor->setSessionMetadata(MetadataKeys::tunerMute, Variant(true));
     const Signal out = AppTest::run(*processor, {AppTest::noise(4800, 0.5f, 6), AppTest::noise(4800, 0.5f, 7)}, {480});
     // Only the tube stages' start transient (about -100 dBFS) passes.
     EXPECT_LT(peak(out[0]), 1e-4f);
-    EXPECT_GT(processor->getInputMeter(0).getLevel(), 0.0f);
+    EXPECT_GT(processor->getChain().getInputMeter(0).getLevel(), 0.0f);
 }
 
 TEST_F(ChainTest, MonoToStereoTakesItsImageFromThePostAmpDelayOrReverb)
@@ -241,12 +241,12 @@ TEST_F(ChainTest, AClickArrivesAtTheReportedLatencyAtEveryRate)
                                               [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         const int arrival = static_cast<int>(largest - out[0].begin());
         EXPECT_EQ(arrival - at, processor->getLatencySamples())
-            << processor->getOversampler().getLatency() << " " << processor->getOversampler().getOversamplingFactor();
+            << processor->getChain().getOversampler().getLatency() << " " << processor->getChain().getOversampler().getOversamplingFactor();
         EXPECT_EQ(processor->getLatencySamples(), processor->getChainLatency());
         // The amp simulators are told the rate they run at.
-        const int factor = processor->getOversampler().getOversamplingFactor();
+        const int factor = processor->getChain().getOversampler().getOversamplingFactor();
         EXPECT_EQ(factor & (factor - 1), 0);
-        EXPECT_FLOAT_EQ(processor->getAmpSimulator(0).getSampleRate(), static_cast<float>(rate) * factor);
+        EXPECT_FLOAT_EQ(processor->getChain().getAmpSimulator(0).getSampleRate(), static_cast<float>(rate) * factor);
     }
 }
 
@@ -259,10 +259,10 @@ TEST_F(ChainTest, OversamplingFactorsNearFourTimes44100)
         EXPECT_EQ(Processor::oversamplingFactorFor(rate), factor) << rate;
 
     auto processor = AppTest::makeProcessor(2, 2, 32000.0, 512);
-    EXPECT_EQ(processor->getOversampler().getOversamplingFactor(), 4);
-    EXPECT_FLOAT_EQ(processor->getAmpSimulator(1).getSampleRate(), 128000.0f);
+    EXPECT_EQ(processor->getChain().getOversampler().getOversamplingFactor(), 4);
+    EXPECT_FLOAT_EQ(processor->getChain().getAmpSimulator(1).getSampleRate(), 128000.0f);
     processor->prepareToPlay(11025.0, 512);
-    EXPECT_FLOAT_EQ(processor->getAmpSimulator(0).getSampleRate(), 88200.0f);
+    EXPECT_FLOAT_EQ(processor->getChain().getAmpSimulator(0).getSampleRate(), 88200.0f);
 }
 
 TEST_F(ChainTest, NonFiniteSamplesAreRepairedAndTheProcessorsResetOnce)
@@ -280,8 +280,8 @@ TEST_F(ChainTest, NonFiniteSamplesAreRepairedAndTheProcessorsResetOnce)
         const Signal bad = AppTest::run(*processor, in, {512});
         EXPECT_TRUE(allFinite(bad[0]));
         EXPECT_TRUE(allFinite(bad[1]));
-        EXPECT_EQ(processor->getInputPeakHolder().getPeak(), 0.0f);
-        EXPECT_EQ(processor->getOutputMeter(0).getLevel(), 0.0f);
+        EXPECT_EQ(processor->getChain().getInputPeakHolder().getPeak(), 0.0f);
+        EXPECT_EQ(processor->getChain().getOutputMeter(0).getLevel(), 0.0f);
 
         const Signal next =
             AppTest::run(*processor, {AppTest::noise(48000, 0.3f, 14), AppTest::noise(48000, 0.3f, 15)}, {512});
@@ -316,8 +316,8 @@ TEST_F(ChainTest, ASavedStateRestoresIntoAFreshProcessorWithIdenticalOutput)
 
     auto restored = AppTest::makeProcessor(2, 2);
     restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    EXPECT_EQ(restored->getRoutingMode(), Processor::MonoStereo);
-    EXPECT_FLOAT_EQ(restored->getInputGain(), original->getInputGain());
+    EXPECT_EQ(restored->getChain().getRoutingMode(), Processor::MonoStereo);
+    EXPECT_FLOAT_EQ(restored->getChain().getInputGain(), original->getChain().getInputGain());
 
     // Both start from a cleared history.
     original->reset();
@@ -370,21 +370,21 @@ TEST_F(ChainTest, SyncedDelaysFollowTheHostTempo)
     AppTest::setParameter(*processor, HostParameters::delayBpmSync, 0.49f);
     playHead.bpm = 100.0;
     block();
-    EXPECT_EQ(processor->getPostDelay().getTempo(), 120.0f) << "not synced: the host tempo is not read";
+    EXPECT_EQ(processor->getChain().getPostDelay().getTempo(), 120.0f) << "not synced: the host tempo is not read";
 
     AppTest::setParameter(*processor, HostParameters::delayBpmSync, 0.5f);
     block();
-    EXPECT_EQ(processor->getPreDelay(0).getTempo(), 100.0f);
-    EXPECT_EQ(processor->getPostDelay().getTempo(), 100.0f);
+    EXPECT_EQ(processor->getChain().getPreDelay(0).getTempo(), 100.0f);
+    EXPECT_EQ(processor->getChain().getPostDelay().getTempo(), 100.0f);
     playHead.bpm = 90.0;
     block();
-    EXPECT_EQ(processor->getPreDelay(1).getTempo(), 90.0f);
+    EXPECT_EQ(processor->getChain().getPreDelay(1).getTempo(), 90.0f);
     playHead.hasPosition = false;
     block();
-    EXPECT_EQ(processor->getPreDelay(1).getTempo(), 90.0f);
+    EXPECT_EQ(processor->getChain().getPreDelay(1).getTempo(), 90.0f);
     playHead.hasPosition = true;
     playHead.bpm = 0.0; // a position without a tempo reads 120
     block();
-    EXPECT_EQ(processor->getPostDelay().getTempo(), 120.0f);
+    EXPECT_EQ(processor->getChain().getPostDelay().getTempo(), 120.0f);
     processor->setPlayHead(nullptr);
 }

@@ -50,8 +50,8 @@ TEST_F(EditorConnectionTest, ReadingsAreThoseOfTheChannelTheyName)
     for (int channel : {0, 1})
     {
         SCOPED_TRACE(channel);
-        EXPECT_EQ(connection.getInputLevel(channel), processor->getInputMeter(channel).getLevel());
-        EXPECT_EQ(connection.getOutputLevel(channel), processor->getOutputMeter(channel).getLevel());
+        EXPECT_EQ(connection.getInputLevel(channel), processor->getChain().getInputMeter(channel).getLevel());
+        EXPECT_EQ(connection.getOutputLevel(channel), processor->getChain().getOutputMeter(channel).getLevel());
     }
     // The right impulse is the higher one.
     EXPECT_GT(connection.getInputLevel(1), connection.getInputLevel(0));
@@ -114,5 +114,5 @@ TEST_F(EditorConnectionTest, TheDelayTimeRangeIsTheDelaysOneToTwoThousandMillise
     // The pedal's millisecond field writes through this range: 350 ms lands
     // on the delay as 350 ms.
     AppTest::setParameter(*processor, HostParameters::delayTime, (350.0f - range.start) / (range.end - range.start));
-    EXPECT_NEAR(processor->getPreDelay(0).getPlainValue(1), 350.0f, 0.01f);
+    EXPECT_NEAR(processor->getChain().getPreDelay(0).getPlainValue(1), 350.0f, 0.01f);
 }

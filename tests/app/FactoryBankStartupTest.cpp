@@ -115,7 +115,7 @@ TEST_F(FactoryBankStartupTest, AFreshHomeGetsTheThreeBanksUpgradedInMemoryWithTh
     EXPECT_EQ(4, static_cast<int>(value(fifth, "Amp Model") * 6.0f));
     EXPECT_EQ(String("Cab 5"), fifth.getMetadata(String("InternalCabinet")).getString());
     // The current program is applied: its output level reached the processor.
-    EXPECT_NEAR(2.0f * 0.749047f, processor.getOutputGain(), 1e-5f);
+    EXPECT_NEAR(2.0f * 0.749047f, processor.getChain().getOutputGain(), 1e-5f);
 
     EXPECT_EQ(expected, bankFiles()); // upgraded in memory, never in the files
 }

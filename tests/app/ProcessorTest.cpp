@@ -34,7 +34,7 @@ protected:
     std::string programText(const char* key) { return processor->getProgramMetadata(key).getString().toStdString(); }
     std::string cabText(const char* key)
     {
-        return processor->getCabSimulator().getMetadata(key).getString().toStdString();
+        return processor->getChain().getCabSimulator().getMetadata(key).getString().toStdString();
     }
     void pumpMessages() { PyrixTest::runMessageLoop(50); }
 };
@@ -60,11 +60,11 @@ TEST_F(ProcessorTest, StartsWithTheDefaultsOnABankDefault)
     EXPECT_EQ(banks.getCurrentBank().getName().toStdString(), "Default");
     EXPECT_EQ(processor->getDefaultProgram().getName().toStdString(), "Default");
     EXPECT_TRUE(processor->getDefaultProgram().getModel().isNull());
-    EXPECT_EQ(processor->getInputGain(), 2.0f);
-    EXPECT_EQ(processor->getOutputGain(), 1.0f);
-    EXPECT_EQ(processor->getRoutingMode(), Processor::Mono);
-    EXPECT_EQ(processor->getOversampler().getMaxFactor(), 8);
-    EXPECT_EQ(processor->getOversampler().getNumProcessors(), 2);
+    EXPECT_EQ(processor->getChain().getInputGain(), 2.0f);
+    EXPECT_EQ(processor->getChain().getOutputGain(), 1.0f);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Mono);
+    EXPECT_EQ(processor->getChain().getOversampler().getMaxFactor(), 8);
+    EXPECT_EQ(processor->getChain().getOversampler().getNumProcessors(), 2);
     EXPECT_FALSE(processor->getUndoRedoHandler().canUndo());
     // Not the standalone program: the host supplies the play head.
     EXPECT_EQ(processor->getPlayHead(), nullptr);
@@ -160,7 +160,7 @@ TEST_F(ProcessorTest, ProcessorRangesAndReferenceValues)
 {
     for (int c = 0; c < 2; ++c)
     {
-        const auto& gate = processor->getNoiseGate(c);
+        const auto& gate = processor->getChain().getNoiseGate(c);
         const auto& reference = gate.getReferenceProgram();
         EXPECT_FLOAT_EQ(gate.getPlainValue(2), 5.0f);
         EXPECT_FLOAT_EQ(gate.getPlainValue(3), 10.0f);
@@ -168,13 +168,13 @@ TEST_F(ProcessorTest, ProcessorRangesAndReferenceValues)
         EXPECT_NEAR(reference.getParameterValue(2), (5.0 - 0.01) / (50.0 - 0.01), 1e-6);
         EXPECT_NEAR(reference.getParameterValue(3), 9.0 / 199.0, 1e-6);
     }
-    for (auto* delay : {&processor->getPreDelay(0), &processor->getPreDelay(1), &processor->getPostDelay()})
+    for (auto* delay : {&processor->getChain().getPreDelay(0), &processor->getChain().getPreDelay(1), &processor->getChain().getPostDelay()})
     {
         EXPECT_EQ(delay->getParameterRange(1).start, 1.0f);
         EXPECT_EQ(delay->getParameterRange(1).end, 2000.0f);
         EXPECT_EQ(delay->getReferenceProgram().getParameterValue(0), 0.0f);
     }
-    for (auto* reverb : {&processor->getPreReverb(0), &processor->getPreReverb(1), &processor->getPostReverb()})
+    for (auto* reverb : {&processor->getChain().getPreReverb(0), &processor->getChain().getPreReverb(1), &processor->getChain().getPostReverb()})
     {
         const auto& reference = reverb->getReferenceProgram();
         EXPECT_EQ(reference.getParameterValue(0), 0.0f);
@@ -183,7 +183,7 @@ TEST_F(ProcessorTest, ProcessorRangesAndReferenceValues)
         EXPECT_DOUBLE_EQ(reverb->getDryLevel(), 1.5);
     }
     for (int c = 0; c < 2; ++c)
-        for (auto* meter : {&processor->getInputMeter(c), &processor->getOutputMeter(c)})
+        for (auto* meter : {&processor->getChain().getInputMeter(c), &processor->getChain().getOutputMeter(c)})
         {
             EXPECT_EQ(meter->getTime(), 200.0f);
             EXPECT_NEAR(meter->getCoefficient(), 1.0 - std::exp(-1000.0 / (200.0 * 44100.0)), 1e-9);
@@ -203,31 +203,31 @@ TEST_F(ProcessorTest, EachBoundParameterReachesItsProcessor)
     const int delayTargets[] = {-1, 1, 2, 3, 4, 6};
     for (int i = 6; i <= 10; ++i)
         cases.push_back({i, [t = delayTargets[i - 5]](Processor& p) {
-                             EXPECT_EQ(value(p.getPreDelay(0), t), value(p.getPostDelay(), t));
-                             EXPECT_EQ(value(p.getPreDelay(1), t), value(p.getPostDelay(), t));
-                             return value(p.getPostDelay(), t);
+                             EXPECT_EQ(value(p.getChain().getPreDelay(0), t), value(p.getChain().getPostDelay(), t));
+                             EXPECT_EQ(value(p.getChain().getPreDelay(1), t), value(p.getChain().getPostDelay(), t));
+                             return value(p.getChain().getPostDelay(), t);
                          }});
     const int reverbTargets[] = {0, 2, 3, 9};
     for (int i = 13; i <= 15; ++i)
         cases.push_back({i, [t = reverbTargets[i - 12]](Processor& p) {
-                             EXPECT_EQ(value(p.getPreReverb(0), t), value(p.getPostReverb(), t));
-                             EXPECT_EQ(value(p.getPreReverb(1), t), value(p.getPostReverb(), t));
-                             return value(p.getPostReverb(), t);
+                             EXPECT_EQ(value(p.getChain().getPreReverb(0), t), value(p.getChain().getPostReverb(), t));
+                             EXPECT_EQ(value(p.getChain().getPreReverb(1), t), value(p.getChain().getPostReverb(), t));
+                             return value(p.getChain().getPostReverb(), t);
                          }});
     for (int i = 17; i <= 67; ++i)
         if (i != HostParameters::odModel)
             cases.push_back({i, [t = i - 17](Processor& p) {
-                                 EXPECT_EQ(p.getAmpSimulator(0).getValue(t), p.getAmpSimulator(1).getValue(t));
-                                 return p.getAmpSimulator(1).getValue(t);
+                                 EXPECT_EQ(p.getChain().getAmpSimulator(0).getValue(t), p.getChain().getAmpSimulator(1).getValue(t));
+                                 return p.getChain().getAmpSimulator(1).getValue(t);
                              }});
-    cases.push_back({68, [](Processor& p) { return value(p.getCabSimulator(), 0); }});
-    cases.push_back({69, [](Processor& p) { return value(p.getCabSimulator(), 1); }});
+    cases.push_back({68, [](Processor& p) { return value(p.getChain().getCabSimulator(), 0); }});
+    cases.push_back({69, [](Processor& p) { return value(p.getChain().getCabSimulator(), 1); }});
     for (int i = 72; i <= 91; ++i)
-        cases.push_back({i, [t = i - 70](Processor& p) { return value(p.getCabSimulator(), t); }});
-    cases.push_back({HostParameters::outputLevel, [](Processor& p) { return p.getOutputGain() / 2.0f; }});
+        cases.push_back({i, [t = i - 70](Processor& p) { return value(p.getChain().getCabSimulator(), t); }});
+    cases.push_back({HostParameters::outputLevel, [](Processor& p) { return p.getChain().getOutputGain() / 2.0f; }});
     cases.push_back({HostParameters::noiseGateThreshold, [](Processor& p) {
-                         EXPECT_EQ(value(p.getNoiseGate(0), 1), value(p.getNoiseGate(1), 1));
-                         return value(p.getNoiseGate(1), 1);
+                         EXPECT_EQ(value(p.getChain().getNoiseGate(0), 1), value(p.getChain().getNoiseGate(1), 1));
+                         return value(p.getChain().getNoiseGate(1), 1);
                      }});
 
     // The "Amp Model" case selects cabinets too; keep it about the value.
@@ -250,17 +250,17 @@ TEST_F(ProcessorTest, EachBoundParameterReachesItsProcessor)
 
 TEST_F(ProcessorTest, UnroutedParametersAreStoredAndMoveNoProcessor)
 {
-    const float ampBefore = processor->getAmpSimulator(0).getValue(1);
+    const float ampBefore = processor->getChain().getAmpSimulator(0).getValue(1);
     for (int index : {HostParameters::inputLevel, HostParameters::tunerStatus, HostParameters::noiseGateStatus,
                       HostParameters::odModel, HostParameters::routing})
     {
         set(index, 0.23f);
         EXPECT_FLOAT_EQ(processor->getStoredParameterValue(index), 0.23f);
     }
-    EXPECT_EQ(processor->getAmpSimulator(0).getValue(1), ampBefore);
-    EXPECT_EQ(processor->getInputGain(), 2.0f);
-    EXPECT_EQ(processor->getRoutingMode(), Processor::Mono);
-    EXPECT_EQ(value(processor->getTuner(), 0), processor->getTuner().getReferenceProgram().getParameterValue(0));
+    EXPECT_EQ(processor->getChain().getAmpSimulator(0).getValue(1), ampBefore);
+    EXPECT_EQ(processor->getChain().getInputGain(), 2.0f);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Mono);
+    EXPECT_EQ(value(processor->getChain().getTuner(), 0), processor->getChain().getTuner().getReferenceProgram().getParameterValue(0));
 }
 
 TEST_F(ProcessorTest, NoiseGateThresholdSwitchesBothGates)
@@ -268,14 +268,14 @@ TEST_F(ProcessorTest, NoiseGateThresholdSwitchesBothGates)
     set(HostParameters::noiseGateThreshold, 0.5f);
     for (int c = 0; c < 2; ++c)
     {
-        EXPECT_FLOAT_EQ(processor->getNoiseGate(c).getPlainValue(1), -45.0f);
-        EXPECT_EQ(processor->getNoiseGate(c).getProcessingState(), ProcessingState::Active);
+        EXPECT_FLOAT_EQ(processor->getChain().getNoiseGate(c).getPlainValue(1), -45.0f);
+        EXPECT_EQ(processor->getChain().getNoiseGate(c).getProcessingState(), ProcessingState::Active);
     }
     set(HostParameters::noiseGateThreshold, 0.0f);
     for (int c = 0; c < 2; ++c)
-        EXPECT_EQ(processor->getNoiseGate(c).getProcessingState(), ProcessingState::Bypassed);
+        EXPECT_EQ(processor->getChain().getNoiseGate(c).getProcessingState(), ProcessingState::Bypassed);
     set(HostParameters::noiseGateThreshold, 1.0f);
-    EXPECT_FLOAT_EQ(processor->getNoiseGate(0).getPlainValue(1), 0.0f);
+    EXPECT_FLOAT_EQ(processor->getChain().getNoiseGate(0).getPlainValue(1), 0.0f);
 }
 
 TEST_F(ProcessorTest, DelayAndReverbStatusAndPosition)
@@ -284,37 +284,37 @@ TEST_F(ProcessorTest, DelayAndReverbStatusAndPosition)
     set(HostParameters::delayStatus, 0.0f);
     set(HostParameters::delayPosition, 0.5f);
     set(HostParameters::delayStatus, 1.0f);
-    EXPECT_EQ(value(processor->getPostDelay(), 0), 1.0f);
-    EXPECT_EQ(value(processor->getPreDelay(0), 0), 0.0f);
-    EXPECT_EQ(value(processor->getPreDelay(1), 0), 0.0f);
+    EXPECT_EQ(value(processor->getChain().getPostDelay(), 0), 1.0f);
+    EXPECT_EQ(value(processor->getChain().getPreDelay(0), 0), 0.0f);
+    EXPECT_EQ(value(processor->getChain().getPreDelay(1), 0), 0.0f);
     // From on to on: nothing changes; the program stores the new value.
-    processor->getPostDelay().setParameter(0, 0.25f);
+    processor->getChain().getPostDelay().setParameter(0, 0.25f);
     set(HostParameters::delayStatus, 0.7f);
-    EXPECT_EQ(value(processor->getPostDelay(), 0), 0.25f);
+    EXPECT_EQ(value(processor->getChain().getPostDelay(), 0), 0.25f);
     EXPECT_FLOAT_EQ(processor->getStoredParameterValue(HostParameters::delayStatus), 0.7f);
 
     // Position before the amplifier, with the status on.
     set(HostParameters::delayPosition, 0.2f);
-    EXPECT_EQ(processor->getPreDelay(0).getProcessingState(), ProcessingState::Active);
-    EXPECT_EQ(processor->getPreDelay(1).getProcessingState(), ProcessingState::Active);
-    EXPECT_EQ(processor->getPostDelay().getProcessingState(), ProcessingState::Bypassed);
+    EXPECT_EQ(processor->getChain().getPreDelay(0).getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPreDelay(1).getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPostDelay().getProcessingState(), ProcessingState::Bypassed);
     set(HostParameters::delayPosition, 0.9f);
-    EXPECT_EQ(processor->getPreDelay(0).getProcessingState(), ProcessingState::Bypassed);
-    EXPECT_EQ(processor->getPostDelay().getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPreDelay(0).getProcessingState(), ProcessingState::Bypassed);
+    EXPECT_EQ(processor->getChain().getPostDelay().getProcessingState(), ProcessingState::Active);
 
     // Reverb: the same rules with its own status and position.
     set(HostParameters::reverbStatus, 0.0f);
     set(HostParameters::reverbPosition, 0.1f);
     set(HostParameters::reverbStatus, 1.0f);
-    EXPECT_EQ(value(processor->getPreReverb(0), 0), 1.0f);
-    EXPECT_EQ(value(processor->getPostReverb(), 0), 0.0f);
+    EXPECT_EQ(value(processor->getChain().getPreReverb(0), 0), 1.0f);
+    EXPECT_EQ(value(processor->getChain().getPostReverb(), 0), 0.0f);
     set(HostParameters::reverbPosition, 0.6f);
-    EXPECT_EQ(processor->getPreReverb(1).getProcessingState(), ProcessingState::Bypassed);
-    EXPECT_EQ(processor->getPostReverb().getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPreReverb(1).getProcessingState(), ProcessingState::Bypassed);
+    EXPECT_EQ(processor->getChain().getPostReverb().getProcessingState(), ProcessingState::Active);
     set(HostParameters::reverbStatus, 0.2f);
-    EXPECT_EQ(value(processor->getPostReverb(), 0), 0.2f);
+    EXPECT_EQ(value(processor->getChain().getPostReverb(), 0), 0.2f);
     set(HostParameters::reverbPosition, 0.7f);
-    EXPECT_EQ(processor->getPostReverb().getProcessingState(), ProcessingState::Bypassed);
+    EXPECT_EQ(processor->getChain().getPostReverb().getProcessingState(), ProcessingState::Bypassed);
 }
 
 // A program (here a state restored as a host restores it, which stores its
@@ -346,10 +346,10 @@ TEST_F(ProcessorTest, AProgramSwitchesTheEffectsOnAsTheSwitchesDo)
     restore(off);
     AppTest::run(*processor, {std::vector<float>(4800, 0.0f)}, {512});
     restore(on);
-    EXPECT_EQ(value(processor->getPostDelay(), 0), 1.0f);
-    EXPECT_EQ(value(processor->getPostReverb(), 0), 1.0f);
-    EXPECT_EQ(processor->getPostDelay().getProcessingState(), ProcessingState::Active);
-    EXPECT_EQ(processor->getPostReverb().getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(value(processor->getChain().getPostDelay(), 0), 1.0f);
+    EXPECT_EQ(value(processor->getChain().getPostReverb(), 0), 1.0f);
+    EXPECT_EQ(processor->getChain().getPostDelay().getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPostReverb().getProcessingState(), ProcessingState::Active);
     const auto out = AppTest::run(*processor, {std::vector<float>(9600, 0.0f)}, {512});
     float peak = 0.0f;
     for (const auto& channel : out)
@@ -362,22 +362,22 @@ TEST_F(ProcessorTest, StompsStatusIsTheMasterSwitchOfTheEffects)
 {
     set(HostParameters::stompsStatus, 0.2f);
     for (Pyrix::AudioProcessor* effect : std::initializer_list<Pyrix::AudioProcessor*>{
-             &processor->getPreDelay(0), &processor->getPreDelay(1), &processor->getPostDelay(),
-             &processor->getPreReverb(0), &processor->getPreReverb(1), &processor->getPostReverb()})
+             &processor->getChain().getPreDelay(0), &processor->getChain().getPreDelay(1), &processor->getChain().getPostDelay(),
+             &processor->getChain().getPreReverb(0), &processor->getChain().getPreReverb(1), &processor->getChain().getPostReverb()})
         EXPECT_EQ(effect->getMasterState(), ProcessingState::Bypassed);
     set(HostParameters::stompsStatus, 0.5f);
-    EXPECT_EQ(processor->getPostReverb().getMasterState(), ProcessingState::Active);
-    EXPECT_EQ(processor->getPreDelay(0).getMasterState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPostReverb().getMasterState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getPreDelay(0).getMasterState(), ProcessingState::Active);
 }
 
 TEST_F(ProcessorTest, OutputLevelIsTwiceTheValue)
 {
     set(HostParameters::outputLevel, 0.0f);
-    EXPECT_EQ(processor->getOutputGain(), 0.0f);
+    EXPECT_EQ(processor->getChain().getOutputGain(), 0.0f);
     set(HostParameters::outputLevel, 1.0f);
-    EXPECT_EQ(processor->getOutputGain(), 2.0f);
+    EXPECT_EQ(processor->getChain().getOutputGain(), 2.0f);
     set(HostParameters::outputLevel, 0.5f);
-    EXPECT_EQ(processor->getOutputGain(), 1.0f);
+    EXPECT_EQ(processor->getChain().getOutputGain(), 1.0f);
 }
 
 TEST_F(ProcessorTest, ALockedAmpModelSelectsTheMatchingCabinets)
@@ -386,13 +386,13 @@ TEST_F(ProcessorTest, ALockedAmpModelSelectsTheMatchingCabinets)
     for (const auto& [model, cabinet] : cases)
     {
         SCOPED_TRACE(cabinet);
-        processor->getCabSimulator().setParameter(1, 0.9f);
-        processor->getCabSimulator().setParameter(11, 0.9f);
+        processor->getChain().getCabSimulator().setParameter(1, 0.9f);
+        processor->getChain().getCabSimulator().setParameter(11, 0.9f);
         set(HostParameters::ampModel, model);
         EXPECT_EQ(cabText("InternalCabinet"), cabinet);
         EXPECT_EQ(cabText("InternalCabinet2"), cabinet);
-        EXPECT_EQ(value(processor->getCabSimulator(), 1), 0.0f);
-        EXPECT_EQ(value(processor->getCabSimulator(), 11), 0.0f);
+        EXPECT_EQ(value(processor->getChain().getCabSimulator(), 1), 0.0f);
+        EXPECT_EQ(value(processor->getChain().getCabSimulator(), 11), 0.0f);
         EXPECT_FALSE(processor->isSuspended());
     }
     // Unlocked: the cabinets stay.
@@ -502,7 +502,7 @@ TEST_F(ProcessorTest, RoutingTextsSetTheRoutingMode)
     for (const auto& [text, mode] : cases)
     {
         processor->setProgramMetadata(MetadataKeys::routing, text);
-        EXPECT_EQ(processor->getRoutingMode(), mode);
+        EXPECT_EQ(processor->getChain().getRoutingMode(), mode);
     }
 }
 
@@ -522,12 +522,12 @@ TEST_F(ProcessorTest, SwitchingTheLockOnMovesBothCabinetsToTheAmpModel)
     EXPECT_EQ(cabText("InternalCabinet2"), "Cab 4");
     EXPECT_EQ(processor->getHostParameter(HostParameters::cabModel)->getValue(), 0.0f);
     EXPECT_EQ(processor->getHostParameter(HostParameters::cab2Model)->getValue(), 0.0f);
-    EXPECT_EQ(value(processor->getCabSimulator(), 1), 0.0f);
+    EXPECT_EQ(value(processor->getChain().getCabSimulator(), 1), 0.0f);
     EXPECT_EQ(processor->getStoredParameterValue(HostParameters::cab2Model), 0.0f);
     // Two cabinet names, then the lock itself.
     EXPECT_EQ(processor->getUndoRedoHandler().getNumActions(), 3);
     // The lock is the program's only: the cabinet simulator's own stays off.
-    EXPECT_FALSE(processor->getCabSimulator().getMetadata("AmpLock").getBool());
+    EXPECT_FALSE(processor->getChain().getCabSimulator().getMetadata("AmpLock").getBool());
 
     // Off: nothing moves.
     processor->setProgramMetadata(MetadataKeys::ampCabinetLocked, Variant(false));
@@ -565,14 +565,14 @@ TEST_F(ProcessorTest, ApplyingAProgramSetsRoutingCabinetsLockAndTempo)
     // From a locked program to an unlocked one: its "Amp Model" moves no
     // cabinet, so its own names stay.
     processor->selectProgramByName("Stereo Rig", true);
-    EXPECT_EQ(processor->getRoutingMode(), Processor::Stereo);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Stereo);
     EXPECT_EQ(cabText("InternalCabinet"), "Cab 17");
     EXPECT_EQ(cabText("InternalCabinet2"), "Cab 33");
-    EXPECT_FLOAT_EQ(processor->getAmpSimulator(0).getValue(3), 0.9f);
+    EXPECT_FLOAT_EQ(processor->getChain().getAmpSimulator(0).getValue(3), 0.9f);
 
     // Locked: whatever the program names, both cabinets follow "Amp Model".
     processor->selectProgramByName("Locked", true);
-    EXPECT_EQ(processor->getRoutingMode(), Processor::MonoStereo);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::MonoStereo);
     EXPECT_EQ(cabText("InternalCabinet"), "Cab 6");
     EXPECT_EQ(cabText("InternalCabinet2"), "Cab 6");
     EXPECT_EQ(programText("InternalCabinet2"), "Cab 6");
@@ -613,10 +613,10 @@ TEST_F(ProcessorTest, InputLevelSetsTheInputGainWithinItsRange)
     for (const auto& [level, gain] : cases)
     {
         processor->setSessionMetadata(MetadataKeys::inputLevel, level);
-        EXPECT_NEAR(processor->getInputGain(), gain, 1e-4);
+        EXPECT_NEAR(processor->getChain().getInputGain(), gain, 1e-4);
     }
     processor->setSessionMetadata(MetadataKeys::inputLevel, Variant("0.5"));
-    EXPECT_NEAR(processor->getInputGain(), 0.5024f, 1e-4) << "a text changes nothing";
+    EXPECT_NEAR(processor->getChain().getInputGain(), 0.5024f, 1e-4) << "a text changes nothing";
     // The stored value is the clamped one, so a saved project holds it.
     processor->setSessionMetadata(MetadataKeys::inputLevel, Variant(5.0));
     EXPECT_EQ(processor->getSessionMetadata(MetadataKeys::inputLevel).getDouble(), 1.0);
@@ -637,24 +637,24 @@ TEST_F(ProcessorTest, GuiScalingFactorIsKeptBetweenHalfAndOne)
 TEST_F(ProcessorTest, RoutingLockAndTunerSettings)
 {
     processor->setSessionMetadata(MetadataKeys::routingLocked, Variant("Stereo"));
-    EXPECT_EQ(processor->getRoutingMode(), Processor::Stereo);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Stereo);
     processor->setSessionMetadata(MetadataKeys::routingLocked, Variant());
-    EXPECT_EQ(processor->getRoutingMode(), Processor::Stereo);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Stereo);
     processor->setSessionMetadata(MetadataKeys::routingLocked, Variant("stereo"));
-    EXPECT_EQ(processor->getRoutingMode(), Processor::Mono);
+    EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Mono);
 
     processor->setSessionMetadata(MetadataKeys::tunerFrequency, Variant(int32_t(432)));
-    EXPECT_NEAR(processor->getTuner().getCalibrationFrequency(), 432.0, 0.01);
+    EXPECT_NEAR(processor->getChain().getTuner().getCalibrationFrequency(), 432.0, 0.01);
     processor->setSessionMetadata(MetadataKeys::tunerFrequency, Variant(440.0));
-    EXPECT_NEAR(processor->getTuner().getCalibrationFrequency(), 440.0, 0.01);
+    EXPECT_NEAR(processor->getChain().getTuner().getCalibrationFrequency(), 440.0, 0.01);
     processor->setSessionMetadata(MetadataKeys::tunerSensitivity, Variant(0.25));
-    EXPECT_FLOAT_EQ(value(processor->getTuner(), 2), 0.25f);
+    EXPECT_FLOAT_EQ(value(processor->getChain().getTuner(), 2), 0.25f);
 
-    processor->getTuner().setParameter(0, 1.0f);
+    processor->getChain().getTuner().setParameter(0, 1.0f);
     processor->setSessionMetadata(MetadataKeys::tunerMute, Variant(true));
-    EXPECT_EQ(processor->getTuner().getProcessingState(), ProcessingState::Muted);
+    EXPECT_EQ(processor->getChain().getTuner().getProcessingState(), ProcessingState::Muted);
     processor->setSessionMetadata(MetadataKeys::tunerMute, Variant(false));
-    EXPECT_EQ(processor->getTuner().getProcessingState(), ProcessingState::Active);
+    EXPECT_EQ(processor->getChain().getTuner().getProcessingState(), ProcessingState::Active);
 }
 
 TEST_F(ProcessorTest, SetCurrentBankAppliesItsProgramOnlyOnAChange)
@@ -667,7 +667,7 @@ TEST_F(ProcessorTest, SetCurrentBankAppliesItsProgramOnlyOnAChange)
     processor->setCurrentBank(banks.getCurrentBankIndex());
     EXPECT_TRUE(processor->getUndoRedoHandler().canUndo());
     processor->setCurrentBank(banks.indexOfBank("Other"));
-    EXPECT_EQ(processor->getOutputGain(), 0.5f);
+    EXPECT_EQ(processor->getChain().getOutputGain(), 0.5f);
     EXPECT_FALSE(processor->getUndoRedoHandler().canUndo());
 }
 

@@ -119,7 +119,7 @@ void apply(Processor& processor, const Setting& s)
     AppTest::setParameter(processor, reverbWetLevel, 0.5f);
     // The locked cabinets of the model are rendered now, not by the worker
     // at some later block.
-    processor.getCabSimulator().completePendingRenders();
+    processor.getChain().getCabSimulator().completePendingRenders();
 }
 }
 

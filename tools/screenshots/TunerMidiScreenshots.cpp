@@ -84,7 +84,7 @@ int writeTunerMidiScreenshots(const juce::File& folder)
         processor->setBusesLayout(layout);
         processor->setRateAndBufferSizeDetails(48000.0, 512);
         processor->prepareToPlay(48000.0, 512);
-        processor->getTuner().setParameter(Pyrix::GuitarTuner::statusParameter, 1.0f);
+        processor->getChain().getTuner().setParameter(Pyrix::GuitarTuner::statusParameter, 1.0f);
 
         // The tuner on a low A a little flat, and on silence.
         {

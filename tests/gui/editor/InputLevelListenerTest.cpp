@@ -68,7 +68,7 @@ TEST_F(InputLevelListenerTest, ThePeakPlayedSetsTheLevelThatPutsItOnThePickupsTa
         play(c.peak);
         assistant->refreshFromProcessor();
         EXPECT_NEAR(inputLevel(*processor), c.level, 2e-4);
-        EXPECT_NEAR(processor->getInputGain(),
+        EXPECT_NEAR(processor->getChain().getInputGain(),
                     VDKSonavelXQAudioApplication::inputGainFor(static_cast<float>(inputLevel(*processor))), 1e-6);
         assistant->refreshFromProcessor();
         EXPECT_EQ(assistant->levelLabel.getText(), c.label);
@@ -95,13 +95,13 @@ TEST_F(InputLevelListenerTest, OnlyALouderPeakLowersTheLevelUntilThePickupTypeCh
     // Choosing the selected item again restarts nothing.
     pick(2);
     EXPECT_NEAR(assistant->getPeakSeen(), 0.8f, 1e-3);
-    EXPECT_NEAR(processor->getInputPeakHolder().getPeak(), 0.8f, 1e-3);
+    EXPECT_NEAR(processor->getChain().getInputPeakHolder().getPeak(), 0.8f, 1e-3);
 
     // Another pickup type restarts: a quieter peak counts again.
     pick(1);
     EXPECT_EQ(assistant->getPickupType(), 1);
     EXPECT_EQ(assistant->getPeakSeen(), 0.0f);
-    EXPECT_EQ(processor->getInputPeakHolder().getPeak(), 0.0f);
+    EXPECT_EQ(processor->getChain().getInputPeakHolder().getPeak(), 0.0f);
     play(0.1f);
     assistant->refreshFromProcessor();
     EXPECT_NEAR(inputLevel(*processor), InputLevelListenerComponent::levelForPeak(0.1f, 1), 2e-4);
@@ -114,7 +114,7 @@ TEST_F(InputLevelListenerTest, AHiddenAssistantMeasuresNothingButActsOnThePeakAt
     play(1.0f);
     assistant->refreshFromProcessor();
     EXPECT_DOUBLE_EQ(inputLevel(*processor), 0.5);
-    EXPECT_NEAR(processor->getInputPeakHolder().getPeak(), 1.0f, 1e-3) << "the held peak still rises";
+    EXPECT_NEAR(processor->getChain().getInputPeakHolder().getPeak(), 1.0f, 1e-3) << "the held peak still rises";
     assistant->setVisible(true); // refreshes at once
     EXPECT_NEAR(inputLevel(*processor), 0.25, 2e-4);
 }
@@ -148,7 +148,7 @@ TEST_F(InputLevelListenerTest, TheFirstRefreshWritesTheLabelAndTheMeterShowsTheI
     processor->setSessionMetadata(MetadataKeys::inputLevel, Pyrix::Variant(0.5));
     play(0.3f);
     assistant->refreshFromProcessor();
-    const float reading = processor->getInputMeter(0).getLevel();
+    const float reading = processor->getChain().getInputMeter(0).getLevel();
     EXPECT_GT(reading, 0.2f);
     EXPECT_NEAR(assistant->levelMeter.getRawLevel(), InputLevelListenerComponent::meterLevelFor(reading), 1e-6);
 }

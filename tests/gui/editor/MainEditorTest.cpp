@@ -267,9 +267,9 @@ TEST_F(MainEditorTest, TheProcessorHasThisEditorOnceItIsInstalledAndItsTimerRuns
 TEST_F(MainEditorTest, ClosingTheEditorSwitchesTheTunerOff)
 {
     auto editor = makeEditor();
-    processor->getTuner().setParameter(0, 1.0f);
+    processor->getChain().getTuner().setParameter(0, 1.0f);
     editor.reset();
-    EXPECT_EQ(processor->getTuner().getValue(0), 0.0f);
+    EXPECT_EQ(processor->getChain().getTuner().getValue(0), 0.0f);
 }
 
 // ---- Header reflects the processor ------------------------------------------------------------

@@ -539,7 +539,7 @@ protected:
 
     juce::String playedPath(int cabinet)
     {
-        auto& convolver = app->getCabSimulator().getConvolver(cabinet * 2);
+        auto& convolver = app->getChain().getCabSimulator().getConvolver(cabinet * 2);
         return text(convolver.getMetadata(CabSimulator::Convolver::metadataKey()));
     }
 

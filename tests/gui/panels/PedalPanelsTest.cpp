@@ -332,7 +332,7 @@ TEST_F(PedalPanelsTest, MillisecondFieldShowsAndTakesTheDelayTime)
     // The field shows the delay's own time in whole milliseconds, truncated.
     setHostValue(*app, 6, 349.9f / 1999.0f);
     pedal.refreshFromProcessor();
-    const float ms = app->getPreDelay(0).getPlainValue(1);
+    const float ms = app->getChain().getPreDelay(0).getPlainValue(1);
     EXPECT_EQ(pedal.delayTimeMsLabel.getText(), juce::String(static_cast<int>(std::trunc(ms))) + " ms");
     EXPECT_EQ(pedal.delayTimeMsLabel.getText(), "350 ms");
 }

@@ -38,7 +38,7 @@ protected:
         useGeneratedArchives();
         processor = makeProductProcessor();
         // The footer switches the tuner on while a tuner view shows.
-        processor->getTuner().setParameter(Pyrix::GuitarTuner::statusParameter, 1.0f);
+        processor->getChain().getTuner().setParameter(Pyrix::GuitarTuner::statusParameter, 1.0f);
     }
 
     // The refreshes of a second and a half of an open view, while the tone
@@ -169,7 +169,7 @@ TEST_F(TunerViewsTest, ReturnInTheReferenceFieldStoresAClampedNumberAndShowsTheT
         tuner.referenceField.setText(c.typed, false);
         tuner.commitReference();
         EXPECT_DOUBLE_EQ(sessionNumber(*processor, MetadataKeys::tunerFrequency), c.stored);
-        EXPECT_NEAR(processor->getTuner().getCalibrationFrequency(), c.stored, 1e-3);
+        EXPECT_NEAR(processor->getChain().getTuner().getCalibrationFrequency(), c.stored, 1e-3);
         EXPECT_EQ(tuner.referenceField.getText(), c.shown);
         tuner.refreshFromProcessor();
         EXPECT_EQ(tuner.referenceField.getText(), c.later);
@@ -187,7 +187,7 @@ TEST_F(TunerViewsTest, MuteAndSensitivityAreSessionValuesBothWays)
     EXPECT_TRUE(processor->getSessionMetadata(MetadataKeys::tunerMute).getBool());
     tuner.sensitivityKnob.setValue(0.8, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ(sessionNumber(*processor, MetadataKeys::tunerSensitivity), 0.8);
-    EXPECT_NEAR(processor->getTuner().getPlainValue(Pyrix::GuitarTuner::sensitivityParameter), 680.0f, 0.01f);
+    EXPECT_NEAR(processor->getChain().getTuner().getPlainValue(Pyrix::GuitarTuner::sensitivityParameter), 680.0f, 0.01f);
 
     // Values changed elsewhere (a restored project) show at the next refresh.
     processor->setSessionMetadata(MetadataKeys::tunerMute, Pyrix::Variant(false));

@@ -146,7 +146,7 @@ TEST_F(MainEditorWindowTest, TheFooterRunsTheTunerOnlyWhileATunerShowsAndFollows
     editor.startTimerHz(VDKSonavelXQAudioApplicationEditor::refreshRateHz);
     PyrixTest::runMessageLoop(200);
     auto& footer = editor.footer;
-    auto& tuner = processor->getTuner();
+    auto& tuner = processor->getChain().getTuner();
     auto status = [&] { return tuner.getValue(0); };
     EXPECT_EQ(status(), 0.0f);
 
