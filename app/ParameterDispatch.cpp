@@ -203,9 +203,9 @@ void ParameterDispatch::applyEffectStatus(int index)
     const float afterAmp = after ? 1.0f : 0.0f;
     if (delay)
     {
-        chain.getPreDelay(0).setParameter(0, before);
-        chain.getPreDelay(1).setParameter(0, before);
-        chain.getPostDelay().setParameter(0, afterAmp);
+        chain.getPreDelay(0).setParameter(SignalChain::Delay::statusParameter, before);
+        chain.getPreDelay(1).setParameter(SignalChain::Delay::statusParameter, before);
+        chain.getPostDelay().setParameter(SignalChain::Delay::statusParameter, afterAmp);
         // A delay takes its clear at its next block.
         chain.getPreDelay(0).reset();
         chain.getPreDelay(1).reset();
