@@ -122,7 +122,7 @@ TEST(TS999Pedal, StartsAndResetsAtItsRestPoint)
     }
 }
 
-TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
+TEST(TS999Pedal, ClipperNodeEquationsHoldAtEveryStep)
 {
     // The pedal's own chain up to the clipper, rebuilt from its parts, drives
     // a clipper of the pedal's values; the rest of the chain behind it must
@@ -161,19 +161,17 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
             std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(d.rate)), 0.001f, 0.01f);
         TS999OutputBuffer output(d.rate);
 
-        const double gg = 2.0 * d.rate * c1;                          // ground-leg capacitor
-        const double gf = 2.0 * d.rate * TS999::kFeedbackCapacitance; // feedback capacitor
+        // The clipper's steps run at the step rate: each is checked, and
+        // the steps filtered back to the sample are what the pedal plays.
+        const double stepRate = TS999DiodeClipper::stepRateFor(d.rate);
+        const double gg = 2.0 * stepRate * c1;                          // ground-leg capacitor
+        const double gf = 2.0 * stepRate * TS999::kFeedbackCapacitance; // feedback capacitor
         double groundNode = 0.0, groundCurrent = 0.0;
         double lastX = 0.0, lastV = 0.0, feedbackCurrent = 0.0;
-
-        const auto in = sine(d.amplitude, d.hz, d.rate, static_cast<int>(3.0 * d.rate / d.hz) + 400);
-        const auto pedalOut = play(pedal, in);
-        for (std::size_t i = 0; i < in.size(); ++i)
-        {
-            const double x = coupling.processSample(input.processSample(in[i]));
-            const double v = clipper.processSample(x);
-            ASSERT_EQ(output.processSample(tone.processSample(v)), pedalOut[i]) << "sample " << i;
-
+        TS999ClipperOversampler steps{};
+        std::size_t step = 0;
+        auto checkedStep = [&](double x) {
+            const double v = clipper.processStep(x);
             // Ground leg: R2 into the node between R2 and C1.
             const double n = (gg * groundNode + x / r2 + groundCurrent) / (gg + 1.0 / r2);
             groundCurrent = gg * (n - groundNode) - groundCurrent;
@@ -188,10 +186,23 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
                 diodes.evaluateSymmetric(x, v, &id, &byVa, &byVb);
             const double residual = capacitor + id + (v - x) / r1 - (x - n) / r2;
             const double slope = gf + std::fabs(byVb) + 1.0 / r1;
-            ASSERT_LE(std::fabs(residual), 1e-6 * slope + 1e-15) << "sample " << i;
+            EXPECT_LE(std::fabs(residual), 1e-6 * slope + 1e-15) << "step " << step;
             feedbackCurrent = capacitor;
             lastV = v;
             lastX = x;
+            ++step;
+            return v;
+        };
+
+        const auto in = sine(d.amplitude, d.hz, d.rate, static_cast<int>(3.0 * d.rate / d.hz) + 400);
+        const auto pedalOut = play(pedal, in);
+        for (std::size_t i = 0; i < in.size(); ++i)
+        {
+            const double x = coupling.processSample(input.processSample(in[i]));
+            const double v = steps.process(x, checkedStep);
+            ASSERT_EQ(output.processSample(tone.processSample(v)), pedalOut[i]) << "sample " << i;
+            if (HasFailure())
+                return;
         }
     }
 }
