@@ -17,11 +17,12 @@ namespace PyrixLib
 // interpolator (-1, 9, 9, -1) / 16, which needs the sample after them; the
 // steps' outputs go through the seven-tap half-band filter
 // (-1, 0, 9, 16, 9, 0, -1) / 32, whose fourfold zero at the step rate's
-// Nyquist frequency takes out what would fold back. Both are within 0.02 dB
-// up to 5 kHz at 48 kHz and flat in phase; together they delay the clipper's
-// output by two and a half samples. Silence in gives exact zeros out, and the
-// output depends on the input and the steps alone, so any block split gives
-// the same samples.
+// Nyquist frequency takes out what would fold back. Together they are flat
+// in phase, lower 5 kHz by 0.04 dB and 10 kHz by 0.5 dB at 48 kHz (20 kHz by
+// 0.04 dB at four times 48 kHz, where the pedal runs in the product) and
+// delay the clipper's output by two and a half samples. Silence in gives
+// exact zeros out, and the output depends on the input and the steps alone,
+// so any block split gives the same samples.
 struct TS999ClipperOversampler
 {
     static constexpr int kFactor = 2;
