@@ -21,8 +21,9 @@ TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair,
 
 void TS999DiodeClipper::updateNetwork()
 {
-    core.groundLegConductance = 2.0 * groundLegCapacitance * sampleRate;
-    core.feedbackConductance = feedbackConductanceFor(feedbackCapacitance, sampleRate);
+    const double stepRate = stepRateFor(sampleRate);
+    core.groundLegConductance = 2.0 * groundLegCapacitance * stepRate;
+    core.feedbackConductance = feedbackConductanceFor(feedbackCapacitance, stepRate);
     core.inverseGroundLegNodeConductance = 1.0 / (core.groundLegConductance + core.inverseGroundLegResistance);
 }
 
@@ -75,6 +76,7 @@ void TS999DiodeClipper::reset()
     core.diodeVoltage = 0.0;
     core.history = 0.0;
     core.groundLegCapacitorCurrent = 0.0;
+    core.oversampler.reset();
 }
 
 void TS999DiodeClipper::setSampleRate(double rate)

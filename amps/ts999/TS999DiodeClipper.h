@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amps/ts999/TS999ClipperOversampler.h"
 #include "amps/ts999/TS999ClipperTable.h"
 #include "amps/ts999/TS999Tables.h"
 #include "circuit/devices/AntiparallelDiodesCurrentModel.h"
@@ -20,16 +21,25 @@ namespace PyrixLib
 // d = v - x alone: I(d) + (Gf + 1/R1) d = c, where c gathers the capacitor
 // histories and the ground-leg current. Its solution is tabulated for the
 // rate over the whole drive range and both diode modes (TS999ClipperTable,
-// shared by every pedal at the rate), so a sample costs one table look-up
+// shared by every pedal at the rate), so a step costs one table look-up
 // whatever the drive and however it moves: a drive change only picks the
 // table's place for the new R1. Nothing on the audio thread builds a table
 // or allocates; the output is a function of the input and the settings
 // alone. Where the table has no answer (far beyond any signal, a drive
 // outside 0 to 1, or a diode model or feedback capacitor other than the
 // pedal's) the sample is solved by a bracketed Newton iteration.
+//
+// The circuit takes TS999ClipperOversampler::kFactor steps a sample (see
+// there): its companions and tables are those of the step rate.
 class TS999DiodeClipper
 {
 public:
+    static constexpr int kOversampling = TS999ClipperOversampler::kFactor;
+
+    // The rate the circuit's companions and tables are made for, at the
+    // clipper's given rate.
+    static double stepRateFor(double rate) { return rate * kOversampling; }
+
     TS999DiodeClipper(const AntiparallelDiodesCurrentModel* diodes, double feedbackResistance,
                       double groundLegResistance, double groundLegCapacitance, double feedbackCapacitance,
                       double sampleRate);
@@ -53,6 +63,14 @@ public:
         TS999ClipperTable::Cells table; // of the diode mode and drive selected
         double groundLegVoltage, diodeVoltage /* d' = v' - x' */, history /* Gf d' + the feedback current */;
         double groundLegCapacitorCurrent;
+        TS999ClipperOversampler oversampler;
+
+        // One sample of kOversampling steps; step(x) runs one.
+        template <typename Step>
+        [[gnu::always_inline]] double oversample(double x, Step&& step)
+        {
+            return oversampler.process(x, step);
+        }
 
         // One sample where the table answers; false, with nothing changed,
         // where it does not (only the Newton path checks for a solution that
@@ -79,16 +97,24 @@ public:
         }
     };
 
-    // One sample; returns the op-amp output voltage. A sample whose solution
-    // is not finite clears the state, returns 0 and is counted.
+    // One sample; returns the op-amp output voltage (filtered from the
+    // steps, see above). An input that is not finite, or a step whose
+    // solution is not, clears the state, plays 0 and is counted.
     [[gnu::always_inline]] double processSample(double x)
+    {
+        if (!std::isfinite(x)) [[unlikely]]
+            return clearAfterNonFinite();
+        return core.oversample(x, [this](double xs) { return processStep(xs); });
+    }
+    // One step of the circuit at the step rate.
+    [[gnu::always_inline]] double processStep(double x)
     {
         double v;
         if (tablesCurrent && core.step(x, v)) [[likely]]
             return v;
         return processByNewton(x);
     }
-    // The sample of processSample where the table has no answer.
+    // The step of processStep where the table has no answer.
     [[gnu::noinline]] double processByNewton(double x);
 
     Core& getCore() { return core; }
