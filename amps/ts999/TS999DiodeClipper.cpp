@@ -14,46 +14,55 @@ TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair,
     : diodes(pair), feedbackResistance(r1), inverseFeedbackResistance(1.0 / r1), groundLegResistance(r2),
       groundLegCapacitance(c1), feedbackCapacitance(c2), sampleRate(rate), tables(TS999Tables::forRate(rate))
 {
-    core.inverseGroundLegResistance = 1.0 / r2;
+    core.rho = 1.0;
     updateNetwork();
+    reset();
     noteTables();
 }
 
 void TS999DiodeClipper::updateNetwork()
 {
+    // The state is kept scaled by rho, which follows the network: it is
+    // carried over unscaled.
+    const double history = core.getHistory(), current = core.getGroundLegCurrent();
     const double stepRate = stepRateFor(sampleRate);
-    core.groundLegConductance = 2.0 * groundLegCapacitance * stepRate;
+    const double gg = 2.0 * groundLegCapacitance * stepRate;
     core.feedbackConductance = feedbackConductanceFor(feedbackCapacitance, stepRate);
-    core.inverseGroundLegNodeConductance = 1.0 / (core.groundLegConductance + core.inverseGroundLegResistance);
+    core.rho = 1.0 / (core.feedbackConductance + inverseFeedbackResistance);
+    core.groundLegGain = core.rho * gg / (1.0 + groundLegResistance * gg);
+    core.groundLegFeedback = (1.0 - groundLegResistance * gg) / (1.0 + groundLegResistance * gg);
+    core.historyGain = 2.0 * core.feedbackConductance * core.rho;
+    core.inverseHistoryGain = 1.0 / core.historyGain;
+    core.setHistory(history);
+    core.setGroundLegCurrent(current);
 }
 
 void TS999DiodeClipper::noteTables()
 {
     // The shared tables are those of the pedal's diodes and capacitor.
-    tablesCurrent =
+    const bool current =
         diodes == &kShockleyAntiparallelDiodes && feedbackCapacitance == TS999::kFeedbackCapacitance &&
-        tables->getClipper(asymmetric).cellsFor(core.feedbackConductance + inverseFeedbackResistance, core.table);
+        tables->getClipper(asymmetric).cellsFor(core.feedbackConductance + inverseFeedbackResistance, table);
+    tablesCurrent = current;
+    if (!current)
+        return;
+    column.fill(table, core.historyGain);
+    core.column = column.getCells();
+    // On the line near zero d = c zeroSlope with c = s / rho.
+    core.zeroSlope = core.historyGain * table.zeroSlope / core.rho;
 }
 
 double TS999DiodeClipper::processByNewton(double x)
 {
     Core& k = core;
-    const double groundLegNode =
-        (k.groundLegConductance * k.groundLegVoltage + x * k.inverseGroundLegResistance + k.groundLegCapacitorCurrent) *
-        k.inverseGroundLegNodeConductance;
-    const double c = k.history + (x - groundLegNode) * k.inverseGroundLegResistance;
+    const double u = k.groundLegCurrentAt(x);
+    const double c = (k.lastValue + (u - k.olderHistory)) / k.rho;
     double d = k.diodeVoltage;
-    if (!tablesCurrent || !k.table.lookup(c, d))
+    if (!tablesCurrent || !table.lookup(c, d))
         d = solveByNewton(c, d);
-    const double v = x + d;
-    if (!std::isfinite(v))
+    if (!std::isfinite(x + d))
         return clearAfterNonFinite();
-    k.history = 2.0 * k.feedbackConductance * d - k.history;
-    k.diodeVoltage = d;
-    k.groundLegCapacitorCurrent =
-        k.groundLegConductance * (groundLegNode - k.groundLegVoltage) - k.groundLegCapacitorCurrent;
-    k.groundLegVoltage = groundLegNode;
-    return v;
+    return k.take(x, u, k.historyGain * d);
 }
 
 double TS999DiodeClipper::solveByNewton(double c, double guess)
@@ -72,10 +81,11 @@ double TS999DiodeClipper::clearAfterNonFinite()
 
 void TS999DiodeClipper::reset()
 {
-    core.groundLegVoltage = 0.0;
+    core.lastInput = 0.0;
+    core.groundLegCurrent = 0.0;
     core.diodeVoltage = 0.0;
-    core.history = 0.0;
-    core.groundLegCapacitorCurrent = 0.0;
+    core.lastValue = 0.0;
+    core.olderHistory = 0.0;
     core.oversampler.reset();
 }
 
@@ -84,25 +94,29 @@ void TS999DiodeClipper::setSampleRate(double rate)
     if (rate == sampleRate)
         return; // the tables are those of the rate
     // The capacitor's current stays; its companion conductance follows the rate.
-    const double current = core.history - core.feedbackConductance * core.diodeVoltage;
+    const double current = core.getHistory() - core.feedbackConductance * core.diodeVoltage;
     sampleRate = rate;
     tables = TS999Tables::forRate(rate);
     updateNetwork();
-    core.history = core.feedbackConductance * core.diodeVoltage + current;
+    core.setHistory(core.feedbackConductance * core.diodeVoltage + current);
     noteTables();
 }
 
 void TS999DiodeClipper::setDiodeMode(int mode)
 {
+    const bool wasAsymmetric = asymmetric;
     if (mode == 0)
         asymmetric = false;
     else if (mode == 1)
         asymmetric = true;
-    noteTables();
+    if (asymmetric != wasAsymmetric)
+        noteTables();
 }
 
 void TS999DiodeClipper::setFeedbackResistance(double r1)
 {
+    if (r1 == feedbackResistance)
+        return;
     feedbackResistance = r1;
     inverseFeedbackResistance = 1.0 / r1;
     updateNetwork();

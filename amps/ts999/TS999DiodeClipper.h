@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amps/ts999/TS999ClipperColumn.h"
 #include "amps/ts999/TS999ClipperOversampler.h"
 #include "amps/ts999/TS999ClipperTable.h"
 #include "amps/ts999/TS999Tables.h"
@@ -20,17 +21,18 @@ namespace PyrixLib
 // With the companions the node equation is one of the diode voltage
 // d = v - x alone: I(d) + (Gf + 1/R1) d = c, where c gathers the capacitor
 // histories and the ground-leg current. Its solution is tabulated for the
-// rate over the whole drive range and both diode modes (TS999ClipperTable,
-// shared by every pedal at the rate), so a step costs one table look-up
-// whatever the drive and however it moves: a drive change only picks the
-// table's place for the new R1. Nothing on the audio thread builds a table
-// or allocates; the output is a function of the input and the settings
-// alone. Where the table has no answer (far beyond any signal, a drive
-// outside 0 to 1, or a diode model or feedback capacitor other than the
-// pedal's) the sample is solved by a bracketed Newton iteration.
+// step rate over the whole drive range and both diode modes
+// (TS999ClipperTable, shared by every pedal at the rate); a drive or diode
+// change blends the pedal's own column from it (TS999ClipperColumn, a few
+// microseconds), and a step costs one look-up in that column. Nothing on the
+// audio thread builds a table or allocates; the output is a function of the
+// input and the settings alone. Where the column has no answer (far beyond
+// any signal, a drive outside 0 to 1, or a diode model or feedback capacitor
+// other than the pedal's) the step is solved by a bracketed Newton
+// iteration.
 //
-// The circuit takes TS999ClipperOversampler::kFactor steps a sample (see
-// there): its companions and tables are those of the step rate.
+// The circuit takes kOversampling steps a sample (TS999ClipperOversampler,
+// see there): its companions and tables are those of the step rate.
 class TS999DiodeClipper
 {
 public:
@@ -54,15 +56,32 @@ public:
         return 2.0 * feedbackCapacitance * rate;
     }
 
-    // The per-sample state and the coefficients it runs with, in one value:
+    // The per-step state and the coefficients it runs with, in one value:
     // the pedal copies it into locals for a block and back at its end.
+    //
+    // Everything is kept scaled by rho = 1 / (Gf + 1/R1), so that the node
+    // equation's argument s = rho c is what the column takes and g =
+    // 2 Gf rho d what it answers. The feedback history h (Gf d' plus the
+    // feedback current) is kept as eta = rho h, split in two as eta =
+    // lastValue - olderHistory: the companion's update h' = 2 Gf d - h is
+    // eta' = g - eta, and the next step's argument is s' = g + (u' -
+    // olderHistory), so only the one addition of g lies between two
+    // look-ups; everything else is computed beside them. The ground leg (R2
+    // in series with C1, trapezoidal) is the first-order high-pass its
+    // current u = rho (x - n) / R2 makes of x.
     struct Core
     {
-        double groundLegConductance, inverseGroundLegResistance, inverseGroundLegNodeConductance;
-        double feedbackConductance;
-        TS999ClipperTable::Cells table; // of the diode mode and drive selected
-        double groundLegVoltage, diodeVoltage /* d' = v' - x' */, history /* Gf d' + the feedback current */;
-        double groundLegCapacitorCurrent;
+        double feedbackConductance; // Gf
+        double rho;                 // 1 / (Gf + 1/R1)
+        double groundLegGain;       // rho Gg / (1 + R2 Gg), with Gg = 2 C1 fs
+        double groundLegFeedback;   // (1 - R2 Gg) / (1 + R2 Gg)
+        double historyGain;         // 2 Gf rho: g = historyGain d
+        double inverseHistoryGain;
+        double zeroSlope;           // g / s on the line near zero
+        TS999ClipperColumn::Cells column; // of the diode mode and drive selected
+        double lastInput, groundLegCurrent; // x and u of the last step
+        double diodeVoltage;                // d' = v' - x'
+        double lastValue, olderHistory;     // eta = rho h = lastValue - olderHistory
         TS999ClipperOversampler oversampler;
 
         // One sample of kOversampling steps; step(x) runs one.
@@ -72,29 +91,54 @@ public:
             return oversampler.process(x, step);
         }
 
-        // One sample where the table answers; false, with nothing changed,
-        // where it does not (only the Newton path checks for a solution that
-        // is not finite: the table answers for a bounded argument).
+        // The ground leg's current at input x, scaled.
+        [[gnu::always_inline]] double groundLegCurrentAt(double x) const
+        {
+            return groundLegGain * (x - lastInput) - groundLegFeedback * groundLegCurrent;
+        }
+
+        // The step's outcome g = historyGain d at input x, whose ground-leg
+        // current is u.
+        [[gnu::always_inline]] double take(double x, double u, double g)
+        {
+            olderHistory = lastValue - olderHistory;
+            lastValue = g;
+            groundLegCurrent = u;
+            lastInput = x;
+            const double d = g * inverseHistoryGain;
+            diodeVoltage = d;
+            return x + d;
+        }
+
+        // One step where the column (or the line near zero) answers; false,
+        // with nothing changed, where it does not (only the Newton path
+        // checks for a solution that is not finite: the column answers for a
+        // bounded argument).
         [[gnu::always_inline]] bool step(double x, double& out)
         {
-            const double groundLegNode =
-                (groundLegConductance * groundLegVoltage + x * inverseGroundLegResistance + groundLegCapacitorCurrent) *
-                inverseGroundLegNodeConductance;
-            // The node equation I(d) + (Gf + 1/R1) d = c, with c the feedback
-            // history plus the ground-leg current.
-            const double c = history + (x - groundLegNode) * inverseGroundLegResistance;
-            double d;
-            if (!table.lookupInRange(c, d)) [[unlikely]]
-                return false;
-            // The feedback capacitor's companion: h' = 2 Gf d - h.
-            history = 2.0 * feedbackConductance * d - history;
-            diodeVoltage = d;
-            groundLegCapacitorCurrent =
-                groundLegConductance * (groundLegNode - groundLegVoltage) - groundLegCapacitorCurrent;
-            groundLegVoltage = groundLegNode;
-            out = x + d;
+            const double u = groundLegCurrentAt(x);
+            const double s = lastValue + (u - olderHistory);
+            double g;
+            if (!column.lookupInRange(s, g)) [[unlikely]]
+            {
+                if (!(std::fabs(s) < TS999ClipperColumn::Grid::kSmallest))
+                    return false;
+                g = s * zeroSlope;
+            }
+            out = take(x, u, g);
             return true;
         }
+
+        // The feedback history h and the ground leg's current, unscaled,
+        // and setting them: what a change of rate or drive carries over.
+        double getHistory() const { return (lastValue - olderHistory) / rho; }
+        void setHistory(double h)
+        {
+            lastValue = rho * h;
+            olderHistory = 0.0;
+        }
+        double getGroundLegCurrent() const { return groundLegCurrent / rho; }
+        void setGroundLegCurrent(double u) { groundLegCurrent = rho * u; }
     };
 
     // One sample; returns the op-amp output voltage (filtered from the
@@ -158,6 +202,8 @@ private:
     Core core{};
 
     std::shared_ptr<const TS999Tables> tables;
+    TS999ClipperTable::Cells table; // of the diode mode and drive selected
+    TS999ClipperColumn column;
     bool tablesCurrent = false;
     int64_t newtonFailures = 0;
 };

@@ -2,6 +2,10 @@
 
 #include "amps/ts999/TS999.h"
 #include "amps/ts999/TS999Tables.h"
+#include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
+
+#include <cmath>
+#include <vector>
 
 using PyrixLib::TS999;
 
@@ -84,3 +88,25 @@ static void BM_Ts999Tables(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Ts999Tables)->Arg(176400)->Arg(192000)->Unit(benchmark::kMillisecond);
+
+// The clipper alone, as the pedal runs it at four times 48 kHz with the
+// drive at 0.6: a 440 Hz sine of 0.5 V through it, a block of 512 samples.
+static void BM_Ts999ClipperAt4x(benchmark::State& state)
+{
+    constexpr double rate = 4 * 48000.0;
+    PyrixLib::TS999DiodeClipper clipper(&PyrixLib::kShockleyAntiparallelDiodes, TS999::feedbackResistanceFor(0.6f),
+                                        TS999::kGroundLegResistance, TS999::kGroundLegCapacitance,
+                                        TS999::kFeedbackCapacitance, rate);
+    std::vector<double> in(512), out(512);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5 * std::sin(2.0 * 3.14159265358979323846 * 440.0 * static_cast<double>(i) / rate);
+    for (auto _ : state)
+    {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            out[i] = clipper.processSample(in[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(BM_Ts999ClipperAt4x);

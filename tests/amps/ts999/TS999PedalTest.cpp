@@ -209,10 +209,11 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEveryStep)
 
 TEST(TS999ClipperOversampler, PassesTheBandFlatAndRemovesWhatWouldFoldBack)
 {
-    // With a step that passes its input the two filters alone: a sine comes
-    // out two and a half samples late and within 0.05 dB up to 5 kHz at
-    // 48 kHz (0.04 dB down there), 0.6 dB at 10 kHz.
+    // With a step that passes its input the filters alone: a sine comes out
+    // kDelay samples late and within 0.05 dB up to 5 kHz at 48 kHz (0.04 dB
+    // down there), 0.6 dB at 10 kHz.
     constexpr double rate = 48000.0, pi = 3.14159265358979323846;
+    static_assert(TS999ClipperOversampler::kFactor == 4);
     for (auto [hz, tolerance] : {std::pair{100.0, 0.05}, {1000.0, 0.05}, {5000.0, 0.05}, {10000.0, 0.6}})
     {
         SCOPED_TRACE(hz);
@@ -223,22 +224,23 @@ TEST(TS999ClipperOversampler, PassesTheBandFlatAndRemovesWhatWouldFoldBack)
         {
             const double y = steps.process(std::sin(2.0 * pi * hz * i / rate), [](double x) { return x; });
             if (i >= settle)
-                sum += y * std::polar(1.0, -2.0 * pi * hz * (i - 2.5) / rate);
+                sum += y * std::polar(1.0, -2.0 * pi * hz * (i - TS999ClipperOversampler::kDelay) / rate);
         }
         const std::complex<double> gain = sum * (2.0 / n) * std::complex<double>(0.0, 1.0);
         EXPECT_NEAR(20.0 * std::log10(std::abs(gain)), 0.0, tolerance);
         EXPECT_NEAR(std::arg(gain), 0.0, 1e-3); // the delay
     }
-    // What the steps produce at the step rate's Nyquist frequency and just
-    // beside it (1 kHz away, at 48 kHz) would fold onto 0 and 1 kHz: the
-    // decimation takes it out to below -100 dB.
-    for (double offset : {0.0, 1000.0})
+    // What the steps produce at the two stages' Nyquist frequencies (the
+    // given rate's own and its double) and just beside them (1 kHz away, at
+    // 48 kHz) would fold onto 0 and 1 kHz: the decimation takes it out to
+    // below -100 dB, and to rounding on the Nyquist frequencies themselves.
+    for (double hz : {rate, rate - 1000.0, rate + 1000.0, 2.0 * rate, 2.0 * rate - 1000.0})
     {
-        SCOPED_TRACE(offset);
+        SCOPED_TRACE(hz);
         TS999ClipperOversampler steps{};
         int step = 0;
         auto folding = [&](double) {
-            const double phase = 2.0 * pi * (rate - offset) * step++ / (2.0 * rate);
+            const double phase = 2.0 * pi * hz * step++ / (4.0 * rate);
             return std::cos(phase);
         };
         double peak = 0.0;
@@ -248,7 +250,7 @@ TEST(TS999ClipperOversampler, PassesTheBandFlatAndRemovesWhatWouldFoldBack)
             if (i >= 10)
                 peak = std::max(peak, std::fabs(y));
         }
-        EXPECT_LT(peak, offset == 0.0 ? 1e-15 : 1e-5);
+        EXPECT_LT(peak, std::fmod(hz, rate) == 0.0 ? 1e-11 : 1e-5);
     }
 }
 
