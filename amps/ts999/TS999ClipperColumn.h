@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -36,40 +37,58 @@ public:
     // The column of the table at one conductance, every value times scale.
     void fill(const TS999ClipperTable::Cells& table, double scale);
 
-    // The column's cells alone, for a per-sample loop that keeps them in a
+    // The column's cells alone, for a per-step loop that keeps them in a
     // local. Valid as long as the column (its storage never moves).
     struct Cells
     {
         const Cell* cells = nullptr;
 
-        // g for 2^-16 V <= |s| < 2^10 V; false (g untouched) anywhere else.
-        // The place within the cell is taken from the mantissa's bits in the
-        // floating-point registers (the same value TS999OctaveGrid gives,
-        // exactly), so only the cell's index crosses to the integer side.
-        [[gnu::always_inline]] bool lookupInRange(double s, double& g) const
+        // g = G(s), and next = G(s) + w with w taken into the cubic's sum, for
+        // 2^-16 V <= |s| < 2^10 V; false (g and next untouched) anywhere else.
+        // What lies between s and next is what bounds a step's speed, so it
+        // is kept short: the cell's address comes from two shifts of the bits
+        // of s (the cells of both signs interleave, 32 bytes each), the place
+        // within the cell from the mantissa's bits in the floating-point
+        // registers (the same value TS999OctaveGrid gives, exactly), and the
+        // cubic is summed from the powers of t, which are ready before the
+        // cell arrives.
+        [[gnu::always_inline]] bool evaluate(double s, double w, double& g, double& next) const
         {
-            std::uint64_t cell;
-            double t;
-            if (!Grid::locate(s, cell, t)) [[unlikely]]
+            const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
+            const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+            if ((magnitude >> Grid::kShift) - Grid::kFirstIndex >= Grid::kCellsPerSide) [[unlikely]]
                 return false;
-#if defined(__SSE2__)
-            const __m128i bits = _mm_castpd_si128(_mm_set_sd(s));
-            const __m128i fraction = _mm_and_si128(_mm_slli_epi64(bits, Grid::kOctaveBits), mantissaMask());
-            t = _mm_cvtsd_f64(_mm_sub_sd(_mm_castsi128_pd(_mm_or_si128(fraction, oneBits())), _mm_set_sd(1.0)));
-#endif
-            // The cubic from the powers of t, which are ready before the cell
-            // arrives: its four terms are then summed in pairs.
-            const Cell& c = cells[cell];
+            static_assert(sizeof(Cell) == 32);
+            // 64 bytes a cell index (the two signs), 32 for the sign.
+            const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(cells) - (Grid::kFirstIndex << 6);
+            const std::uintptr_t address = (origin + ((bits >> 63) << 5)) + ((magnitude >> (Grid::kShift - 6)) & ~std::uint64_t{63});
+            const Cell& c = *reinterpret_cast<const Cell*>(address);
+            const double t = placeInCell(s, magnitude);
             const double t2 = t * t;
-            g = (c.c0 + t * c.c1) + (t2 * c.c2 + (t2 * t) * c.c3);
+            const double high = t2 * c.c2 + (t2 * t) * c.c3;
+            const double linear = t * c.c1;
+            g = (c.c0 + linear) + high;
+            next = ((c.c0 + w) + linear) + high;
             return true;
         }
 
-#if defined(__SSE2__)
     private:
-        static __m128i mantissaMask() { return _mm_set1_epi64x(0x000FFFFFFFFFFFFFLL); }
-        static __m128i oneBits() { return _mm_set1_epi64x(0x3FF0000000000000LL); }
+        [[gnu::always_inline]] static double placeInCell(double s, std::uint64_t magnitude)
+        {
+#if defined(__SSE2__)
+            (void) magnitude;
+            const __m128i bits = _mm_castpd_si128(_mm_set_sd(s));
+            const __m128i fraction = _mm_and_si128(_mm_slli_epi64(bits, Grid::kOctaveBits),
+                                                   _mm_set1_epi64x(0x000FFFFFFFFFFFFFLL));
+            return _mm_cvtsd_f64(_mm_sub_sd(
+                _mm_castsi128_pd(_mm_or_si128(fraction, _mm_set1_epi64x(0x3FF0000000000000LL))), _mm_set_sd(1.0)));
+#else
+            (void) s;
+            constexpr std::uint64_t fractionMask = (std::uint64_t{1} << Grid::kShift) - 1;
+            return static_cast<double>(magnitude & fractionMask) *
+                   (1.0 / static_cast<double>(std::uint64_t{1} << Grid::kShift));
 #endif
+        }
     };
 
     Cells getCells() const { return Cells{storage.data()}; }

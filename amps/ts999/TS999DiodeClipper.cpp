@@ -5,6 +5,7 @@
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace PyrixLib
 {
@@ -22,9 +23,8 @@ TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair,
 
 void TS999DiodeClipper::updateNetwork()
 {
-    // The state is kept scaled by rho, which follows the network: it is
-    // carried over unscaled.
-    const double history = core.getHistory(), current = core.getGroundLegCurrent();
+    // The state is kept scaled by rho, which follows the network.
+    const double previousRho = core.rho;
     const double stepRate = stepRateFor(sampleRate);
     const double gg = 2.0 * groundLegCapacitance * stepRate;
     core.feedbackConductance = feedbackConductanceFor(feedbackCapacitance, stepRate);
@@ -33,8 +33,8 @@ void TS999DiodeClipper::updateNetwork()
     core.groundLegFeedback = (1.0 - groundLegResistance * gg) / (1.0 + groundLegResistance * gg);
     core.historyGain = 2.0 * core.feedbackConductance * core.rho;
     core.inverseHistoryGain = 1.0 / core.historyGain;
-    core.setHistory(history);
-    core.setGroundLegCurrent(current);
+    if (core.rho != previousRho)
+        core.rescale(core.rho / previousRho);
 }
 
 void TS999DiodeClipper::noteTables()
@@ -56,13 +56,48 @@ double TS999DiodeClipper::processByNewton(double x)
 {
     Core& k = core;
     const double u = k.groundLegCurrentAt(x);
-    const double c = (k.lastValue + (u - k.olderHistory)) / k.rho;
+    if (pendingSettled)
+    {
+        // The step settled before a change: its outcome is known, and the
+        // next argument is built from it with the network as it is now.
+        pendingSettled = false;
+        const double eta = k.rho * settledHistory;
+        k.olderHistory = eta;
+        k.pendingArgument = eta + u;
+        k.diodeVoltage = settledDiodeVoltage;
+        const double v = k.lastInput + settledDiodeVoltage;
+        k.lastInput = x;
+        k.groundLegCurrent = u;
+        return v;
+    }
+    const double c = k.pendingArgument / k.rho;
     double d = k.diodeVoltage;
     if (!tablesCurrent || !table.lookup(c, d))
         d = solveByNewton(c, d);
-    if (!std::isfinite(x + d))
+    if (!std::isfinite(k.lastInput + d))
         return clearAfterNonFinite();
-    return k.take(x, u, k.historyGain * d);
+    const double g = k.historyGain * d;
+    return k.take(x, u, g, g + (u - k.olderHistory));
+}
+
+void TS999DiodeClipper::settlePendingStep()
+{
+    if (pendingSettled)
+        return;
+    const double c = core.pendingArgument / core.rho;
+    double d = core.diodeVoltage;
+    if (!tablesCurrent || !table.lookup(c, d))
+        d = solveByNewton(c, d);
+    if (!std::isfinite(core.lastInput + d))
+    {
+        clearAfterNonFinite();
+        return;
+    }
+    pendingSettled = true;
+    settledDiodeVoltage = d;
+    // h' = 2 Gf d - h.
+    settledHistory = 2.0 * core.feedbackConductance * d - core.olderHistory / core.rho;
+    core.pendingArgument = std::numeric_limits<double>::quiet_NaN();
 }
 
 double TS999DiodeClipper::solveByNewton(double c, double guess)
@@ -83,40 +118,51 @@ void TS999DiodeClipper::reset()
 {
     core.lastInput = 0.0;
     core.groundLegCurrent = 0.0;
-    core.diodeVoltage = 0.0;
-    core.lastValue = 0.0;
+    core.pendingArgument = 0.0;
     core.olderHistory = 0.0;
+    core.diodeVoltage = 0.0;
     core.oversampler.reset();
+    pendingSettled = false;
 }
 
 void TS999DiodeClipper::setSampleRate(double rate)
 {
     if (rate == sampleRate)
         return; // the tables are those of the rate
-    // The capacitor's current stays; its companion conductance follows the rate.
-    const double current = core.getHistory() - core.feedbackConductance * core.diodeVoltage;
-    sampleRate = rate;
+    settlePendingStep();
+    // The feedback capacitor's current stays; its companion conductance
+    // follows the rate.
+    if (pendingSettled)
+    {
+        const double current = settledHistory - core.feedbackConductance * settledDiodeVoltage;
+        sampleRate = rate;
+        updateNetwork();
+        settledHistory = core.feedbackConductance * settledDiodeVoltage + current;
+    }
+    else
+    {
+        sampleRate = rate;
+        updateNetwork();
+    }
     tables = TS999Tables::forRate(rate);
-    updateNetwork();
-    core.setHistory(core.feedbackConductance * core.diodeVoltage + current);
     noteTables();
 }
 
 void TS999DiodeClipper::setDiodeMode(int mode)
 {
-    const bool wasAsymmetric = asymmetric;
-    if (mode == 0)
-        asymmetric = false;
-    else if (mode == 1)
-        asymmetric = true;
-    if (asymmetric != wasAsymmetric)
-        noteTables();
+    const bool wanted = mode == 0 ? false : mode == 1 ? true : asymmetric;
+    if (wanted == asymmetric)
+        return;
+    settlePendingStep();
+    asymmetric = wanted;
+    noteTables();
 }
 
 void TS999DiodeClipper::setFeedbackResistance(double r1)
 {
     if (r1 == feedbackResistance)
         return;
+    settlePendingStep();
     feedbackResistance = r1;
     inverseFeedbackResistance = 1.0 / r1;
     updateNetwork();

@@ -62,13 +62,17 @@ public:
     // Everything is kept scaled by rho = 1 / (Gf + 1/R1), so that the node
     // equation's argument s = rho c is what the column takes and g =
     // 2 Gf rho d what it answers. The feedback history h (Gf d' plus the
-    // feedback current) is kept as eta = rho h, split in two as eta =
-    // lastValue - olderHistory: the companion's update h' = 2 Gf d - h is
-    // eta' = g - eta, and the next step's argument is s' = g + (u' -
-    // olderHistory), so only the one addition of g lies between two
-    // look-ups; everything else is computed beside them. The ground leg (R2
-    // in series with C1, trapezoidal) is the first-order high-pass its
-    // current u = rho (x - n) / R2 makes of x.
+    // feedback current) is kept as eta = rho h: the companion's update
+    // h' = 2 Gf d - h is eta' = g - eta. The ground leg (R2 in series with
+    // C1, trapezoidal) is the first-order high-pass its current u =
+    // rho (x - n) / R2 makes of x.
+    //
+    // A step's argument is s' = eta + u' = g + (u' - eta_before), so the
+    // look-up answers the next argument directly when it is given w =
+    // u' - eta_before, and nothing else lies between two look-ups. For that
+    // a step is solved when the next step's input arrives: each call takes
+    // in one step's input and returns the output of the step before it, one
+    // step late.
     struct Core
     {
         double feedbackConductance; // Gf
@@ -79,9 +83,10 @@ public:
         double inverseHistoryGain;
         double zeroSlope;           // g / s on the line near zero
         TS999ClipperColumn::Cells column; // of the diode mode and drive selected
-        double lastInput, groundLegCurrent; // x and u of the last step
-        double diodeVoltage;                // d' = v' - x'
-        double lastValue, olderHistory;     // eta = rho h = lastValue - olderHistory
+        double lastInput, groundLegCurrent; // x and u of the step taken in last
+        double pendingArgument;             // its s, solved at the next call
+        double olderHistory;                // eta of the step before it
+        double diodeVoltage;                // d of the step solved last
         TS999ClipperOversampler oversampler;
 
         // One sample of kOversampling steps; step(x) runs one.
@@ -91,54 +96,54 @@ public:
             return oversampler.process(x, step);
         }
 
-        // The ground leg's current at input x, scaled.
+        // The ground leg's current at the next input x, scaled.
         [[gnu::always_inline]] double groundLegCurrentAt(double x) const
         {
             return groundLegGain * (x - lastInput) - groundLegFeedback * groundLegCurrent;
         }
 
-        // The step's outcome g = historyGain d at input x, whose ground-leg
-        // current is u.
-        [[gnu::always_inline]] double take(double x, double u, double g)
+        // The pending step solved with g = historyGain d, the next one (input
+        // x, ground-leg current u, argument next) taken in; returns the
+        // solved step's output.
+        [[gnu::always_inline]] double take(double x, double u, double g, double next)
         {
-            olderHistory = lastValue - olderHistory;
-            lastValue = g;
-            groundLegCurrent = u;
-            lastInput = x;
+            olderHistory = g - olderHistory;
+            pendingArgument = next;
             const double d = g * inverseHistoryGain;
             diodeVoltage = d;
-            return x + d;
+            const double v = lastInput + d;
+            lastInput = x;
+            groundLegCurrent = u;
+            return v;
         }
 
-        // One step where the column (or the line near zero) answers; false,
-        // with nothing changed, where it does not (only the Newton path
-        // checks for a solution that is not finite: the column answers for a
-        // bounded argument).
+        // One step where the column (or the line near zero) answers for the
+        // pending argument; false, with nothing changed, where it does not
+        // (only the Newton path checks for a solution that is not finite: the
+        // column answers for a bounded argument).
         [[gnu::always_inline]] bool step(double x, double& out)
         {
             const double u = groundLegCurrentAt(x);
-            const double s = lastValue + (u - olderHistory);
-            double g;
-            if (!column.lookupInRange(s, g)) [[unlikely]]
+            const double w = u - olderHistory;
+            double g, next;
+            if (!column.evaluate(pendingArgument, w, g, next)) [[unlikely]]
             {
-                if (!(std::fabs(s) < TS999ClipperColumn::Grid::kSmallest))
+                if (!(std::fabs(pendingArgument) < TS999ClipperColumn::Grid::kSmallest))
                     return false;
-                g = s * zeroSlope;
+                g = pendingArgument * zeroSlope;
+                next = g + w;
             }
-            out = take(x, u, g);
+            out = take(x, u, g, next);
             return true;
         }
 
-        // The feedback history h and the ground leg's current, unscaled,
-        // and setting them: what a change of rate or drive carries over.
-        double getHistory() const { return (lastValue - olderHistory) / rho; }
-        void setHistory(double h)
+        // Multiplies the scaled state by ratio: for a new rho.
+        void rescale(double ratio)
         {
-            lastValue = rho * h;
-            olderHistory = 0.0;
+            groundLegCurrent *= ratio;
+            pendingArgument *= ratio;
+            olderHistory *= ratio;
         }
-        double getGroundLegCurrent() const { return groundLegCurrent / rho; }
-        void setGroundLegCurrent(double u) { groundLegCurrent = rho * u; }
     };
 
     // One sample; returns the op-amp output voltage (filtered from the
@@ -150,7 +155,8 @@ public:
             return clearAfterNonFinite();
         return core.oversample(x, [this](double xs) { return processStep(xs); });
     }
-    // One step of the circuit at the step rate.
+    // One step of the circuit at the step rate: takes in x and returns the
+    // output of the step before it (see Core).
     [[gnu::always_inline]] double processStep(double x)
     {
         double v;
@@ -177,6 +183,13 @@ public:
     // Whether the samples are taken from the table (the drive within its
     // range and the pedal's own diodes and feedback capacitor).
     bool hasCurrentTables() const { return tablesCurrent; }
+
+    // The step taken in last, solved now with the network and tables as
+    // they are, so that a change of drive, diode pair or rate applies from
+    // the next step on (as it would if each step were solved when taken
+    // in). The next call completes it through processByNewton: the pending
+    // argument is then not a number, which no look-up answers.
+    void settlePendingStep();
 
     // Samples whose solution was not finite (the state was cleared) and
     // Newton steps rejected for not being finite.
@@ -205,6 +218,10 @@ private:
     TS999ClipperTable::Cells table; // of the diode mode and drive selected
     TS999ClipperColumn column;
     bool tablesCurrent = false;
+    // A step settled by settlePendingStep: its diode voltage and the
+    // feedback history after it, unscaled.
+    bool pendingSettled = false;
+    double settledDiodeVoltage = 0.0, settledHistory = 0.0;
     int64_t newtonFailures = 0;
 };
 

@@ -144,10 +144,15 @@ public:
 
     // The clipper takes its steps at the step rate through the pedal's own
     // interpolation and decimation (linear filters); each step is solved to
-    // convergence here.
+    // convergence here. The pedal's clipper answers each step one step late
+    // (when the next step's input arrives), and so does this one.
     double clipper(double x)
     {
-        return clipperSteps.process(x, [this](double xs) { return clipperStep(xs); });
+        return clipperSteps.process(x, [this](double xs) {
+            const double v = lateStepOutput;
+            lateStepOutput = clipperStep(xs);
+            return v;
+        });
     }
 
     double clipperStep(double x)
@@ -203,6 +208,7 @@ public:
     FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> toneLevel;
     OnePoleHighPassFilter coupling;
     TS999ClipperOversampler clipperSteps{};
+    double lateStepOutput = 0.0;
     struct
     {
         double x = 0.0, t = 4.5, u = restEmitterVoltage(), y = 4.5, ia = 0.0, ic = 0.0;

@@ -170,8 +170,13 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEveryStep)
         double lastX = 0.0, lastV = 0.0, feedbackCurrent = 0.0;
         TS999ClipperOversampler steps{};
         std::size_t step = 0;
-        auto checkedStep = [&](double x) {
-            const double v = clipper.processStep(x);
+        // The clipper answers a step when it takes in the next one's input:
+        // the first call answers for the rest state before the first input.
+        double pendingX = 0.0;
+        auto checkedStep = [&](double next) {
+            const double v = clipper.processStep(next);
+            const double x = pendingX;
+            pendingX = next;
             // Ground leg: R2 into the node between R2 and C1.
             const double n = (gg * groundNode + x / r2 + groundCurrent) / (gg + 1.0 / r2);
             groundCurrent = gg * (n - groundNode) - groundCurrent;
