@@ -1,6 +1,8 @@
 #include "AmpBenchSupport.h"
 
 #include "amps/ts999/TS999.h"
+#include "amps/ts999/TS999ClipperColumn.h"
+#include "amps/ts999/TS999DiodeClipper.h"
 #include "amps/ts999/TS999Tables.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
@@ -59,8 +61,9 @@ BENCHMARK(BM_Ts999Construction)->Unit(benchmark::kMicrosecond);
 
 // The drive held (argument 0) against the drive swept from 0 to 1 and back
 // twice a second, a new value every block as host automation sends it
-// (argument 1): at four times 48 kHz, block 128. A moving drive only picks
-// another place in the clipper's table, so the two cost the same.
+// (argument 1): at four times 48 kHz, block 128. A moving drive builds no
+// table: each new value blends the pedal's column of the clipper's table
+// once (BM_Ts999ClipperColumnFill), which is what the two differ by.
 static void BM_Ts999At4xDrive(benchmark::State& state)
 {
     constexpr int kBlocksPerSweep = static_cast<int>(0.5 * 48000.0) / 128;
@@ -110,3 +113,21 @@ static void BM_Ts999ClipperAt4x(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(in.size()));
 }
 BENCHMARK(BM_Ts999ClipperAt4x);
+
+// Filling a pedal's column of the clipper's table for one drive: what every
+// change of drive or diode pair costs the audio thread.
+static void BM_Ts999ClipperColumnFill(benchmark::State& state)
+{
+    const auto tables = PyrixLib::TS999Tables::forRate(4 * 48000.0);
+    const double gf = PyrixLib::TS999DiodeClipper::feedbackConductanceFor(
+        TS999::kFeedbackCapacitance, PyrixLib::TS999DiodeClipper::stepRateFor(4 * 48000.0));
+    PyrixLib::TS999ClipperTable::Cells cells;
+    tables->getClipper(false).cellsFor(gf + 1.0 / TS999::feedbackResistanceFor(0.6f), cells);
+    PyrixLib::TS999ClipperColumn column;
+    for (auto _ : state)
+    {
+        column.fill(cells, 1.5);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Ts999ClipperColumnFill)->Unit(benchmark::kMicrosecond);

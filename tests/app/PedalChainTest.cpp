@@ -107,7 +107,8 @@ TEST_F(PedalChainTest, FreshInstancesRenderTheSameSamplesForAnyBlockSplitInRealT
 // amplifier lifts 3 kHz some 30 dB over 9 kHz, so what the pedal's clipper
 // folds back there is what limits this case: with one clipper step a sample
 // at four times 48 kHz the aliases came to about +1 dB against 9 kHz, with
-// two about -16 dB (the amplifier alone, the pedal off, -30 dB).
+// two about -16 dB, with four (as now) about -39 dB (the amplifier alone,
+// the pedal off, -30 dB; the other amplifiers with the pedal, -22 to -72).
 TEST_F(PedalChainTest, AtTheUberschallsHighestGainThePedalFoldsLittleBackIntoTheBand)
 {
     using namespace HostParameters;
@@ -130,5 +131,5 @@ TEST_F(PedalChainTest, AtTheUberschallsHighestGainThePedalFoldsLittleBackIntoThe
     for (double hz : {3000.0, 6000.0, 12000.0, 15000.0, 21000.0})
         aliases += power(hz);
     const double dBc = 10.0 * std::log10(aliases / power(9000.0));
-    EXPECT_LE(dBc, -12.0);
+    EXPECT_LE(dBc, -25.0);
 }
