@@ -60,9 +60,13 @@ public:
                 return false;
             static_assert(sizeof(Cell) == 32);
             // 64 bytes a cell index (the two signs), 32 for the sign.
-            const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(cells) - (Grid::kFirstIndex << 6);
-            const std::uintptr_t address = (origin + ((bits >> 63) << 5)) + ((magnitude >> (Grid::kShift - 6)) & ~std::uint64_t{63});
-            const Cell& c = *reinterpret_cast<const Cell*>(address);
+            // The index (exponent and the cell's bits, without the sign)
+            // times 64 takes one shift and one mask of the bits.
+            constexpr std::uint64_t indexBits = (std::uint64_t{1} << (64 - 1 - Grid::kShift)) - 1;
+            const std::uintptr_t sideOrigin =
+                reinterpret_cast<std::uintptr_t>(cells) - (Grid::kFirstIndex << 6) + ((bits >> 63) << 5);
+            const Cell& c =
+                *reinterpret_cast<const Cell*>(sideOrigin + ((bits >> (Grid::kShift - 6)) & (indexBits << 6)));
             const double t = placeInCell(s, magnitude);
             const double t2 = t * t;
             const double high = t2 * c.c2 + (t2 * t) * c.c3;
