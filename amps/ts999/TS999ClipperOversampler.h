@@ -19,10 +19,10 @@ namespace PyrixLib
 // them; its steps' outputs go through the seven-tap half-band filter
 // (-1, 0, 9, 16, 9, 0, -1) / 32, whose fourfold zero at its step rate's
 // Nyquist frequency takes out what would fold back. Together they are flat
-// in phase, lower 5 kHz by 0.04 dB and 10 kHz by 0.5 dB at 48 kHz (20 kHz by
+// in phase, lower 5 kHz by 0.04 dB and 10 kHz by 0.56 dB at 48 kHz (20 kHz by
 // 0.04 dB at four times 48 kHz, where the pedal runs in the product) and
-// delay the clipper's output by two and a half samples at the stage's
-// input rate: kDelay samples for both. Silence in gives exact zeros out, and
+// delay the clipper's output by two and a half samples of the stage's input
+// rate: kDelay samples of the given rate for the two. Silence in gives exact zeros out, and
 // the output depends on the input and the steps alone, so any block split
 // gives the same samples.
 struct TS999ClipperOversampler

@@ -32,7 +32,10 @@ namespace PyrixLib
 // iteration.
 //
 // The circuit takes kOversampling steps a sample (TS999ClipperOversampler,
-// see there): its companions and tables are those of the step rate.
+// see there): its companions and tables are those of the step rate. With the
+// step answered one step late (see Core), the clipper's output is the
+// oversampler's delay and a quarter of a sample late: four samples, one at
+// 48 kHz where the product runs the pedal at four times that rate.
 class TS999DiodeClipper
 {
 public:
