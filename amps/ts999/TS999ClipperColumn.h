@@ -23,7 +23,7 @@ namespace PyrixLib
 //
 // The column answers g = scale * d(s) for the scaled argument s = rho c of
 // the node equation (TS999ClipperTable), on the table's octave grid
-// (2^-16 V <= |s| < 2^10 V). Filling costs a few microseconds and touches
+// (2^-16 V <= |s| < 2^10 V). Filling costs about 20 microseconds and touches
 // no allocator: the storage is allocated once, in the constructor.
 class TS999ClipperColumn
 {

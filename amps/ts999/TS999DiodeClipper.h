@@ -23,8 +23,8 @@ namespace PyrixLib
 // histories and the ground-leg current. Its solution is tabulated for the
 // step rate over the whole drive range and both diode modes
 // (TS999ClipperTable, shared by every pedal at the rate); a drive or diode
-// change blends the pedal's own column from it (TS999ClipperColumn, a few
-// microseconds), and a step costs one look-up in that column. Nothing on the
+// change blends the pedal's own column from it (TS999ClipperColumn, about
+// 20 microseconds), and a step costs one look-up in that column. Nothing on the
 // audio thread builds a table or allocates; the output is a function of the
 // input and the settings alone. Where the column has no answer (far beyond
 // any signal, a drive outside 0 to 1, or a diode model or feedback capacitor
