@@ -211,14 +211,16 @@ void TS999::renderSettled(const double* in, double* out, int n)
     };
     auto clip = [&](double x) __attribute__((always_inline))
     {
-        double v;
-        if (!second.step(x, v)) [[unlikely]]
-        {
-            clipper.getCore() = second;
-            v = clipper.processByNewton(x);
-            second = clipper.getCore();
-        }
-        return v;
+        return second.oversample(x, [&](double xs) __attribute__((always_inline)) {
+            double v;
+            if (!second.step(xs, v)) [[unlikely]]
+            {
+                clipper.getCore() = second;
+                v = clipper.processByNewton(xs);
+                second = clipper.getCore();
+            }
+            return v;
+        });
     };
     auto output = [&](double v) __attribute__((always_inline))
     {

@@ -34,7 +34,8 @@ public:
     using Grid = TS999OctaveGrid<-16, 10>;
     using Cell = TS999InverseTable::Cell;
     // The grid's spacing in ln rho, at most: the blend is then within a few
-    // picovolts of the exact root at four times 44.1 kHz.
+    // picovolts of the exact root at the clipper's step rate for four times
+    // 44.1 kHz.
     static constexpr double kLogSpacing = 0.03;
 
     // For the conductances lowest to highest (both positive) of the feedback

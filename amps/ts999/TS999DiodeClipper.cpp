@@ -5,6 +5,7 @@
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace PyrixLib
 {
@@ -14,45 +15,89 @@ TS999DiodeClipper::TS999DiodeClipper(const AntiparallelDiodesCurrentModel* pair,
     : diodes(pair), feedbackResistance(r1), inverseFeedbackResistance(1.0 / r1), groundLegResistance(r2),
       groundLegCapacitance(c1), feedbackCapacitance(c2), sampleRate(rate), tables(TS999Tables::forRate(rate))
 {
-    core.inverseGroundLegResistance = 1.0 / r2;
+    core.rho = 1.0;
     updateNetwork();
+    reset();
     noteTables();
 }
 
 void TS999DiodeClipper::updateNetwork()
 {
-    core.groundLegConductance = 2.0 * groundLegCapacitance * sampleRate;
-    core.feedbackConductance = feedbackConductanceFor(feedbackCapacitance, sampleRate);
-    core.inverseGroundLegNodeConductance = 1.0 / (core.groundLegConductance + core.inverseGroundLegResistance);
+    // The state is kept scaled by rho, which follows the network.
+    const double previousRho = core.rho;
+    const double stepRate = stepRateFor(sampleRate);
+    const double gg = 2.0 * groundLegCapacitance * stepRate;
+    core.feedbackConductance = feedbackConductanceFor(feedbackCapacitance, stepRate);
+    core.rho = 1.0 / (core.feedbackConductance + inverseFeedbackResistance);
+    core.groundLegGain = core.rho * gg / (1.0 + groundLegResistance * gg);
+    core.groundLegFeedback = (1.0 - groundLegResistance * gg) / (1.0 + groundLegResistance * gg);
+    core.historyGain = 2.0 * core.feedbackConductance * core.rho;
+    core.inverseHistoryGain = 1.0 / core.historyGain;
+    if (core.rho != previousRho)
+        core.rescale(core.rho / previousRho);
 }
 
 void TS999DiodeClipper::noteTables()
 {
     // The shared tables are those of the pedal's diodes and capacitor.
-    tablesCurrent =
+    const bool current =
         diodes == &kShockleyAntiparallelDiodes && feedbackCapacitance == TS999::kFeedbackCapacitance &&
-        tables->getClipper(asymmetric).cellsFor(core.feedbackConductance + inverseFeedbackResistance, core.table);
+        tables->getClipper(asymmetric).cellsFor(core.feedbackConductance + inverseFeedbackResistance, table);
+    tablesCurrent = current;
+    if (!current)
+        return;
+    column.fill(table, core.historyGain);
+    core.column = column.getCells();
+    // On the line near zero d = c zeroSlope with c = s / rho.
+    core.zeroSlope = core.historyGain * table.zeroSlope / core.rho;
 }
 
 double TS999DiodeClipper::processByNewton(double x)
 {
     Core& k = core;
-    const double groundLegNode =
-        (k.groundLegConductance * k.groundLegVoltage + x * k.inverseGroundLegResistance + k.groundLegCapacitorCurrent) *
-        k.inverseGroundLegNodeConductance;
-    const double c = k.history + (x - groundLegNode) * k.inverseGroundLegResistance;
+    const double u = k.groundLegCurrentAt(x);
+    if (pendingSettled)
+    {
+        // The step settled before a change: its outcome is known, and the
+        // next argument is built from it with the network as it is now.
+        pendingSettled = false;
+        const double eta = k.rho * settledHistory;
+        k.olderHistory = eta;
+        k.pendingArgument = eta + u;
+        k.diodeVoltage = settledDiodeVoltage;
+        const double v = k.lastInput + settledDiodeVoltage;
+        k.lastInput = x;
+        k.groundLegCurrent = u;
+        return v;
+    }
+    const double c = k.pendingArgument / k.rho;
     double d = k.diodeVoltage;
-    if (!tablesCurrent || !k.table.lookup(c, d))
+    if (!tablesCurrent || !table.lookup(c, d))
         d = solveByNewton(c, d);
-    const double v = x + d;
-    if (!std::isfinite(v))
+    if (!std::isfinite(k.lastInput + d))
         return clearAfterNonFinite();
-    k.history = 2.0 * k.feedbackConductance * d - k.history;
-    k.diodeVoltage = d;
-    k.groundLegCapacitorCurrent =
-        k.groundLegConductance * (groundLegNode - k.groundLegVoltage) - k.groundLegCapacitorCurrent;
-    k.groundLegVoltage = groundLegNode;
-    return v;
+    const double g = k.historyGain * d;
+    return k.take(x, u, g, g + (u - k.olderHistory));
+}
+
+void TS999DiodeClipper::settlePendingStep()
+{
+    if (pendingSettled)
+        return;
+    const double c = core.pendingArgument / core.rho;
+    double d = core.diodeVoltage;
+    if (!tablesCurrent || !table.lookup(c, d))
+        d = solveByNewton(c, d);
+    if (!std::isfinite(core.lastInput + d))
+    {
+        clearAfterNonFinite();
+        return;
+    }
+    pendingSettled = true;
+    settledDiodeVoltage = d;
+    // h' = 2 Gf d - h.
+    settledHistory = 2.0 * core.feedbackConductance * d - core.olderHistory / core.rho;
+    core.pendingArgument = std::numeric_limits<double>::quiet_NaN();
 }
 
 double TS999DiodeClipper::solveByNewton(double c, double guess)
@@ -71,36 +116,53 @@ double TS999DiodeClipper::clearAfterNonFinite()
 
 void TS999DiodeClipper::reset()
 {
-    core.groundLegVoltage = 0.0;
+    core.lastInput = 0.0;
+    core.groundLegCurrent = 0.0;
+    core.pendingArgument = 0.0;
+    core.olderHistory = 0.0;
     core.diodeVoltage = 0.0;
-    core.history = 0.0;
-    core.groundLegCapacitorCurrent = 0.0;
+    core.oversampler.reset();
+    pendingSettled = false;
 }
 
 void TS999DiodeClipper::setSampleRate(double rate)
 {
     if (rate == sampleRate)
         return; // the tables are those of the rate
-    // The capacitor's current stays; its companion conductance follows the rate.
-    const double current = core.history - core.feedbackConductance * core.diodeVoltage;
-    sampleRate = rate;
+    settlePendingStep();
+    // The feedback capacitor's current stays; its companion conductance
+    // follows the rate.
+    if (pendingSettled)
+    {
+        const double current = settledHistory - core.feedbackConductance * settledDiodeVoltage;
+        sampleRate = rate;
+        updateNetwork();
+        settledHistory = core.feedbackConductance * settledDiodeVoltage + current;
+    }
+    else
+    {
+        sampleRate = rate;
+        updateNetwork();
+    }
     tables = TS999Tables::forRate(rate);
-    updateNetwork();
-    core.history = core.feedbackConductance * core.diodeVoltage + current;
     noteTables();
 }
 
 void TS999DiodeClipper::setDiodeMode(int mode)
 {
-    if (mode == 0)
-        asymmetric = false;
-    else if (mode == 1)
-        asymmetric = true;
+    const bool wanted = mode == 0 ? false : mode == 1 ? true : asymmetric;
+    if (wanted == asymmetric)
+        return;
+    settlePendingStep();
+    asymmetric = wanted;
     noteTables();
 }
 
 void TS999DiodeClipper::setFeedbackResistance(double r1)
 {
+    if (r1 == feedbackResistance)
+        return;
+    settlePendingStep();
     feedbackResistance = r1;
     inverseFeedbackResistance = 1.0 / r1;
     updateNetwork();

@@ -40,10 +40,13 @@ struct TS999OctaveGrid
     // 2^Highest.
     static double node(std::uint64_t node) { return std::bit_cast<double>((kFirstIndex + node) << kShift); }
 
-private:
-    static_assert(Lowest < Highest && Lowest > -1000 && Highest < 1000);
+    // The bits of |y| below a cell's index, and the index of the first cell
+    // as the bits of |y| from kShift up give it.
     static constexpr int kShift = 52 - kOctaveBits;
     static constexpr std::uint64_t kFirstIndex = static_cast<std::uint64_t>(1023 + Lowest) << kOctaveBits;
+
+private:
+    static_assert(Lowest < Highest && Lowest > -1000 && Highest < 1000);
     static constexpr std::uint64_t kMagnitudeMask = ~(std::uint64_t{1} << 63);
     static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kShift) - 1;
     static constexpr double kFractionScale = 1.0 / static_cast<double>(std::uint64_t{1} << kShift);

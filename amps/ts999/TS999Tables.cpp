@@ -21,10 +21,12 @@ void buildJunction(TS999InverseTable& table, const TS999JunctionLaw& law)
     table.build(law, [&](double q) { return law.bracket(q); });
 }
 
-// The clipper's feedback conductances Gf + 1/R1 at the drive's ends.
+// The clipper's feedback conductances Gf + 1/R1 at the drive's ends, at the
+// rate of the clipper's steps.
 TS999ClipperTable clipperTable(bool asymmetric, double rate)
 {
-    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, rate);
+    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance,
+                                                                TS999DiodeClipper::stepRateFor(rate));
     return TS999ClipperTable(&kShockleyAntiparallelDiodes, asymmetric, gf + 1.0 / TS999::feedbackResistanceFor(1.0f),
                              gf + 1.0 / TS999::feedbackResistanceFor(0.0f));
 }

@@ -1,7 +1,13 @@
 #include "AmpBenchSupport.h"
 
 #include "amps/ts999/TS999.h"
+#include "amps/ts999/TS999ClipperColumn.h"
+#include "amps/ts999/TS999DiodeClipper.h"
 #include "amps/ts999/TS999Tables.h"
+#include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
+
+#include <cmath>
+#include <vector>
 
 using PyrixLib::TS999;
 
@@ -55,8 +61,9 @@ BENCHMARK(BM_Ts999Construction)->Unit(benchmark::kMicrosecond);
 
 // The drive held (argument 0) against the drive swept from 0 to 1 and back
 // twice a second, a new value every block as host automation sends it
-// (argument 1): at four times 48 kHz, block 128. A moving drive only picks
-// another place in the clipper's table, so the two cost the same.
+// (argument 1): at four times 48 kHz, block 128. A moving drive builds no
+// table: each new value blends the pedal's column of the clipper's table
+// once (BM_Ts999ClipperColumnFill), which is what the two differ by.
 static void BM_Ts999At4xDrive(benchmark::State& state)
 {
     constexpr int kBlocksPerSweep = static_cast<int>(0.5 * 48000.0) / 128;
@@ -84,3 +91,43 @@ static void BM_Ts999Tables(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Ts999Tables)->Arg(176400)->Arg(192000)->Unit(benchmark::kMillisecond);
+
+// The clipper alone, as the pedal runs it at four times 48 kHz with the
+// drive at 0.6: a 440 Hz sine of 0.5 V through it, a block of 512 samples.
+static void BM_Ts999ClipperAt4x(benchmark::State& state)
+{
+    constexpr double rate = 4 * 48000.0;
+    PyrixLib::TS999DiodeClipper clipper(&PyrixLib::kShockleyAntiparallelDiodes, TS999::feedbackResistanceFor(0.6f),
+                                        TS999::kGroundLegResistance, TS999::kGroundLegCapacitance,
+                                        TS999::kFeedbackCapacitance, rate);
+    std::vector<double> in(512), out(512);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5 * std::sin(2.0 * 3.14159265358979323846 * 440.0 * static_cast<double>(i) / rate);
+    for (auto _ : state)
+    {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            out[i] = clipper.processSample(in[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(BM_Ts999ClipperAt4x);
+
+// Filling a pedal's column of the clipper's table for one drive: what every
+// change of drive or diode pair costs the audio thread.
+static void BM_Ts999ClipperColumnFill(benchmark::State& state)
+{
+    const auto tables = PyrixLib::TS999Tables::forRate(4 * 48000.0);
+    const double gf = PyrixLib::TS999DiodeClipper::feedbackConductanceFor(
+        TS999::kFeedbackCapacitance, PyrixLib::TS999DiodeClipper::stepRateFor(4 * 48000.0));
+    PyrixLib::TS999ClipperTable::Cells cells;
+    tables->getClipper(false).cellsFor(gf + 1.0 / TS999::feedbackResistanceFor(0.6f), cells);
+    PyrixLib::TS999ClipperColumn column;
+    for (auto _ : state)
+    {
+        column.fill(cells, 1.5);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Ts999ClipperColumnFill)->Unit(benchmark::kMicrosecond);

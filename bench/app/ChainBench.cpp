@@ -353,7 +353,8 @@ void BM_Construction(benchmark::State& state)
 // harmonic of 9 kHz folds onto a multiple of 3 kHz, so in steady state the
 // output repeats every 16 samples: 9 and 18 kHz are the tone's own, 3, 6,
 // 12, 15 and 21 kHz aliases. Counters: all aliases and the one at 3 kHz,
-// in dB against the 9 kHz fundamental (dBc).
+// in dB against the 9 kHz fundamental (dBc). BM_AliasingOfAnyTone measures
+// tones whose aliases fall anywhere.
 void BM_AliasingAtMaximumGain(benchmark::State& state)
 {
     juceRuntime();
@@ -400,9 +401,70 @@ BENCHMARK(BM_Construction)->Name("BM_Construction/first")->Iterations(1)->Unit(b
 BENCHMARK(BM_Construction)->Name("BM_Construction/further")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chain)->ArgNames({"block", "everything"})->ArgsProduct({{64, 128, 512}, {0, 1}});
 BENCHMARK(BM_ChainRatios)->Iterations(1)->Unit(benchmark::kSecond);
+// As BM_AliasingAtMaximumGain for the Uberschall with the pedal on, for
+// tones (argument, Hz) whose harmonics fold back anywhere in the band: over
+// one second every component lies on a whole number of hertz, so the
+// aliases are the output's power less that of its DC and of the tone's
+// harmonics below 24 kHz (dBc against the fundamental).
+void BM_AliasingOfAnyTone(benchmark::State& state)
+{
+    juceRuntime();
+    using namespace HostParameters;
+    constexpr double pi = 3.14159265358979323846;
+    const double hz = static_cast<double>(state.range(0));
+    const int model = AmpSimulator::uberschallModel;
+    double dBc = 0.0;
+    for (auto _ : state)
+    {
+        auto processor = AppTest::makeProcessor(1, 1, rate, 512);
+        AppTest::setParameter(*processor, noiseGateThreshold, 0.0f);
+        AppTest::setParameter(*processor, delayStatus, 0.0f);
+        AppTest::setParameter(*processor, reverbStatus, 0.0f);
+        AppTest::setParameter(*processor, cabStatus, 0.0f);
+        AppTest::setParameter(*processor, ampModel, (static_cast<float>(model) + 0.5f) / AmpSimulator::kNumModels);
+        AppTest::setParameter(*processor,
+                              ampSimulatorParameter(AmpSimulator::modelParameter(model, AmpSimulator::guitarGain)), 1.0f);
+        AppTest::setParameter(*processor, odStatus, 1.0f);
+        const int settle = static_cast<int>(rate / 2), length = static_cast<int>(rate);
+        std::vector<float> in(static_cast<size_t>(settle + length));
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<float>(0.5 * std::sin(2.0 * pi * hz * static_cast<double>(i) / rate));
+        const auto out = AppTest::run(*processor, {in}, {512})[0];
+        auto power = [&](double f) {
+            std::complex<double> sum = 0.0;
+            for (int i = 0; i < length; ++i)
+                sum += static_cast<double>(out[static_cast<size_t>(settle + i)]) * std::polar(1.0, -2.0 * pi * f * i / rate);
+            return std::norm(2.0 * sum / static_cast<double>(length)) / 2.0;
+        };
+        double total = 0.0, mean = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const double x = static_cast<double>(out[static_cast<size_t>(settle + i)]);
+            total += x * x;
+            mean += x;
+        }
+        total /= length;
+        mean /= length;
+        double harmonics = 0.0;
+        for (double f = hz; f < rate / 2; f += hz)
+            harmonics += power(f);
+        dBc = 10.0 * std::log10((total - mean * mean - harmonics) / power(hz));
+    }
+    state.counters["aliases_dBc"] = benchmark::Counter(dBc);
+    state.SetLabel("Uberschall, pedal on, " + std::to_string(static_cast<int>(hz)) + " Hz");
+}
+
 BENCHMARK(BM_AliasingAtMaximumGain)
     ->ArgNames({"model", "pedal"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_AliasingOfAnyTone)
+    ->ArgName("hz")
+    ->Arg(4170)
+    ->Arg(7310)
+    ->Arg(9000)
+    ->Arg(11530)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChainWorstCaseLongestBlock)->ArgName("minutes")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);

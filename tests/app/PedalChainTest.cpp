@@ -1,7 +1,8 @@
 // The overdrive pedal inside the whole chain at the product's defaults (the
 // pedal on): a fresh instance is silent for silence from its first block,
 // renders the same samples for the same input and settings whatever the
-// block split and whether the host renders in real time or not.
+// block split and whether the host renders in real time or not; at an
+// amplifier's highest gain the pedal's clipper adds few aliases.
 
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 using AppTest::Processor;
@@ -96,4 +98,38 @@ TEST_F(PedalChainTest, FreshInstancesRenderTheSameSamplesForAnyBlockSplitInRealT
             differing += out[i] != reference[i] ? 1 : 0;
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A 9 kHz sine at -6 dBFS into the Uberschall's lead channel at its highest
+// gain with the pedal on (the product's default): at four times 48 kHz every
+// harmonic of 9 kHz folds onto a multiple of 3 kHz, so 3, 6, 12, 15 and
+// 21 kHz at the output are aliases and 9 and 18 kHz the tone's own. The
+// amplifier lifts 3 kHz some 30 dB over 9 kHz, so what the pedal's clipper
+// folds back there is what limits this case: with one clipper step a sample
+// at four times 48 kHz the aliases came to about +1 dB against 9 kHz, with
+// two about -16 dB, with four (as now) about -39 dB (the amplifier alone,
+// the pedal off, -30 dB; the other amplifiers with the pedal, -22 to -72).
+TEST_F(PedalChainTest, AtTheUberschallsHighestGainThePedalFoldsLittleBackIntoTheBand)
+{
+    using namespace HostParameters;
+    auto processor = AppTest::makeProcessor(1, 1, rate, 512);
+    pedalAndAmplifierOnly(*processor);
+    const int model = AmpSimulator::uberschallModel;
+    AppTest::setParameter(*processor, ampModel, (static_cast<float>(model) + 0.5f) / AmpSimulator::kNumModels);
+    AppTest::setParameter(*processor,
+                          ampSimulatorParameter(AmpSimulator::modelParameter(model, AmpSimulator::guitarGain)), 1.0f);
+    AppTest::setParameter(*processor, odStatus, 1.0f);
+    const int settle = static_cast<int>(rate / 2), length = static_cast<int>(rate);
+    const auto out = AppTest::run(*processor, {sine(0.5, 9000.0, settle + length)}, {512})[0];
+    auto power = [&](double hz) {
+        std::complex<double> sum = 0.0;
+        for (int i = 0; i < length; ++i)
+            sum += static_cast<double>(out[static_cast<size_t>(settle + i)]) * std::polar(1.0, -2.0 * pi * hz * i / rate);
+        return std::norm(sum);
+    };
+    double aliases = 0.0;
+    for (double hz : {3000.0, 6000.0, 12000.0, 15000.0, 21000.0})
+        aliases += power(hz);
+    const double dBc = 10.0 * std::log10(aliases / power(9000.0));
+    EXPECT_LE(dBc, -25.0);
 }

@@ -142,9 +142,23 @@ public:
         return y;
     }
 
+    // The clipper takes its steps at the step rate through the pedal's own
+    // interpolation and decimation (linear filters); each step is solved to
+    // convergence here. The pedal's clipper answers each step one step late
+    // (when the next step's input arrives), and so does this one.
     double clipper(double x)
     {
-        const double gg = 2.0 * c1 * fs, gf = 2.0 * TS999::kFeedbackCapacitance * fs;
+        return clipperSteps.process(x, [this](double xs) {
+            const double v = lateStepOutput;
+            lateStepOutput = clipperStep(xs);
+            return v;
+        });
+    }
+
+    double clipperStep(double x)
+    {
+        const double rate = TS999DiodeClipper::stepRateFor(fs);
+        const double gg = 2.0 * c1 * rate, gf = 2.0 * TS999::kFeedbackCapacitance * rate;
         const double r2 = TS999::kGroundLegResistance;
         const double n = (gg * cl.groundNode + x / r2 + cl.groundCurrent) / (gg + 1.0 / r2);
         const double c = gf * (cl.v - cl.x) + cl.feedbackCurrent + (x - n) / r2;
@@ -193,6 +207,8 @@ public:
     bool asymmetric;
     FilterParameterChangeSmoother<double, TS999ToneLevelCircuit> toneLevel;
     OnePoleHighPassFilter coupling;
+    TS999ClipperOversampler clipperSteps{};
+    double lateStepOutput = 0.0;
     struct
     {
         double x = 0.0, t = 4.5, u = restEmitterVoltage(), y = 4.5, ia = 0.0, ic = 0.0;

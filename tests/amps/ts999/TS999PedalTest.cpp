@@ -122,7 +122,7 @@ TEST(TS999Pedal, StartsAndResetsAtItsRestPoint)
     }
 }
 
-TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
+TEST(TS999Pedal, ClipperNodeEquationsHoldAtEveryStep)
 {
     // The pedal's own chain up to the clipper, rebuilt from its parts, drives
     // a clipper of the pedal's values; the rest of the chain behind it must
@@ -161,19 +161,22 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
             std::make_unique<TS999ToneLevelCircuit>(static_cast<float>(d.rate)), 0.001f, 0.01f);
         TS999OutputBuffer output(d.rate);
 
-        const double gg = 2.0 * d.rate * c1;                          // ground-leg capacitor
-        const double gf = 2.0 * d.rate * TS999::kFeedbackCapacitance; // feedback capacitor
+        // The clipper's steps run at the step rate: each is checked, and
+        // the steps filtered back to the sample are what the pedal plays.
+        const double stepRate = TS999DiodeClipper::stepRateFor(d.rate);
+        const double gg = 2.0 * stepRate * c1;                          // ground-leg capacitor
+        const double gf = 2.0 * stepRate * TS999::kFeedbackCapacitance; // feedback capacitor
         double groundNode = 0.0, groundCurrent = 0.0;
         double lastX = 0.0, lastV = 0.0, feedbackCurrent = 0.0;
-
-        const auto in = sine(d.amplitude, d.hz, d.rate, static_cast<int>(3.0 * d.rate / d.hz) + 400);
-        const auto pedalOut = play(pedal, in);
-        for (std::size_t i = 0; i < in.size(); ++i)
-        {
-            const double x = coupling.processSample(input.processSample(in[i]));
-            const double v = clipper.processSample(x);
-            ASSERT_EQ(output.processSample(tone.processSample(v)), pedalOut[i]) << "sample " << i;
-
+        TS999ClipperOversampler steps{};
+        std::size_t step = 0;
+        // The clipper answers a step when it takes in the next one's input:
+        // the first call answers for the rest state before the first input.
+        double pendingX = 0.0;
+        auto checkedStep = [&](double next) {
+            const double v = clipper.processStep(next);
+            const double x = pendingX;
+            pendingX = next;
             // Ground leg: R2 into the node between R2 and C1.
             const double n = (gg * groundNode + x / r2 + groundCurrent) / (gg + 1.0 / r2);
             groundCurrent = gg * (n - groundNode) - groundCurrent;
@@ -188,11 +191,71 @@ TEST(TS999Pedal, ClipperNodeEquationsHoldAtEverySample)
                 diodes.evaluateSymmetric(x, v, &id, &byVa, &byVb);
             const double residual = capacitor + id + (v - x) / r1 - (x - n) / r2;
             const double slope = gf + std::fabs(byVb) + 1.0 / r1;
-            ASSERT_LE(std::fabs(residual), 1e-6 * slope + 1e-15) << "sample " << i;
+            EXPECT_LE(std::fabs(residual), 1e-6 * slope + 1e-15) << "step " << step;
             feedbackCurrent = capacitor;
             lastV = v;
             lastX = x;
+            ++step;
+            return v;
+        };
+
+        const auto in = sine(d.amplitude, d.hz, d.rate, static_cast<int>(3.0 * d.rate / d.hz) + 400);
+        const auto pedalOut = play(pedal, in);
+        for (std::size_t i = 0; i < in.size(); ++i)
+        {
+            const double x = coupling.processSample(input.processSample(in[i]));
+            const double v = steps.process(x, checkedStep);
+            ASSERT_EQ(output.processSample(tone.processSample(v)), pedalOut[i]) << "sample " << i;
+            if (HasFailure())
+                return;
         }
+    }
+}
+
+TEST(TS999ClipperOversampler, PassesTheBandFlatAndRemovesWhatWouldFoldBack)
+{
+    // With a step that passes its input the filters alone: a sine comes out
+    // kDelay samples late and within 0.05 dB up to 5 kHz at 48 kHz (0.04 dB
+    // down there), 0.6 dB at 10 kHz.
+    constexpr double rate = 48000.0, pi = 3.14159265358979323846;
+    static_assert(TS999ClipperOversampler::kFactor == 4);
+    for (auto [hz, tolerance] : {std::pair{100.0, 0.05}, {1000.0, 0.05}, {5000.0, 0.05}, {10000.0, 0.6}})
+    {
+        SCOPED_TRACE(hz);
+        TS999ClipperOversampler steps{};
+        std::complex<double> sum = 0.0;
+        const int n = 4800, settle = 100;
+        for (int i = 0; i < n + settle; ++i)
+        {
+            const double y = steps.process(std::sin(2.0 * pi * hz * i / rate), [](double x) { return x; });
+            if (i >= settle)
+                sum += y * std::polar(1.0, -2.0 * pi * hz * (i - TS999ClipperOversampler::kDelay) / rate);
+        }
+        const std::complex<double> gain = sum * (2.0 / n) * std::complex<double>(0.0, 1.0);
+        EXPECT_NEAR(20.0 * std::log10(std::abs(gain)), 0.0, tolerance);
+        EXPECT_NEAR(std::arg(gain), 0.0, 1e-3); // the delay
+    }
+    // What the steps produce at the two stages' Nyquist frequencies (the
+    // given rate's own and its double) and just beside them (1 kHz away, at
+    // 48 kHz) would fold onto 0 and 1 kHz: the decimation takes it out to
+    // below -100 dB, and to rounding on the Nyquist frequencies themselves.
+    for (double hz : {rate, rate - 1000.0, rate + 1000.0, 2.0 * rate, 2.0 * rate - 1000.0})
+    {
+        SCOPED_TRACE(hz);
+        TS999ClipperOversampler steps{};
+        int step = 0;
+        auto folding = [&](double) {
+            const double phase = 2.0 * pi * hz * step++ / (4.0 * rate);
+            return std::cos(phase);
+        };
+        double peak = 0.0;
+        for (int i = 0; i < 4800; ++i)
+        {
+            const double y = steps.process(0.0, folding);
+            if (i >= 10)
+                peak = std::max(peak, std::fabs(y));
+        }
+        EXPECT_LT(peak, std::fmod(hz, rate) == 0.0 ? 1e-11 : 1e-5);
     }
 }
 

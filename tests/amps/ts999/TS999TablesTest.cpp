@@ -159,8 +159,9 @@ std::vector<double> loudSine(int n)
 
 TEST(TS999ClipperTable, MatchesTheExactRootForAnyDriveBetweenItsGridPoints)
 {
-    // Drives on and between the grid points, at the rates the pedal runs at
-    // (four times 32 kHz up to four times 96 kHz, and 48 kHz alone).
+    // Drives on and between the grid points, for the rates the pedal runs at
+    // (four times 32 kHz up to four times 96 kHz, and 48 kHz alone; the
+    // clipper takes kOversampling steps a sample).
     const float drives[] = {0.0f, 0.013f, 0.1f, 0.25f, 0.333f, 0.5f, 0.61f, 0.777f, 0.9f, 0.987f, 1.0f};
     for (double rate : {48000.0, 128000.0, 176400.0, 192000.0, 384000.0})
         for (bool asymmetric : {false, true})
@@ -168,7 +169,8 @@ TEST(TS999ClipperTable, MatchesTheExactRootForAnyDriveBetweenItsGridPoints)
             SCOPED_TRACE(testing::Message() << rate << (asymmetric ? " asymmetric" : " symmetric"));
             const auto tables = TS999Tables::forRate(rate);
             const TS999ClipperTable& table = tables->getClipper(asymmetric);
-            const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, rate);
+            const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance,
+                                                                        TS999DiodeClipper::stepRateFor(rate));
             double worst = 0.0;
             for (float drive : drives)
             {
@@ -197,7 +199,8 @@ TEST(TS999ClipperTable, HasNoAnswerBeyondTheDriveRangeOrItsTop)
 {
     const auto tables = TS999Tables::forRate(kRate);
     const TS999ClipperTable& table = tables->getClipper(false);
-    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, kRate);
+    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance,
+                                                                TS999DiodeClipper::stepRateFor(kRate));
     TS999ClipperTable::Cells cells;
     for (double a : {gf + 1.0 / 40000.0, gf + 1.0 / 2e6, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
         EXPECT_FALSE(table.cellsFor(a, cells)) << a;
