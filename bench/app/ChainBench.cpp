@@ -345,7 +345,45 @@ void BM_Construction(benchmark::State& state)
 }
 } // namespace
 
-// The first construction of the process runs before any other benchmark.
+// One second of the settled output of a sine at -6 dBFS through the chain at
+// 48 kHz (delay, reverb, gate and cabinets off) with the model's gain at its
+// maximum and the pedal on or off, and the power of one frequency in it (the
+// mean square of its sinusoid).
+struct MaximumGainTone
+{
+    static constexpr double pi = 3.14159265358979323846;
+    std::vector<float> out;
+    int settle = static_cast<int>(rate / 2), length = static_cast<int>(rate);
+
+    MaximumGainTone(int model, bool pedal, double hz)
+    {
+        using namespace HostParameters;
+        auto processor = AppTest::makeProcessor(1, 1, rate, 512);
+        AppTest::setParameter(*processor, noiseGateThreshold, 0.0f);
+        AppTest::setParameter(*processor, delayStatus, 0.0f);
+        AppTest::setParameter(*processor, reverbStatus, 0.0f);
+        AppTest::setParameter(*processor, cabStatus, 0.0f);
+        AppTest::setParameter(*processor, ampModel, (static_cast<float>(model) + 0.5f) / AmpSimulator::kNumModels);
+        const int gain = model == AmpSimulator::svtModel ? int{AmpSimulator::bassGain} : int{AmpSimulator::guitarGain};
+        AppTest::setParameter(*processor, ampSimulatorParameter(AmpSimulator::modelParameter(model, gain)), 1.0f);
+        AppTest::setParameter(*processor, odStatus, pedal ? 1.0f : 0.0f);
+        std::vector<float> in(static_cast<size_t>(settle + length));
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<float>(0.5 * std::sin(2.0 * pi * hz * static_cast<double>(i) / rate));
+        out = AppTest::run(*processor, {in}, {512})[0];
+    }
+
+    double sample(int i) const { return static_cast<double>(out[static_cast<size_t>(settle + i)]); }
+
+    double power(double hz) const
+    {
+        std::complex<double> sum = 0.0;
+        for (int i = 0; i < length; ++i)
+            sum += sample(i) * std::polar(1.0, -2.0 * pi * hz * i / rate);
+        return std::norm(2.0 * sum / static_cast<double>(length)) / 2.0;
+    }
+};
+
 // Aliasing where the overdrive pedal feeds an amplifier at its maximum gain:
 // a 9 kHz sine at -6 dBFS through the chain at 48 kHz (delay, reverb, gate
 // and cabinets off) with the model's gain at its maximum and the pedal on
@@ -358,49 +396,23 @@ void BM_Construction(benchmark::State& state)
 void BM_AliasingAtMaximumGain(benchmark::State& state)
 {
     juceRuntime();
-    using namespace HostParameters;
-    constexpr double pi = 3.14159265358979323846;
     const int model = static_cast<int>(state.range(0));
     const bool pedal = state.range(1) != 0;
     double aliases = 0.0, at3kHz = 0.0, fundamental = 0.0;
     for (auto _ : state)
     {
-        auto processor = AppTest::makeProcessor(1, 1, rate, 512);
-        AppTest::setParameter(*processor, noiseGateThreshold, 0.0f);
-        AppTest::setParameter(*processor, delayStatus, 0.0f);
-        AppTest::setParameter(*processor, reverbStatus, 0.0f);
-        AppTest::setParameter(*processor, cabStatus, 0.0f);
-        AppTest::setParameter(*processor, ampModel, (static_cast<float>(model) + 0.5f) / AmpSimulator::kNumModels);
-        const int gain = model == AmpSimulator::svtModel ? int{AmpSimulator::bassGain} : int{AmpSimulator::guitarGain};
-        AppTest::setParameter(*processor, ampSimulatorParameter(AmpSimulator::modelParameter(model, gain)), 1.0f);
-        AppTest::setParameter(*processor, odStatus, pedal ? 1.0f : 0.0f);
-        const int settle = static_cast<int>(rate / 2), length = static_cast<int>(rate);
-        std::vector<float> in(static_cast<size_t>(settle + length));
-        for (size_t i = 0; i < in.size(); ++i)
-            in[i] = static_cast<float>(0.5 * std::sin(2.0 * pi * 9000.0 * static_cast<double>(i) / rate));
-        const auto out = AppTest::run(*processor, {in}, {512})[0];
-        auto power = [&](double hz) {
-            std::complex<double> sum = 0.0;
-            for (int i = 0; i < length; ++i)
-                sum += static_cast<double>(out[static_cast<size_t>(settle + i)]) *
-                       std::polar(1.0, -2.0 * pi * hz * i / rate);
-            return std::norm(2.0 * sum / static_cast<double>(length)) / 2.0;
-        };
-        fundamental = power(9000.0);
-        at3kHz = power(3000.0);
+        const MaximumGainTone tone(model, pedal, 9000.0);
+        fundamental = tone.power(9000.0);
+        at3kHz = tone.power(3000.0);
         aliases = 0.0;
         for (double hz : {3000.0, 6000.0, 12000.0, 15000.0, 21000.0})
-            aliases += power(hz);
+            aliases += tone.power(hz);
     }
     state.counters["aliases_dBc"] = benchmark::Counter(10.0 * std::log10(aliases / fundamental));
     state.counters["at3kHz_dBc"] = benchmark::Counter(10.0 * std::log10(at3kHz / fundamental));
     state.SetLabel(std::string("model ") + std::to_string(model) + (pedal ? ", pedal on" : ", pedal off"));
 }
 
-BENCHMARK(BM_Construction)->Name("BM_Construction/first")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Construction)->Name("BM_Construction/further")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Chain)->ArgNames({"block", "everything"})->ArgsProduct({{64, 128, 512}, {0, 1}});
-BENCHMARK(BM_ChainRatios)->Iterations(1)->Unit(benchmark::kSecond);
 // As BM_AliasingAtMaximumGain for the Uberschall with the pedal on, for
 // tones (argument, Hz) whose harmonics fold back anywhere in the band: over
 // one second every component lies on a whole number of hertz, so the
@@ -409,51 +421,33 @@ BENCHMARK(BM_ChainRatios)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_AliasingOfAnyTone(benchmark::State& state)
 {
     juceRuntime();
-    using namespace HostParameters;
-    constexpr double pi = 3.14159265358979323846;
     const double hz = static_cast<double>(state.range(0));
-    const int model = AmpSimulator::uberschallModel;
     double dBc = 0.0;
     for (auto _ : state)
     {
-        auto processor = AppTest::makeProcessor(1, 1, rate, 512);
-        AppTest::setParameter(*processor, noiseGateThreshold, 0.0f);
-        AppTest::setParameter(*processor, delayStatus, 0.0f);
-        AppTest::setParameter(*processor, reverbStatus, 0.0f);
-        AppTest::setParameter(*processor, cabStatus, 0.0f);
-        AppTest::setParameter(*processor, ampModel, (static_cast<float>(model) + 0.5f) / AmpSimulator::kNumModels);
-        AppTest::setParameter(*processor,
-                              ampSimulatorParameter(AmpSimulator::modelParameter(model, AmpSimulator::guitarGain)), 1.0f);
-        AppTest::setParameter(*processor, odStatus, 1.0f);
-        const int settle = static_cast<int>(rate / 2), length = static_cast<int>(rate);
-        std::vector<float> in(static_cast<size_t>(settle + length));
-        for (size_t i = 0; i < in.size(); ++i)
-            in[i] = static_cast<float>(0.5 * std::sin(2.0 * pi * hz * static_cast<double>(i) / rate));
-        const auto out = AppTest::run(*processor, {in}, {512})[0];
-        auto power = [&](double f) {
-            std::complex<double> sum = 0.0;
-            for (int i = 0; i < length; ++i)
-                sum += static_cast<double>(out[static_cast<size_t>(settle + i)]) * std::polar(1.0, -2.0 * pi * f * i / rate);
-            return std::norm(2.0 * sum / static_cast<double>(length)) / 2.0;
-        };
+        const MaximumGainTone tone(AmpSimulator::uberschallModel, true, hz);
         double total = 0.0, mean = 0.0;
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < tone.length; ++i)
         {
-            const double x = static_cast<double>(out[static_cast<size_t>(settle + i)]);
-            total += x * x;
-            mean += x;
+            total += tone.sample(i) * tone.sample(i);
+            mean += tone.sample(i);
         }
-        total /= length;
-        mean /= length;
+        total /= tone.length;
+        mean /= tone.length;
         double harmonics = 0.0;
         for (double f = hz; f < rate / 2; f += hz)
-            harmonics += power(f);
-        dBc = 10.0 * std::log10((total - mean * mean - harmonics) / power(hz));
+            harmonics += tone.power(f);
+        dBc = 10.0 * std::log10((total - mean * mean - harmonics) / tone.power(hz));
     }
     state.counters["aliases_dBc"] = benchmark::Counter(dBc);
     state.SetLabel("Uberschall, pedal on, " + std::to_string(static_cast<int>(hz)) + " Hz");
 }
 
+// The first construction of the process runs before any other benchmark.
+BENCHMARK(BM_Construction)->Name("BM_Construction/first")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Construction)->Name("BM_Construction/further")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chain)->ArgNames({"block", "everything"})->ArgsProduct({{64, 128, 512}, {0, 1}});
+BENCHMARK(BM_ChainRatios)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AliasingAtMaximumGain)
     ->ArgNames({"model", "pedal"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
