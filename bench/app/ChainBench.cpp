@@ -37,10 +37,13 @@ namespace
 {
 constexpr double rate = 48000.0;
 
+// Never destroyed: JUCE's list of what to delete at its shutdown is a static
+// made after this one (when the first processor registers in it), so it was
+// gone when this one's destructor ran, and the benchmark crashed at exit.
 juce::ScopedJuceInitialiser_GUI& juceRuntime()
 {
-    static juce::ScopedJuceInitialiser_GUI runtime;
-    return runtime;
+    static auto* const runtime = new juce::ScopedJuceInitialiser_GUI;
+    return *runtime;
 }
 
 void BM_Chain(benchmark::State& state)
