@@ -46,8 +46,9 @@ public:
         // g = G(s), and next = G(s) + w with w taken into the cubic's sum, for
         // 2^-16 V <= |s| < 2^10 V; false (g and next untouched) anywhere else.
         // What lies between s and next is what bounds a step's speed, so it
-        // is kept short: the cell's address comes from two shifts of the bits
-        // of s (the cells of both signs interleave, 32 bytes each), the place
+        // is kept short: the cell's address comes from one shift and one mask
+        // of the bits of s (the cells of both signs interleave, 32 bytes
+        // each, so a cell index is 64 bytes and the sign 32), the place
         // within the cell from the mantissa's bits in the floating-point
         // registers (the same value TS999OctaveGrid gives, exactly), and the
         // cubic is summed from the powers of t, which are ready before the
@@ -59,9 +60,7 @@ public:
             if ((magnitude >> Grid::kShift) - Grid::kFirstIndex >= Grid::kCellsPerSide) [[unlikely]]
                 return false;
             static_assert(sizeof(Cell) == 32);
-            // 64 bytes a cell index (the two signs), 32 for the sign.
-            // The index (exponent and the cell's bits, without the sign)
-            // times 64 takes one shift and one mask of the bits.
+            // The index: the exponent and the cell's bits, without the sign.
             constexpr std::uint64_t indexBits = (std::uint64_t{1} << (64 - 1 - Grid::kShift)) - 1;
             const std::uintptr_t sideOrigin =
                 reinterpret_cast<std::uintptr_t>(cells) - (Grid::kFirstIndex << 6) + ((bits >> 63) << 5);
@@ -96,8 +95,6 @@ public:
     };
 
     Cells getCells() const { return Cells{storage.data()}; }
-
-    std::size_t getBytes() const { return storage.size() * sizeof(Cell); }
 
 private:
     std::vector<Cell> storage;

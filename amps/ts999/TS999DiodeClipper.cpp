@@ -70,10 +70,7 @@ double TS999DiodeClipper::processByNewton(double x)
         k.groundLegCurrent = u;
         return v;
     }
-    const double c = k.pendingArgument / k.rho;
-    double d = k.diodeVoltage;
-    if (!tablesCurrent || !table.lookup(c, d))
-        d = solveByNewton(c, d);
+    const double d = solvePendingStep();
     if (!std::isfinite(k.lastInput + d))
         return clearAfterNonFinite();
     const double g = k.historyGain * d;
@@ -84,10 +81,7 @@ void TS999DiodeClipper::settlePendingStep()
 {
     if (pendingSettled)
         return;
-    const double c = core.pendingArgument / core.rho;
-    double d = core.diodeVoltage;
-    if (!tablesCurrent || !table.lookup(c, d))
-        d = solveByNewton(c, d);
+    const double d = solvePendingStep();
     if (!std::isfinite(core.lastInput + d))
     {
         clearAfterNonFinite();
@@ -98,6 +92,15 @@ void TS999DiodeClipper::settlePendingStep()
     // h' = 2 Gf d - h.
     settledHistory = 2.0 * core.feedbackConductance * d - core.olderHistory / core.rho;
     core.pendingArgument = std::numeric_limits<double>::quiet_NaN();
+}
+
+double TS999DiodeClipper::solvePendingStep()
+{
+    const double c = core.pendingArgument / core.rho;
+    double d = core.diodeVoltage;
+    if (!tablesCurrent || !table.lookup(c, d))
+        d = solveByNewton(c, d);
+    return d;
 }
 
 double TS999DiodeClipper::solveByNewton(double c, double guess)

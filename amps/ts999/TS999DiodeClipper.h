@@ -205,6 +205,9 @@ public:
 
 private:
     double clearAfterNonFinite();
+    // The pending step's diode voltage, from the drive-wide table or by
+    // Newton (the slow path's solve, not the column's).
+    double solvePendingStep();
     double solveByNewton(double c, double guess);
     void noteTables();
     void updateNetwork();
