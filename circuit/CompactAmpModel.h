@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
@@ -35,6 +37,32 @@ public:
     // returned the model to its rest state.
     int64_t getRecoveries() const noexcept { return recoveries; }
 
+    // The networks of a compact model in the order its routing table names
+    // them.
+    enum CompactNetwork : int
+    {
+        kFirstInterstage = 0,
+        kSecondInterstage,
+        kTonestack,
+        kPowerAmp
+    };
+
+    // The routing table of a compact model with these network classes:
+    // "Gain" to the gain pot of both paths' interstage networks, "Bass",
+    // "Mids" and "Treble" to the tone stack, "Presence" and "Volume" to the
+    // power amp.
+    template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
+    static constexpr std::array<NetworkControlRoute, 7> compactNetworkRoutes()
+    {
+        return {{{kCompactGain, kFirstInterstage, FirstInterstage::kGainControl},
+                 {kCompactGain, kSecondInterstage, SecondInterstage::kGainControl},
+                 {kCompactBass, kTonestack, Tonestack::kBassControl},
+                 {kCompactMids, kTonestack, Tonestack::kMidsControl},
+                 {kCompactTreble, kTonestack, Tonestack::kTrebleControl},
+                 {kCompactPresence, kPowerAmp, PowerAmp::kPresenceControl},
+                 {kCompactVolume, kPowerAmp, PowerAmp::kVolumeControl}}};
+    }
+
     // The path "Mode" selects.
     int32_t mode = 0;
     double outputGain = 5e-4;
@@ -48,13 +76,12 @@ protected:
         return static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25);
     }
 
-    // One control to its block: "Status"; "Mode"; "Gain" to the targets of
-    // both paths' interstage networks; "Bass", "Mids", "Treble" to the tone
-    // stack; "Presence" and "Volume" to the power amp; the bias and
+    // One control to its block: "Status"; "Mode"; the network knobs through
+    // the model's routing table (compactNetworkRoutes); the bias and
     // pentode-type controls to the power stage. Other indices change nothing.
-    template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
-    void routeControl(int index, float x, FirstInterstage& first, SecondInterstage& second, Tonestack& tonestack,
-                      PowerAmp& powerAmp, ParametricPushPullPentodeCoupledStages& powerStage)
+    template <class... Networks>
+    void routeControl(std::span<const NetworkControlRoute> routes, int index, float x,
+                      ParametricPushPullPentodeCoupledStages& powerStage, Networks&... networks)
     {
         switch (index)
         {
@@ -64,29 +91,8 @@ protected:
             case kCompactMode:
                 mode = decodeTwoPositionSwitch(x);
                 break;
-            case kCompactGain:
-                first.setTargetParameter(kInterstageGainControl, x);
-                second.setTargetParameter(kInterstageGainControl, x);
-                break;
-            case kCompactBass:
-                tonestack.setParameter(kTonestackBassControl, x);
-                break;
-            case kCompactMids:
-                tonestack.setParameter(kTonestackMidsControl, x);
-                break;
-            case kCompactTreble:
-                tonestack.setParameter(kTonestackTrebleControl, x);
-                break;
-            case kCompactPresence:
-                powerAmp.setParameter(kPowerAmpPresenceControl, x);
-                break;
-            case kCompactVolume:
-                powerAmp.setParameter(kPowerAmpVolumeControl, x);
-                break;
             default:
-                // "Bias Main" .. "Pentodes Type"; any other index changes
-                // nothing.
-                applyPowerStageControl(powerStage, index - kCompactBiasMain, x);
+                routeToCircuit(routes, index, x, powerStage, kCompactBiasMain, networks...);
                 break;
         }
     }
