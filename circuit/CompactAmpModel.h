@@ -2,18 +2,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
+#include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
 {
 // Base of the compact amp models (two input paths into one chain, the twelve
 // compact controls, settled at construction): their settling constants and
-// report, their path switch and output gain, and the routing of the controls
-// to the blocks every such model has.
+// report, their path switch and output gain, the stages and rest inputs every
+// such model has, and the routing of the controls to its blocks.
 class CompactAmpModel : public AudioProcessorLite<double>
 {
 public:
@@ -67,6 +69,11 @@ public:
     int32_t mode = 0;
     double outputGain = 5e-4;
 
+    // The gain triode driving the cathode follower in front of the tone stack,
+    // and the push-pull pentode stage at the end of the chain.
+    std::unique_ptr<CathodeFollowerUnbypassedCathodeInputStage> cathodeFollowerStage;
+    std::unique_ptr<ParametricPushPullPentodeCoupledStages> powerStage;
+
 protected:
     explicit CompactAmpModel(float sampleRate) : AudioProcessorLite<double>(sampleRate, kParameterCount) {}
 
@@ -80,8 +87,7 @@ protected:
     // the model's routing table (compactNetworkRoutes); the bias and
     // pentode-type controls to the power stage. Other indices change nothing.
     template <class... Networks>
-    void routeControl(std::span<const NetworkControlRoute> routes, int index, float x,
-                      ParametricPushPullPentodeCoupledStages& powerStage, Networks&... networks)
+    void routeControl(std::span<const NetworkControlRoute> routes, int index, float x, Networks&... networks)
     {
         switch (index)
         {
@@ -92,7 +98,7 @@ protected:
                 mode = decodeTwoPositionSwitch(x);
                 break;
             default:
-                routeToCircuit(routes, index, x, powerStage, kCompactBiasMain, networks...);
+                routeToCircuit(routes, index, x, *powerStage, kCompactBiasMain, networks...);
                 break;
         }
     }
@@ -103,6 +109,13 @@ protected:
         reset();
         ++recoveries;
     }
+
+    // Rest inputs of the linear networks, captured when the circuit has
+    // settled: reset puts the networks into the steady state for them (the
+    // tube stages return to their stored operating points).
+    double interstageRestInput = 0.0;
+    double tonestackRestInput = 0.0;
+    double powerAmpRestInput = 0.0;
 
     bool settled = false;
     int64_t settlingIterations = 0;

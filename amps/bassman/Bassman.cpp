@@ -133,7 +133,7 @@ void Bassman::prepare(float rate)
 
 void Bassman::setParameter(int index, float x)
 {
-    routeControl(kNetworkRoutes, index, x, *powerStage, *normalInterstage, *brightInterstage, *tonestack, *powerAmp);
+    routeControl(kNetworkRoutes, index, x, *normalInterstage, *brightInterstage, *tonestack, *powerAmp);
 }
 
 void Bassman::reset()

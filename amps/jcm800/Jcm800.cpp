@@ -132,8 +132,7 @@ void Jcm800::prepare(float rate)
 
 void Jcm800::setParameter(int index, float x)
 {
-    routeControl(kNetworkRoutes, index, x, *powerStage, *inputStageInterstage, *directInterstage, *tonestack,
-                 *powerAmp);
+    routeControl(kNetworkRoutes, index, x, *inputStageInterstage, *directInterstage, *tonestack, *powerAmp);
 }
 
 void Jcm800::reset()
