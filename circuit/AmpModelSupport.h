@@ -5,18 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "circuit/AudioProcessorLite.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
+#include "circuit/filters/ParametricIIRFilter.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
 {
-// What the compact amp models share: their parameter names, the decoding of
-// their switch and power-stage controls, and the loop that settles a model
-// at construction.
+// What the amp models share: the compact models' parameter names, the
+// routing of a model's knobs to its networks through its routing table, the
+// decoding of their switch and power-stage controls, and the loop that
+// settles a model at construction.
 
 // The controls of a compact model, in the order of its parameter table.
 enum CompactAmpParameter : int
@@ -35,17 +38,6 @@ enum CompactAmpParameter : int
     kCompactPentodesType,
     kCompactAmpParameterCount
 };
-// The control indexes of the blocks the models share: the gain pot of an
-// interstage network, a three-band tone stack's pots and a linearised power
-// amp's "Volume" and "Presence" (a model whose network orders its pots
-// otherwise names its own).
-inline constexpr int kInterstageGainControl = 0;
-inline constexpr int kTonestackBassControl = 0;
-inline constexpr int kTonestackMidsControl = 1;
-inline constexpr int kTonestackTrebleControl = 2;
-inline constexpr int kPowerAmpVolumeControl = 0;
-inline constexpr int kPowerAmpPresenceControl = 1;
-
 inline constexpr const char* kCompactAmpParameterNames[kCompactAmpParameterCount] = {
     "Status",   "Mode",   "Gain",      "Bass",      "Mids",      "Treble",
     "Presence", "Volume", "Bias Main", "Bias Push", "Bias Pull", "Pentodes Type"};
@@ -125,6 +117,57 @@ std::unique_ptr<FilterParameterChangeSmoother<double, F>> wrapSmoothedNetwork(st
                                                                       kNetworkSmoothingCoefficient);
 }
 
+// One row of a model's routing table: a knob (the model's parameter index)
+// moves a control (the named constant of the network's class) of one of the
+// model's networks (its position among the networks the model hands to
+// routeToNetworks). A knob may have several rows.
+struct NetworkControlRoute
+{
+    int knob = -1;
+    int network = -1;
+    int control = -1;
+};
+
+// A control value to a network as its wrapper takes it: a smoothed network
+// glides towards it (a NaN counts as the pot's top, as the pot laws read it,
+// since a NaN target would stay in the glide for good), a factorised network
+// takes it at once, a bare circuit filter recomputes its coefficients.
+template <class T, class F>
+void setNetworkControl(FilterParameterChangeSmoother<T, F>& network, int control, float x)
+{
+    network.setTargetParameter(control, std::isnan(x) ? 1.0f : x);
+}
+
+template <class T, class F, int N>
+void setNetworkControl(FilterFactorizerWrapper<T, F, N>& network, int control, float x)
+{
+    network.setParameter(control, x);
+}
+
+template <class T, int N, int P, template <class> class S, int K>
+void setNetworkControl(ParametricIIRFilter<T, N, P, S, K>& network, int control, float x)
+{
+    network.setParameter(control, x, true);
+}
+
+// The routing of a knob through a model's table: every row of the knob, in
+// table order, sets its control on its network. Returns whether the table
+// has a row for the knob.
+template <class... Networks>
+bool routeToNetworks(std::span<const NetworkControlRoute> routes, int knob, float x, Networks&... networks)
+{
+    bool routed = false;
+    for (const NetworkControlRoute& route : routes)
+    {
+        if (route.knob != knob)
+            continue;
+        int position = 0;
+        ((position++ == route.network ? setNetworkControl(networks, route.control, x) : void()), ...);
+        routed = true;
+    }
+    return routed;
+}
+
 // A two-position switch ("Mode", "Channel"): trunc(2x) with 2 folded onto 1.
 // Positions outside the control range take the nearest position, and NaN the
 // upper one (as every control law of the library treats NaN as the top).
@@ -169,6 +212,18 @@ inline void applyPowerStageControl(ParametricPushPullPentodeCoupledStages& stage
     }
     if (which == 3)
         applyPentodeType(stage, x);
+}
+
+// A tube model's knob that is none of its own: the network controls of its
+// routing table, else the four knobs from biasMainKnob on ("Bias Main" ..
+// "Pentodes Type") to the power stage (applyPowerStageControl); any other
+// knob changes nothing.
+template <class... Networks>
+void routeToCircuit(std::span<const NetworkControlRoute> routes, int knob, float x,
+                    ParametricPushPullPentodeCoupledStages& powerStage, int biasMainKnob, Networks&... networks)
+{
+    if (!routeToNetworks(routes, knob, x, networks...))
+        applyPowerStageControl(powerStage, knob - biasMainKnob, x);
 }
 
 // Walks a stage to its DC operating point on silence: steps at the given

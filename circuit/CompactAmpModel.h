@@ -1,17 +1,21 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
+#include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
 {
 // Base of the compact amp models (two input paths into one chain, the twelve
 // compact controls, settled at construction): their settling constants and
-// report, their path switch and output gain, and the routing of the controls
-// to the blocks every such model has.
+// report, their path switch and output gain, the stages and rest inputs every
+// such model has, and the routing of the controls to its blocks.
 class CompactAmpModel : public AudioProcessorLite<double>
 {
 public:
@@ -35,9 +39,40 @@ public:
     // returned the model to its rest state.
     int64_t getRecoveries() const noexcept { return recoveries; }
 
+    // The networks of a compact model in the order its routing table names
+    // them.
+    enum CompactNetwork : int
+    {
+        kFirstInterstage = 0,
+        kSecondInterstage,
+        kTonestack,
+        kPowerAmp
+    };
+
+    // The routing table of a compact model with these network classes:
+    // "Gain" to the gain pot of both paths' interstage networks, "Bass",
+    // "Mids" and "Treble" to the tone stack, "Presence" and "Volume" to the
+    // power amp.
+    template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
+    static constexpr std::array<NetworkControlRoute, 7> compactNetworkRoutes()
+    {
+        return {{{kCompactGain, kFirstInterstage, FirstInterstage::kGainControl},
+                 {kCompactGain, kSecondInterstage, SecondInterstage::kGainControl},
+                 {kCompactBass, kTonestack, Tonestack::kBassControl},
+                 {kCompactMids, kTonestack, Tonestack::kMidsControl},
+                 {kCompactTreble, kTonestack, Tonestack::kTrebleControl},
+                 {kCompactPresence, kPowerAmp, PowerAmp::kPresenceControl},
+                 {kCompactVolume, kPowerAmp, PowerAmp::kVolumeControl}}};
+    }
+
     // The path "Mode" selects.
     int32_t mode = 0;
     double outputGain = 5e-4;
+
+    // The gain triode driving the cathode follower in front of the tone stack,
+    // and the push-pull pentode stage at the end of the chain.
+    std::unique_ptr<CathodeFollowerUnbypassedCathodeInputStage> cathodeFollowerStage;
+    std::unique_ptr<ParametricPushPullPentodeCoupledStages> powerStage;
 
 protected:
     explicit CompactAmpModel(float sampleRate) : AudioProcessorLite<double>(sampleRate, kParameterCount) {}
@@ -48,13 +83,11 @@ protected:
         return static_cast<int64_t>(kMaximumSettlingSeconds * sampleRate * 0.25);
     }
 
-    // One control to its block: "Status"; "Mode"; "Gain" to the targets of
-    // both paths' interstage networks; "Bass", "Mids", "Treble" to the tone
-    // stack; "Presence" and "Volume" to the power amp; the bias and
+    // One control to its block: "Status"; "Mode"; the network knobs through
+    // the model's routing table (compactNetworkRoutes); the bias and
     // pentode-type controls to the power stage. Other indices change nothing.
-    template <class FirstInterstage, class SecondInterstage, class Tonestack, class PowerAmp>
-    void routeControl(int index, float x, FirstInterstage& first, SecondInterstage& second, Tonestack& tonestack,
-                      PowerAmp& powerAmp, ParametricPushPullPentodeCoupledStages& powerStage)
+    template <class... Networks>
+    void routeControl(std::span<const NetworkControlRoute> routes, int index, float x, Networks&... networks)
     {
         switch (index)
         {
@@ -64,29 +97,8 @@ protected:
             case kCompactMode:
                 mode = decodeTwoPositionSwitch(x);
                 break;
-            case kCompactGain:
-                first.setTargetParameter(kInterstageGainControl, x);
-                second.setTargetParameter(kInterstageGainControl, x);
-                break;
-            case kCompactBass:
-                tonestack.setParameter(kTonestackBassControl, x);
-                break;
-            case kCompactMids:
-                tonestack.setParameter(kTonestackMidsControl, x);
-                break;
-            case kCompactTreble:
-                tonestack.setParameter(kTonestackTrebleControl, x);
-                break;
-            case kCompactPresence:
-                powerAmp.setParameter(kPowerAmpPresenceControl, x);
-                break;
-            case kCompactVolume:
-                powerAmp.setParameter(kPowerAmpVolumeControl, x);
-                break;
             default:
-                // "Bias Main" .. "Pentodes Type"; any other index changes
-                // nothing.
-                applyPowerStageControl(powerStage, index - kCompactBiasMain, x);
+                routeToCircuit(routes, index, x, *powerStage, kCompactBiasMain, networks...);
                 break;
         }
     }
@@ -97,6 +109,13 @@ protected:
         reset();
         ++recoveries;
     }
+
+    // Rest inputs of the linear networks, captured when the circuit has
+    // settled: reset puts the networks into the steady state for them (the
+    // tube stages return to their stored operating points).
+    double interstageRestInput = 0.0;
+    double tonestackRestInput = 0.0;
+    double powerAmpRestInput = 0.0;
 
     bool settled = false;
     int64_t settlingIterations = 0;

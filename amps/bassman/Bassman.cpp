@@ -19,6 +19,13 @@ double firstStageOutputResistance()
 {
     return parallelResistance(100000.0, kTriodePyrix.plateResistance);
 }
+
+// Which knob moves which network control; the networks in the order of
+// CompactNetwork: the normal and the bright "Gain" network, the tone stack,
+// the power amp.
+constexpr auto kNetworkRoutes =
+    CompactAmpModel::compactNetworkRoutes<BassmanInterstage12Normal, BassmanInterstage12Bright, BassmanTonestack,
+                                          BassmanLinearizedPowerAmp>();
 } // namespace
 
 Bassman::Bassman(float sampleRate) : Bassman(sampleRate, defaultSettlingIterations(sampleRate))
@@ -126,7 +133,7 @@ void Bassman::prepare(float rate)
 
 void Bassman::setParameter(int index, float x)
 {
-    routeControl(index, x, *normalInterstage, *brightInterstage, *tonestack, *powerAmp, *powerStage);
+    routeControl(kNetworkRoutes, index, x, *normalInterstage, *brightInterstage, *tonestack, *powerAmp);
 }
 
 void Bassman::reset()

@@ -10,9 +10,7 @@
 #include "circuit/CompactAmpModel.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
-#include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
 #include "circuit/stages/NewtonSharedCathodeTriodePair.h"
-#include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 
 namespace PyrixLib
 {
@@ -45,8 +43,6 @@ public:
     std::unique_ptr<FilterFactorizerWrapper<double, BassmanTonestack, 3>> tonestack;
     std::unique_ptr<FilterFactorizerWrapper<double, BassmanLinearizedPowerAmp, 5>> powerAmp;
     std::unique_ptr<NewtonSharedCathodeTriodePair> inputStage;
-    std::unique_ptr<CathodeFollowerUnbypassedCathodeInputStage> cathodeFollowerStage;
-    std::unique_ptr<ParametricPushPullPentodeCoupledStages> powerStage;
 
 private:
     void createTubeStages(float sampleRate);
@@ -66,12 +62,5 @@ private:
     {
         return processTail(interstage.processSample(inputStage->processSample(x)));
     }
-
-    // Rest inputs of the linear networks, captured when the circuit has
-    // settled: reset puts the networks into the steady state for them (the
-    // tube stages return to their stored operating points).
-    double interstageRestInput = 0.0;
-    double tonestackRestInput = 0.0;
-    double powerAmpRestInput = 0.0;
 };
 } // namespace PyrixLib

@@ -7,7 +7,7 @@ namespace PyrixLib
 BassmanInterstage12Bright::BassmanInterstage12Bright(float sampleRate, double resistance)
     : ParametricIIRFilter<double, 3, 1, TDFII, 0>(sampleRate), sourceResistance(resistance)
 {
-    onParameterChanged(0, 0.5f);
+    onParameterChanged(kGainControl, 0.5f);
     computeAnalogCoefficients();
 }
 
@@ -15,7 +15,7 @@ BassmanInterstage12Bright::~BassmanInterstage12Bright() = default;
 
 void BassmanInterstage12Bright::computeAnalogCoefficients()
 {
-    const double t = logPotLaw(parameters[0]);
+    const double t = logPotLaw(parameters[kGainControl]);
     const double t2 = t * t;
     const double rs = sourceResistance;
     double* a = analogDenominator;

@@ -11,6 +11,9 @@ namespace PyrixLib
 class BassmanInterstage12Bright final : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
 {
 public:
+    // Its control: the "Gain" pot.
+    static constexpr int kGainControl = 0;
+
     BassmanInterstage12Bright(float sampleRate, double sourceResistance);
     ~BassmanInterstage12Bright() override;
 

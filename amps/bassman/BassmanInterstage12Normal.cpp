@@ -7,7 +7,7 @@ namespace PyrixLib
 BassmanInterstage12Normal::BassmanInterstage12Normal(float sampleRate, double resistance)
     : ParametricIIRFilter<double, 2, 1, TDFII, 0>(sampleRate), sourceResistance(resistance)
 {
-    onParameterChanged(0, 0.5f);
+    onParameterChanged(kGainControl, 0.5f);
     computeAnalogCoefficients();
 }
 
@@ -15,7 +15,7 @@ BassmanInterstage12Normal::~BassmanInterstage12Normal() = default;
 
 void BassmanInterstage12Normal::computeAnalogCoefficients()
 {
-    const double t = logPotLaw(parameters[0]);
+    const double t = logPotLaw(parameters[kGainControl]);
     const double rs = sourceResistance;
     double* a = analogDenominator;
     double* b = analogNumerator;

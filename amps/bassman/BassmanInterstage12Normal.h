@@ -12,6 +12,9 @@ namespace PyrixLib
 class BassmanInterstage12Normal final : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
 {
 public:
+    // Its control: the "Gain" pot.
+    static constexpr int kGainControl = 0;
+
     // sourceResistance: the output resistance of the stage that drives the
     // network (ohms).
     BassmanInterstage12Normal(float sampleRate, double sourceResistance);

@@ -7,8 +7,8 @@ namespace PyrixLib
 BassmanLinearizedPowerAmp::BassmanLinearizedPowerAmp(float sampleRate)
     : ParametricIIRFilter<double, 5, 2, TDFII, 0>(sampleRate)
 {
-    onParameterChanged(0, 0.5f);
-    onParameterChanged(1, 0.5f);
+    onParameterChanged(kVolumeControl, 0.5f);
+    onParameterChanged(kPresenceControl, 0.5f);
     computeAnalogCoefficients();
 }
 
@@ -16,8 +16,8 @@ BassmanLinearizedPowerAmp::~BassmanLinearizedPowerAmp() = default;
 
 void BassmanLinearizedPowerAmp::computeAnalogCoefficients()
 {
-    const double v = logPotLaw(parameters[0]);
-    const double p = linearPotLaw(parameters[1]);
+    const double v = logPotLaw(parameters[kVolumeControl]);
+    const double p = linearPotLaw(parameters[kPresenceControl]);
     // The two halves of the presence pot, the lower part of the volume pot and
     // its upper part in series with the source.
     const double e = 5000.0 * p;

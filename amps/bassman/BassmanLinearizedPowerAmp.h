@@ -11,6 +11,10 @@ namespace PyrixLib
 class BassmanLinearizedPowerAmp final : public ParametricIIRFilter<double, 5, 2, TDFII, 0>
 {
 public:
+    // Its controls: the "Volume" and "Presence" pots.
+    static constexpr int kVolumeControl = 0;
+    static constexpr int kPresenceControl = 1;
+
     explicit BassmanLinearizedPowerAmp(float sampleRate);
     ~BassmanLinearizedPowerAmp() override;
 

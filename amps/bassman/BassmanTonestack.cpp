@@ -17,9 +17,9 @@ BassmanTonestack::~BassmanTonestack() = default;
 
 void BassmanTonestack::computeAnalogCoefficients()
 {
-    const double bass = logPotLaw(parameters[0]);
-    const double mids = linearPotLaw(parameters[1]);
-    const double treble = linearPotLaw(parameters[2]);
+    const double bass = logPotLaw(parameters[kBassControl]);
+    const double mids = linearPotLaw(parameters[kMidsControl]);
+    const double treble = linearPotLaw(parameters[kTrebleControl]);
     bassmanTonestackCoefficients(bass, mids, treble, sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }

@@ -12,6 +12,11 @@ namespace PyrixLib
 class BassmanTonestack final : public ParametricIIRFilter<double, 3, 3, TDFII, 0>
 {
 public:
+    // Its controls: the "Bass", "Mids" and "Treble" pots.
+    static constexpr int kBassControl = 0;
+    static constexpr int kMidsControl = 1;
+    static constexpr int kTrebleControl = 2;
+
     // sourceResistance: the output impedance of the driving cathode follower.
     BassmanTonestack(float sampleRate, double sourceResistance);
     ~BassmanTonestack() override;

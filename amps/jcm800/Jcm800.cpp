@@ -11,6 +11,15 @@
 
 namespace PyrixLib
 {
+namespace
+{
+// Which knob moves which network control; the networks in the order of
+// CompactNetwork: the first stage's and the direct "Gain" network, the tone
+// stack, the power amp.
+constexpr auto kNetworkRoutes = CompactAmpModel::compactNetworkRoutes<Jcm800Interstage12, Jcm800Interstage12,
+                                                                      Jcm800Tonestack, Jcm800LinearizedPowerAmp>();
+} // namespace
+
 Jcm800::Jcm800(float sampleRate) : Jcm800(sampleRate, defaultSettlingIterations(sampleRate))
 {}
 
@@ -123,7 +132,7 @@ void Jcm800::prepare(float rate)
 
 void Jcm800::setParameter(int index, float x)
 {
-    routeControl(index, x, *inputStageInterstage, *directInterstage, *tonestack, *powerAmp, *powerStage);
+    routeControl(kNetworkRoutes, index, x, *inputStageInterstage, *directInterstage, *tonestack, *powerAmp);
 }
 
 void Jcm800::reset()

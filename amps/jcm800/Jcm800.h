@@ -10,9 +10,7 @@
 #include "circuit/CompactAmpModel.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
-#include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
-#include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 #include "circuit/stages/UnbypassedCathodeTriodeStage.h"
 
 namespace PyrixLib
@@ -47,8 +45,6 @@ public:
     std::unique_ptr<FilterFactorizerWrapper<double, Jcm800LinearizedPowerAmp, 4>> powerAmp;
     std::unique_ptr<NewtonBypassedCathodeTriodeStage> inputStage;
     std::unique_ptr<UnbypassedCathodeTriodeStage> secondStage;
-    std::unique_ptr<CathodeFollowerUnbypassedCathodeInputStage> cathodeFollowerStage;
-    std::unique_ptr<ParametricPushPullPentodeCoupledStages> powerStage;
 
 private:
     void createTubeStages(float sampleRate);
@@ -69,13 +65,9 @@ private:
     }
     double processDirect(double x) { return processTail(directInterstage->processSample(x)); }
 
-    // Rest inputs of the linear networks, captured when the circuit has
-    // settled: reset puts the networks into the steady state for them (the
-    // tube stages return to their stored operating points).
-    double interstageRestInput = 0.0;
+    // The rest input of the fixed coupling network (beside the base's), and
+    // the second stage's last output, which the settling captures it from.
     double interstage23RestInput = 0.0;
     double lastSecondStageOutput = 0.0;
-    double tonestackRestInput = 0.0;
-    double powerAmpRestInput = 0.0;
 };
 } // namespace PyrixLib

@@ -7,7 +7,7 @@ namespace PyrixLib
 Jcm800Interstage12::Jcm800Interstage12(double resistance, float sampleRate)
     : ParametricIIRFilter<double, 4, 1, TDFII, 0>(sampleRate), sourceResistance(resistance)
 {
-    onParameterChanged(0, 0.5f);
+    onParameterChanged(kGainControl, 0.5f);
     computeAnalogCoefficients();
 }
 
@@ -15,7 +15,7 @@ Jcm800Interstage12::~Jcm800Interstage12() = default;
 
 void Jcm800Interstage12::computeAnalogCoefficients()
 {
-    const double t = logPotLaw(parameters[0]);
+    const double t = logPotLaw(parameters[kGainControl]);
     const double t2 = t * t;
     const double rs = sourceResistance;
     double* a = analogDenominator;

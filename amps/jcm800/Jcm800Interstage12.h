@@ -11,6 +11,9 @@ namespace PyrixLib
 class Jcm800Interstage12 final : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
 public:
+    // Its control: the "Gain" pot.
+    static constexpr int kGainControl = 0;
+
     // sourceResistance: the output resistance of whatever drives the network.
     Jcm800Interstage12(double sourceResistance, float sampleRate);
     ~Jcm800Interstage12() override;

@@ -7,8 +7,8 @@ namespace PyrixLib
 Jcm800LinearizedPowerAmp::Jcm800LinearizedPowerAmp(float sampleRate)
     : ParametricIIRFilter<double, 4, 2, TDFII, 0>(sampleRate)
 {
-    onParameterChanged(0, 0.5f);
-    onParameterChanged(1, 0.5f);
+    onParameterChanged(kVolumeControl, 0.5f);
+    onParameterChanged(kPresenceControl, 0.5f);
     computeAnalogCoefficients();
 }
 
@@ -16,8 +16,8 @@ Jcm800LinearizedPowerAmp::~Jcm800LinearizedPowerAmp() = default;
 
 void Jcm800LinearizedPowerAmp::computeAnalogCoefficients()
 {
-    const double v = logPotLaw(parameters[0]);
-    const double p = linearPotLaw(parameters[1]);
+    const double v = logPotLaw(parameters[kVolumeControl]);
+    const double p = linearPotLaw(parameters[kPresenceControl]);
     const double v2 = v * v;
     const double pv = p * v;
     const double pv2 = p * v2;

@@ -11,6 +11,10 @@ namespace PyrixLib
 class Jcm800LinearizedPowerAmp final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
+    // Its controls: the "Volume" and "Presence" pots.
+    static constexpr int kVolumeControl = 0;
+    static constexpr int kPresenceControl = 1;
+
     explicit Jcm800LinearizedPowerAmp(float sampleRate);
     ~Jcm800LinearizedPowerAmp() override;
 

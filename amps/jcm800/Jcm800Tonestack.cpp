@@ -17,9 +17,9 @@ Jcm800Tonestack::~Jcm800Tonestack() = default;
 
 void Jcm800Tonestack::computeAnalogCoefficients()
 {
-    const double bass = logPotLaw(parameters[0]);
-    const double mids = linearPotLaw(parameters[1]);
-    const double treble = logPotLaw(parameters[2]);
+    const double bass = logPotLaw(parameters[kBassControl]);
+    const double mids = linearPotLaw(parameters[kMidsControl]);
+    const double treble = logPotLaw(parameters[kTrebleControl]);
     jcm800TonestackCoefficients(bass, mids, treble, sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }

@@ -27,10 +27,26 @@ constexpr int kInitialPentodeType = 0;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
 constexpr double kPowerAmpSourceResistance = 50000.0;
-// The model's own network controls: the volume pot sits in the tone stack,
-// and the power amp's only control is "Presence".
-constexpr int kTonestackVolume = 3;
-constexpr int kPowerAmpPresence = 0;
+// The networks in the order the routing table names them.
+enum Network : int
+{
+    kNormalInterstage = 0,
+    kBrightInterstage,
+    kTonestack,
+    kPowerAmp
+};
+
+// Which knob moves which network control: "Gain" both paths' networks, the
+// volume pot in the tone stack, "Presence" the power amp's only control.
+constexpr NetworkControlRoute kNetworkRoutes[] = {
+    {Plexi1987::kGain, kNormalInterstage, Plexi1987Interstage12Normal::kGainControl},
+    {Plexi1987::kGain, kBrightInterstage, Plexi1987Interstage12Bright::kGainControl},
+    {Plexi1987::kBass, kTonestack, Plexi1987Tonestack::kBassControl},
+    {Plexi1987::kMids, kTonestack, Plexi1987Tonestack::kMidsControl},
+    {Plexi1987::kTreble, kTonestack, Plexi1987Tonestack::kTrebleControl},
+    {Plexi1987::kVolume, kTonestack, Plexi1987Tonestack::kVolumeControl},
+    {Plexi1987::kPresence, kPowerAmp, Plexi1987LinearizedPowerAmp::kPresenceControl},
+};
 } // namespace
 
 Plexi1987::Plexi1987(float rate, double maximumSettlingSeconds) : AudioProcessorLite<double>(rate, kParameterCount)
@@ -154,33 +170,9 @@ void Plexi1987::setParameter(int index, float x)
             // the nearest path instead of none.
             channel = (x >= 0.5f) ? 1 : 0;
             break;
-        case kGain:
-        {
-            // A NaN target would stick in the smoother for good; it counts as
-            // the pot's top, as the pot law reads a NaN.
-            const float target = std::isnan(x) ? 1.0f : x;
-            normalInterstage->setTargetParameter(kInterstageGainControl, target);
-            brightInterstage->setTargetParameter(kInterstageGainControl, target);
-            break;
-        }
-        case kBass:
-            tonestack->setParameter(kTonestackBassControl, x);
-            break;
-        case kMids:
-            tonestack->setParameter(kTonestackMidsControl, x);
-            break;
-        case kTreble:
-            tonestack->setParameter(kTonestackTrebleControl, x);
-            break;
-        case kPresence:
-            powerAmp->setParameter(kPowerAmpPresence, x);
-            break;
-        case kVolume:
-            tonestack->setParameter(kTonestackVolume, x);
-            break;
         default:
-            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
-            applyPowerStageControl(*powerStage, index - kBiasMain, x);
+            routeToCircuit(kNetworkRoutes, index, x, *powerStage, kBiasMain, *normalInterstage, *brightInterstage,
+                           *tonestack, *powerAmp);
             break;
     }
 }

@@ -15,6 +15,9 @@ namespace PyrixLib
 class Plexi1987Interstage12Bright : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
 public:
+    // Its control: the "Gain" pot.
+    static constexpr int kGainControl = 0;
+
     // Gain 0.5, the driving stage's output resistance, coefficients computed.
     Plexi1987Interstage12Bright(float sampleRate, double sourceOhms);
 

@@ -7,7 +7,7 @@ namespace PyrixLib
 Plexi1987Interstage12Normal::Plexi1987Interstage12Normal(float sampleRate, double sourceOhms)
     : ParametricIIRFilter<double, 4, 1, TDFII, 0>(sampleRate), sourceResistance(sourceOhms)
 {
-    onParameterChanged(0, 0.5f);
+    onParameterChanged(kGainControl, 0.5f);
     Plexi1987Interstage12Normal::computeAnalogCoefficients();
 }
 
@@ -15,7 +15,7 @@ Plexi1987Interstage12Normal::Plexi1987Interstage12Normal(float sampleRate, doubl
 // source resistance, the numerator is t times a fixed polynomial.
 void Plexi1987Interstage12Normal::computeAnalogCoefficients()
 {
-    const double t = static_cast<double>(potTaper(getParameter(0), 5.5f, 0.005f, 0.995f));
+    const double t = static_cast<double>(potTaper(getParameter(kGainControl), 5.5f, 0.005f, 0.995f));
     const double t2 = t * t;
     const double Rs = sourceResistance;
 

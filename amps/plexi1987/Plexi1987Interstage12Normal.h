@@ -12,6 +12,9 @@ namespace PyrixLib
 class Plexi1987Interstage12Normal : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
 public:
+    // Its control: the "Gain" pot.
+    static constexpr int kGainControl = 0;
+
     // Gain 0.5, the driving stage's output resistance, coefficients computed.
     Plexi1987Interstage12Normal(float sampleRate, double sourceOhms);
 

@@ -7,7 +7,7 @@ namespace PyrixLib
 Plexi1987LinearizedPowerAmp::Plexi1987LinearizedPowerAmp(float sampleRate, double sourceOhms)
     : ParametricIIRFilter<double, 4, 1, TDFII, 0>(sampleRate), sourceResistance(sourceOhms)
 {
-    onParameterChanged(0, 0.5f);
+    onParameterChanged(kPresenceControl, 0.5f);
     Plexi1987LinearizedPowerAmp::computeAnalogCoefficients();
 }
 
@@ -15,7 +15,7 @@ Plexi1987LinearizedPowerAmp::Plexi1987LinearizedPowerAmp(float sampleRate, doubl
 // is affine in the source resistance R, the numerator does not depend on it.
 void Plexi1987LinearizedPowerAmp::computeAnalogCoefficients()
 {
-    const double x = static_cast<double>(clampToRange(getParameter(0), 0.005f, 0.995f));
+    const double x = static_cast<double>(clampToRange(getParameter(kPresenceControl), 0.005f, 0.995f));
     const double x2 = x * x;
     const double R = sourceResistance;
 

@@ -13,6 +13,9 @@ namespace PyrixLib
 class Plexi1987LinearizedPowerAmp : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
 public:
+    // Its control: the "Presence" pot.
+    static constexpr int kPresenceControl = 0;
+
     static constexpr double kDefaultSourceResistance = 50000.0;
 
     // Presence 0.5, the given source resistance, coefficients computed.

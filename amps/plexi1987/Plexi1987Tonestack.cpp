@@ -23,10 +23,10 @@ void Plexi1987Tonestack::computeAnalogCoefficients()
 {
     const float lo = 0.005f;
     const float hi = 0.995f;
-    const double xB = static_cast<double>(potTaper(getParameter(0), 5.5f, lo, hi));
-    const double xM = static_cast<double>(clampToRange(getParameter(1), lo, hi));
-    const double xT = static_cast<double>(clampToRange(getParameter(2), lo, hi));
-    const double xV = static_cast<double>(potTaper(getParameter(3), 5.5f, lo, hi));
+    const double xB = static_cast<double>(potTaper(getParameter(kBassControl), 5.5f, lo, hi));
+    const double xM = static_cast<double>(clampToRange(getParameter(kMidsControl), lo, hi));
+    const double xT = static_cast<double>(clampToRange(getParameter(kTrebleControl), lo, hi));
+    const double xV = static_cast<double>(potTaper(getParameter(kVolumeControl), 5.5f, lo, hi));
 
     const double R1 = 33000.0;
     const double C1 = 500e-12;

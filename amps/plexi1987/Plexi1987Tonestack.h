@@ -13,6 +13,12 @@ namespace PyrixLib
 class Plexi1987Tonestack : public ParametricIIRFilter<double, 4, 4, TDFII, 0>
 {
 public:
+    // Its controls: the "Bass", "Mids", "Treble" and "Volume" pots.
+    static constexpr int kBassControl = 0;
+    static constexpr int kMidsControl = 1;
+    static constexpr int kTrebleControl = 2;
+    static constexpr int kVolumeControl = 3;
+
     // Every pot at 0.5, the driving stage's output impedance, coefficients
     // computed.
     Plexi1987Tonestack(float sampleRate, double sourceOhms);

@@ -27,6 +27,25 @@ constexpr AmpParameterDefinition kNamedParameters[] = {
     {SuperReverb::kBiasPull, "Bias Pull", 0.5f}, {SuperReverb::kPentodesType, "Pentodes Type", 0.5f},
 };
 
+// The networks in the order the routing table names them.
+enum Network : int
+{
+    kTonestack = 0,
+    kPowerAmp
+};
+
+// Which knob moves which network control: "Gain" is the volume pot in the
+// tone stack, with the bright switch that the amp simulator's "Mode" drives.
+constexpr NetworkControlRoute kNetworkRoutes[] = {
+    {SuperReverb::kGain, kTonestack, SuperReverbTonestackNormal::kGainControl},
+    {SuperReverb::kBrightSwitch, kTonestack, SuperReverbTonestackNormal::kBrightControl},
+    {SuperReverb::kBass, kTonestack, SuperReverbTonestackNormal::kBassControl},
+    {SuperReverb::kMids, kTonestack, SuperReverbTonestackNormal::kMidsControl},
+    {SuperReverb::kTreble, kTonestack, SuperReverbTonestackNormal::kTrebleControl},
+    {SuperReverb::kPresence, kPowerAmp, SuperReverbLinearizedPowerAmpWithPresence::kPresenceControl},
+    {SuperReverb::kVolume, kPowerAmp, SuperReverbLinearizedPowerAmpWithPresence::kVolumeControl},
+};
+
 constexpr int kInitialPentodeType = 1;
 constexpr double kInitialBiasMain = -45.0;
 constexpr double kInverterGain = -1.06;
@@ -133,30 +152,8 @@ void SuperReverb::setParameter(int index, float x)
                                   : ((c > -1e9f) ? static_cast<int32_t>(c) : -1000000000);
             break;
         }
-        case kGain:
-            tonestack->setParameter(kTonestackVolumeControl, x);
-            break;
-        case kBrightSwitch:
-            tonestack->setParameter(kTonestackBrightControl, x);
-            break;
-        case kBass:
-            tonestack->setParameter(kTonestackBassControl, x);
-            break;
-        case kMids:
-            tonestack->setParameter(kTonestackMidsControl, x);
-            break;
-        case kTreble:
-            tonestack->setParameter(kTonestackTrebleControl, x);
-            break;
-        case kPresence:
-            powerAmp->setParameter(kPowerAmpPresenceControl, x);
-            break;
-        case kVolume:
-            powerAmp->setParameter(kPowerAmpVolumeControl, x);
-            break;
         default:
-            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
-            applyPowerStageControl(*powerStage, index - kBiasMain, x);
+            routeToCircuit(kNetworkRoutes, index, x, *powerStage, kBiasMain, *tonestack, *powerAmp);
             break;
     }
 }

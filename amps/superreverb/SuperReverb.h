@@ -43,10 +43,6 @@ public:
         kPentodesType,
         kParameterCount
     };
-    // The tone stack's controls beyond the three pots: the volume pot and the
-    // bright switch.
-    static constexpr int kTonestackVolumeControl = 3;
-    static constexpr int kTonestackBrightControl = 4;
     static constexpr double kOutputGain = 5e-4;
     // The settling runs at a quarter of the rate until the output has stayed
     // within kSettledLevel of 0 for kSettlingHoldSeconds in a row.

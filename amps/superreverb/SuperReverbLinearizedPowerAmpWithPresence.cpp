@@ -15,8 +15,8 @@ SuperReverbLinearizedPowerAmpWithPresence::SuperReverbLinearizedPowerAmpWithPres
 
 void SuperReverbLinearizedPowerAmpWithPresence::computeAnalogCoefficients()
 {
-    const double v = logPotLaw(parameters[0]);
-    const double p = linearPotLaw(parameters[1]);
+    const double v = logPotLaw(parameters[kVolumeControl]);
+    const double p = linearPotLaw(parameters[kPresenceControl]);
     const double rs = sourceResistance;
     const double v2 = v * v;
     const double p2 = p * p;

@@ -12,6 +12,10 @@ namespace PyrixLib
 class SuperReverbLinearizedPowerAmpWithPresence final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
+    // Its controls: the "Volume" and "Presence" pots.
+    static constexpr int kVolumeControl = 0;
+    static constexpr int kPresenceControl = 1;
+
     SuperReverbLinearizedPowerAmpWithPresence(float sampleRate, double sourceResistance);
 
     void computeAnalogCoefficients() override;

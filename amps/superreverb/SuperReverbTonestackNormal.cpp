@@ -28,11 +28,11 @@ float SuperReverbTonestackNormal::brightFactor(float x)
 
 void SuperReverbTonestackNormal::computeAnalogCoefficients()
 {
-    const double bass = logPotLaw(parameters[0]);
-    const double mids = linearPotLaw(parameters[1]);
-    const double treble = linearPotLaw(parameters[2]);
-    const double gain = logPotLaw(parameters[3]);
-    const double bright = brightFactor(parameters[4]);
+    const double bass = logPotLaw(parameters[kBassControl]);
+    const double mids = linearPotLaw(parameters[kMidsControl]);
+    const double treble = linearPotLaw(parameters[kTrebleControl]);
+    const double gain = logPotLaw(parameters[kGainControl]);
+    const double bright = brightFactor(parameters[kBrightControl]);
     superReverbTonestackNormalCoefficients(bass, mids, treble, gain, bright, sourceResistance, analogDenominator,
                                            analogNumerator);
     updateDigitalCoefficients();

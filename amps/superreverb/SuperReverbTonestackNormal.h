@@ -13,6 +13,14 @@ namespace PyrixLib
 class SuperReverbTonestackNormal final : public ParametricIIRFilter<double, 6, 5, TDFII, 0>
 {
 public:
+    // Its controls: the "Bass", "Mids" and "Treble" pots, the volume pot
+    // ("Gain") and the bright switch.
+    static constexpr int kBassControl = 0;
+    static constexpr int kMidsControl = 1;
+    static constexpr int kTrebleControl = 2;
+    static constexpr int kGainControl = 3;
+    static constexpr int kBrightControl = 4;
+
     SuperReverbTonestackNormal(float sampleRate, double sourceResistance);
 
     void computeAnalogCoefficients() override;

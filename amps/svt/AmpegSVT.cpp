@@ -20,6 +20,32 @@ constexpr AmpParameterDefinition kParameters[AmpegSVT::kParameterCount] = {
     {12, "Balance", 0.5f},      {13, "Bias Main", 0.5f},     {14, "Bias Push", 0.5f},  {15, "Bias Pull", 0.5f},
     {16, "Pentodes Type", 0.5f}};
 
+// The networks in the order the routing table names them; the power amp's
+// second variant is set like the first.
+enum Network : int
+{
+    kInputFilter = 0,
+    kInterstage,
+    kToneStack,
+    kMidControl,
+    kPowerAmpA,
+    kPowerAmpB
+};
+
+// Which knob moves which network control.
+constexpr NetworkControlRoute kNetworkRoutes[] = {
+    {AmpegSVT::modeParameter, kInputFilter, AmpegSVTInputFilter::kModeControl},
+    {AmpegSVT::gainParameter, kInterstage, AmpegSVTInterstage23Channel1::kGainControl},
+    {AmpegSVT::ultraLowParameter, kInterstage, AmpegSVTInterstage23Channel1::kUltraLowControl},
+    {AmpegSVT::ultraHighParameter, kInterstage, AmpegSVTInterstage23Channel1::kUltraHighControl},
+    {AmpegSVT::bassParameter, kToneStack, AmpegSVTTonestackChannel1::kBassControl},
+    {AmpegSVT::trebleParameter, kToneStack, AmpegSVTTonestackChannel1::kTrebleControl},
+    {AmpegSVT::midsParameter, kMidControl, AmpegSVTMidControlChannel1::kMidsControl},
+    {AmpegSVT::midRangeParameter, kMidControl, AmpegSVTMidControlChannel1::kMidRangeControl},
+    {AmpegSVT::balanceParameter, kPowerAmpA, AmpegSVTLinearizedPowerAmp::kBalanceControl},
+    {AmpegSVT::balanceParameter, kPowerAmpB, AmpegSVTLinearizedPowerAmp::kBalanceControl},
+};
+
 // The power pentodes' resting grid voltage at the default bias.
 constexpr double kRestingBias = -45.0;
 constexpr double kInverterGain = -1.06;
@@ -44,8 +70,8 @@ AmpegSVT::AmpegSVT(float rate) : AudioProcessorLite<double>(rate, kParameterCoun
 
     auto toneStack = std::make_unique<AmpegSVTTonestackChannel1>(sampleRate);
     toneStack->sourceResistance = triodeStage->getOutputImpedance();
-    toneStack->onParameterChanged(0, toneStack->getParameter(0));
-    toneStack->onParameterChanged(1, toneStack->getParameter(1));
+    for (const int control : {AmpegSVTTonestackChannel1::kBassControl, AmpegSVTTonestackChannel1::kTrebleControl})
+        toneStack->onParameterChanged(control, toneStack->getParameter(control));
     toneStack->computeAnalogCoefficients();
     toneStackFilter = wrapFactorisedNetwork<7>(std::move(toneStack));
 
@@ -87,7 +113,7 @@ void AmpegSVT::createFilterStages()
 {
     inputFilter = std::make_unique<AmpegSVTInputFilter>(sampleRate);
     inputFilter->sourceResistance = 5000.0;
-    inputFilter->onParameterChanged(0, 0.5f);
+    inputFilter->onParameterChanged(AmpegSVTInputFilter::kModeControl, 0.5f);
     inputFilter->computeAnalogCoefficients();
 
     auto interstage = std::make_unique<AmpegSVTInterstage23Channel1>(sampleRate);
@@ -139,6 +165,10 @@ void AmpegSVT::setParameter(int index, float value)
     if (index < 0 || index >= kParameterCount || !isFinite(value))
         return;
 
+    // The network controls and the power stage first, then what the model
+    // decodes itself.
+    routeToCircuit(kNetworkRoutes, index, value, *powerStage, biasMainParameter, *inputFilter, *interstageFilter,
+                   *toneStackFilter, *midControlFilter, *powerAmpFilterA, *powerAmpFilterB);
     switch (index)
     {
         case statusParameter:
@@ -148,7 +178,6 @@ void AmpegSVT::setParameter(int index, float value)
             channel = choicePosition(value, 2);
             break;
         case modeParameter:
-            inputFilter->setParameter(0, value, true);
             if (isSwitchOn(value))
             {
                 modeFactor = 1.0;
@@ -161,12 +190,8 @@ void AmpegSVT::setParameter(int index, float value)
             }
             triodeDriveInverse = 1.0 / triodeDrive;
             break;
-        case gainParameter:
-            interstageFilter->setParameter(0, value);
-            break;
         case ultraLowParameter:
         {
-            interstageFilter->setParameter(1, value);
             const int p = choicePosition(value, 3);
             float boost = 0.0f;
             ultraLowFactor = 1.0;
@@ -179,42 +204,13 @@ void AmpegSVT::setParameter(int index, float value)
             break;
         }
         case ultraHighParameter:
-            interstageFilter->setParameter(2, value);
             ultraHighFactor = isSwitchOn(value) ? 1.0 : 1.75;
-            break;
-        case bassParameter:
-            toneStackFilter->setParameter(0, value);
-            break;
-        case midsParameter:
-            midControlFilter->setParameter(0, value);
-            break;
-        case midRangeParameter:
-            midControlFilter->setParameter(1, value);
-            break;
-        case trebleParameter:
-            toneStackFilter->setParameter(1, value);
             break;
         case volumeParameter:
             volume = static_cast<double>(value);
             break;
         case saturationParameter:
             setSaturationLimit(static_cast<double>(20.0f * value));
-            break;
-        case balanceParameter:
-            powerAmpFilterA->setParameter(0, value, true);
-            powerAmpFilterB->setParameter(0, value, true);
-            break;
-        case biasMainParameter:
-            powerStage->setParameter(0, value);
-            break;
-        case biasPushParameter:
-            powerStage->setParameter(1, value);
-            break;
-        case biasPullParameter:
-            powerStage->setParameter(2, value);
-            break;
-        case pentodesTypeParameter:
-            applyPentodeType(*powerStage, value);
             break;
         default:
             break;

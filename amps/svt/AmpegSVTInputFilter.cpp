@@ -7,7 +7,7 @@ namespace PyrixLib
 {
 void AmpegSVTInputFilter::computeAnalogCoefficients()
 {
-    if (isSwitchOn(parameters[0]))
+    if (isSwitchOn(parameters[kModeControl]))
         ampegSvtInputFilterPosition1(sourceResistance, analogDenominator, analogNumerator);
     else
         ampegSvtInputFilterPosition0(sourceResistance, analogDenominator, analogNumerator);

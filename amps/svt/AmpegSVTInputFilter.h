@@ -12,6 +12,9 @@ namespace PyrixLib
 class AmpegSVTInputFilter final : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
 {
 public:
+    // Its control: the input switch ("Ch1 Mode").
+    static constexpr int kModeControl = 0;
+
     using ParametricIIRFilter::ParametricIIRFilter;
     ~AmpegSVTInputFilter() override = default;
 

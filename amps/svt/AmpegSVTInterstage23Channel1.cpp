@@ -26,10 +26,10 @@ double AmpegSVTInterstage23Channel1::ultraHighPosition(float value)
 
 void AmpegSVTInterstage23Channel1::computeAnalogCoefficients()
 {
-    const double x = gainPosition(parameters[0]);
-    const double u = ultraHighPosition(parameters[2]);
+    const double x = gainPosition(parameters[kGainControl]);
+    const double u = ultraHighPosition(parameters[kUltraHighControl]);
     const double rs = sourceResistance;
-    switch (ultraLowPosition(parameters[1]))
+    switch (ultraLowPosition(parameters[kUltraLowControl]))
     {
         case 1:
             ampegSvtInterstagePosition1(x, u, rs, analogDenominator, analogNumerator);

@@ -13,6 +13,11 @@ namespace PyrixLib
 class AmpegSVTInterstage23Channel1 final : public ParametricIIRFilter<double, 6, 3, TDFII, 0>
 {
 public:
+    // Its controls: "Ch1 Gain", "Ch1 Ultra Low" and "Ch1 Ultra High".
+    static constexpr int kGainControl = 0;
+    static constexpr int kUltraLowControl = 1;
+    static constexpr int kUltraHighControl = 2;
+
     using ParametricIIRFilter::ParametricIIRFilter;
     ~AmpegSVTInterstage23Channel1() override = default;
 

@@ -28,7 +28,7 @@ double at(const Line& line, double r)
 AmpegSVTLinearizedPowerAmp::AmpegSVTLinearizedPowerAmp(int filterVariant, float sampleRate)
     : ParametricIIRFilter(sampleRate), variant(filterVariant == 1 ? 1 : 0)
 {
-    onParameterChanged(0, 0.5f);
+    onParameterChanged(kBalanceControl, 0.5f);
     computeAnalogCoefficients();
 }
 
@@ -42,7 +42,7 @@ double AmpegSVTLinearizedPowerAmp::potResistance(float value)
 
 void AmpegSVTLinearizedPowerAmp::computeAnalogCoefficients()
 {
-    const double r = potResistance(parameters[0]);
+    const double r = potResistance(parameters[kBalanceControl]);
     analogDenominator[0] = at(kA0, r);
     analogDenominator[1] = at(kA1, r);
     analogDenominator[2] = at(kA2, r);

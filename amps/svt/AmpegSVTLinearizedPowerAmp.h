@@ -17,6 +17,9 @@ namespace PyrixLib
 class AmpegSVTLinearizedPowerAmp final : public ParametricIIRFilter<double, 2, 1, DFI, 0>
 {
 public:
+    // Its control: the "Balance" pot.
+    static constexpr int kBalanceControl = 0;
+
     // The tapered pot position below which the filter is held.
     static constexpr float kMinimumPosition = 1.0f / 15.0f;
 

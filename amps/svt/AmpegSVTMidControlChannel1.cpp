@@ -62,8 +62,8 @@ AmpegSVTMidControlChannel1::Resonator AmpegSVTMidControlChannel1::resonator(floa
 
 void AmpegSVTMidControlChannel1::computeAnalogCoefficients()
 {
-    const double x = potPosition(parameters[0]);
-    const Resonator r = resonator(parameters[1]);
+    const double x = potPosition(parameters[kMidsControl]);
+    const Resonator r = resonator(parameters[kMidRangeControl]);
     for (int k = 0; k < 5; ++k)
     {
         analogDenominator[k] = evaluate(kDenominator[k], x, r.capacitance, r.inductance);

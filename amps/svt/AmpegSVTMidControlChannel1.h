@@ -12,6 +12,10 @@ namespace PyrixLib
 class AmpegSVTMidControlChannel1 final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
+    // Its controls: "Ch1 Mids" and "Ch1 MidRange".
+    static constexpr int kMidsControl = 0;
+    static constexpr int kMidRangeControl = 1;
+
     using ParametricIIRFilter::ParametricIIRFilter;
 
     void computeAnalogCoefficients() override;

@@ -12,8 +12,8 @@ double AmpegSVTTonestackChannel1::potPosition(float value)
 
 void AmpegSVTTonestackChannel1::computeAnalogCoefficients()
 {
-    ampegSvtTonestack(potPosition(getParameter(0)), potPosition(getParameter(1)), sourceResistance, analogDenominator,
-                      analogNumerator);
+    ampegSvtTonestack(potPosition(getParameter(kBassControl)), potPosition(getParameter(kTrebleControl)),
+                      sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }
 } // namespace PyrixLib

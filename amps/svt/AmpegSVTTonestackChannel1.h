@@ -10,6 +10,10 @@ namespace PyrixLib
 class AmpegSVTTonestackChannel1 final : public ParametricIIRFilter<double, 7, 2, TDFII, 0>
 {
 public:
+    // Its controls: "Ch1 Bass" and "Ch1 Treble".
+    static constexpr int kBassControl = 0;
+    static constexpr int kTrebleControl = 1;
+
     using ParametricIIRFilter::ParametricIIRFilter;
     ~AmpegSVTTonestackChannel1() override = default;
 

@@ -52,6 +52,15 @@ __attribute__((always_inline)) inline bool runOneSampleApart(const double* in, d
     out[n - 1] = last;
     return true;
 }
+
+// The pedal's only network, as the routing table names it.
+constexpr int kToneLevelNetwork = 0;
+
+// Which knob moves which network control.
+constexpr NetworkControlRoute kNetworkRoutes[] = {
+    {TS999::kTone, kToneLevelNetwork, TS999ToneLevelCircuit::kToneControl},
+    {TS999::kLevel, kToneLevelNetwork, TS999ToneLevelCircuit::kLevelControl},
+};
 } // namespace
 
 TS999::TS999(float rate)
@@ -85,10 +94,10 @@ void TS999::setParameter(int index, float x)
 {
     switch (index)
     {
-        case 0:
+        case kOnOff:
             applyStatusParameter(x);
             break;
-        case 1:
+        case kDrive:
             // A drive that is not a number keeps the one the clipper has (its
             // tables could never be built for a resistance that is not a number).
             if (!std::isfinite(x))
@@ -96,20 +105,15 @@ void TS999::setParameter(int index, float x)
             feedbackResistance = feedbackResistanceFor(x);
             clipper.setFeedbackResistance(feedbackResistance);
             break;
-        case 2:
-            toneLevel.setTargetParameter(0, x);
-            break;
-        case 3:
-            toneLevel.setTargetParameter(1, x);
-            break;
-        case 4:
+        case kDiodeMode:
             clipper.setDiodeMode(x >= 0.5f ? 1 : 0);
             break;
-        case 5:
+        case kGroundLegSwitch:
             groundLegCapacitance = (1.0 + (x >= 0.5f ? 1.0 : 0.0)) * kGroundLegCapacitance;
             clipper.setGroundLegCapacitance(groundLegCapacitance);
             break;
         default:
+            routeToNetworks(kNetworkRoutes, index, x, toneLevel);
             break;
     }
 }

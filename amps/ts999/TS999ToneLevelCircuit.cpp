@@ -25,8 +25,8 @@ float TS999ToneLevelCircuit::toneLaw(float x)
 
 void TS999ToneLevelCircuit::computeAnalogCoefficients()
 {
-    const double t = toneLaw(parameters[0]);
-    const double l = linearPotLaw(parameters[1]);
+    const double t = toneLaw(parameters[kToneControl]);
+    const double l = linearPotLaw(parameters[kLevelControl]);
     const double t2 = t * t;
     const double l2 = l * l;
     double* a = analogDenominator;

@@ -12,6 +12,10 @@ namespace PyrixLib
 class TS999ToneLevelCircuit final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
+    // Its controls: the tone and level pots.
+    static constexpr int kToneControl = 0;
+    static constexpr int kLevelControl = 1;
+
     explicit TS999ToneLevelCircuit(float sampleRate);
 
     void computeAnalogCoefficients() override;

@@ -35,6 +35,36 @@ constexpr AmpParameterDefinition kParameters[Uberschall::kParameterCount] = {
     {Uberschall::kPentodesType, "Pentodes Type", 0.5f},
 };
 
+// The networks in the order the routing table names them.
+enum Network : int
+{
+    kCleanInterstage = 0,
+    kLeadInterstage,
+    kCleanTonestack,
+    kLeadTonestack,
+    kCleanPowerAmp,
+    kLeadPowerAmp
+};
+
+// Which knob moves which network control: "Lead Presence" is the power-amp
+// presence of both chains, lead first.
+constexpr NetworkControlRoute kNetworkRoutes[] = {
+    {Uberschall::kCleanGain, kCleanInterstage, UberschallInterstage12Clean::kGainControl},
+    {Uberschall::kCleanBass, kCleanInterstage, UberschallInterstage12Clean::kBassControl},
+    {Uberschall::kCleanMids, kCleanTonestack, UberschallTonestackClean::kMidsControl},
+    {Uberschall::kCleanTreble, kCleanTonestack, UberschallTonestackClean::kTrebleControl},
+    {Uberschall::kCleanPresence, kCleanTonestack, UberschallTonestackClean::kPresenceControl},
+    {Uberschall::kCleanVolume, kCleanTonestack, UberschallTonestackClean::kVolumeControl},
+    {Uberschall::kLeadGain, kLeadInterstage, UberschallInterstage12Lead::kGainControl},
+    {Uberschall::kLeadBass, kLeadTonestack, UberschallTonestackLead::kBassControl},
+    {Uberschall::kLeadMids, kLeadTonestack, UberschallTonestackLead::kMidsControl},
+    {Uberschall::kLeadTreble, kLeadTonestack, UberschallTonestackLead::kTrebleControl},
+    {Uberschall::kLeadPresence, kLeadPowerAmp, UberschallLinearizedPowerAmpLead::kPresenceControl},
+    {Uberschall::kLeadPresence, kCleanPowerAmp, UberschallLinearizedPowerAmpClean::kPresenceControl},
+    {Uberschall::kLeadVolume, kLeadTonestack, UberschallTonestackLead::kVolumeControl},
+    {Uberschall::kLeadShape, kLeadTonestack, UberschallTonestackLead::kShapeControl},
+};
+
 // A network's coefficients for its source resistance and stored control
 // positions.
 template <class F>
@@ -115,13 +145,13 @@ void Uberschall::createFilters()
     cleanPower->sourceResistance = 70000.0;
     computeForStoredControls(*cleanPower);
     powerAmpClean = wrapFactorisedNetwork<7>(std::move(cleanPower));
-    powerAmpClean->setParameter(1, 0.5f);
+    powerAmpClean->setParameter(UberschallLinearizedPowerAmpClean::kFixedPotControl, 0.5f);
 
     auto leadPower = std::make_unique<UberschallLinearizedPowerAmpLead>(rate);
     leadPower->sourceResistance = 70000.0;
     computeForStoredControls(*leadPower);
     powerAmpLead = wrapFactorisedNetwork<7>(std::move(leadPower));
-    powerAmpLead->setParameter(1, 0.5f);
+    powerAmpLead->setParameter(UberschallLinearizedPowerAmpLead::kFixedPotControl, 0.5f);
 }
 
 void Uberschall::createTonestacks()
@@ -152,39 +182,9 @@ void Uberschall::setParameter(int index, float x)
         case kChannel:
             channel = decodeChannel(x, channel);
             break;
-        case kCleanGain:
-            interstage12Clean->setParameter(1, x, true);
-            break;
-        case kCleanBass:
-            interstage12Clean->setParameter(0, x, true);
-            break;
-        case kCleanMids:
-        case kCleanTreble:
-        case kCleanPresence:
-        case kCleanVolume:
-            tonestackClean->setParameter(index - kCleanMids, x);
-            break;
-        case kLeadGain:
-            interstage12Lead->setParameter(0, x);
-            break;
-        case kLeadBass:
-        case kLeadMids:
-        case kLeadTreble:
-            tonestackLead->setParameter(index - kLeadBass, x);
-            break;
-        case kLeadPresence:
-            powerAmpLead->setParameter(0, x);
-            powerAmpClean->setParameter(0, x);
-            break;
-        case kLeadVolume:
-            tonestackLead->setParameter(3, x);
-            break;
-        case kLeadShape:
-            tonestackLead->setParameter(4, x);
-            break;
         default:
-            // "Bias Main" .. "Pentodes Type"; any other index changes nothing.
-            applyPowerStageControl(*powerStage, index - kBiasMain, x);
+            routeToCircuit(kNetworkRoutes, index, x, *powerStage, kBiasMain, *interstage12Clean, *interstage12Lead,
+                           *tonestackClean, *tonestackLead, *powerAmpClean, *powerAmpLead);
             break;
     }
 }

@@ -7,8 +7,8 @@ namespace PyrixLib
 {
 void UberschallInterstage12Clean::computeAnalogCoefficients()
 {
-    const double bass = logPotLaw(getParameter(0));
-    const double gain = logPotLaw(getParameter(1));
+    const double bass = logPotLaw(getParameter(kBassControl));
+    const double gain = logPotLaw(getParameter(kGainControl));
 
     const double rv = 200000.0 * bass;
     const double ra = 1000000.0 * gain;

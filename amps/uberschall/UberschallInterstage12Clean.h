@@ -11,6 +11,10 @@ namespace PyrixLib
 class UberschallInterstage12Clean : public ParametricIIRFilter<double, 7, 2, TDFII, 0>
 {
 public:
+    // Its controls: the bass control and the gain pot.
+    static constexpr int kBassControl = 0;
+    static constexpr int kGainControl = 1;
+
     explicit UberschallInterstage12Clean(float sampleRate) : ParametricIIRFilter(sampleRate) {}
 
     void computeAnalogCoefficients() override;

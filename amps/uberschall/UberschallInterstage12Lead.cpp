@@ -7,7 +7,7 @@ namespace PyrixLib
 {
 void UberschallInterstage12Lead::computeAnalogCoefficients()
 {
-    const double gain = logPotLaw(getParameter(0));
+    const double gain = logPotLaw(getParameter(kGainControl));
     const double ra = 500000.0 * gain;
     const double rb = 500000.0 * (1.0 - gain);
 

@@ -11,6 +11,9 @@ namespace PyrixLib
 class UberschallInterstage12Lead : public ParametricIIRFilter<double, 6, 1, TDFII, 0>
 {
 public:
+    // Its control: the gain pot.
+    static constexpr int kGainControl = 0;
+
     explicit UberschallInterstage12Lead(float sampleRate) : ParametricIIRFilter(sampleRate) {}
 
     void computeAnalogCoefficients() override;

@@ -6,8 +6,8 @@ namespace PyrixLib
 {
 void UberschallLinearizedPowerAmpClean::computeAnalogCoefficients()
 {
-    kUberschallPowerAmpClean.computeCoefficients(getParameter(0), getParameter(1), sourceResistance, analogDenominator,
-                                                 analogNumerator);
+    kUberschallPowerAmpClean.computeCoefficients(getParameter(kPresenceControl), getParameter(kFixedPotControl),
+                                                 sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }
 } // namespace PyrixLib

@@ -10,6 +10,10 @@ namespace PyrixLib
 class UberschallLinearizedPowerAmpClean : public ParametricIIRFilter<double, 7, 2, TDFII, 0>
 {
 public:
+    // Its controls: the presence and the 220 k pot the model keeps at 0.5.
+    static constexpr int kPresenceControl = 0;
+    static constexpr int kFixedPotControl = 1;
+
     explicit UberschallLinearizedPowerAmpClean(float sampleRate) : ParametricIIRFilter(sampleRate) {}
 
     void computeAnalogCoefficients() override;

@@ -6,8 +6,8 @@ namespace PyrixLib
 {
 void UberschallLinearizedPowerAmpLead::computeAnalogCoefficients()
 {
-    kUberschallPowerAmpLead.computeCoefficients(getParameter(0), getParameter(1), sourceResistance, analogDenominator,
-                                                analogNumerator);
+    kUberschallPowerAmpLead.computeCoefficients(getParameter(kPresenceControl), getParameter(kFixedPotControl),
+                                                sourceResistance, analogDenominator, analogNumerator);
     updateDigitalCoefficients();
 }
 } // namespace PyrixLib

@@ -7,10 +7,10 @@ namespace PyrixLib
 {
 void UberschallTonestackClean::computeAnalogCoefficients()
 {
-    const double presence = logPotLaw(getParameter(2));
-    const double mids = linearPotLaw(getParameter(0));
-    const double treble = logPotLaw(getParameter(1));
-    const double volume = logPotLaw(getParameter(3));
+    const double presence = logPotLaw(getParameter(kPresenceControl));
+    const double mids = linearPotLaw(getParameter(kMidsControl));
+    const double treble = logPotLaw(getParameter(kTrebleControl));
+    const double volume = logPotLaw(getParameter(kVolumeControl));
 
     const double tA = 220000.0 * treble;
     const double tB = 220000.0 * (1.0 - treble);

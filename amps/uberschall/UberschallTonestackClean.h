@@ -12,6 +12,12 @@ namespace PyrixLib
 class UberschallTonestackClean : public ParametricIIRFilter<double, 6, 4, TDFII, 0>
 {
 public:
+    // Its controls: the mids, treble, presence and volume pots.
+    static constexpr int kMidsControl = 0;
+    static constexpr int kTrebleControl = 1;
+    static constexpr int kPresenceControl = 2;
+    static constexpr int kVolumeControl = 3;
+
     explicit UberschallTonestackClean(float sampleRate) : ParametricIIRFilter(sampleRate) {}
 
     void computeAnalogCoefficients() override;

@@ -15,11 +15,11 @@ UberschallTonestackLead::UberschallTonestackLead(float sampleRate, double source
 
 void UberschallTonestackLead::computeAnalogCoefficients()
 {
-    const double bass = logPotLaw(getParameter(0));
-    const double mids = linearPotLaw(getParameter(1));
-    const double treble = logPotLaw(getParameter(2));
-    const double volume = logPotLaw(getParameter(3));
-    const float shape = linearPotLaw(getParameter(4));
+    const double bass = logPotLaw(getParameter(kBassControl));
+    const double mids = linearPotLaw(getParameter(kMidsControl));
+    const double treble = logPotLaw(getParameter(kTrebleControl));
+    const double volume = logPotLaw(getParameter(kVolumeControl));
+    const float shape = linearPotLaw(getParameter(kShapeControl));
 
     const double rt1 = parallelResistance(500000.0 * treble, 270000.0);
     const double rt2 = 500000.0 * (1.0 - treble);

@@ -12,6 +12,13 @@ namespace PyrixLib
 class UberschallTonestackLead : public ParametricIIRFilter<double, 5, 5, TDFII, 0>
 {
 public:
+    // Its controls: the bass, mids, treble and volume pots and the shape capacitance.
+    static constexpr int kBassControl = 0;
+    static constexpr int kMidsControl = 1;
+    static constexpr int kTrebleControl = 2;
+    static constexpr int kVolumeControl = 3;
+    static constexpr int kShapeControl = 4;
+
     // All parameters 0.5, coefficients computed for the given source
     // resistance (ohms), which stays fixed.
     UberschallTonestackLead(float sampleRate, double sourceResistance);

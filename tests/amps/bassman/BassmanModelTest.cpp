@@ -53,6 +53,11 @@ TEST(BassmanModel, ControlsReachTheirBlocks)
     expectControlsReachTheirBlocks<Bassman>();
 }
 
+TEST(BassmanModel, NaNGainLeavesTheGlideWorking)
+{
+    expectNaNGainLeavesTheGlideWorking<Bassman>([](Bassman& amp) { return amp.normalInterstage.get(); });
+}
+
 // "Gain" moves both interstage targets; the path not selected keeps its
 // smoothing progress.
 TEST(BassmanModel, GainMovesBothInterstagesAndTheIdlePathWaits)

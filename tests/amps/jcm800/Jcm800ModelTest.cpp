@@ -53,6 +53,11 @@ TEST(Jcm800Model, ControlsReachTheirBlocks)
     expectControlsReachTheirBlocks<Jcm800>();
 }
 
+TEST(Jcm800Model, NaNGainLeavesTheGlideWorking)
+{
+    expectNaNGainLeavesTheGlideWorking<Jcm800>([](Jcm800& amp) { return amp.inputStageInterstage.get(); });
+}
+
 // With "Mode" 0 the first stage and its network are not called: they keep
 // their state, the direct network is the one that glides, and reset still
 // returns the first stage to its settled operating point.

@@ -104,6 +104,20 @@ void expectModeOutsideItsRangeRendersTheNearestPath()
     }
 }
 
+// A NaN "Gain" counts as the pot's top and leaves the glide working: the
+// network of the path that plays still reaches a later gain.
+template <class M, class Interstage>
+void expectNaNGainLeavesTheGlideWorking(Interstage playingInterstage)
+{
+    M amp(48000.0f);
+    amp.setParameter(2, std::nanf(""));
+    EXPECT_EQ(playingInterstage(amp)->getTarget(0), 1.0f);
+    play(amp, guitar());
+    amp.setParameter(2, 0.2f);
+    play(amp, guitar());
+    EXPECT_NEAR(playingInterstage(amp)->getFilter().getParameter(0), 0.2f, 0.002f);
+}
+
 // The tone-stack, power-amp and power-stage controls reach their blocks; a
 // NaN bias keeps the bias; unknown indices change nothing.
 template <class M>

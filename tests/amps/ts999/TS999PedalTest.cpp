@@ -352,6 +352,28 @@ TEST(TS999Pedal, ToneLawTable)
     EXPECT_EQ(TS999ToneLevelCircuit::toneLaw(NAN), 0.995f);
 }
 
+// A NaN tone or level counts as the pot's top and leaves the glide working:
+// the network still reaches a later value.
+TEST(TS999Pedal, NaNToneOrLevelLeavesTheGlideWorking)
+{
+    const struct
+    {
+        int knob;
+        int control;
+    } cases[] = {{TS999::kTone, TS999ToneLevelCircuit::kToneControl},
+                 {TS999::kLevel, TS999ToneLevelCircuit::kLevelControl}};
+    for (const auto& c : cases)
+    {
+        TS999 pedal(static_cast<float>(kRate));
+        pedal.setParameter(c.knob, NAN);
+        EXPECT_EQ(pedal.getToneLevel().getTarget(c.control), 1.0f) << c.knob;
+        play(pedal, sine(0.1, 440.0, kRate, 4800));
+        pedal.setParameter(c.knob, 0.2f);
+        play(pedal, sine(0.1, 440.0, kRate, 4800));
+        EXPECT_NEAR(pedal.getToneLevel().getFilter().getParameter(c.control), 0.2f, 0.002f) << c.knob;
+    }
+}
+
 TEST(TS999Pedal, ToneLevelCircuitReferenceResponses)
 {
     struct Row
