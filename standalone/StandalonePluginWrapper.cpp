@@ -4,6 +4,7 @@
 #include "core/String.h"
 #include "framework/juce_ext/StringConversions.h"
 #include "standalone/SettingsFileRecovery.h"
+#include "standalone/WindowManagerAtoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -81,6 +82,11 @@ void StandalonePluginWrapper::initialise(const juce::String&)
         quit();
         return;
     }
+
+    // Before JUCE connects to the X server, which it does for the main
+    // window: the names of the close protocol and the window hints exist
+    // for it whether a window manager runs already, starts later or never.
+    const WindowManagerAtoms windowManagerAtoms;
 
     if (juce::PropertiesFile* settings = appProperties.getUserSettings())
         SettingsFileRecovery::recoverIfDamaged(*settings);

@@ -4,6 +4,7 @@
 // windows, clicks and answers the quit prompt. Every wait has a time limit
 // and the program is ended when a test leaves, so a hang fails the test.
 #include "standalone/StandalonePluginWrapper.h"
+#include "support/ProgramRun.h"
 #include "support/Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -26,29 +27,16 @@
 #include <unistd.h>
 #include <vector>
 
-using PluginTest::findProgram;
 using PluginTest::readText;
 using PluginTest::runProgram;
 using PluginTest::Subprocess;
+using StandaloneTest::waitUntil;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 const char* const title = "VDK Sonavel - Corvane";
 const char* const promptTitle = "Do you want to save the current settings?";
-
-template <typename Condition>
-bool waitUntil(Condition condition, double seconds)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (Clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -148,17 +136,10 @@ class RealRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* program : {"jackd", "xdotool"})
-            if (findProgram(program).empty())
-                GTEST_SKIP() << program << " is not installed";
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no display (the test runs under xvfb-run)";
-        folder =
-            std::string(std::getenv("HOME")) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        juce::File(folder).createDirectory();
-        settingsFile = StandalonePluginWrapper::settingsFileOptions().getDefaultFile();
-        settingsFile.getParentDirectory().createDirectory();
-        settingsFile.deleteFile();
+        if (const std::string reason = StandaloneTest::whyTheProgramCannotRun({"jackd", "xdotool"}); !reason.empty())
+            GTEST_SKIP() << reason;
+        folder = StandaloneTest::makeTestFolder();
+        settingsFile = StandaloneTest::removedSettingsFile();
 
         server = "pyrixsa" + std::to_string(::getpid());
         ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
