@@ -300,6 +300,24 @@ bool SignalChain::processBlock(float* left, float* right, int n)
     return repaired;
 }
 
+void SignalChain::followAmpCrossfade(int n)
+{
+    const AmpSimulatorStage& amp = getAmpSimulator(0);
+    const std::int32_t remaining = amp.getModelCrossfadeRemaining();
+    int fromStart = 0;
+    if (remaining > 0 && amp.getSampleRate() > 0.0f)
+    {
+        const double ratio = static_cast<double>(oversampler.getSampleRate()) / amp.getSampleRate();
+        fromStart = n + static_cast<int>(std::ceil(static_cast<double>(remaining) * ratio));
+    }
+    // Every piece, so that a stage not run in this one takes nothing stale.
+    outputGainL.followCrossfade(fromStart);
+    outputGainR.followCrossfade(fromStart);
+    cabFade.followCrossfade(fromStart);
+    postDelayFade.followCrossfade(fromStart);
+    postReverbFade.followCrossfade(fromStart);
+}
+
 void SignalChain::runChain(float* left, float* right, int n, int road)
 {
     const float inGain = inputGain.load(std::memory_order_relaxed);
@@ -324,6 +342,7 @@ void SignalChain::runChain(float* left, float* right, int n, int road)
         preReverbFadeR.processMono(preReverbR, right, right, n);
         reached(PreAmpReverb);
         oversampler.processStereoBlock(left, right, left, right, n);
+        followAmpCrossfade(n);
         reached(AmpStages);
         cabFade.processStereo(cabSimulator, left, right, left, right, n);
         reached(Cabinets);
@@ -352,6 +371,7 @@ void SignalChain::runChain(float* left, float* right, int n, int road)
     preReverbFadeL.processMono(preReverbL, left, left, n);
     reached(PreAmpReverb);
     oversampler.processMonoBlock(left, left, n);
+    followAmpCrossfade(n);
     reached(AmpStages);
     cabFade.processMono(cabSimulator, left, left, n);
     reached(Cabinets);

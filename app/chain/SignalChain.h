@@ -166,6 +166,12 @@ private:
     void updateLatency();
     // One prepared-size piece through the stages, in their order.
     void runChain(float* left, float* right, int n, int road);
+    // After the amplifiers ran a piece of n samples: the output gains and
+    // the switches of the stages after them follow what the amplifiers'
+    // model crossfade had still to run from the piece's start (a program
+    // changes the model and those stages together: the model fading out is
+    // heard through the output stages it played with as it fades).
+    void followAmpCrossfade(int n);
     [[gnu::always_inline]] void reached(Stage stage) noexcept
     {
         if (stageListener != nullptr)

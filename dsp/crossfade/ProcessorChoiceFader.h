@@ -92,6 +92,8 @@ public:
     }
 
     bool isFading() const { return outgoing != nullptr; }
+    // The samples the fade under way has still to run (0 with none).
+    std::int32_t getRemaining() const { return outgoing != nullptr ? length - position : 0; }
     // Whether the next choice is taken at once (no fade).
     bool takesNextChoiceAtOnce() const { return snapPending || chosen == nullptr; }
     // The processor fading out, if any, and the one heard or fading in.

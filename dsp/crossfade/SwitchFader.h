@@ -23,6 +23,10 @@
 // Until the first block after construction or snap() the fader takes the
 // processor's state as it finds it: a state set before the sound starts is
 // not a switch to fade.
+// A switch met while a crossfade before the processor runs (the amplifier
+// models a program changes, see followCrossfade) fades over the rest of
+// that crossfade instead of fadeMs, so what fades out there is heard
+// through the switch as it was rather than through the new one.
 
 #include "framework/AudioProcessor.h"
 #include "framework/ProcessingState.h"
@@ -48,7 +52,8 @@ public:
     void prepare(float rate, std::int32_t n)
     {
         if (rate > 0.0f && std::isfinite(rate))
-            length = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(rate * fadeMs / 1000.0)));
+            length = ownLength =
+                std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(rate * fadeMs / 1000.0)));
         if (n > 0)
         {
             buffers.grow(n);
@@ -59,6 +64,11 @@ public:
     }
 
     void snap() { snapPending = true; }
+
+    // The next process call comes while a crossfade before the processor
+    // has remaining samples to run (from that block's start): a switch it
+    // meets fades over them. Taken by that call alone.
+    void followCrossfade(std::int32_t remaining) { crossfadeRemaining = std::max<std::int32_t>(0, remaining); }
 
     // Whether the processor is heard at all now: on, or still fading out.
     bool isHeard(const AudioProcessor& p) const { return isOn(p) || position > 0; }
@@ -165,6 +175,8 @@ private:
     template <typename Plain, typename Fade>
     void run(std::int32_t state, std::int32_t n, Plain&& plain, Fade&& fade)
     {
+        const std::int32_t following = crossfadeRemaining;
+        crossfadeRemaining = 0;
         if (n <= 0)
             return;
         if (state != ProcessingState::Active && state != ProcessingState::Bypassed)
@@ -172,6 +184,7 @@ private:
             // Muted, running in or passing a tail: the processor's own
             // transitions, not a switch.
             position = 0;
+            length = ownLength;
             snapPending = false;
             plain(0, n);
             return;
@@ -183,6 +196,12 @@ private:
             position = on ? length : 0;
         }
         direction = on ? 1 : -1;
+        if (following > 0 && position == (on ? 0 : length))
+        {
+            // A switch from rest: its fade takes the crossfade's time.
+            length = following;
+            position = on ? 0 : length;
+        }
         std::int32_t done = 0;
         const std::int32_t capacity =
             std::min<std::int32_t>(buffers.getCapacity(), static_cast<std::int32_t>(weights.size()));
@@ -192,6 +211,12 @@ private:
             const std::int32_t count = std::min({n - done, left, capacity});
             fade(done, count);
             done += count;
+        }
+        if (length != ownLength && (position == 0 || position == length))
+        {
+            // At rest again: the next switch takes the fader's own time.
+            position = position == 0 ? 0 : ownLength;
+            length = ownLength;
         }
         if (done < n)
             plain(done, n - done);
@@ -214,6 +239,10 @@ private:
     // The weights of one piece (pieces are at most the buffers' capacity).
     std::vector<double> weights;
     std::int32_t length = 220;
+    // The length of a fade at the prepared rate; length differs while a
+    // fade follows a crossfade.
+    std::int32_t ownLength = 220;
+    std::int32_t crossfadeRemaining = 0;
     std::int32_t position = 0;
     std::int32_t direction = 1;
     bool snapPending = true;

@@ -187,6 +187,10 @@ public:
     {
         return activeOverdrive.load(std::memory_order_acquire);
     }
+    /** The samples (at the simulator's rate) the "Amp Model" crossfade
+        under way has still to run, 0 with none: what follows the simulator
+        can move with it. The audio thread, or while no block runs. */
+    std::int32_t getModelCrossfadeRemaining() const { return modelChoice.getRemaining(); }
     const Pyrix::ParameterBinder& getModelBinder(int index) const { return modelBinders[index]; }
     const Pyrix::ParameterBinder& getOverdriveBinder() const { return overdriveBinder; }
     /** The model that owns simulator parameter index (a parameter of a model

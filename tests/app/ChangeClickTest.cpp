@@ -157,29 +157,21 @@ double steadyOf(const std::function<void(Processor&)>& setting)
     return peakOf(playHighBand(*processor, settling + steadyWindow, [](int) {}), settling, steadyWindow);
 }
 
-// Settings between two (from, to): the setting before as the output stage
-// of the one after plays it, or null.
-using Between = std::function<void(Processor&, int, int)>;
-
 // Plays every change (from, to) of settings that set(processor, setting)
 // makes, and checks the band after each change against the louder of the
 // two settings held (each setting's steady state before its own change, or
-// held alone when it never comes first), and of the setting between them
-// when there is one: what fades out is heard through what fades in.
-// Returns the largest excess in dB.
+// held alone when it never comes first). Returns the largest excess in dB.
 double sweep(const std::vector<std::pair<int, int>>& changes, const std::vector<std::string>& names,
-             const std::function<void(Processor&, int)>& set, const Between& between = nullptr)
+             const std::function<void(Processor&, int)>& set)
 {
     std::vector<double> steady(names.size(), -1.0);
     std::vector<double> after;
-    std::vector<double> held;
     for (const auto& [from, to] : changes)
     {
         const Change change =
             playChange([&, from = from](Processor& p) { set(p, from); }, [&, to = to](Processor& p) { set(p, to); });
         steady[static_cast<size_t>(from)] = peakOf(change.band, change.settling, steadyWindow);
         after.push_back(peakOf(change.band, blockStartFrom(change.settling + steadyWindow), afterChange));
-        held.push_back(between ? steadyOf([&, from = from, to = to](Processor& p) { between(p, from, to); }) : 0.0);
     }
     for (const auto& change : changes)
     {
@@ -194,10 +186,10 @@ double sweep(const std::vector<std::pair<int, int>>& changes, const std::vector<
     {
         const size_t from = static_cast<size_t>(changes[c].first);
         const size_t to = static_cast<size_t>(changes[c].second);
-        const double excess = dB(after[c]) - dB(std::max({steady[from], steady[to], held[c]}));
+        const double excess = dB(after[c]) - dB(std::max(steady[from], steady[to]));
         const std::string name = names[from] + " to " + names[to];
         EXPECT_LT(excess, 6.0) << name << ": " << dB(after[c]) << " dBFS above 6 kHz, held " << dB(steady[from])
-                               << " and " << dB(steady[to]) << " dBFS, between them " << dB(held[c]) << " dBFS";
+                               << " and " << dB(steady[to]) << " dBFS";
         if (excess > worst)
         {
             worst = excess;
@@ -228,10 +220,12 @@ TEST_F(ChangeClickTest, AmpModelThroughEveryOrderedPairDoesNotClick)
     }
 }
 
-// Each factory preset to the next, bank by bank, and from
-// "Vardeck: 13 Vardeck - Sky Dreams" to "Corvane: 13 Tobrey - Tight Rhythm",
-// each restored as a host restores its state between two blocks, with the
-// delay and the reverb as each preset sets them.
+// Each factory preset to the next, bank by bank, and a few changes across
+// the banks, each restored as a host restores its state between two blocks,
+// with the delay and the reverb as each preset sets them. A preset that
+// changes the amplifier and, with it, a louder output level or the reverb
+// switched on: the amplifier fading out is heard through them as it played
+// with the preset before, so it rises above neither preset held.
 TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
 {
     // Every factory preset's state as a host stores it.
@@ -260,11 +254,19 @@ TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
     auto indexOf = [&names](const std::string& name) {
         return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
     };
-    const int sky = indexOf("Vardeck: 13 Vardeck - Sky Dreams");
-    const int tight = indexOf("Corvane: 13 Tobrey - Tight Rhythm");
-    ASSERT_LT(sky, 45);
-    ASSERT_LT(tight, 45);
-    std::vector<std::pair<int, int>> changes{{sky, tight}};
+    const std::pair<const char*, const char*> acrossBanks[] = {
+        {"Vardeck: 13 Vardeck - Sky Dreams", "Corvane: 13 Tobrey - Tight Rhythm"},
+        {"Corvane: 03 XQ Amp 3", "Vardeck: 13 Vardeck - Sky Dreams"},
+        {"Derrowin: 04 Kellan Kellan", "Corvane: 17 Artist Tone - Coral Clean"},
+        {"Corvane: 12 Tobrey - Heavy Rhythm 2", "Vardeck: 12 Vardeck - Clean 2"},
+    };
+    std::vector<std::pair<int, int>> changes;
+    for (const auto& [from, to] : acrossBanks)
+    {
+        changes.emplace_back(indexOf(from), indexOf(to));
+        ASSERT_LT(changes.back().first, 45) << from;
+        ASSERT_LT(changes.back().second, 45) << to;
+    }
     for (int i = 1; i < 45; ++i)
         changes.emplace_back(i - 1, i);
 
@@ -272,24 +274,5 @@ TEST_F(ChangeClickTest, PresetsRestoredAsAHostRestoresThemDoNotClick)
         const juce::MemoryBlock& state = states[static_cast<size_t>(preset)];
         processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     };
-    // A program's output level and its reverb's dry gain (1.5 while it is
-    // on) take hold within milliseconds, while the amplifier it replaces
-    // fades out over 30 ms: the setting between is the preset before with
-    // the output stage of the one after.
-    const int outputStage[] = {HostParameters::stompsStatus, HostParameters::reverbStatus,
-                               HostParameters::reverbPosition, HostParameters::outputLevel};
-    std::vector<std::vector<float>> outputStages;
-    for (size_t preset = 0; preset < states.size(); ++preset)
-    {
-        auto processor = makeOfflineProcessor();
-        restore(*processor, static_cast<int>(preset));
-        outputStages.emplace_back();
-        for (const int index : outputStage)
-            outputStages.back().push_back(processor->getStoredParameterValue(index));
-    }
-    sweep(changes, names, restore, [&](Processor& processor, int from, int to) {
-        restore(processor, from);
-        for (size_t k = 0; k < std::size(outputStage); ++k)
-            AppTest::setParameter(processor, outputStage[k], outputStages[static_cast<size_t>(to)][k]);
-    });
+    sweep(changes, names, restore);
 }
