@@ -48,7 +48,17 @@ SignalChain::SignalChain()
     // owns them.
     oversampler.addProcessor(new AmpSimulatorStage(sampleRateAtConstruction));
     oversampler.addProcessor(new AmpSimulatorStage(sampleRateAtConstruction));
+    alignAmpSimulatorLatency();
     setProcessorRanges();
+}
+
+void SignalChain::alignAmpSimulatorLatency()
+{
+    // The amp simulators' delay (the pedal's, matched on its bypass) padded
+    // to whole samples at the base rate, so that a click lands on the
+    // latency whatever is switched.
+    for (int channel : {0, 1})
+        getAmpSimulator(channel).setLatencyQuantum(oversampler.getOversamplingFactor());
 }
 
 void SignalChain::setProcessorRanges()
@@ -129,6 +139,7 @@ bool SignalChain::prepareSampleRate(float sampleRate)
     // simulators the rate they really run at.
     oversampler.setOversamplingFactor(factor);
     oversampler.setSampleRate(sampleRate);
+    alignAmpSimulatorLatency();
     cabSimulator.setSampleRate(sampleRate);
     prepareFades();
     updateLatency();
@@ -204,8 +215,8 @@ void SignalChain::updateLatency()
         latencyRate = rate;
         latencyFactor = factor;
     }
-    // The amp simulators' own latency, at their rate, and the cabinets'; the
-    // other stages have none.
+    // The amp simulators' own latency, at their rate (a whole multiple of the
+    // factor), and the cabinets'; the other stages have none.
     const double inner = factor > 0 ? static_cast<double>(getAmpSimulator(0).getLatency()) / factor : 0.0;
     chainLatency = resamplingLatency + static_cast<int>(std::lround(inner)) +
                    static_cast<int>(std::lround(static_cast<double>(cabSimulator.getLatency())));

@@ -162,6 +162,7 @@ private:
     static Pyrix::Array<Pyrix::PolyphaseIIRPrototype<double>> oversamplerPrototypes();
     static int measureResamplingLatency(float sampleRate, int factor);
     void setProcessorRanges();
+    void alignAmpSimulatorLatency();
     void prepareFades();
     void updateLatency();
     // One prepared-size piece through the stages, in their order.

@@ -79,7 +79,7 @@ public:
     {
         auto render = [&p](const T* x, T* y, std::int32_t count) { p.renderMono(x, y, count); };
         auto plain = [&p](const S* x, S* y, std::int32_t count) { p.processMono(x, y, count); };
-        fadeMono(p.getEffectiveState(), in, out, n, render, plain);
+        fadeMono(p.getEffectiveState(), in, in, out, n, render, plain);
     }
 
     // A processor that is on or off by a state of its own: render(x, y,
@@ -88,7 +88,24 @@ public:
     template <typename S, typename Render, typename Plain>
     void processMono(bool on, const S* in, S* out, std::int32_t n, Render&& render, Plain&& plain)
     {
-        fadeMono(on ? ProcessingState::Active : ProcessingState::Bypassed, in, out, n, render, plain);
+        fadeMono(on ? ProcessingState::Active : ProcessingState::Bypassed, in, in, out, n, render, plain);
+    }
+
+    // The same with a bypass sound of its own: dry (the input delayed as
+    // much as the processor delays it, say) is what plays while the
+    // processor is off and what the fade mixes with the processor's output,
+    // while the processor hears in. Switching then moves between two aligned
+    // signals.
+    template <typename S, typename Render, typename Plain>
+    void processMono(bool on, const S* in, const S* dry, S* out, std::int32_t n, Render&& render, Plain&& plain)
+    {
+        auto played = [&](const S* x, S* y, std::int32_t count) {
+            if (on)
+                plain(x, y, count);
+            else
+                std::copy(dry + (x - in), dry + (x - in) + count, y);
+        };
+        fadeMono(on ? ProcessingState::Active : ProcessingState::Bypassed, in, dry, out, n, render, played);
     }
 
     template <typename S>
@@ -153,7 +170,7 @@ private:
     }
 
     template <typename S, typename Render, typename Plain>
-    void fadeMono(std::int32_t state, const S* in, S* out, std::int32_t n, Render& render, Plain& plain)
+    void fadeMono(std::int32_t state, const S* in, const S* dry, S* out, std::int32_t n, Render& render, Plain& plain)
     {
         run(
             state, n, [&](std::int32_t at, std::int32_t count) { plain(in + at, out + at, count); },
@@ -165,7 +182,7 @@ private:
                     x[i] = static_cast<T>(static_cast<double>(in[at + i]) * g[i]);
                 render(x, y, count);
                 for (std::int32_t i = 0; i < count; ++i)
-                    out[at + i] = mix(in[at + i], y[i], g[i]);
+                    out[at + i] = mix(dry[at + i], y[i], g[i]);
             });
     }
 

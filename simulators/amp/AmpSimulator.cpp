@@ -211,6 +211,9 @@ AmpSimulator::AmpSimulator(float sampleRate)
 
     pedal = std::make_unique<Pyrix::PyrixTS999>(sampleRate).release();
     overdrives.set(0, pedal);
+    bypassDelay.setMaxDelay(Pyrix::PyrixTS999::kWholeDelaySamples);
+    bypassDelay.setDelay(Pyrix::PyrixTS999::kWholeDelaySamples, Pyrix::delayUnitSamples);
+    setLatencyQuantum(1);
 
     bindParameters();
     activeOverdrive.store(overdrives.get(0), std::memory_order_release);
@@ -503,10 +506,28 @@ void AmpSimulator::prepareSampleRate(float rate)
     }
 }
 
+void AmpSimulator::setLatencyQuantum(int samples)
+{
+    const int quantum = std::max(1, samples);
+    const int pedalDelay = Pyrix::PyrixTS999::kWholeDelaySamples;
+    latencySamples = (pedalDelay + quantum - 1) / quantum * quantum;
+    paddingDelay.setMaxDelay(latencySamples - pedalDelay);
+    paddingDelay.setDelay(latencySamples - pedalDelay, Pyrix::delayUnitSamples);
+    bypassDelay.clear();
+    paddingDelay.clear();
+}
+
+float AmpSimulator::getProcessingLatency() const
+{
+    return static_cast<float>(latencySamples);
+}
+
 void AmpSimulator::resetState()
 {
     // The rest state is that of the settings the next block plays with.
     applyPendingChanges();
+    bypassDelay.clear();
+    paddingDelay.clear();
     for (int k = 0; k < kNumModels; ++k)
         models.get(k)->reset();
     for (int i = 0; i < overdrives.size(); ++i)
@@ -540,10 +561,23 @@ void AmpSimulator::renderMono(const double* in, double* out, std::int32_t n)
 {
     applyPendingChanges();
     Circuit* overdrive = activeOverdrive.load(std::memory_order_acquire);
-    overdriveFade.processMono(
-        processes(*overdrive), in, out, n,
-        [overdrive](const double* x, double* y, std::int32_t count) { overdrive->renderMono(x, y, count); },
-        [overdrive](const double* x, double* y, std::int32_t count) { overdrive->processMono(x, y, count); });
+    const bool pedalOn = processes(*overdrive);
+    for (std::int32_t done = 0; done < n; done += alignmentPiece)
+    {
+        // The bypass is heard as late as the pedal answers, so switching the
+        // pedal moves neither the latency nor the sound in time; both are
+        // then padded to the latency.
+        const std::int32_t count = std::min(alignmentPiece, n - done);
+        for (std::int32_t i = 0; i < count; ++i)
+            bypassSamples[static_cast<size_t>(i)] = bypassDelay.process(in[done + i]);
+        overdriveFade.processMono(
+            pedalOn, in + done, bypassSamples.data(), out + done, count,
+            [overdrive](const double* x, double* y, std::int32_t m) { overdrive->renderMono(x, y, m); },
+            [overdrive](const double* x, double* y, std::int32_t m) { overdrive->processMono(x, y, m); });
+        if (paddingDelay.getDelay() > 0)
+            for (std::int32_t i = 0; i < count; ++i)
+                out[done + i] = paddingDelay.process(out[done + i]);
+    }
 
     // The models are all on or all off ("Amp Status"); the crossfade between
     // two of them runs inside the switch's fade. Once the amplifier is off

@@ -8,6 +8,7 @@
 #include "core/OwnedPointersArray.h"
 #include "dsp/crossfade/ProcessorChoiceFader.h"
 #include "dsp/crossfade/SwitchFader.h"
+#include "dsp/delay/DelayLine.h"
 #include "framework/ParameterBinder.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 
@@ -34,7 +35,10 @@ class PyrixTS999;
     after. While the amplifier is
     switched off and faded out a new model is taken at once. A state set
     before the first block after construction or reset is taken at once.
-    Both paths have the same latency (none), so the fades cannot comb.
+    The pedal's digital path answers late (PyrixTS999::kDelaySamples); its
+    bypass is delayed as much, and both are padded to a whole multiple of
+    the latency quantum, so the simulator's latency is the same whatever is
+    switched and its fades mix aligned signals. The models add no delay.
 
     Model order: 0 the Uberschall lead channel, 1 the JCM800, 2 the Plexi 1987,
     3 the Super Reverb, 4 the Bassman, 5 the SVT.
@@ -156,6 +160,15 @@ public:
     void setOverdriveSlotEnabled(bool enabled);
 
     void prepareSampleRate(float rate) override;
+    /** Preparation, never the audio thread: the latency is made a whole
+        multiple of samples (at least 1) of the simulator's rate, by padding
+        the pedal's and its bypass's delay: the oversampling factor around
+        the simulator makes it a whole number of samples at the base rate.
+        The delays are cleared. */
+    void setLatencyQuantum(int samples);
+    /** The same for every switch: the pedal's delay, padded (see
+        setLatencyQuantum). */
+    float getProcessingLatency() const override;
     /** Takes the latest settings, then brings every model and the pedal to
         rest for them. */
     void resetState() override;
@@ -225,6 +238,14 @@ private:
     Pyrix::SwitchFader<double> overdriveFade;
     Pyrix::SwitchFader<double> modelFade;
     Pyrix::ProcessorChoiceFader<double> modelChoice;
+    // The pedal's bypass as late as its answer, then both padded to the
+    // latency (preparation sets their lengths); the delayed bypass of a
+    // piece of alignmentPiece samples.
+    static constexpr std::int32_t alignmentPiece = 512;
+    int latencySamples = 0;
+    Pyrix::DelayLine<double> bypassDelay{0.0f, 0.0f};
+    Pyrix::DelayLine<double> paddingDelay{0.0f, 0.0f};
+    std::array<double, alignmentPiece> bypassSamples{};
     // Audio thread: "Amp Model" was applied in this block.
     bool modelChosen = false;
 

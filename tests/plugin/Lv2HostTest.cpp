@@ -713,6 +713,96 @@ TEST(Lv2Host, AmpModelChangesFasterThanRealTimeNeitherPassTheDryInputNorClick)
     }
 }
 
+// A click of 0.01 through the plug-in with the amplifier, the cabinets, the
+// gate, the delay and the reverb off, the pedal ("OD Status", "Stomps
+// Status") on and off: the latency port says the same in both, a host's
+// compensation is exact for the bypassed pedal (the click lands on the
+// reported figure) and off by no more than the pedal circuit's own phase
+// (some 25 microseconds, never early) with it on.
+TEST(Lv2Host, TheLatencyPortGivesWhereAClickLandsWithThePedalOnOrOff)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    for (double rate : {44100.0, 48000.0, 96000.0})
+    {
+        float latencyWithPedalOff = -1.0f;
+        for (float pedal : {0.0f, 1.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, pedal " << (pedal > 0.5f ? "on" : "off"));
+            Instance instance(rate, 512);
+            ASSERT_TRUE(instance.valid());
+            instance.setControls({{symbolOf("Amp Status"), 0.0f},
+                                  {symbolOf("Cab Status"), 0.0f},
+                                  {symbolOf("Noise Gate Status"), 0.0f},
+                                  {symbolOf("Delay Status"), 0.0f},
+                                  {symbolOf("Reverb Status"), 0.0f},
+                                  {symbolOf("Stomps Status"), 1.0f},
+                                  {symbolOf("OD Status"), pedal}});
+            // The settings' fades and glides pass before the click.
+            std::vector<float> input(static_cast<std::size_t>(rate / 2), 0.0f);
+            const std::size_t at = input.size() - 4096;
+            input[at] = 0.01f;
+            const auto out = instance.render(input, 512);
+            const auto largest = std::max_element(out[0].begin() + static_cast<std::ptrdiff_t>(at), out[0].end(),
+                                                  [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+            const auto i = static_cast<std::size_t>(largest - out[0].begin());
+            const double a = std::fabs(out[0][i - 1]), b = std::fabs(out[0][i]), c = std::fabs(out[0][i + 1]);
+            const double arrival = static_cast<double>(i - at) + 0.5 * (a - c) / (a - 2.0 * b + c);
+            const float latency = instance.control("latency");
+            if (pedal < 0.5f)
+            {
+                latencyWithPedalOff = latency;
+                EXPECT_EQ(static_cast<float>(i - at), latency);
+                continue;
+            }
+            EXPECT_EQ(latency, latencyWithPedalOff);
+            EXPECT_GE(arrival, latency);
+            EXPECT_LE(arrival, latency + 25e-6 * rate);
+        }
+    }
+}
+
+// "OD Status" switched every 100 ms while a 220 Hz tone plays (the pedal
+// clean, the amplifier off, the cabinets on): the latency port never moves
+// and the switch does not click.
+TEST(Lv2Host, SwitchingThePedalWhilePlayingKeepsTheLatencyAndDoesNotClick)
+{
+    ASSERT_NE(world().plugin, nullptr);
+    const double rate = 48000.0;
+    const int block = 256;
+    const int warmUpBlocks = static_cast<int>(0.5 * rate) / block;
+    const int blocksPerSwitch = static_cast<int>(0.1 * rate) / block;
+    const int blocks = static_cast<int>(2.5 * rate) / block;
+    Instance instance(rate, block);
+    ASSERT_TRUE(instance.valid());
+    instance.setControls({{symbolOf("Amp Status"), 0.0f},
+                          {symbolOf("Cab Status"), 1.0f},
+                          {symbolOf("Stomps Status"), 1.0f},
+                          {symbolOf("OD1 Drive"), 0.0f},
+                          {symbolOf("OD1 Tone"), 0.0f},
+                          {symbolOf("OD Status"), 0.0f}});
+    PyrixTest::HighBandPeak highBand(rate);
+    std::vector<float> sine(static_cast<std::size_t>(block));
+    float latency = -1.0f;
+    int switches = 0;
+    for (int k = 0; k < blocks; ++k)
+    {
+        for (int i = 0; i < block; ++i)
+            sine[static_cast<std::size_t>(i)] =
+                0.25f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * (k * block + i) / rate));
+        if (k >= warmUpBlocks && k % blocksPerSwitch == 0)
+            instance.setControls({{symbolOf("OD Status"), static_cast<float>(++switches % 2)}});
+        const auto out = instance.render(sine, block);
+        if (latency < 0.0f)
+            latency = instance.control("latency");
+        EXPECT_EQ(instance.control("latency"), latency) << "block " << k;
+        for (float y : out[0])
+            highBand.process(y, k >= warmUpBlocks);
+    }
+    EXPECT_GT(switches, 15);
+    EXPECT_GT(latency, 0.0f);
+    EXPECT_LT(highBand.getPeakDb(), -60.0) << switches << " switches";
+}
+
 TEST(Lv2Host, InstantiatesAndRendersWithWhatEachKindOfHostPasses)
 {
     ASSERT_NE(world().plugin, nullptr);

@@ -192,6 +192,104 @@ TEST(SignalChain, AClickArrivesAtTheReportedLatencyAtEveryRate)
     }
 }
 
+// The index of the largest sample of x.
+size_t largestSample(const std::vector<float>& x)
+{
+    const auto largest =
+        std::max_element(x.begin(), x.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    return static_cast<size_t>(largest - x.begin());
+}
+
+// Where the largest sample of x lies, between samples: the vertex of the
+// parabola through it and its neighbours.
+double peakPosition(const std::vector<float>& x)
+{
+    const size_t i = largestSample(x);
+    if (i == 0 || i + 1 >= x.size())
+        return static_cast<double>(i);
+    const double a = std::fabs(x[i - 1]), b = std::fabs(x[i]), c = std::fabs(x[i + 1]);
+    const double curvature = a - 2.0 * b + c;
+    return static_cast<double>(i) + (curvature < 0.0 ? 0.5 * (a - c) / curvature : 0.0);
+}
+
+// A click of 0.01 with each stage that delays or shapes it on or off, at
+// rates whose oversampling factors are 8, 4, 2 and 1. The reported latency
+// is the same whatever is switched (the pedal's delay is matched on its
+// bypass). The digital path alone (the pedal off or its stomp-box slot off,
+// the amplifier and the cabinets off) is a pure delay: the click lands on
+// the latency. With the pedal on it lands within its circuit's own phase
+// (some 25 microseconds) after the latency, never before; at 22050 Hz, whose
+// band ends at 11 kHz, the pedal's band-limited response peaks some 45
+// microseconds late, so there it is only checked not to come early. The
+// amplifier's and the cabinets' responses peak later still, never before the
+// latency.
+TEST(SignalChain, AClickLandsOnTheLatencyWhateverIsSwitched)
+{
+    enum Expect
+    {
+        onTheLatency,
+        withinThePedalsPhase,
+        notBefore
+    };
+    struct Stages
+    {
+        const char* name;
+        bool pedal, slot, amp, cab;
+        Expect expect;
+    };
+    const Stages table[] = {
+        {"nothing", false, true, false, false, onTheLatency},
+        {"pedal", true, true, false, false, withinThePedalsPhase},
+        {"pedal, stomp boxes off", true, false, false, false, onTheLatency},
+        {"amplifier", false, true, true, false, notBefore},
+        {"cabinets", false, true, false, true, notBefore},
+        {"pedal and cabinets", true, true, false, true, notBefore},
+        {"pedal, amplifier and cabinets", true, true, true, true, notBefore},
+    };
+    constexpr double pedalPhaseSeconds = 25e-6;
+    for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f})
+    {
+        int digitalPathLatency = -1;
+        for (const Stages& stages : table)
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << stages.name);
+            auto chain = makeChain(rate, 512);
+            for (int channel : {0, 1})
+            {
+                AmpSimulator& amp = chain->getAmpSimulator(channel);
+                amp.setParameter(AmpSimulator::odStatus, stages.pedal ? 1.0f : 0.0f);
+                amp.setOverdriveSlotEnabled(stages.slot);
+                amp.setParameter(AmpSimulator::ampStatus, stages.amp ? 1.0f : 0.0f);
+            }
+            chain->getCabSimulator().setParameter(CabSimulator::cabStatusParameter, stages.cab ? 1.0f : 0.0f);
+            chain->settle();
+            const int at = 3000;
+            Signal in(2, std::vector<float>(8192, 0.0f));
+            in[0][at] = 0.01f;
+            const Signal out = run(*chain, in, {512});
+            const double arrival = peakPosition(out[0]) - at;
+            const int latency = chain->getLatency();
+            if (digitalPathLatency < 0)
+                digitalPathLatency = latency;
+            EXPECT_EQ(latency, digitalPathLatency);
+            switch (stages.expect)
+            {
+                case onTheLatency:
+                    EXPECT_EQ(static_cast<int>(largestSample(out[0])) - at, latency);
+                    break;
+                case withinThePedalsPhase:
+                    EXPECT_GE(arrival, latency);
+                    if (rate > 22050.0f)
+                        EXPECT_LE(arrival, latency + pedalPhaseSeconds * rate);
+                    break;
+                case notBefore:
+                    EXPECT_GE(arrival, latency);
+                    break;
+            }
+        }
+    }
+}
+
 TEST(SignalChain, ARateThatIsNoPositiveNumberChangesNothing)
 {
     auto chain = makeChain(96000.0f, 256);

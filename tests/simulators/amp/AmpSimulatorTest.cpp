@@ -78,6 +78,15 @@ void processUntilFadesEnd(AmpSimulator& sim)
     return ::testing::AssertionSuccess();
 }
 
+// x delayed by n samples (silence before it), as long as x.
+std::vector<double> delayedBy(const std::vector<double>& x, int n)
+{
+    std::vector<double> y(x.size(), 0.0);
+    const auto shift = std::min(x.size(), static_cast<size_t>(std::max(0, n)));
+    std::copy(x.begin(), x.end() - static_cast<std::ptrdiff_t>(shift), y.begin() + static_cast<std::ptrdiff_t>(shift));
+    return y;
+}
+
 float defaultOf(int index)
 {
     if (index == AmpSimulator::ampStatus)
@@ -426,6 +435,9 @@ TEST_P(AmpSimulatorModels, BitIdenticalToTheModelDrivenDirectly)
         return std::find_if(m.rows.begin(), m.rows.end(), [source](auto& r) { return r.first == source; })->second;
     };
     const std::vector<double> in = PyrixTest::pluckedSignal(kRunRate, static_cast<int>(0.3 * kRunRate), 0.5);
+    // The model hears the input as late as the pedal (bypassed here) would
+    // answer.
+    const std::vector<double> late = delayedBy(in, static_cast<int>(sim.getLatency()));
     const int block = 256;
     std::vector<double> viaSimulator(in.size()), directly(in.size());
     const size_t halfway = in.size() / 2 / block * block;
@@ -439,7 +451,7 @@ TEST_P(AmpSimulatorModels, BitIdenticalToTheModelDrivenDirectly)
                 sim.setParameter(source, value);
         const int n = static_cast<int>(std::min(in.size() - pos, static_cast<size_t>(block)));
         sim.runMono(in.data() + pos, viaSimulator.data() + pos, n);
-        direct.render(in.data() + pos, directly.data() + pos, n);
+        direct.render(late.data() + pos, directly.data() + pos, n);
     }
     EXPECT_TRUE(bitIdentical(viaSimulator, directly)) << m.name;
     double peak = 0.0;
@@ -472,6 +484,10 @@ TEST_P(AmpSimulatorModels, SwitchingKeepsEachModelsSettingsAndStartsItFromRest)
         sim->setParameter(AmpSimulator::ampModel, modelValue(m.index));
     process(loudFirst, loud, 128);
     process(quietFirst, quiet, 128);
+    // What is still in the input's delay (as late as the pedal answers) has
+    // reached the model before the switch.
+    for (AmpSimulator* sim : {&loudFirst, &quietFirst})
+        process(*sim, std::vector<double>(static_cast<size_t>(sim->getLatency()), 0.0), 128);
     std::vector<double> towardsOther[2];
     for (int i = 0; i < 2; ++i)
     {
@@ -595,7 +611,8 @@ TEST(AmpSimulator, AmpStatusOffPassesTheOverdriveOutput)
     AmpSimulator sim(48000.0f);
     sim.setParameter(AmpSimulator::ampStatus, 0.0f);
     const auto in = PyrixTest::pluckedSignal(48000.0, 4800, 0.5);
-    EXPECT_TRUE(bitIdentical(process(sim, in, 100), in)) << "overdrive bypassed";
+    EXPECT_TRUE(bitIdentical(process(sim, in, 100), delayedBy(in, static_cast<int>(sim.getLatency()))))
+        << "overdrive bypassed: the input as late as the pedal answers";
 
     // With the overdrive on, the output is the pedal's own output.
     AmpSimulator pedalOnly(48000.0f);
@@ -655,8 +672,8 @@ TEST(AmpSimulator, StompBoxSwitch)
 // output moves no faster across the switch than it does steadily on either
 // side (a cut between two paths of other level or phase jumps); its level
 // stays near the two sides' (two paths out of time would comb, here a
-// dip); a switch off leaves the input itself after the fade, which takes a
-// few milliseconds.
+// dip); a switch off leaves the input itself (as late as the pedal answers)
+// after the fade, which takes a few milliseconds.
 namespace
 {
 struct SwitchMove
@@ -738,6 +755,7 @@ TEST(AmpSimulator, SwitchesFadeInsteadOfCutting)
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = 0.25 * std::sin(2.0 * 3.14159265358979323846 * 220.0 * static_cast<double>(i) / kRunRate);
 
+    const int latency = static_cast<int>(AmpSimulator(kConstructionRate).getLatency());
     for (const SwitchMove& move : switchMoves())
     {
         SCOPED_TRACE(move.name);
@@ -765,9 +783,11 @@ TEST(AmpSimulator, SwitchesFadeInsteadOfCutting)
 
         if (move.endsAsCopy)
         {
-            // The first sample from which the output is the input to the end.
+            // The first sample from which the output is the input (as late
+            // as the pedal answers) to the end.
+            const std::vector<double> late = delayedBy(in, latency);
             size_t copied = out.size();
-            while (copied > 0 && out[copied - 1] == in[copied - 1])
+            while (copied > 0 && out[copied - 1] == late[copied - 1])
                 --copied;
             EXPECT_GE(copied, at + fade / 2);
             EXPECT_LE(copied, at + fade);
