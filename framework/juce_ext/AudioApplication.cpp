@@ -378,51 +378,6 @@ void AudioApplication::postTapAt(const MidiBinding& binding, std::int64_t timeMs
     midiDispatcher.postTap(binding, timeMs);
 }
 
-void AudioApplication::MidiBindingOwner::routeCommand(const MidiBinding& binding)
-{
-    owner.triggerMidiCommand(binding);
-}
-
-void AudioApplication::MidiBindingOwner::routeTap(const MidiBinding& binding)
-{
-    owner.postTap(binding);
-}
-
-void AudioApplication::MidiBindingOwner::setParameterFromMidi(int index, float value)
-{
-    owner.setParameterFromMidi(index, value);
-}
-
-juce::AudioProcessorParameter* AudioApplication::MidiBindingOwner::getHostParameter(int index) const
-{
-    return owner.getHostParameter(index);
-}
-
-float AudioApplication::MidiBindingOwner::getStoredParameterValue(int index) const noexcept
-{
-    return owner.getStoredParameterValue(index);
-}
-
-ProgramBankAggregator& AudioApplication::MidiBindingOwner::getProgramBanks()
-{
-    return owner.programSelection.getBanks();
-}
-
-Program* AudioApplication::MidiBindingOwner::getCurrentProgram()
-{
-    return owner.getCurrentProgramPointer();
-}
-
-void AudioApplication::MidiBindingOwner::discardPendingParameterValues()
-{
-    owner.parameterValues.discardPendingValues();
-}
-
-void AudioApplication::MidiBindingOwner::selectProgram(int index, bool force)
-{
-    owner.selectProgram(index, force);
-}
-
 // ---- Listeners ----------------------------------------------------------------------
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)

@@ -13,6 +13,7 @@
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/ApplicationMetadata.h"
+#include "framework/juce_ext/ApplicationMidiBindingOwner.h"
 #include "framework/juce_ext/ApplicationState.h"
 #include "framework/juce_ext/ApplicationUndoRedoHandler.h"
 #include "framework/juce_ext/AudioBlockFrame.h"
@@ -63,7 +64,8 @@ namespace Pyrix::juce_ext
 //   threads;
 // - HostEditFilter: the road of the changes while a host keeps the values;
 // - MidiBindingDispatcher: the MIDI side, the learn handler, the bound
-//   dispatch and the queued commands and taps;
+//   dispatch and the queued commands and taps, which reaches the
+//   application through ApplicationMidiBindingOwner;
 // - MessageThreadWork: the message thread's identity and timer.
 // The parts that run the application's hooks or reach its other parts are
 // its friends; applying the current program, which touches all of them,
@@ -326,32 +328,12 @@ protected:
 
 private:
     friend class ApplicationMetadata;
+    friend class ApplicationMidiBindingOwner;
     friend class ApplicationState;
     friend class AudioBlockFrame;
     friend class HostEditFilter;
     friend class MessageThreadWork;
     friend class ProgramSelection;
-
-    // What the MIDI dispatcher reaches of the application: commands and taps
-    // through the virtual triggerMidiCommand and postTap, bound values
-    // through setParameterFromMidi, the programs and banks for commands.
-    class MidiBindingOwner : public MidiBindingDispatcher::Owner
-    {
-    public:
-        explicit MidiBindingOwner(AudioApplication& owner_) : owner(owner_) {}
-        void routeCommand(const MidiBinding& binding) override;
-        void routeTap(const MidiBinding& binding) override;
-        void setParameterFromMidi(int index, float value) override;
-        juce::AudioProcessorParameter* getHostParameter(int index) const override;
-        float getStoredParameterValue(int index) const noexcept override;
-        ProgramBankAggregator& getProgramBanks() override;
-        Program* getCurrentProgram() override;
-        void discardPendingParameterValues() override;
-        void selectProgram(int index, bool force) override;
-
-    private:
-        AudioApplication& owner;
-    };
 
     // Message thread, on every tick of the timer while the work runs: what
     // other threads left for it.
@@ -373,7 +355,7 @@ private:
     // taps. The message thread's timer stops when the application is deleted
     // (its work is the last member, so it goes first), and the queue goes
     // with the dispatcher, so a job left in it never runs.
-    MidiBindingOwner midiBindingOwner{*this};
+    ApplicationMidiBindingOwner midiBindingOwner{*this};
     MidiBindingDispatcher midiDispatcher{midiBindingOwner};
     MessageThreadWork messageThreadWork{*this};
 };
