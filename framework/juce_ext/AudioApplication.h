@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/File.h"
-#include "core/HashMap.h"
 #include "core/Result.h"
 #include "core/String.h"
 #include "core/Variant.h"
@@ -13,15 +12,21 @@
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
-#include "framework/juce_ext/AbstractUndoRedoHandler.h"
+#include "framework/juce_ext/ApplicationMetadata.h"
+#include "framework/juce_ext/ApplicationMidiBindingOwner.h"
+#include "framework/juce_ext/ApplicationState.h"
+#include "framework/juce_ext/ApplicationUndoRedoHandler.h"
+#include "framework/juce_ext/AudioBlockFrame.h"
 #include "framework/juce_ext/Event.h"
+#include "framework/juce_ext/HostEditFilter.h"
 #include "framework/juce_ext/HostEditRoute.h"
+#include "framework/juce_ext/MessageThreadWork.h"
 #include "framework/juce_ext/MidiBindingDispatcher.h"
 #include "framework/juce_ext/ParameterValueStore.h"
+#include "framework/juce_ext/ProgramSelection.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -46,11 +51,25 @@ namespace Pyrix::juce_ext
 // The host sees one program named "Default"; presets live only in the bank
 // list.
 //
-// Two parts of it are classes of their own, which the application wires to
-// its hooks and its message-thread timer: the host parameters with their
-// values across threads (ParameterValueStore) and the MIDI side, the learn
-// handler, the bound dispatch and the queued commands and taps
-// (MidiBindingDispatcher).
+// Each concern is a class of its own, which the application wires together
+// and to which its operations go (the class keeps every operation, so a
+// product overrides them here):
+// - ProgramSelection: the bank list, selecting programs and banks, storing
+//   a program into the list;
+// - ApplicationMetadata: the three kinds of metadata;
+// - ApplicationUndoRedoHandler (UndoRedoHandler): the undo history;
+// - ApplicationState: the plug-in state the host keeps;
+// - AudioBlockFrame: prepare, release, the block entry, the play position;
+// - ParameterValueStore: the host parameters with their values across
+//   threads;
+// - HostEditFilter: the road of the changes while a host keeps the values;
+// - MidiBindingDispatcher: the MIDI side, the learn handler, the bound
+//   dispatch and the queued commands and taps, which reaches the
+//   application through ApplicationMidiBindingOwner;
+// - MessageThreadWork: the message thread's identity and timer.
+// The parts that run the application's hooks or reach its other parts are
+// its friends; applying the current program, which touches all of them,
+// stays here.
 //
 // Threads. Programs, banks, metadata and undo belong to the message thread.
 // The audio thread (and any other thread that moves a host parameter) never
@@ -80,30 +99,11 @@ class AudioApplication : public juce::AudioProcessor,
 public:
     // The undo history of the application: parameter gestures and undoable
     // program metadata changes.
-    class UndoRedoHandler : public AbstractUndoRedoHandler
-    {
-    public:
-        explicit UndoRedoHandler(AudioApplication& owner);
-
-        // Gesture start: remembers the host parameter's value. Gesture end:
-        // records an action from that value to the current one.
-        void parameterGestureChanged(int index, bool starting);
-        bool hasPendingGesture(int index) const { return pendingGestures.containsKey(index); }
-
-    protected:
-        void undoAction(const Action& action) override;
-        void redoAction(const Action& action) override;
-
-    private:
-        void perform(const Action& action, const Variant& value);
-
-        AudioApplication& owner;
-        HashMap<int, Action> pendingGestures{16, 0.75f};
-    };
+    using UndoRedoHandler = ApplicationUndoRedoHandler;
 
     // The play position as JUCE's classic record (tempo, time signature,
     // times, PPQ positions, frame rate, transport flags, loop).
-    using PlayPosition = juce::AudioPlayHead::CurrentPositionInfo;
+    using PlayPosition = AudioBlockFrame::PlayPosition;
 
     // Selects nothing and applies nothing; the product fills the bank list,
     // builds the host parameters, installs a MIDI-learn handler, defines its
@@ -153,7 +153,7 @@ public:
     virtual Result setSessionMetadata(const String& key, const Variant& value);
     virtual const Variant& getRuntimeMetadata(const String& key);
     virtual Result setRuntimeMetadata(const String& key, const Variant& value);
-    virtual ProgramBankAggregator& getProgramBankAggregator() { return programBanks; }
+    virtual ProgramBankAggregator& getProgramBankAggregator() { return programSelection.getBanks(); }
 
     virtual Result checkProgram(const Program& program);
     virtual Result checkBank(const ProgramBank& bank);
@@ -302,7 +302,7 @@ protected:
     void stopMessageThreadWork() noexcept;
 
     // How often the message thread looks for work that other threads left.
-    static constexpr int messageThreadIntervalMs = 10;
+    static constexpr int messageThreadIntervalMs = MessageThreadWork::intervalMs;
 
     // A MIDI-driven parameter value from any thread. On the message thread
     // the host parameter is set and notified as usual. Elsewhere it takes
@@ -327,90 +327,36 @@ protected:
     const ApplicationDescriptor* descriptor;
 
 private:
-    // Runs the work other threads left for the message thread. Other
-    // threads never wake it: posting a message takes a lock and may grow the
-    // message queue, which the audio thread must not do.
-    class MessageThreadTimer : public juce::Timer
-    {
-    public:
-        explicit MessageThreadTimer(AudioApplication& owner_) : owner(owner_) {}
-        void timerCallback() override { owner.handleMessageThreadWork(); }
+    friend class ApplicationMetadata;
+    friend class ApplicationMidiBindingOwner;
+    friend class ApplicationState;
+    friend class AudioBlockFrame;
+    friend class HostEditFilter;
+    friend class MessageThreadWork;
+    friend class ProgramSelection;
 
-    private:
-        AudioApplication& owner;
-    };
-
-    // What the MIDI dispatcher reaches of the application: commands and taps
-    // through the virtual triggerMidiCommand and postTap, bound values
-    // through setParameterFromMidi, the programs and banks for commands.
-    class MidiBindingOwner : public MidiBindingDispatcher::Owner
-    {
-    public:
-        explicit MidiBindingOwner(AudioApplication& owner_) : owner(owner_) {}
-        void routeCommand(const MidiBinding& binding) override;
-        void routeTap(const MidiBinding& binding) override;
-        void setParameterFromMidi(int index, float value) override;
-        juce::AudioProcessorParameter* getHostParameter(int index) const override;
-        float getStoredParameterValue(int index) const noexcept override;
-        ProgramBankAggregator& getProgramBanks() override;
-        Program* getCurrentProgram() override;
-        void discardPendingParameterValues() override;
-        void selectProgram(int index, bool force) override;
-
-    private:
-        AudioApplication& owner;
-    };
-
-    // Hands the changes of the host parameters to the host edit route.
-    class HostEditFilter : public ParameterValueStore::EditFilter
-    {
-    public:
-        explicit HostEditFilter(AudioApplication& owner_) : owner(owner_) {}
-        bool holdChange(int index, float value) override;
-        void gestureChanged(int index, bool starting) override;
-        void midiValueNotified(int index, float value) override;
-
-    private:
-        AudioApplication& owner;
-    };
-
+    // Message thread, on every tick of the timer while the work runs: what
+    // other threads left for it.
     void handleMessageThreadWork();
-    // Records the message manager's thread and starts the timer, once a
-    // message manager exists.
-    void attachToMessageThread();
     // Writes the values stored from other threads into the current program.
     void flushPendingParameterValues();
 
-    PlayPosition playPosition;
-    ProgramBankAggregator programBanks;
-    UndoRedoHandler undoHandler;
-    HashMap<String, Variant> sessionMetadata{16, 0.75f};
-    HashMap<String, Variant> runtimeMetadata{16, 0.75f};
+    AudioBlockFrame blockFrame{*this};
+    ProgramSelection programSelection;
+    UndoRedoHandler undoHandler{*this};
+    ApplicationMetadata metadata{*this};
 
     // The host parameters and their values across threads.
     ParameterValueStore parameterValues{*this, *this};
-
-    // The host edit route and, on the message thread, how deep programs are
-    // being applied and which host parameter the host is setting (-1: none).
-    HostEditRoute* hostEditRoute = nullptr;
     HostEditFilter hostEditFilter{*this};
-    int applyingProgramDepth = 0;
-    int hostValueIndex = -1;
-
-    // The message manager's thread as recorded on the message thread; null
-    // until a message manager exists.
-    std::atomic<juce::Thread::ThreadID> messageThreadId{nullptr};
-    // A tick runs only while it has announced itself and no stop was asked;
-    // a stop waits for an announced tick to end.
-    std::atomic<bool> messageThreadWorkStopped{false};
-    std::atomic<bool> messageThreadTickRunning{false};
+    ApplicationState state{*this};
 
     // The learn handler, the bound dispatch and the queue of commands and
-    // taps. The timer stops when the application is deleted (it is the last
-    // member, so it goes first), and the queue goes with the dispatcher, so
-    // a job left in it never runs.
-    MidiBindingOwner midiBindingOwner{*this};
+    // taps. The message thread's timer stops when the application is deleted
+    // (its work is the last member, so it goes first), and the queue goes
+    // with the dispatcher, so a job left in it never runs.
+    ApplicationMidiBindingOwner midiBindingOwner{*this};
     MidiBindingDispatcher midiDispatcher{midiBindingOwner};
-    MessageThreadTimer messageThreadTimer{*this};
+    MessageThreadWork messageThreadWork{*this};
 };
 }
