@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the benchmarks and the
-# fuzz targets need. Run as root (or through sudo) on Debian 12.
+# fuzz targets need. Run it as root, or as a user through sudo, on Debian 12.
 set -euo pipefail
 
 PACKAGES=(
