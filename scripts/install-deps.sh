@@ -27,7 +27,13 @@ PACKAGES=(
 )
 
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    echo "$0: installs packages with apt-get: run it as root, or through sudo" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
