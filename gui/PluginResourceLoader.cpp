@@ -13,16 +13,25 @@ namespace
 {
 // The file of the module (plug-in shared object or program) this code was
 // linked into.
+// linked into. For a program the loader names only the program's argv[0]
+// (a bare name when it was started through PATH), so the program's own file
+// is the one the kernel names.
 juce::File thisModuleFile()
 {
+    const juce::File program = juce::File("/proc/self/exe").getLinkedTarget();
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&thisModuleFile), &info) != 0 && info.dli_fname != nullptr)
     {
-        const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(info.dli_fname)));
+        const juce::String name = juce::String::fromUTF8(info.dli_fname);
+        if (juce::File::isAbsolutePath(name))
+            return juce::File(name);
+        if (name.fromLastOccurrenceOf("/", false, false) == program.getFileName())
+            return program;
+        const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(name));
         if (file.existsAsFile())
             return file;
     }
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    return program;
 }
 
 juce::String archiveFileName(const juce::String& archiveName)
@@ -177,7 +186,9 @@ juce::Array<juce::File> PluginResourceLoader::getResourceFolders()
         folders.addIfNotAlreadyThere(moduleFolder.getParentDirectory().getChildFile("Resources"));
     folders.addIfNotAlreadyThere(moduleFolder);
 
-    folders.addIfNotAlreadyThere(juce::File(PYRIX_INSTALLED_RESOURCES_DIR));
+    // An installed program: <prefix>/bin beside <prefix>/share, wherever the
+    // prefix is.
+    folders.addIfNotAlreadyThere(moduleFolder.getSiblingFile(installedResourcesPath));
     return folders;
 }
 

@@ -20,7 +20,8 @@
 // environment variable PYRIX_RESOURCES_DIR, in the plug-in bundle's or the
 // program's own resources folder (a VST3 bundle's Contents/Resources, the
 // LV2 bundle folder, the folder beside the standalone program) and in the
-// installed resources folder. An archive that is missing or damaged is
+// installed program's resources folder (installedResourcesPath beside the
+// program's folder: <prefix>/share/... for <prefix>/bin). An archive that is missing or damaged is
 // registered empty all the same (so the disk is not asked again) and one
 // line on standard error names it and the reason; its images are null.
 // Entries above 64 MB are not read.
@@ -51,6 +52,9 @@ public:
 
     // The largest entry read.
     static constexpr int64_t maximumEntrySize = int64_t(64) << 20;
+    // Where an install puts the standalone program's archives, relative to
+    // its prefix (the program is in <prefix>/bin).
+    static constexpr const char* installedResourcesPath = "share/vdk/sonavel/corvane/resources";
 
     // A loader of its own (the program uses getInstance; tests make their
     // own so each starts with nothing opened).

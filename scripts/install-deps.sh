@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the benchmarks and the
-# fuzz targets need. Run as root (or through sudo) on Debian 12.
+# fuzz targets need. Run it as root, or as a user through sudo, on Debian 12.
 set -euo pipefail
 
 PACKAGES=(
@@ -27,7 +27,13 @@ PACKAGES=(
 )
 
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    echo "$0: installs packages with apt-get: run it as root, or through sudo" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the unit tests of build/, the JUCE-free tests again under
+# Runs every test: the unit tests of build/, its install as a user without
+# root (tests/install/), the JUCE-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 # target for a bounded number of inputs (build-fuzz/, when clang is present);
 # the application core's chain tests and the MIDI bindings window under
@@ -46,6 +47,15 @@ unit_tests() {
   ctest --test-dir build --output-on-failure -j "$JOBS" -E '^(gui|standalone)\.windowed\.' || status=1
   ctest --test-dir build --output-on-failure -j "$JOBS" -R '^(gui|standalone)\.windowed\.' --repeat until-pass:3 || status=1
   return "$status"
+}
+
+# The install as a user runs it: each component, and both, into a prefix and
+# into the user's plug-in folders, without root; the installed plug-ins and
+# program are run, then uninstalled (tests/install/install_test.sh).
+install_as_user() {
+  if [ ! -d build ]; then scripts/build.sh; fi
+  cmake --build build -j "$JOBS" --target pyrix_plugin_resources plugin_Vst3HostTest
+  tests/install/install_test.sh build
 }
 
 # Sanitizer run: every JUCE-free library (raw memory, reference counting, DSP,
@@ -160,6 +170,7 @@ fuzz() {
 # Runs every stage given, then prints the summary; fails when any stage did.
 run_stages() {
   stage "unit tests (build/)" unit_tests
+  stage "install as a user (build/)" install_as_user
   stage "ASan+UBSan, JUCE-free libraries (build-asan/)" asan_ubsan
   stage "TSan, application chain (build-tsan/)" tsan_chain
   stage "TSan, MIDI bindings window (build-tsan/)" tsan_midi_window

@@ -235,7 +235,11 @@ TEST_F(PluginResourceLoaderTest, TheEnvironmentFolderIsSearchedFirstAndTheInstal
     const auto folders = PluginResourceLoader::getResourceFolders();
     ASSERT_GE(folders.size(), 2);
     EXPECT_EQ(folders.getFirst(), folder);
-    EXPECT_TRUE(folders.getLast().getFullPathName().endsWith("share/vdk/sonavel/corvane/resources"));
+    // The installed folder is the one beside the program's own (the test
+    // program's here), wherever the program's prefix is.
+    const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    EXPECT_EQ(folders.getLast(),
+              program.getParentDirectory().getSiblingFile(PluginResourceLoader::installedResourcesPath));
     EXPECT_EQ(PluginResourceLoader::findArchiveFile("Commons").getParentDirectory(), folders.getLast())
         << "an archive found nowhere is looked for in the installed folder";
     writeArchive("Reverb", {{"PedalReverb.png", pngOf(4, 4, juce::Colours::purple)}});

@@ -35,7 +35,11 @@ std::string lv2Folder()
 
 const std::string& vst3Bundle()
 {
-    static const std::string path = PYRIX_PLUGIN_VST3_BUNDLE;
+    // PYRIX_TEST_VST3_BUNDLE names another bundle (an installed one).
+    static const std::string path = [] {
+        const char* other = std::getenv("PYRIX_TEST_VST3_BUNDLE");
+        return std::string(other != nullptr && other[0] != '\0' ? other : PYRIX_PLUGIN_VST3_BUNDLE);
+    }();
     return path;
 }
 

@@ -5,7 +5,8 @@
 
 namespace PluginTest
 {
-// The built plug-in, as the build passes it to the tests.
+// The built plug-in, as the build passes it to the tests (the VST3 bundle,
+// or the one PYRIX_TEST_VST3_BUNDLE names).
 const char* lv2Uri();
 const std::string& lv2Bundle();
 // The folder that holds the LV2 bundle (what LV2_PATH names).
