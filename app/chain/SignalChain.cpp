@@ -247,6 +247,11 @@ void SignalChain::completeHandOvers()
 void SignalChain::settle()
 {
     completeHandOvers();
+    settleWithoutWaiting();
+}
+
+void SignalChain::settleWithoutWaiting()
+{
     getAmpSimulator(0).settle();
     getAmpSimulator(1).settle();
     reset();

@@ -153,3 +153,57 @@ TEST_F(FreshInstanceTest, AFreshInstanceStartsAsASettledOneDoesAfterAReset)
     const Signal settled = AppTest::run(*processor, in, {512});
     EXPECT_LT(relativeDifferenceDb(fresh, settled), -60.0);
 }
+
+// A host that sets parameters after preparing and before the first block (a
+// VST3 host restoring a session, automation from the first sample): the
+// first block takes them as its starting state, with no model crossfade, no
+// glide from the defaults and no cabinet fade. Offline it completes the
+// cabinets' responses first, so the render equals one whose parameters were
+// set before the preparation; in real time nothing here needs the render
+// worker, and the same holds.
+TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlayAsIfSetBeforeIt)
+{
+    const Signal in = input(static_cast<int>(rate / 10), 51);
+    using Settings = std::vector<std::pair<int, float>>;
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        bool offline;
+    };
+    // The SVT and the JCM800 bring their own cabinets (locked).
+    const std::vector<Case> cases = {
+        {"SVT", {{HostParameters::ampModel, 1.0f}}, true},
+        {"JCM800 with drive, delay and level",
+         {{HostParameters::ampModel, 0.25f},
+          {HostParameters::amp2Gain, 0.9f},
+          {HostParameters::od1Drive, 0.8f},
+          {HostParameters::delayStatus, 1.0f},
+          {HostParameters::outputLevel, 0.3f}},
+         true},
+        {"gains, delay and level in real time",
+         {{HostParameters::amp1Gain, 0.9f},
+          {HostParameters::amp1Bass, 0.1f},
+          {HostParameters::delayStatus, 1.0f},
+          {HostParameters::delayMix, 0.6f},
+          {HostParameters::outputLevel, 0.3f}},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto setAll = [&c](Processor& processor) {
+            for (const auto& [index, value] : c.settings)
+                AppTest::setParameter(processor, index, value);
+        };
+        auto before = std::make_unique<Processor>();
+        setAll(*before);
+        before = prepared(std::move(before), 512, c.offline);
+        const Signal expected = AppTest::run(*before, in, {512});
+
+        auto after = freshProcessor(512, c.offline);
+        setAll(*after);
+        const Signal actual = AppTest::run(*after, in, {512});
+        EXPECT_LT(relativeDifferenceDb(actual, expected), -100.0);
+    }
+}
