@@ -610,6 +610,19 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
         handOverRequested.store(true, std::memory_order_release);
     }
 
+    const int outputs = std::min(buffer.getNumChannels(), getTotalNumOutputChannels());
+    if (outputs <= 0 || n <= 0)
+        return;
+    float* left = buffer.getWritePointer(0);
+    float* right = outputs > 1 ? buffer.getWritePointer(1) : nullptr;
+    if (chain.getPreparedBlockSize() <= 0)
+    {
+        // Not prepared: nothing can run.
+        for (int c = 0; c < outputs; ++c)
+            buffer.clear(c, 0, n);
+        return;
+    }
+
     // The first block after the preparation starts from the settings as they
     // stand now: what a host set after preparing (its controls, parameters or
     // a state) is no change heard through a model crossfade, a glide from
@@ -622,20 +635,7 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
         if (isNonRealtime())
             chain.settle();
         else
-            chain.settleWithoutWaiting();
-    }
-
-    const int outputs = std::min(buffer.getNumChannels(), getTotalNumOutputChannels());
-    if (outputs <= 0 || n <= 0)
-        return;
-    float* left = buffer.getWritePointer(0);
-    float* right = outputs > 1 ? buffer.getWritePointer(1) : nullptr;
-    if (chain.getPreparedBlockSize() <= 0)
-    {
-        // Not prepared: nothing can run.
-        for (int c = 0; c < outputs; ++c)
-            buffer.clear(c, 0, n);
-        return;
+            chain.settleInRealTime(right != nullptr);
     }
 
     // 4. The chain, on the road of the routing mode (mono for one output).

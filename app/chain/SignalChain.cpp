@@ -247,13 +247,16 @@ void SignalChain::completeHandOvers()
 void SignalChain::settle()
 {
     completeHandOvers();
-    settleWithoutWaiting();
-}
-
-void SignalChain::settleWithoutWaiting()
-{
     getAmpSimulator(0).settle();
     getAmpSimulator(1).settle();
+    reset();
+}
+
+void SignalChain::settleInRealTime(bool stereoOutput)
+{
+    getAmpSimulator(0).settleNewSettings();
+    if (stereoOutput && routingMode.load(std::memory_order_relaxed) == Stereo)
+        getAmpSimulator(1).settleNewSettings();
     reset();
 }
 

@@ -159,8 +159,8 @@ TEST_F(FreshInstanceTest, AFreshInstanceStartsAsASettledOneDoesAfterAReset)
 // first block takes them as its starting state, with no model crossfade, no
 // glide from the defaults and no cabinet fade. Offline it completes the
 // cabinets' responses first, so the render equals one whose parameters were
-// set before the preparation; in real time nothing here needs the render
-// worker, and the same holds.
+// set before the preparation; in real time, where nothing here needs the
+// render worker (the cabinets unlocked from the amp model), the same holds.
 TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlayAsIfSetBeforeIt)
 {
     const Signal in = input(static_cast<int>(rate / 10), 51);
@@ -170,6 +170,8 @@ TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlay
         const char* name;
         Settings settings;
         bool offline;
+        bool cabinetsLocked = true;
+        bool stereoRoad = false;
     };
     // The SVT and the JCM800 bring their own cabinets (locked).
     const std::vector<Case> cases = {
@@ -188,6 +190,18 @@ TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlay
           {HostParameters::delayMix, 0.6f},
           {HostParameters::outputLevel, 0.3f}},
          false},
+        {"JCM800 with drive and gain in real time",
+         {{HostParameters::ampModel, 0.25f},
+          {HostParameters::amp2Gain, 0.9f},
+          {HostParameters::od1Drive, 0.8f},
+          {HostParameters::outputLevel, 0.3f}},
+         false,
+         false},
+        {"JCM800 with drive and gain in real time on the stereo road",
+         {{HostParameters::ampModel, 0.25f}, {HostParameters::amp2Gain, 0.9f}, {HostParameters::od1Drive, 0.8f}},
+         false,
+         false,
+         true},
     };
     for (const Case& c : cases)
     {
@@ -196,12 +210,20 @@ TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlay
             for (const auto& [index, value] : c.settings)
                 AppTest::setParameter(processor, index, value);
         };
-        auto before = std::make_unique<Processor>();
+        auto make = [&c] {
+            auto processor = std::make_unique<Processor>();
+            if (!c.cabinetsLocked)
+                processor->setProgramMetadata(MetadataKeys::ampCabinetLocked, Pyrix::Variant(false));
+            if (c.stereoRoad)
+                processor->setProgramMetadata(MetadataKeys::routing, Pyrix::Variant(MetadataKeys::routingStereo));
+            return processor;
+        };
+        auto before = make();
         setAll(*before);
         before = prepared(std::move(before), 512, c.offline);
         const Signal expected = AppTest::run(*before, in, {512});
 
-        auto after = freshProcessor(512, c.offline);
+        auto after = prepared(make(), 512, c.offline);
         setAll(*after);
         const Signal actual = AppTest::run(*after, in, {512});
         EXPECT_LT(relativeDifferenceDb(actual, expected), -100.0);
