@@ -11,6 +11,7 @@
 #include "support/HighBandPeak.h"
 #include "support/Lv2Bundle.h"
 #include "support/PluginFiles.h"
+#include "support/RenderDifference.h"
 #include "UsageReportRows.h"
 
 #include <lilv/lilv.h>
@@ -564,24 +565,6 @@ TEST(Lv2Host, ControlsSetBeforeActivationPlayFromTheFirstBlockIdenticallyInEvery
 
 namespace
 {
-// The level of the difference between two renders over their first
-// `seconds`, in dB of the reference's level there (-400 when they are equal).
-double differenceDb(const std::vector<float>& actual, const std::vector<float>& reference, double seconds,
-                    double rate)
-{
-    const auto n = std::min({actual.size(), reference.size(), static_cast<std::size_t>(seconds * rate)});
-    double difference = 0.0, level = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const double d = static_cast<double>(actual[i]) - reference[i];
-        difference += d * d;
-        level += static_cast<double>(reference[i]) * reference[i];
-    }
-    if (difference == 0.0)
-        return -400.0;
-    return 10.0 * std::log10(difference / std::max(level, 1e-30));
-}
-
 // The instance's state as a host saves it (no files).
 LilvState* savedState(Instance& instance)
 {
@@ -698,7 +681,7 @@ TEST(Lv2Host, ControlsSetBetweenActivationAndTheFirstBlockPlayAsIfSetBeforeTheAc
                                            std::pair{"set after a deactivation and activation", &reactivated},
                                            std::pair{"restored after the activation", &fromState}})
             for (std::size_t ch = 0; ch < output->size(); ++ch)
-                EXPECT_LT(differenceDb((*output)[ch], expected[ch], 0.1, rate), -100.0)
+                EXPECT_LT(PluginTest::differenceDb((*output)[ch], expected[ch], 0.1, rate), -100.0)
                     << what << ", channel " << ch << ": the first 100 ms differ";
     }
 }
