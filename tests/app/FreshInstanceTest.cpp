@@ -154,13 +154,14 @@ TEST_F(FreshInstanceTest, AFreshInstanceStartsAsASettledOneDoesAfterAReset)
     EXPECT_LT(relativeDifferenceDb(fresh, settled), -60.0);
 }
 
-// A host that sets parameters after preparing and before the first block (a
-// VST3 host restoring a session, automation from the first sample): the
-// first block takes them as its starting state, with no model crossfade, no
-// glide from the defaults and no cabinet fade. Offline it completes the
-// cabinets' responses first, so the render equals one whose parameters were
-// set before the preparation; in real time, where nothing here needs the
-// render worker (the cabinets unlocked from the amp model), the same holds.
+// A host that sets parameters or restores a state after preparing and before
+// the first block (a VST3 host restoring a session, automation from the
+// first sample): the first block takes them as its starting state, with no
+// model crossfade, no glide from the defaults and no cabinet fade. Offline
+// it completes the cabinets' responses first, so the render equals one whose
+// parameters were set before the preparation; in real time, where nothing
+// here needs the render worker (the cabinets unlocked from the amp model),
+// the same holds.
 TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlayAsIfSetBeforeIt)
 {
     const Signal in = input(static_cast<int>(rate / 10), 51);
@@ -220,12 +221,18 @@ TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlay
         };
         auto before = make();
         setAll(*before);
+        juce::MemoryBlock state;
+        before->getStateInformation(state);
         before = prepared(std::move(before), 512, c.offline);
         const Signal expected = AppTest::run(*before, in, {512});
 
         auto after = prepared(make(), 512, c.offline);
         setAll(*after);
-        const Signal actual = AppTest::run(*after, in, {512});
-        EXPECT_LT(relativeDifferenceDb(actual, expected), -100.0);
+        EXPECT_LT(relativeDifferenceDb(AppTest::run(*after, in, {512}), expected), -100.0) << "set";
+
+        // The same settings as a state the host restores there.
+        auto restored = prepared(std::make_unique<Processor>(), 512, c.offline);
+        restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_LT(relativeDifferenceDb(AppTest::run(*restored, in, {512}), expected), -100.0) << "restored";
     }
 }
