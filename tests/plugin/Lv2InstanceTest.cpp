@@ -82,6 +82,8 @@ public:
     }
 
     bool valid() const { return instance != nullptr; }
+    // The freewheeling port, as a host sets it for an offline render.
+    void setFreewheeling(bool on) { freewheel = on ? 1.0f : 0.0f; }
     VDKSonavelXQAudioApplication& processor() { return instance->getProcessor(); }
     float& control(int index) { return controls[static_cast<std::size_t>(index)]; }
 
@@ -188,16 +190,17 @@ PresetBox shownPresetBox(VDKSonavelXQAudioApplication& processor)
     PresetBox box;
     onMessageThread([&] {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
-        auto* main = dynamic_cast<VDKSonavelXQAudioApplicationEditor*>(editor.get());
-        if (main == nullptr)
-            return;
-        main->refreshFromProcessor();
-        box.name = main->presetBox.getText().toStdString();
-        main->refreshPresetBox(false);
-        for (juce::PopupMenu::MenuItemIterator it(*main->presetBox.getRootMenu(), true); it.next();)
-            if (it.getItem().itemID == VDKSonavelXQAudioApplicationEditor::commandRevertPreset)
-                box.modified = it.getItem().isEnabled;
-        processor.editorBeingDeleted(editor.get());
+        if (auto* main = dynamic_cast<VDKSonavelXQAudioApplicationEditor*>(editor.get()))
+        {
+            main->refreshFromProcessor();
+            box.name = main->presetBox.getText().toStdString();
+            main->refreshPresetBox(false);
+            for (juce::PopupMenu::MenuItemIterator it(*main->presetBox.getRootMenu(), true); it.next();)
+                if (it.getItem().itemID == VDKSonavelXQAudioApplicationEditor::commandRevertPreset)
+                    box.modified = it.getItem().isEnabled;
+        }
+        if (editor != nullptr)
+            processor.editorBeingDeleted(editor.get());
     });
     return box;
 }
@@ -211,28 +214,32 @@ protected:
 
 // A host that applies a preset or restores its settings as port values
 // alone (no state), before the activation, between it and the first block,
-// or while playing: the sound is the ports', so the box shows the current
-// program marked modified, as after a knob turned in the editor.
+// or while playing (in real time or rendering offline): the sound is the
+// ports', so the box shows the current program marked modified, as after a
+// knob turned in the editor.
 TEST_F(Lv2InstanceTest, PortValuesAloneShowTheCurrentProgramModified)
 {
     enum class When
     {
         beforeActivation,
         beforeTheFirstBlock,
-        whilePlaying
+        whilePlaying,
+        whileFreewheeling
     };
-    for (const When when : {When::beforeActivation, When::beforeTheFirstBlock, When::whilePlaying})
+    for (const When when :
+         {When::beforeActivation, When::beforeTheFirstBlock, When::whilePlaying, When::whileFreewheeling})
     {
         SCOPED_TRACE(static_cast<int>(when));
         Host host;
         ASSERT_TRUE(host.valid());
         const PresetBox fresh = shownPresetBox(host.processor());
         EXPECT_EQ(fresh, (PresetBox{"01 XQ Amp 1", false}));
-        // The fifth factory program's values.
+        // The ports get the fifth factory program's values.
         if (when == When::beforeActivation)
             host.setControlsToFactoryProgram(4);
         host.activate();
-        if (when == When::whilePlaying)
+        host.setFreewheeling(when == When::whileFreewheeling);
+        if (when == When::whilePlaying || when == When::whileFreewheeling)
             host.play(4);
         host.setControlsToFactoryProgram(4);
         host.play(8);
