@@ -13,6 +13,39 @@
 #include <algorithm>
 #include <iostream>
 
+namespace
+{
+// Whether taking incoming's values changes what target plays: a parameter or
+// a metadata entry known to both differs. An empty (null) entry over an empty
+// one is no change, though the program's setters count it as one; and with
+// the cabinets locked to the amp model, the cabinets' names are the model's
+// whatever the programs hold (applying a locked program writes them back).
+bool changesWhatPlays(const Pyrix::Program& target, const Pyrix::Program& incoming)
+{
+    for (int i = 0; i < incoming.getNumParameters(); ++i)
+    {
+        const int own = target.indexOfParameter(incoming.getParameterName(i));
+        if (own != -1 && !(target.getParameterValue(own) == incoming.getParameterValue(i)))
+            return true;
+    }
+    const Pyrix::Variant& locked = incoming.getMetadata(MetadataKeys::ampCabinetLocked);
+    const bool cabinetsFollowTheModel = locked.isBool() && locked.getBool();
+    for (const auto& entry : incoming.getMetadataEntries())
+    {
+        const Pyrix::String& key = entry.key;
+        if (!target.hasMetadata(key))
+            continue;
+        if (cabinetsFollowTheModel && (key == MetadataKeys::internalCabinet || key == MetadataKeys::internalCabinet2))
+            continue;
+        const Pyrix::Variant& own = target.getMetadata(key);
+        const Pyrix::Variant& other = entry.value.value;
+        if (!(own.isNull() && other.isNull()) && own != other)
+            return true;
+    }
+    return false;
+}
+}
+
 // ---- Construction ---------------------------------------------------------------------
 
 ProgramBankController::ProgramBankController(Pyrix::juce_ext::AudioApplication& application_)
@@ -114,8 +147,15 @@ void ProgramBankController::storeProgramInBank(Pyrix::Program& program)
         const int programIndex = bank.indexOfProgram(program.getName());
         if (programIndex >= 0)
         {
+            // The preset of that name plays the state's values; it shows
+            // unsaved changes when it had some or the state brings some (a
+            // host's factory preset, or a project saved with the preset
+            // unchanged, brings none).
             bank.setCurrentProgramIndex(programIndex);
-            bank.getProgram(programIndex)->copyValuesFrom(program);
+            Pyrix::Program& target = *bank.getProgram(programIndex);
+            const bool modified = target.isModified() || changesWhatPlays(target, program);
+            target.copyValuesFrom(program);
+            target.setModified(modified);
             return;
         }
         program.setStored(true);

@@ -325,6 +325,7 @@ void VDKSonavelXQAudioApplication::parameterValueChanged(int parameterIndex, flo
 
 void VDKSonavelXQAudioApplication::applyParameterChange(int index, float value)
 {
+    noteSettingsChanged();
     const int lockedModel = dispatch.applyParameterChange(index, value);
     if (lockedModel >= 0)
         selectCabinetsForAmpModel(lockedModel);
@@ -353,6 +354,7 @@ Pyrix::Result VDKSonavelXQAudioApplication::validateProgramMetadata(const Pyrix:
 
 void VDKSonavelXQAudioApplication::applyProgramMetadata(const Pyrix::String& key, const Pyrix::Variant& value)
 {
+    noteSettingsChanged();
     dispatch.applyProgramMetadata(key, value);
 }
 
@@ -397,6 +399,7 @@ Pyrix::Result VDKSonavelXQAudioApplication::setSessionMetadata(const Pyrix::Stri
 
 void VDKSonavelXQAudioApplication::applySessionMetadata(const Pyrix::String& key, const Pyrix::Variant& value)
 {
+    noteSettingsChanged();
     dispatch.applySessionMetadata(key, value);
 }
 
@@ -503,6 +506,8 @@ void VDKSonavelXQAudioApplication::prepareToPlay(double sampleRate, int samplesP
     // workers' timing.
     completeHandedOverAudioWork();
     chain.settle();
+    changedSincePreparation.store(false, std::memory_order_relaxed);
+    firstBlockPending.store(true, std::memory_order_release);
 }
 
 void VDKSonavelXQAudioApplication::completeHandedOverAudioWork()
@@ -618,6 +623,21 @@ void VDKSonavelXQAudioApplication::processAudioBlock(juce::AudioBuffer<float>& b
         return;
     }
 
+    // The first block after the preparation starts from the settings as they
+    // stand now: what a host set after preparing (its controls, parameters or
+    // a state) is no change heard through a model crossfade, a glide from
+    // the defaults or a cabinet fade. Offline it waits for the cabinets'
+    // responses too, as the preparation does; in real time a response still
+    // being rendered is taken later, with its fade.
+    if (firstBlockPending.exchange(false, std::memory_order_acq_rel) &&
+        changedSincePreparation.load(std::memory_order_relaxed))
+    {
+        if (isNonRealtime())
+            chain.settle();
+        else
+            chain.settleInRealTime(right != nullptr);
+    }
+
     // 4. The chain, on the road of the routing mode (mono for one output).
     // 5. A non-finite sample anywhere is set to 0 and every processor reset
     // once.
@@ -641,6 +661,7 @@ void VDKSonavelXQAudioApplication::followHostTempo()
     // delay time.
     if (!(now > 0.0) || !std::isfinite(now))
         return;
+    noteSettingsChanged();
     chain.setDelayTempo(static_cast<float>(now));
 }
 

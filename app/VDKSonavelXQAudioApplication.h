@@ -265,6 +265,15 @@ private:
     // goes.
     std::atomic<bool> handOverRequested{false};
     std::atomic<bool> stateRestoreRequested{false};
+    // Raised by the preparation and lowered by the first block after it:
+    // what a host sets between the two (its controls or parameters, a state)
+    // is the starting state of that block, not a change heard as a fade.
+    std::atomic<bool> firstBlockPending{false};
+    // Whether the processors were given a setting since the preparation
+    // settled them (any thread): the first block settles them again only
+    // then.
+    std::atomic<bool> changedSincePreparation{false};
+    void noteSettingsChanged() noexcept { changedSincePreparation.store(true, std::memory_order_relaxed); }
 };
 
 // The processor factory of JUCE's plug-in client code; null when the memory

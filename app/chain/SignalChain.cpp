@@ -263,6 +263,14 @@ void SignalChain::settle()
     reset();
 }
 
+void SignalChain::settleInRealTime(bool stereoOutput)
+{
+    getAmpSimulator(0).settleNewSettings();
+    if (stereoOutput && routingMode.load(std::memory_order_relaxed) == Stereo)
+        getAmpSimulator(1).settleNewSettings();
+    reset();
+}
+
 // ---- The block ------------------------------------------------------------------------------------
 
 void SignalChain::applyPendingWork()

@@ -78,6 +78,14 @@ public:
     // without a fade: a fresh chain starts as one that has played for a
     // while does after a reset.
     void settle();
+    // What the audio thread does of settle in real time, for the first block
+    // after a preparation (no lock, no allocation, no wait): the amp
+    // simulators of the road the block takes (the second one on the stereo
+    // road only; stereoOutput as for processBlock's right channel) glide to
+    // the settings they were given on silence
+    // (AmpSimulator::settleNewSettings), then reset. A cabinet response
+    // still being rendered is taken later, with its usual fade.
+    void settleInRealTime(bool stereoOutput);
     // The largest block size prepared so far; 0 before the first.
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
     // The latency in samples at the prepared rate: where a click at the

@@ -8,7 +8,7 @@
 // DI at 44.1 and 96 kHz; the longest single block of the worst case over ten
 // minutes at 96 kHz against the block's time budget. And the construction of
 // a processor: the first of the process (one-time set-up included) and a
-// further one.
+// further one. And the first block after a host set its controls.
 
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
@@ -447,6 +447,49 @@ void BM_AliasingOfAnyTone(benchmark::State& state)
 }
 
 // The first construction of the process runs before any other benchmark.
+// The first block in real time after a host set its controls between the
+// preparation and that block (an amp model, its gain, the delay and the
+// output level): the block settles the chain to them first, once. Against
+// the block's time budget ("budget%"); the mono road, the default program.
+// With after 0 the host sets them before the preparation instead (no
+// settling in the block).
+void BM_FirstBlockAfterTheHostSetsControls(benchmark::State& state)
+{
+    juceRuntime();
+    const int block = static_cast<int>(state.range(0));
+    const bool after = state.range(1) != 0;
+    auto setControls = [](VDKSonavelXQAudioApplication& processor) {
+        AppTest::setParameter(processor, HostParameters::ampModel, 0.25f);
+        AppTest::setParameter(processor, HostParameters::amp2Gain, 0.9f);
+        AppTest::setParameter(processor, HostParameters::delayStatus, 1.0f);
+        AppTest::setParameter(processor, HostParameters::outputLevel, 0.3f);
+    };
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto processor = std::make_unique<VDKSonavelXQAudioApplication>();
+        if (!after)
+            setControls(*processor);
+        processor->setRateAndBufferSizeDetails(rate, block);
+        processor->prepareToPlay(rate, block);
+        if (after)
+            setControls(*processor);
+        buffer.clear();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        processor->processBlock(buffer, midi);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        state.PauseTiming();
+        processor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["budget%"] = 100.0 * seconds / static_cast<double>(state.iterations()) / (block / rate);
+}
+
 BENCHMARK(BM_Construction)->Name("BM_Construction/first")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Construction)->Name("BM_Construction/further")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chain)->ArgNames({"block", "everything"})->ArgsProduct({{64, 128, 512}, {0, 1}});
@@ -465,3 +508,8 @@ BENCHMARK(BM_AliasingOfAnyTone)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChainWorstCaseLongestBlock)->ArgName("minutes")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FirstBlockAfterTheHostSetsControls)
+    ->ArgNames({"block", "after"})
+    ->ArgsProduct({{128, 512}, {0, 1}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);

@@ -497,6 +497,17 @@ LV2_State_Status Lv2Instance::save(LV2_State_Store_Function store, LV2_State_Han
 
 LV2_State_Status Lv2Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
+    // Applied on the message thread before the call returns, as the controls
+    // of an activation are: a state restored before the first block is the
+    // sound that block starts from, and a later one reaches the sound in the
+    // block after the call, whatever the message thread's timing.
+    LV2_State_Status status = LV2_STATE_ERR_NO_PROPERTY;
+    onMessageThread([&] { status = restoreOnMessageThread(retrieve, handle); });
+    return status;
+}
+
+LV2_State_Status Lv2Instance::restoreOnMessageThread(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+{
     std::size_t size = 0;
     std::uint32_t type = 0;
     std::uint32_t flags = 0;

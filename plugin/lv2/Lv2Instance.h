@@ -46,7 +46,13 @@ class VDKSonavelXQAudioApplication;
 //   gets the left input, an unconnected right output is dropped.
 // - State: the processor's host state under one key (atom:String), and the
 //   factory program index of a preset under another. A state saved by the
-//   earlier JUCE-based LV2 (Base64 under JUCE's key) is read as well.
+//   earlier JUCE-based LV2 (Base64 under JUCE's key) is read as well. A
+//   restore is applied on the message thread before it returns, so a state
+//   restored between the activation and the first block is what that block
+//   starts from.
+// - First block: what the host sets after the activation and before the
+//   first block is that block's starting state, not a change heard through
+//   a fade (the processor settles at its first block).
 class Lv2Instance
 {
 public:
@@ -73,6 +79,7 @@ private:
     // true when one of them changed a parameter.
     bool takeControlsBeforeTheFirstBlock();
     void processPiece(std::uint32_t offset, std::uint32_t count);
+    LV2_State_Status restoreOnMessageThread(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     // A play head over the host's last time:Position.
     class PlayHead : public juce::AudioPlayHead

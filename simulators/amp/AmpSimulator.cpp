@@ -192,9 +192,10 @@ bool processes(const Circuit& circuit)
 // blocks fade in pieces.
 constexpr std::int32_t kFadePiece = 512;
 
-// Longer than any glide a setting starts: a smoothed network's control
-// reaches its target in under 20 ms, a factorised filter's cross-fade takes
-// 10 ms.
+// The longest glide a setting starts: a smoothed network's control reaches
+// its target in under 20 ms, a factorised filter's cross-fade takes 10 ms;
+// and the settling time of a preparation, well beyond it.
+constexpr double kLongestGlideSeconds = 0.03;
 constexpr double kSettlingSeconds = 0.1;
 } // namespace
 
@@ -548,9 +549,22 @@ void AmpSimulator::completeHandOvers()
 void AmpSimulator::settle()
 {
     completeHandOvers();
+    settleOnSilence(kSettlingSeconds);
+}
+
+void AmpSimulator::settleNewSettings()
+{
+    if (!hasPendingChanges())
+        return;
+    applyPendingChanges();
+    settleOnSilence(kLongestGlideSeconds);
+}
+
+void AmpSimulator::settleOnSilence(double seconds)
+{
     const std::array<double, kFadePiece> silence{};
     std::array<double, kFadePiece> out{};
-    const auto total = static_cast<std::int64_t>(std::ceil(static_cast<double>(getSampleRate()) * kSettlingSeconds));
+    const auto total = static_cast<std::int64_t>(std::ceil(static_cast<double>(getSampleRate()) * seconds));
     for (std::int64_t done = 0; done < total; done += kFadePiece)
         renderMono(silence.data(), out.data(),
                    static_cast<std::int32_t>(std::min<std::int64_t>(kFadePiece, total - done)));

@@ -187,6 +187,14 @@ public:
         does after a reset. */
     void settle();
 
+    /** The same on the audio thread in real time (lock-free, allocating
+        nothing), for the first block after a preparation: only when settings
+        arrived since the simulator last took them (hasPendingChanges), and
+        on silence only as long as the longest glide a setting starts, to keep
+        that block short. */
+    void settleNewSettings();
+    bool hasPendingChanges() const noexcept { return anyPending.load(std::memory_order_acquire); }
+
     using Pyrix::AudioProcessor::renderMono;
     void renderMono(const double* in, double* out, std::int32_t n) override;
 
@@ -218,6 +226,8 @@ private:
     void defineParameters();
     // Audio thread (and the constructor): applies every changed record.
     void applyPendingChanges();
+    // Renders that many seconds of silence, then resets (settle's end).
+    void settleOnSilence(double seconds);
     // Whether the model plays only in a crossfade out, now or from this
     // block's choice on.
     bool isFadingOut(const AmplifierModel& model) const;

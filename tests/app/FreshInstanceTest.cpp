@@ -153,3 +153,86 @@ TEST_F(FreshInstanceTest, AFreshInstanceStartsAsASettledOneDoesAfterAReset)
     const Signal settled = AppTest::run(*processor, in, {512});
     EXPECT_LT(relativeDifferenceDb(fresh, settled), -60.0);
 }
+
+// A host that sets parameters or restores a state after preparing and before
+// the first block (a VST3 host restoring a session, automation from the
+// first sample): the first block takes them as its starting state, with no
+// model crossfade, no glide from the defaults and no cabinet fade. Offline
+// it completes the cabinets' responses first, so the render equals one whose
+// parameters were set before the preparation; in real time, where nothing
+// here needs the render worker (the cabinets unlocked from the amp model),
+// the same holds.
+TEST_F(FreshInstanceTest, ParametersSetBetweenThePreparationAndTheFirstBlockPlayAsIfSetBeforeIt)
+{
+    const Signal in = input(static_cast<int>(rate / 10), 51);
+    using Settings = std::vector<std::pair<int, float>>;
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        bool offline;
+        bool cabinetsLocked = true;
+        bool stereoRoad = false;
+    };
+    // The SVT and the JCM800 bring their own cabinets (locked).
+    const std::vector<Case> cases = {
+        {"SVT", {{HostParameters::ampModel, 1.0f}}, true},
+        {"JCM800 with drive, delay and level",
+         {{HostParameters::ampModel, 0.25f},
+          {HostParameters::amp2Gain, 0.9f},
+          {HostParameters::od1Drive, 0.8f},
+          {HostParameters::delayStatus, 1.0f},
+          {HostParameters::outputLevel, 0.3f}},
+         true},
+        {"gains, delay and level in real time",
+         {{HostParameters::amp1Gain, 0.9f},
+          {HostParameters::amp1Bass, 0.1f},
+          {HostParameters::delayStatus, 1.0f},
+          {HostParameters::delayMix, 0.6f},
+          {HostParameters::outputLevel, 0.3f}},
+         false},
+        {"JCM800 with drive and gain in real time",
+         {{HostParameters::ampModel, 0.25f},
+          {HostParameters::amp2Gain, 0.9f},
+          {HostParameters::od1Drive, 0.8f},
+          {HostParameters::outputLevel, 0.3f}},
+         false,
+         false},
+        {"JCM800 with drive and gain in real time on the stereo road",
+         {{HostParameters::ampModel, 0.25f}, {HostParameters::amp2Gain, 0.9f}, {HostParameters::od1Drive, 0.8f}},
+         false,
+         false,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto setAll = [&c](Processor& processor) {
+            for (const auto& [index, value] : c.settings)
+                AppTest::setParameter(processor, index, value);
+        };
+        auto make = [&c] {
+            auto processor = std::make_unique<Processor>();
+            if (!c.cabinetsLocked)
+                processor->setProgramMetadata(MetadataKeys::ampCabinetLocked, Pyrix::Variant(false));
+            if (c.stereoRoad)
+                processor->setProgramMetadata(MetadataKeys::routing, Pyrix::Variant(MetadataKeys::routingStereo));
+            return processor;
+        };
+        auto before = make();
+        setAll(*before);
+        juce::MemoryBlock state;
+        before->getStateInformation(state);
+        before = prepared(std::move(before), 512, c.offline);
+        const Signal expected = AppTest::run(*before, in, {512});
+
+        auto after = prepared(make(), 512, c.offline);
+        setAll(*after);
+        EXPECT_LT(relativeDifferenceDb(AppTest::run(*after, in, {512}), expected), -100.0) << "set";
+
+        // The same settings as a state the host restores there.
+        auto restored = prepared(std::make_unique<Processor>(), 512, c.offline);
+        restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_LT(relativeDifferenceDb(AppTest::run(*restored, in, {512}), expected), -100.0) << "restored";
+    }
+}

@@ -11,6 +11,7 @@
 #include "support/HighBandPeak.h"
 #include "support/Lv2Bundle.h"
 #include "support/PluginFiles.h"
+#include "support/RenderDifference.h"
 #include "UsageReportRows.h"
 
 #include <lilv/lilv.h>
@@ -559,6 +560,129 @@ TEST(Lv2Host, ControlsSetBeforeActivationPlayFromTheFirstBlockIdenticallyInEvery
                 EXPECT_EQ(maxDifference(outputs[0][c], outputs[run][c]), 0.0)
                     << "run " << run << ", channel " << c << " differs from sample "
                     << firstDifference(outputs[0][c], outputs[run][c]);
+    }
+}
+
+namespace
+{
+// The instance's state as a host saves it (no files).
+LilvState* savedState(Instance& instance)
+{
+    World& w = world();
+    const std::string scratch = PluginTest::temporaryFolder("lv2-first-block");
+    return lilv_state_new_from_instance(
+        w.plugin, instance.raw(), &UridMap::get().mapFeature, scratch.c_str(), scratch.c_str(), scratch.c_str(),
+        scratch.c_str(),
+        [](const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+            *size = 0;
+            *type = 0;
+            return nullptr;
+        },
+        nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, instance.featureArray());
+}
+
+// Restores a state as hosts do: its properties, then its port values.
+void restoreState(LilvState* state, Instance& instance)
+{
+    lilv_state_restore(
+        state, instance.raw(),
+        [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t type) {
+            if (size == sizeof(float) && type == UridMap::get().map(LV2_ATOM__Float))
+                *static_cast<Instance*>(data)->controlBuffer(symbol) = *static_cast<const float*>(value);
+        },
+        &instance, 0, instance.featureArray());
+}
+}
+
+// A host that restores a session or applies automation from the first
+// sample sets the controls after activating and before the first block (a
+// valid LV2 order), also after a deactivation, and restores a state there:
+// the first block takes them as the starting state, with
+// no model crossfade, no glide from the defaults and no cabinet fade.
+// Freewheeling, what is pending (the cabinets' responses) is completed
+// before the first sample, so the render equals one whose controls were set
+// before the activation; in real time nothing that needs the render worker
+// is asked for, and the same holds.
+TEST(Lv2Host, ControlsSetBetweenActivationAndTheFirstBlockPlayAsIfSetBeforeTheActivation)
+{
+    World& w = world();
+    ASSERT_NE(w.plugin, nullptr);
+    const double rate = 48000.0;
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    using Controls = std::vector<std::pair<std::string, float>>;
+    struct Case
+    {
+        const char* name;
+        Controls controls;
+        bool freewheeling;
+    };
+    // The SVT and the JCM800 bring their own cabinets (locked, the factory
+    // default program's setting).
+    const std::vector<Case> cases = {
+        {"SVT", {{symbolOf("Amp Model"), 1.0f}}, true},
+        {"JCM800", {{symbolOf("Amp Model"), 0.25f}}, true},
+        {"JCM800 with drive, delay, reverb and levels",
+         {{symbolOf("Amp Model"), 0.25f},
+          {symbolOf("Amp2 Gain"), 0.9f},
+          {symbolOf("OD1 Drive"), 0.8f},
+          {symbolOf("Cab Mic X"), 0.7f},
+          {symbolOf("Delay Status"), 1.0f},
+          {symbolOf("Delay Mix"), 0.6f},
+          {symbolOf("Reverb Status"), 1.0f},
+          {symbolOf("Output Level"), 0.3f},
+          {symbolOf("Input Level"), 0.7f}},
+         true},
+        {"gains, delay and levels in real time",
+         {{symbolOf("Amp1 Gain"), 0.9f},
+          {symbolOf("Amp1 Bass"), 0.1f},
+          {symbolOf("OD Status"), 0.0f},
+          {symbolOf("Delay Status"), 1.0f},
+          {symbolOf("Delay Mix"), 0.6f},
+          {symbolOf("Output Level"), 0.3f}},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Instance before(rate, 512, HostFeatures::full, {}, c.controls);
+        ASSERT_TRUE(before.valid());
+        ASSERT_TRUE(before.setFreewheeling(c.freewheeling));
+        LilvState* state = savedState(before);
+        ASSERT_NE(state, nullptr);
+        const auto expected = before.render(input, 512);
+        ASSERT_GT(rms(expected[0]), 1e-3);
+
+        // Activated, then set.
+        Instance after(rate, 512);
+        ASSERT_TRUE(after.valid());
+        ASSERT_TRUE(after.setFreewheeling(c.freewheeling));
+        after.setControls(c.controls);
+        const auto fresh = after.render(input, 512);
+
+        // Deactivated after playing, activated again, then set.
+        Instance again(rate, 512);
+        ASSERT_TRUE(again.valid());
+        ASSERT_TRUE(again.setFreewheeling(c.freewheeling));
+        again.render(input, 512);
+        lilv_instance_deactivate(again.raw());
+        lilv_instance_activate(again.raw());
+        again.setControls(c.controls);
+        const auto reactivated = again.render(input, 512);
+
+        // Activated, then a state with these controls restored.
+        Instance restored(rate, 512);
+        ASSERT_TRUE(restored.valid());
+        ASSERT_TRUE(restored.setFreewheeling(c.freewheeling));
+        restoreState(state, restored);
+        lilv_state_free(state);
+        const auto fromState = restored.render(input, 512);
+
+        for (const auto& [what, output] : {std::pair{"set after the activation", &fresh},
+                                           std::pair{"set after a deactivation and activation", &reactivated},
+                                           std::pair{"restored after the activation", &fromState}})
+            for (std::size_t ch = 0; ch < output->size(); ++ch)
+                EXPECT_LT(PluginTest::differenceDb((*output)[ch], expected[ch], 0.1, rate), -100.0)
+                    << what << ", channel " << ch << ": the first 100 ms differ";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/JuceVst3Host.h"
 #include "support/PluckedStrings.h"
 #include "support/PluginFiles.h"
+#include "support/RenderDifference.h"
 #include "UsageReportRows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -370,6 +371,44 @@ TEST(Vst3Host, AStateRestoredIntoASecondInstanceGivesIdenticalOutput)
         EXPECT_EQ(maxDifference(a[ch], b[ch]), 0.0)
             << "channel " << ch << " differs between the saving and a restored instance";
         EXPECT_GT(maxDifference(a[ch], c[ch]), 1e-3) << "the state carried none of the changed parameters";
+    }
+}
+
+// A host that sets parameters after preparing and before the first block
+// (restoring a session, automation from the first sample): offline the first
+// block takes them as its starting state, with no model crossfade, no glide
+// from the defaults and no cabinet fade, as when they were set before the
+// preparation.
+TEST(Vst3Host, ParametersSetBetweenThePreparationAndTheFirstBlockPlayAsIfSetBeforeIt)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
+    using Settings = std::vector<std::pair<const char*, float>>;
+    // The SVT and the JCM800 with their own cabinets (locked).
+    for (const Settings& settings : {Settings{{"Amp Model", 1.0f}},
+                                     Settings{{"Amp Model", 0.25f}, {"Amp 2 Gain", 0.9f}, {"Output", 0.3f}}})
+    {
+        SCOPED_TRACE(settings.front().second);
+        auto setAll = [&settings](juce::AudioPluginInstance& instance) {
+            for (const auto& [name, value] : settings)
+                if (auto* p = parameterNamed(instance, name))
+                    p->setValueNotifyingHost(value);
+        };
+        auto before = load(stereo, stereo, true);
+        auto after = load(stereo, stereo, true);
+        ASSERT_TRUE(before != nullptr && after != nullptr);
+        setAll(*before);
+        before->releaseResources();
+        before->prepareToPlay(rate, blockSize);
+        setAll(*after);
+        const auto expected = render(*before, input);
+        const auto actual = render(*after, input);
+        for (std::size_t ch = 0; ch < expected.size(); ++ch)
+        {
+            EXPECT_TRUE(finiteAndAudible(expected[ch]));
+            EXPECT_LT(PluginTest::differenceDb(actual[ch], expected[ch], 0.1, rate), -100.0)
+                << "channel " << ch << ": the first 100 ms differ";
+        }
     }
 }
 
