@@ -15,9 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 // The product's main editor: a window of the design size 1600 x 900 drawn
 // scaled between 800 x 450 and 1600 x 900 (aspect kept). Along the top edge
