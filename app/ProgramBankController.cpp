@@ -4,7 +4,6 @@
 #include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/PluginProperties.h"
-#include "app/presets/BankFiles.h"
 #include "app/presets/FactoryBanks.h"
 #include "app/presets/LegacyImpulseResponseNames.h"
 #include "app/presets/ProgramUpgrade.h"
@@ -180,37 +179,6 @@ void ProgramBankController::setCurrentBank(int index)
         return;
     banks.setCurrentBankIndex(index);
     application.applyCurrentProgram();
-}
-
-Pyrix::Result ProgramBankController::createBank(const Pyrix::String& name)
-{
-    const Pyrix::Result result = BankFiles::createBank(application.getProgramBankAggregator(),
-                                                       PluginProperties::getInstance().getBanksFolder(), name);
-    if (result.ok)
-        application.getUndoRedoHandler().clear();
-    return result;
-}
-
-Pyrix::Result ProgramBankController::renameCurrentBank(const Pyrix::String& newName)
-{
-    return BankFiles::renameCurrentBank(application.getProgramBankAggregator(),
-                                        PluginProperties::getInstance().getBanksFolder(), newName,
-                                        legacyImpulseResponseNames, application.getDescriptor().getVersionNumber());
-}
-
-Pyrix::Result ProgramBankController::removeCurrentBank()
-{
-    auto& banks = application.getProgramBankAggregator();
-    const int current = banks.getCurrentBankIndex();
-    if (current < 0 || banks.getNumBanks() < 2)
-        return Pyrix::Result(false, "The only bank cannot be removed.");
-    const Pyrix::Result removed =
-        BankFiles::removeBankFile(banks.getCurrentBank(), PluginProperties::getInstance().getBanksFolder());
-    if (!removed.ok)
-        return removed;
-    setCurrentBank(current == 0 ? 1 : current - 1);
-    banks.removeBank(current);
-    return removed;
 }
 
 // ---- A host's state for the message thread ------------------------------------------------

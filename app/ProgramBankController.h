@@ -23,9 +23,10 @@ class AudioApplication;
 // The product's programs and banks around the application's bank list: the
 // default program (the prototype of every program), the factory banks'
 // installation and the start-up scan of the banks folder, the format
-// upgrade, a host's program landing in a bank, the editor's bank operations
-// over the banks folder, the factory programs as the host's program list,
-// and a host's state waiting for the message thread.
+// upgrade, a host's program landing in a bank, the switch to another bank,
+// the factory programs as the host's program list, and a host's state
+// waiting for the message thread. The operations on the presets and banks
+// of the banks folder are PresetBankService's.
 //
 // Threads: the message thread (the host's thread while it restores a
 // state), except the host program index and the handed-over state, which
@@ -67,9 +68,6 @@ public:
     void upgradeBank(Pyrix::ProgramBank& bank);
     void storeProgramInBank(Pyrix::Program& program);
     void setCurrentBank(int index);
-    Pyrix::Result createBank(const Pyrix::String& name);
-    Pyrix::Result renameCurrentBank(const Pyrix::String& newName);
-    Pyrix::Result removeCurrentBank();
 
     // ---- Host programs: the factory programs ---------------------------------------
     int getNumPrograms() const;

@@ -62,8 +62,10 @@ void makeLookAndFeelTheDefault()
 }
 
 VDKSonavelXQAudioApplication::VDKSonavelXQAudioApplication()
-    : Pyrix::juce_ext::AudioApplication(&PluginProperties::getInstance()), programs(*this), dispatch(*this, chain),
-      serviceManager(std::make_unique<SharvoPluginImpl>(*this))
+    : Pyrix::juce_ext::AudioApplication(&PluginProperties::getInstance()), programs(*this),
+      presetBanks(getProgramBankAggregator(), presetBankApplication, PluginProperties::getInstance().getBanksFolder(),
+                  programs.getLegacyImpulseResponseNames(), PluginProperties::getInstance()),
+      dispatch(*this, chain), serviceManager(std::make_unique<SharvoPluginImpl>(*this))
 {
     // Stereo in and out until the host chooses another layout (the base
     // builds both buses switched off).
@@ -220,19 +222,19 @@ void VDKSonavelXQAudioApplication::restorePendingState()
 Pyrix::Result VDKSonavelXQAudioApplication::createBank(const Pyrix::String& name)
 {
     jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
-    return programs.createBank(name);
+    return presetBanks.createBank(name);
 }
 
 Pyrix::Result VDKSonavelXQAudioApplication::renameCurrentBank(const Pyrix::String& newName)
 {
     jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
-    return programs.renameCurrentBank(newName);
+    return presetBanks.renameCurrentBank(newName);
 }
 
 Pyrix::Result VDKSonavelXQAudioApplication::removeCurrentBank()
 {
     jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr || onMessageThread());
-    return programs.removeCurrentBank();
+    return presetBanks.removeCurrentBank();
 }
 
 void VDKSonavelXQAudioApplication::defineSessionMetadataDefaults()

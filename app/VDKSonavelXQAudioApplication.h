@@ -5,11 +5,13 @@
 #include "app/ParameterDispatch.h"
 #include "app/PluginProcessorReporter.h"
 #include "app/PluginProperties.h"
+#include "app/PresetBankApplication.h"
 #include "app/ProgramBankController.h"
 #include "app/SharvoManager.h"
 #include "app/TunerToggleTarget.h"
 #include "app/chain/SignalChain.h"
 #include "app/presets/BankFolderLoader.h"
+#include "app/presets/PresetBankService.h"
 #include "core/BoundedMpscQueue.h"
 #include "core/HashMap.h"
 #include "framework/Program.h"
@@ -127,14 +129,17 @@ public:
     // Writes the text into the file only when no file of that name exists.
     static bool writeFileIfMissing(const Pyrix::File& file, const Pyrix::String& text);
 
-    // Bank operations of the editor over the banks folder (see BankFiles).
-    // A new bank with the current program; renaming and removing the current
-    // bank (removal makes the bank before it, or the second bank, current
-    // and applies its program; the last bank is not removed). "OK", or the
+    // Bank operations over the banks folder (see PresetBankService). A new
+    // bank with the current program; renaming and removing the current bank
+    // (removal makes the bank before it, or the second bank, current and
+    // applies its program; the last bank is not removed). "OK", or the
     // message to show.
     Pyrix::Result createBank(const Pyrix::String& name);
     Pyrix::Result renameCurrentBank(const Pyrix::String& newName);
     Pyrix::Result removeCurrentBank();
+    // Every operation on the presets and banks of the bank list: the
+    // editor's preset and bank commands ask it.
+    PresetBankService& getPresetBankService() noexcept { return presetBanks; }
 
     // ---- Host programs: the factory programs (see FactoryProgramList) ----------
     // Selecting one loads it as a host's state holding that program does
@@ -228,6 +233,8 @@ private:
     SignalChain chain;
     ChainEditorConnection editorConnection{chain};
     ProgramBankController programs;
+    PresetBankApplication presetBankApplication{*this};
+    PresetBankService presetBanks;
     ParameterDispatch dispatch;
     SharvoManager serviceManager;
     PluginProcessorReporter reporter;

@@ -2,9 +2,10 @@
 
 #include "core/String.h"
 
-// What a preset operation on a bank's file (see BankFiles) came to, with the
-// text to show the user when it did not happen. The editor picks its answer
-// by the outcome: an error box, the dialog again, or nothing.
+// What a preset operation on a bank's file (see BankFiles and
+// PresetBankService) came to, with the text to show the user when it did
+// not happen. The editor picks its answer by the outcome: an error box, the
+// dialog again, or nothing.
 struct PresetWriteResult
 {
     enum class Outcome
@@ -20,6 +21,10 @@ struct PresetWriteResult
         nameTakenInFile,
         // The file could not be written: it and memory stay as they were.
         writeFailed,
+        // No bank is current, or the bank or preset the operation was asked
+        // for is no longer where it was: nothing is read, written or
+        // changed, and there is nothing to tell the user.
+        targetGone,
     };
 
     static PresetWriteResult success() { return {Outcome::done, Pyrix::String("OK")}; }

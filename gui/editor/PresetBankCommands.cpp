@@ -1,8 +1,7 @@
 #include "gui/editor/PresetBankCommands.h"
 
-#include "app/PluginProperties.h"
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "app/presets/BankFiles.h"
+#include "app/presets/PresetBankService.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/juce_ext/AudioApplication.h"
@@ -17,26 +16,6 @@ using Pyrix::juce_ext::toJuceString;
 const char* const presetNameFieldName = "PresetName";
 const char* const bankNameFieldName = "BankName";
 const char* const bankChoiceName = "Bank";
-
-const char* const emptyPresetNameMessage = "Preset name cannot be empty.";
-
-// Why nothing can be stored into a read-only bank when no writable bank
-// exists.
-Pyrix::String noWritableBankMessage(const Pyrix::String& bankName)
-{
-    return Pyrix::String("The bank '")
-        .concat(bankName)
-        .concat("' is read-only and cannot hold new presets.\nCreate a bank of your own with \"New Bank\" first, "
-                "then store the preset there.");
-}
-
-// The process-wide preset clipboard: every editor of every instance in this
-// process shares it; only the message thread touches it.
-std::unique_ptr<Pyrix::Program>& presetClipboard()
-{
-    static std::unique_ptr<Pyrix::Program> clipboard;
-    return clipboard;
-}
 
 void run(const PresetBankCommands::Continuation& continuation)
 {
@@ -86,8 +65,8 @@ private:
 PresetBankCommands::PresetBankCommands(Pyrix::juce_ext::AudioApplication& application_,
                                        VDKSonavelXQAudioApplication& product_, juce::Component& host_,
                                        RefreshPresetBox refreshPresetBox_)
-    : application(application_), product(product_), host(host_), refreshPresetBox(std::move(refreshPresetBox_)),
-      alive(std::make_shared<PresetBankCommands*>(this))
+    : application(application_), service(product_.getPresetBankService()), host(host_),
+      refreshPresetBox(std::move(refreshPresetBox_)), alive(std::make_shared<PresetBankCommands*>(this))
 {}
 
 PresetBankCommands::~PresetBankCommands()
@@ -99,34 +78,14 @@ PresetBankCommands::~PresetBankCommands()
 
 // ---- Helpers ------------------------------------------------------------------
 
-Pyrix::File PresetBankCommands::banksFolder() const
-{
-    return PluginProperties::getInstance().getBanksFolder();
-}
-
-int PresetBankCommands::currentVersion() const
-{
-    return product.getDescriptor().getVersionNumber();
-}
-
 bool PresetBankCommands::isWritableBank(int bankIndex) const
 {
-    auto& banks = application.getProgramBankAggregator();
-    return bankIndex >= 0 && bankIndex < banks.getNumBanks() && !banks.getBank(bankIndex).isReadOnly();
-}
-
-int PresetBankCommands::firstWritableBank() const
-{
-    auto& banks = application.getProgramBankAggregator();
-    for (int i = 0; i < banks.getNumBanks(); ++i)
-        if (isWritableBank(i))
-            return i;
-    return -1;
+    return service.isWritableBank(bankIndex);
 }
 
 const Pyrix::Program* PresetBankCommands::getPresetClipboard()
 {
-    return presetClipboard().get();
+    return PresetBankService::getPresetClipboard();
 }
 
 juce::AlertWindow& PresetBankCommands::openDialog(const juce::String& title, const juce::String& message,
@@ -185,6 +144,9 @@ bool PresetBankCommands::presetWritten(const PresetWriteResult& result, const Py
     {
         case PresetWriteResult::Outcome::done:
             return true;
+        case PresetWriteResult::Outcome::targetGone:
+            hideDialog();
+            return false;
         case PresetWriteResult::Outcome::refused:
             hideDialog();
             showErrorBox(result.message);
@@ -203,9 +165,7 @@ bool PresetBankCommands::presetWritten(const PresetWriteResult& result, const Py
 
 bool PresetBankCommands::isDialogBankStillCurrent(const DialogTarget& target) const
 {
-    auto& banks = application.getProgramBankAggregator();
-    return banks.getCurrentBankIndex() >= 0 && banks.getCurrentBank().getName() == target.bankName &&
-           !banks.getCurrentBank().isReadOnly();
+    return service.isCurrentWritableBank(target.bankName);
 }
 
 void PresetBankCommands::finishBankChange(const Pyrix::Result& changed, const Continuation& reopen)
@@ -237,10 +197,9 @@ void PresetBankCommands::showCreatePresetDialog()
     }
 
     // A read-only bank takes no preset: offer the writable banks instead.
-    const int firstWritable = firstWritableBank();
-    if (firstWritable < 0)
+    if (service.firstWritableBank() < 0)
     {
-        showErrorBox(noWritableBankMessage(current.getName()));
+        showErrorBox(PresetBankService::noWritableBankMessage(current.getName()));
         return;
     }
     auto target = std::make_unique<DialogTarget>();
@@ -254,32 +213,23 @@ void PresetBankCommands::showCreatePresetDialog()
         presetNameFieldName, playing != nullptr ? toJuceString(playing->getName()) : juce::String("New Preset"), "OK",
         "Cancel", finished, std::move(target));
     juce::StringArray writable;
-    for (int i = 0; i < banks.getNumBanks(); ++i)
-        if (isWritableBank(i))
-            writable.add(toJuceString(banks.getBank(i).getName()));
+    for (const Pyrix::String& name : service.writableBankNames())
+        writable.add(toJuceString(name));
     dialog.addComboBox(bankChoiceName, writable, "Bank");
     dialog.centreAroundComponent(&host, dialog.getWidth(), dialog.getHeight());
 }
 
 void PresetBankCommands::revertCurrentPreset()
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
-        return;
-    Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    bank.getCurrentProgram()->revertToDefaults(true);
-    application.selectProgram(bank.getCurrentProgramIndex(), true);
+    service.revertCurrentPreset();
 }
 
 void PresetBankCommands::showRenamePresetDialog()
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
+    if (!service.canRenameCurrentPreset())
         return;
-    const Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    const Pyrix::ProgramBank& bank = application.getProgramBankAggregator().getCurrentBank();
     const Pyrix::Program& program = *bank.getCurrentProgram();
-    if (program.isReadOnly() || bank.isReadOnly())
-        return;
     auto target = std::make_unique<DialogTarget>();
     target->bankName = bank.getName();
     target->programName = program.getName();
@@ -297,32 +247,31 @@ void PresetBankCommands::saveCurrentPreset()
 
 bool PresetBankCommands::saveCurrentPresetInPlace()
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
-        return false;
-    Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    if (bank.getCurrentProgram()->isReadOnly() || bank.isReadOnly())
+    const PresetWriteResult saved = service.saveCurrentPreset();
+    switch (saved.outcome)
     {
-        // A factory preset or bank is never written: offer a writable bank.
-        showCreatePresetDialog();
-        return false;
+        case PresetWriteResult::Outcome::done:
+            return true;
+        case PresetWriteResult::Outcome::refused:
+            // A factory preset or bank is never written: offer a writable bank.
+            showCreatePresetDialog();
+            return false;
+        case PresetWriteResult::Outcome::targetGone:
+            return false;
+        case PresetWriteResult::Outcome::nameTakenInFile:
+        case PresetWriteResult::Outcome::writeFailed:
+            break;
     }
-    const PresetWriteResult saved =
-        BankFiles::savePresetInPlace(bank, banksFolder(), product.getLegacyImpulseResponseNames(), currentVersion());
-    if (!saved.ok())
-        showErrorBox(saved.message);
-    return saved.ok();
+    showErrorBox(saved.message);
+    return false;
 }
 
 void PresetBankCommands::showRemovePresetDialog()
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
+    if (!service.canRemoveCurrentPreset())
         return;
-    const Pyrix::ProgramBank& bank = banks.getCurrentBank();
+    const Pyrix::ProgramBank& bank = application.getProgramBankAggregator().getCurrentBank();
     const Pyrix::Program& program = *bank.getCurrentProgram();
-    if (program.isReadOnly() || bank.isReadOnly() || bank.getNumPrograms() <= 1)
-        return;
     auto target = std::make_unique<DialogTarget>();
     target->bankName = bank.getName();
     target->programName = program.getName();
@@ -335,26 +284,12 @@ void PresetBankCommands::showRemovePresetDialog()
 
 void PresetBankCommands::copyCurrentPreset()
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
-        return;
-    const Pyrix::Program& program = *banks.getCurrentBank().getCurrentProgram();
-    auto& clipboard = presetClipboard();
-    if (clipboard != nullptr)
-        clipboard->copyValuesFrom(program);
-    else
-        clipboard = std::make_unique<Pyrix::Program>(program);
+    service.copyCurrentPreset();
 }
 
 void PresetBankCommands::pastePreset()
 {
-    auto& clipboard = presetClipboard();
-    auto& banks = application.getProgramBankAggregator();
-    if (clipboard == nullptr || banks.getCurrentBankIndex() < 0)
-        return;
-    Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    bank.getCurrentProgram()->copyValuesFrom(*clipboard);
-    application.selectProgram(bank.getCurrentProgramIndex(), true);
+    service.pastePreset();
 }
 
 void PresetBankCommands::showCreateBankDialog()
@@ -371,7 +306,7 @@ void PresetBankCommands::showCreateBankDialog()
 void PresetBankCommands::showRenameBankDialog()
 {
     auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().isReadOnly())
+    if (!service.canRenameCurrentBank())
         return;
     auto target = std::make_unique<DialogTarget>();
     target->bankName = banks.getCurrentBank().getName();
@@ -384,7 +319,7 @@ void PresetBankCommands::showRenameBankDialog()
 void PresetBankCommands::showRemoveBankDialog()
 {
     auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().isReadOnly() || banks.getNumBanks() < 2)
+    if (!service.canRemoveCurrentBank())
         return;
     auto target = std::make_unique<DialogTarget>();
     target->bankName = banks.getCurrentBank().getName();
@@ -401,9 +336,10 @@ void PresetBankCommands::showSavePresetIntoBankDialog(int bankIndex)
     auto& banks = application.getProgramBankAggregator();
     if (banks.getCurrentBankIndex() < 0 || bankIndex < 0 || bankIndex >= banks.getNumBanks())
         return;
-    if (!isWritableBank(bankIndex))
+    const Pyrix::Result writable = service.checkStoreTarget(bankIndex, banks.getBank(bankIndex).getName());
+    if (!writable.ok)
     {
-        showErrorBox(BankFiles::readOnlyBankMessage(banks.getBank(bankIndex).getName()));
+        showErrorBox(writable.message);
         return;
     }
     auto target = std::make_unique<DialogTarget>();
@@ -434,15 +370,17 @@ void PresetBankCommands::createPresetDialogFinished(int result, const DialogTarg
                 ? fromJuceString(activeDialog->getComboBoxComponent(bankChoiceName)->getText())
                 : Pyrix::String();
         const int bankIndex = banks.indexOfBank(bankName);
-        if (name.isNullOrEmpty())
+        const Pyrix::Result named = PresetBankService::checkPresetName(name);
+        if (!named.ok)
         {
-            showErrorBox(emptyPresetNameMessage, reopen);
+            showErrorBox(named.message, reopen);
             return;
         }
-        if (!isWritableBank(bankIndex))
+        const Pyrix::Result writable = service.checkStoreTarget(bankIndex, bankName);
+        if (!writable.ok)
         {
             hideDialog();
-            showErrorBox(BankFiles::readOnlyBankMessage(bankName), reopen);
+            showErrorBox(writable.message, reopen);
             return;
         }
         const bool isCurrent = bankIndex == banks.getCurrentBankIndex();
@@ -455,9 +393,10 @@ void PresetBankCommands::createPresetDialogFinished(int result, const DialogTarg
             reopen);
         return;
     }
-    if (name.isNullOrEmpty())
+    const Pyrix::Result named = PresetBankService::checkPresetName(name);
+    if (!named.ok)
     {
-        showErrorBox(emptyPresetNameMessage, reopen);
+        showErrorBox(named.message, reopen);
         return;
     }
     confirmPresetOverwrite(
@@ -474,9 +413,10 @@ void PresetBankCommands::savePresetIntoBankDialogFinished(int result, const Dial
     const int bankIndex = target.bankIndex;
     auto reopen = [this, bankIndex] { showSavePresetIntoBankDialog(bankIndex); };
     const Pyrix::String name = readDialogName(presetNameFieldName);
-    if (name.isNullOrEmpty())
+    const Pyrix::Result named = PresetBankService::checkPresetName(name);
+    if (!named.ok)
     {
-        showErrorBox(emptyPresetNameMessage, reopen);
+        showErrorBox(named.message, reopen);
         return;
     }
     confirmPresetOverwrite(
@@ -492,9 +432,10 @@ void PresetBankCommands::renamePresetDialogFinished(int result, const DialogTarg
     }
     auto reopen = [this] { showRenamePresetDialog(); };
     const Pyrix::String name = readDialogName(presetNameFieldName);
-    if (name.isNullOrEmpty())
+    const Pyrix::Result named = PresetBankService::checkPresetName(name);
+    if (!named.ok)
     {
-        showErrorBox(emptyPresetNameMessage, reopen);
+        showErrorBox(named.message, reopen);
         return;
     }
     // A rename that changes only letter case is not carried out.
@@ -516,32 +457,21 @@ void PresetBankCommands::removePresetDialogFinished(int result, const DialogTarg
         hideDialog();
         return;
     }
-    auto& banks = application.getProgramBankAggregator();
-    const int index = target.programIndex;
-    // The preset must still be the current one of the bank it was in.
-    if (banks.getCurrentBankIndex() < 0 || banks.getCurrentBank().getName() != target.bankName ||
-        banks.getCurrentBank().getCurrentProgramIndex() != index ||
-        banks.getCurrentBank().getCurrentProgram()->getName() != target.programName)
+    // The preset must still be the current one of the bank it was in, and
+    // removable; otherwise the dialog just closes.
+    const PresetWriteResult removed =
+        service.removeCurrentPreset(target.bankName, target.programName, target.programIndex);
+    if (removed.outcome == PresetWriteResult::Outcome::targetGone ||
+        removed.outcome == PresetWriteResult::Outcome::refused)
     {
         hideDialog();
         return;
     }
-    Pyrix::ProgramBank& bank = banks.getCurrentBank();
-    if (bank.isReadOnly() || bank.getCurrentProgram()->isReadOnly() || bank.getNumPrograms() <= 1)
-    {
-        hideDialog();
-        return;
-    }
-
-    const PresetWriteResult removed = BankFiles::removePresetFromFile(
-        bank, target.programName, banksFolder(), product.getLegacyImpulseResponseNames(), currentVersion());
     if (!removed.ok())
     {
         showErrorBox(removed.message, [this] { showRemovePresetDialog(); });
         return;
     }
-    application.selectProgram(index == 0 ? 1 : index - 1, false);
-    banks.getCurrentBank().removeProgram(index);
     hideDialog();
     if (refreshPresetBox)
         refreshPresetBox(true);
@@ -556,17 +486,13 @@ void PresetBankCommands::createBankDialogFinished(int result, const DialogTarget
     }
     auto reopen = [this] { showCreateBankDialog(); };
     const Pyrix::String name = readDialogName(bankNameFieldName);
-    if (name.isNullOrEmpty())
+    const Pyrix::Result named = service.checkNewBankName(name);
+    if (!named.ok)
     {
-        showErrorBox(BankFiles::emptyBankNameMessage, reopen);
+        showErrorBox(named.message, reopen);
         return;
     }
-    if (application.getProgramBankAggregator().containsBank(name))
-    {
-        showErrorBox(BankFiles::bankExistsMessage(name), reopen);
-        return;
-    }
-    finishBankChange(product.createBank(name), reopen);
+    finishBankChange(service.createBank(name), reopen);
 }
 
 void PresetBankCommands::renameBankDialogFinished(int result, const DialogTarget& target)
@@ -578,22 +504,19 @@ void PresetBankCommands::renameBankDialogFinished(int result, const DialogTarget
     }
     auto reopen = [this] { showRenameBankDialog(); };
     const Pyrix::String name = readDialogName(bankNameFieldName);
-    if (name.isNullOrEmpty())
-    {
-        showErrorBox(BankFiles::emptyBankNameMessage, reopen);
-        return;
-    }
-    if (name.equalsCaseInsensitive(target.bankName))
+    // The bank's own name (ignoring case) changes nothing.
+    if (!name.isNullOrEmpty() && name.equalsCaseInsensitive(target.bankName))
     {
         hideDialog();
         return;
     }
-    if (application.getProgramBankAggregator().containsBank(name))
+    const Pyrix::Result named = service.checkNewBankName(name);
+    if (!named.ok)
     {
-        showErrorBox(BankFiles::bankExistsMessage(name), reopen);
+        showErrorBox(named.message, reopen);
         return;
     }
-    finishBankChange(product.renameCurrentBank(name), reopen);
+    finishBankChange(service.renameCurrentBank(name), reopen);
 }
 
 void PresetBankCommands::removeBankDialogFinished(int result, const DialogTarget& target)
@@ -603,22 +526,19 @@ void PresetBankCommands::removeBankDialogFinished(int result, const DialogTarget
         hideDialog();
         return;
     }
-    finishBankChange(product.removeCurrentBank(), [this] { showRemoveBankDialog(); });
+    finishBankChange(service.removeCurrentBank(), [this] { showRemoveBankDialog(); });
 }
 
 // ---- Storing ----------------------------------------------------------------------
 
 void PresetBankCommands::saveNewPresetInCurrentBank(const Pyrix::String& name)
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
+    const PresetWriteResult stored = service.storeNewPreset(name);
+    // Without a current bank there is nothing to store into.
+    if (stored.outcome == PresetWriteResult::Outcome::targetGone)
         return;
-    const PresetWriteResult stored =
-        BankFiles::storeNewPreset(banks, banks.getCurrentBankIndex(), name, banksFolder(),
-                                  product.getLegacyImpulseResponseNames(), currentVersion());
     if (!presetWritten(stored, name, [this] { showCreatePresetDialog(); }))
         return;
-    application.getUndoRedoHandler().clear();
     if (refreshPresetBox)
         refreshPresetBox(true);
     hideDialog();
@@ -631,24 +551,16 @@ void PresetBankCommands::saveNewPresetInBank(const Pyrix::String& name, int bank
 
 void PresetBankCommands::storePresetCopy(const Pyrix::String& name, int bankIndex, const Continuation& reopen)
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0 || bankIndex < 0 || bankIndex >= banks.getNumBanks())
-    {
-        hideDialog();
-        return;
-    }
-    if (bankIndex == banks.getCurrentBankIndex())
+    // Into the current bank it is a new preset of that bank, whose dialog a
+    // failed write brings back.
+    const auto& banks = service.getBanks();
+    if (banks.getCurrentBankIndex() >= 0 && bankIndex == banks.getCurrentBankIndex())
     {
         saveNewPresetInCurrentBank(name);
         return;
     }
-    const PresetWriteResult stored = BankFiles::storeNewPreset(
-        banks, bankIndex, name, banksFolder(), product.getLegacyImpulseResponseNames(), currentVersion());
-    if (!presetWritten(stored, name, reopen))
+    if (!presetWritten(service.storePresetIntoBank(name, bankIndex), name, reopen))
         return;
-    product.setCurrentBank(bankIndex);
-    application.selectProgram(banks.getCurrentBank().getCurrentProgramIndex(), true);
-    application.getUndoRedoHandler().clear();
     if (refreshPresetBox)
         refreshPresetBox(true);
     hideDialog();
@@ -656,12 +568,9 @@ void PresetBankCommands::storePresetCopy(const Pyrix::String& name, int bankInde
 
 void PresetBankCommands::renameCurrentPreset(const Pyrix::String& newName, const Pyrix::String& oldName)
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (banks.getCurrentBankIndex() < 0)
+    const PresetWriteResult renamed = service.renameCurrentPreset(newName, oldName);
+    if (renamed.outcome == PresetWriteResult::Outcome::targetGone)
         return;
-    const PresetWriteResult renamed =
-        BankFiles::renamePreset(banks.getCurrentBank(), newName, oldName, banksFolder(),
-                                product.getLegacyImpulseResponseNames(), currentVersion());
     // A preset that is no longer the one the dialog was opened for, or that
     // became read-only, is left alone without a word.
     if (renamed.outcome == PresetWriteResult::Outcome::refused)
@@ -718,23 +627,13 @@ void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& pro
         run(onContinue);
         return;
     }
-    auto& banks = application.getProgramBankAggregator();
     const Pyrix::String bankName = program.getBankName();
     const Pyrix::String programName = program.getName();
-    const int bankIndex = banks.indexOfBank(bankName);
-    const bool savable = !program.isReadOnly() && isWritableBank(bankIndex);
+    const bool savable = service.canSaveInPlace(program);
 
     // The edits are dropped: the preset goes back to its saved values, if it
     // is still there.
-    auto discard = [this, bankName, programName] {
-        auto& list = application.getProgramBankAggregator();
-        const int b = list.indexOfBank(bankName);
-        if (b < 0)
-            return;
-        const int p = list.getBank(b).indexOfProgram(programName);
-        if (p >= 0)
-            list.getBank(b).getProgram(p)->revertToDefaults(false);
-    };
+    auto discard = [this, bankName, programName] { service.discardUnsavedEdits(bankName, programName); };
 
     if (!savable)
     {
@@ -764,10 +663,7 @@ void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& pro
         {
             // Saved in place when it is still the current preset; a failed
             // save (its error is shown) keeps the current preset.
-            auto& list = application.getProgramBankAggregator();
-            const bool stillCurrent = list.getCurrentBankIndex() >= 0 && list.getCurrentBank().getName() == bankName &&
-                                      list.getCurrentBank().getCurrentProgram()->getName() == programName;
-            if (stillCurrent && saveCurrentPresetInPlace())
+            if (service.isCurrentPreset(bankName, programName) && saveCurrentPresetInPlace())
                 run(onContinue);
             else
                 run(onCancel);
@@ -793,8 +689,7 @@ void PresetBankCommands::confirmDiscardUnsavedSettings(const Pyrix::Program& pro
 void PresetBankCommands::confirmPresetOverwrite(const Pyrix::String& name, int bankIndex, bool currentBank,
                                                 Continuation onYes, Continuation onNo)
 {
-    auto& banks = application.getProgramBankAggregator();
-    if (bankIndex < 0 || bankIndex >= banks.getNumBanks() || !banks.getBank(bankIndex).containsProgram(name))
+    if (!service.bankHoldsPreset(bankIndex, name))
     {
         run(onYes);
         return;

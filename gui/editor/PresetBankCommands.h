@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/presets/PresetWriteResult.h"
-#include "core/File.h"
 #include "core/String.h"
 #include "framework/Program.h"
 
@@ -10,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class PresetBankService;
 class VDKSonavelXQAudioApplication;
 
 namespace Pyrix
@@ -32,12 +32,11 @@ class AudioApplication;
 // - There is one dialog window at a time (the active dialog): opening a
 //   dialog deletes the window held before. An answered window is hidden and
 //   stays until the next dialog replaces it or this object goes.
-// - The bank-file work is the application core's (BankFiles, and the bank
-//   operations of the processor): every operation reads the bank's file
-//   again right before it changes it and writes the whole bank back
-//   (several instances share the banks folder), through the safe replace
-//   of the bank files, so that a failed write leaves the old file as it
-//   was. This class asks, confirms and tells the user what came of it.
+// - Every operation on the presets and banks is the product's preset and
+//   bank service's (PresetBankService): it reads the bank's file again
+//   right before it changes it and writes the whole bank back (several
+//   instances share the banks folder), refuses what may not change and says
+//   why. This class asks, confirms and tells the user what came of it.
 // - Read-only banks (the factory banks) never receive a preset: storing into
 //   one offers a writable bank instead, or says why there is none.
 //
@@ -50,9 +49,11 @@ public:
     // preset menu (false).
     using RefreshPresetBox = std::function<void(bool nameOnly)>;
 
-    // The application and the product (the same processor) are not owned;
-    // host is the component the dialogs are centred on and the prompts live
-    // in (the editor); it must outlive this object.
+    // The application and the product (the same processor) are not owned:
+    // the bank list is read through the application, every operation goes
+    // to the product's preset and bank service. host is the component the
+    // dialogs are centred on and the prompts live in (the editor); it must
+    // outlive this object.
     PresetBankCommands(Pyrix::juce_ext::AudioApplication& application, VDKSonavelXQAudioApplication& product,
                        juce::Component& host, RefreshPresetBox refreshPresetBox);
     ~PresetBankCommands();
@@ -153,21 +154,16 @@ private:
     void renameBankDialogFinished(int result, const DialogTarget& target);
     void removeBankDialogFinished(int result, const DialogTarget& target);
 
-    // Where to store when the current bank is read-only: -1 when no
-    // writable bank exists.
-    int firstWritableBank() const;
     // Save in place; false when nothing was written (the user was told).
     bool saveCurrentPresetInPlace();
     // A copy of the current settings as a new preset of the bank at that
     // index; reopen runs after an error box of a failed write.
     void storePresetCopy(const Pyrix::String& name, int bankIndex, const Continuation& reopen);
-    // What the bank-file operations are given besides their bank.
-    Pyrix::File banksFolder() const;
-    int currentVersion() const;
     // Tells the user why a preset of that name was not stored, renamed or
     // written: a refused change closes the dialog with an error box, a name
     // another instance stored closes it with that instance's box, a failed
-    // write shows the error and then runs reopen. True when it was done.
+    // write shows the error and then runs reopen, a target that is gone
+    // closes it without a word. True when it was done.
     bool presetWritten(const PresetWriteResult& result, const Pyrix::String& name, const Continuation& reopen);
     // Whether the bank a bank dialog was opened for is still the current
     // one and writable.
@@ -177,7 +173,7 @@ private:
     void finishBankChange(const Pyrix::Result& changed, const Continuation& reopen);
 
     Pyrix::juce_ext::AudioApplication& application;
-    VDKSonavelXQAudioApplication& product;
+    PresetBankService& service;
     juce::Component& host;
     RefreshPresetBox refreshPresetBox;
     std::unique_ptr<juce::AlertWindow> activeDialog;

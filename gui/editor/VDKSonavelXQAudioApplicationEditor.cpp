@@ -1,7 +1,6 @@
 #include "gui/editor/VDKSonavelXQAudioApplicationEditor.h"
 
 #include "app/EditorFactory.h"
-#include "app/HostParameters.h"
 #include "app/MetadataKeys.h"
 #include "app/PluginProperties.h"
 #include "app/RigdeckLookAndFeel.h"
@@ -23,7 +22,6 @@ using Pyrix::juce_ext::toJuceString;
 
 constexpr int designWidth = 1600;
 constexpr int designHeight = 900;
-constexpr int programsPerColumn = 20;
 
 juce::Image commons(const char* name)
 {
@@ -55,12 +53,6 @@ MidiLearnTarget commandTarget(int command)
     return target;
 }
 
-bool cabinetSet(const Pyrix::Program* program)
-{
-    return program != nullptr && (program->getParameterValue(HostParameters::cabModel) >= 0.5f ||
-                                  program->getParameterValue(HostParameters::cab2Model) >= 0.5f);
-}
-
 // The first executable of that name on PATH.
 juce::File findOnPath(const juce::String& name)
 {
@@ -79,19 +71,19 @@ juce::File findOnPath(const juce::String& name)
 
 VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonavelXQAudioApplication* processorToShow)
     : Pyrix::juce_ext::AudioApplicationEditor(processorToShow, {}), audioApplication(processorToShow),
-      editorConnection(processorToShow->getEditorConnection()), presetBox({}),
-      previousPresetButton(commons("IconPrev.png"), 0.75f, {}), nextPresetButton(commons("IconNext.png"), 0.75f, {}),
+      editorConnection(processorToShow->getEditorConnection()), presetSelector(*processorToShow, *this),
+      presetBox(presetSelector.presetBox), previousPresetButton(presetSelector.previousPresetButton),
+      nextPresetButton(presetSelector.nextPresetButton),
+      presetLearnRequestFiller(presetSelector.presetLearnRequestFiller),
       resizeButton(commons("IconResize.png"), 0.75f, {}), userManualButton("?"), tapTempoButton({}),
-      routingLockButton(commons("ButtonLock.png"), 0.75f, {}), presetsLabel({}, "PRESETS"),
-      tempoLabel({}, "TEMPO (BPM)"), tempoBox({}, {}), routingLabel({}, "ROUTING"),
-      versionLabel({}, versionText(processorToShow->getDescriptor())), routingBox({}), tooltipWindow(this, 700),
-      footer(processorToShow, editorConnection, this, "Footer"), pedalsView(processorToShow, "Pedals View"),
-      ampView(processorToShow, "Amp View"), cabinetView(processorToShow, "CabinetView"),
-      resizeCorner(this, &sizeConstrainer),
-      commands(*processorToShow, *processorToShow, *this, [this](bool nameOnly) { refreshPresetBox(nameOnly); })
+      routingLockButton(commons("ButtonLock.png"), 0.75f, {}), tempoLabel({}, "TEMPO (BPM)"), tempoBox({}, {}),
+      routingLabel({}, "ROUTING"), versionLabel({}, versionText(processorToShow->getDescriptor())), routingBox({}),
+      tooltipWindow(this, 700), footer(processorToShow, editorConnection, this, "Footer"),
+      pedalsView(processorToShow, "Pedals View"), ampView(processorToShow, "Amp View"),
+      cabinetView(processorToShow, "CabinetView"), resizeCorner(this, &sizeConstrainer)
 {
-    presetLearnRequestFiller = [this](MidiLearnRequest& request) { fillPresetMidiLearnRequest(request); };
     pedalsView.delayPanel.setEditorConnection(&editorConnection);
+    presetSelector.onCabinetChange = [this] { cabinetView.repaint(); };
 
     footer.setAlwaysOnTop(true);
     addAndMakeVisible(ampView);
@@ -108,19 +100,12 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
         if (self != nullptr)
             self->routingBoxClicked();
     };
-    presetBox.clickCallback = [self] {
-        if (self != nullptr)
-            self->refreshPresetBox(false);
-    };
 
-    addControl(presetBox, -1);
-    addControl(nextPresetButton, -1);
-    addControl(previousPresetButton, -1);
+    addAndMakeVisible(presetSelector);
     addControl(userManualButton, -1);
     addControl(routingLockButton, -1);
     addControl(routingBox, -1);
 
-    addAndMakeVisible(presetsLabel);
     addAndMakeVisible(routingLabel);
     addAndMakeVisible(versionLabel);
     addChildComponent(tempoLabel);
@@ -143,7 +128,7 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
     tapTempoButton.setButtonText("TAP");
 
     const juce::Font captionFont = juce::Font(RigdeckLookAndFeel::getInterRegularTypeface()).withHeight(12.0f);
-    for (auto* caption : {&presetsLabel, &tempoLabel, &routingLabel})
+    for (auto* caption : {&tempoLabel, &routingLabel})
     {
         caption->setText(caption->getText(), juce::dontSendNotification);
         caption->setFontWithHeightRatio(captionFont, 0.45f);
@@ -171,24 +156,13 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
     };
 
     auto* learnListener = static_cast<MidiLearnListener*>(&processor);
-    for (MidiConfigurableControl* control : std::initializer_list<MidiConfigurableControl*>{
-             &tapTempoButton, &nextPresetButton, &previousPresetButton, &presetBox})
-        control->setMenuStateProvider(&getCommandMidiLearnMenuState());
+    tapTempoButton.setMenuStateProvider(&getCommandMidiLearnMenuState());
     tapTempoButton.configureMidiLearn(learnListener, commandTarget(MidiCommandTapTempo));
-    nextPresetButton.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetNext));
-    previousPresetButton.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetPrevious));
-    presetBox.configureMidiLearn(learnListener, commandTarget(MidiCommandPresetUserSelected),
-                                 &presetLearnRequestFiller);
-
-    refreshPresetBox(true);
 
     const juce::String tips[][2] = {{"Resize Graphic User Interface", "Resize Graphic User Interface"},
-                                    {"Previous Preset", "Previous Preset"},
-                                    {"Next Preset", "Next Preset"},
                                     {"Lock Audio Routing on Preset change", "Lock Audio Routing on Preset change"},
                                     {"User Manual", "User Manual"}};
-    juce::Button* tipped[] = {&resizeButton, &previousPresetButton, &nextPresetButton, &routingLockButton,
-                              &userManualButton};
+    juce::Button* tipped[] = {&resizeButton, &routingLockButton, &userManualButton};
     for (size_t i = 0; i < std::size(tipped); ++i)
     {
         tipped[i]->setTooltip(tips[i][0]);
@@ -198,7 +172,7 @@ VDKSonavelXQAudioApplicationEditor::VDKSonavelXQAudioApplicationEditor(VDKSonave
     tapTempoButton.setTooltip("Tap Global Tempo");
     tempoBox.setTitle("Global Tempo BPM (double click to edit)");
     tempoBox.setTooltip("Global Tempo BPM (double click to edit)");
-    for (auto* caption : {&presetsLabel, &routingLabel, &tempoLabel})
+    for (auto* caption : {&routingLabel, &tempoLabel})
         caption->setAccessible(false);
 
     if (isStandaloneWithPlayHead())
@@ -281,7 +255,8 @@ void VDKSonavelXQAudioApplicationEditor::layoutComponents()
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    for (juce::Component* view : std::initializer_list<juce::Component*>{&pedalsView, &ampView, &cabinetView, &footer})
+    for (juce::Component* view :
+         std::initializer_list<juce::Component*>{&pedalsView, &ampView, &cabinetView, &presetSelector, &footer})
         helper->placeComponentStretched(view, 0, 0);
 
     constexpr int grid = designWidth / 6;
@@ -292,10 +267,6 @@ void VDKSonavelXQAudioApplicationEditor::layoutComponents()
     };
     const Placement placements[] = {
         {&resizeButton, 36, 36, 36, 54},
-        {&presetsLabel, 348, 36, grid + 24, 20},
-        {&presetBox, 348, 36, grid + 24, 54},
-        {&previousPresetButton, 36, 36, grid + 24 - 198, 54},
-        {&nextPresetButton, 36, 36, grid + 24 + 198, 54},
         {&tempoLabel, 348, 36, 4 * grid + 20, 20},
         {&tempoBox, 64, 36, 4 * grid - 4, 54},
         {&tapTempoButton, 44, 36, 4 * grid + 54, 54},
@@ -320,11 +291,6 @@ bool VDKSonavelXQAudioApplicationEditor::isStandaloneWithPlayHead() const
     return juce::JUCEApplicationBase::isStandaloneApp() && audioApplication->getPlayHead() != nullptr;
 }
 
-bool VDKSonavelXQAudioApplicationEditor::presetBoxChangePending() const
-{
-    return presetBox.getSelectedId() != presetBoxShownId;
-}
-
 bool VDKSonavelXQAudioApplicationEditor::routingBoxChangePending() const
 {
     return routingBox.getSelectedId() != routingBoxShownId;
@@ -332,11 +298,7 @@ bool VDKSonavelXQAudioApplicationEditor::routingBoxChangePending() const
 
 void VDKSonavelXQAudioApplicationEditor::refreshFromProcessor()
 {
-    auto& banks = processor.getProgramBankAggregator();
-    const Pyrix::Program* current = banks.getNumBanks() > 0 ? banks.getCurrentBank().getCurrentProgram() : nullptr;
-
-    if (current != nullptr && presetBox.getText() != toJuceString(current->getName()))
-        refreshPresetBox(true);
+    presetSelector.refreshFromProcessor();
 
     const auto& lockedValue = processor.getSessionMetadata(MetadataKeys::routingLocked);
     const bool locked = !lockedValue.isNull();
@@ -355,9 +317,6 @@ void VDKSonavelXQAudioApplicationEditor::refreshFromProcessor()
         noteRoutingBoxShown();
     }
 
-    const bool severalPresets = banks.getNumBanks() > 0 && banks.getCurrentBank().getNumPrograms() > 1;
-    previousPresetButton.setEnabled(severalPresets);
-    nextPresetButton.setEnabled(severalPresets);
     if (routingLockButton.getToggleState() != locked)
         routingLockButton.setToggleState(locked, juce::dontSendNotification);
 
@@ -389,172 +348,9 @@ void VDKSonavelXQAudioApplicationEditor::refreshFromProcessor()
     pollUserManualOpener();
 }
 
-// ---- Preset box -------------------------------------------------------------------------------
-
-void VDKSonavelXQAudioApplicationEditor::refreshPresetBox(bool nameOnly)
-{
-    if (presetBoxChangePending())
-        return;
-    auto& banks = processor.getProgramBankAggregator();
-    if (banks.getNumBanks() == 0)
-        return;
-    auto& currentBank = banks.getCurrentBank();
-    const Pyrix::Program* current = currentBank.getCurrentProgram();
-    if (nameOnly)
-    {
-        if (current != nullptr)
-        {
-            const int id = presetMenuId(banks.getCurrentBankIndex(), currentBank.getCurrentProgramIndex());
-            const auto name = toJuceString(current->getName());
-            if (id != 0 && presetBox.getItemText(presetBox.indexOfItemId(id)) == name)
-                presetBox.setSelectedId(id, juce::dontSendNotification);
-            else if (presetBox.getText() != name)
-                presetBox.setText(name, juce::dontSendNotification);
-        }
-        notePresetBoxShown();
-        return;
-    }
-
-    const bool bankReadOnly = currentBank.isReadOnly();
-    const bool presetModified = current != nullptr && current->isModified();
-    const bool presetReadOnly = current == nullptr || current->isReadOnly();
-
-    presetBox.clear(juce::dontSendNotification);
-    presetMenuEntries.assign(static_cast<size_t>(firstSaveIntoBankId), {});
-    for (int c = commandNewPreset; c <= commandSaveIntoNewBank; ++c)
-        presetMenuEntries[static_cast<size_t>(c)] = {PresetMenuEntry::commandItem, c, -1, -1};
-    for (int i = 0; i < banks.getNumBanks(); ++i)
-        presetMenuEntries.push_back({PresetMenuEntry::saveIntoBankItem, 0, i, -1});
-    firstProgramId = static_cast<int>(presetMenuEntries.size());
-
-    auto* root = presetBox.getRootMenu();
-    root->addSectionHeader("Load");
-    for (int i = 0; i < banks.getNumBanks(); ++i)
-    {
-        const auto& bank = banks.getBank(i);
-        juce::PopupMenu bankMenu;
-        bool holdsTicked = false;
-        for (int j = 0; j < bank.getNumPrograms(); ++j)
-        {
-            const int id = static_cast<int>(presetMenuEntries.size());
-            presetMenuEntries.push_back({PresetMenuEntry::programItem, 0, i, j});
-            const bool ticked = i == banks.getCurrentBankIndex() && j == currentBank.getCurrentProgramIndex();
-            holdsTicked = holdsTicked || ticked;
-            bankMenu.addItem(id, toJuceString(bank.getProgram(j)->getName()), true, ticked);
-            if ((j + 1) % programsPerColumn == 0 && j + 1 < bank.getNumPrograms())
-                bankMenu.addColumnBreak();
-        }
-        root->addSubMenu(toJuceString(bank.getName()), bankMenu, true, juce::Image(), holdsTicked, 0);
-    }
-    root->addSeparator();
-
-    juce::PopupMenu bankCommands;
-    bankCommands.addItem(commandRenameBank, "Rename", !bankReadOnly);
-    bankCommands.addItem(commandDeleteBank, "Delete", !bankReadOnly && banks.getNumBanks() > 1);
-
-    juce::PopupMenu saveIntoBank;
-    fillSaveIntoBankMenu(saveIntoBank);
-    bool saveIntoBankHasItems = false;
-    for (juce::PopupMenu::MenuItemIterator it(saveIntoBank, false); it.next();)
-        saveIntoBankHasItems = saveIntoBankHasItems || !it.getItem().isSeparator;
-
-    juce::PopupMenu presetCommands;
-    presetCommands.addItem(commandRenamePreset, "Rename", !presetReadOnly);
-    presetCommands.addItem(commandRevertPreset, "Revert", presetModified);
-    presetCommands.addItem(commandSavePreset, "Save", !presetReadOnly && presetModified);
-    presetCommands.addSubMenu("Save into Bank", saveIntoBank, saveIntoBankHasItems);
-    presetCommands.addItem(commandDeletePreset, "Delete", !presetReadOnly && currentBank.getNumPrograms() > 1);
-    presetCommands.addSeparator();
-    presetCommands.addItem(commandCopyPreset, "Copy", true);
-    presetCommands.addItem(commandPastePreset, "Paste", PresetBankCommands::getPresetClipboard() != nullptr);
-
-    root->addSectionHeader("Edit");
-    root->addSubMenu("Current preset", presetCommands, true);
-    root->addSubMenu("Current bank", bankCommands, true);
-    root->addSeparator();
-    root->addSectionHeader("Create");
-    root->addItem(commandNewPreset, "New Preset", !bankReadOnly);
-    root->addItem(commandNewBank, "New Bank", true);
-
-    presetBox.setSelectedId(presetMenuId(banks.getCurrentBankIndex(), currentBank.getCurrentProgramIndex()),
-                            juce::dontSendNotification);
-    notePresetBoxShown();
-}
-
-void VDKSonavelXQAudioApplicationEditor::fillSaveIntoBankMenu(juce::PopupMenu& menu)
-{
-    auto& banks = processor.getProgramBankAggregator();
-    const auto& currentName = banks.getCurrentBank().getName();
-    for (int i = 0; i < banks.getNumBanks(); ++i)
-    {
-        const auto& bank = banks.getBank(i);
-        if (bank.isReadOnly() || bank.getName() == currentName)
-            continue;
-        menu.addItem(firstSaveIntoBankId + i, toJuceString(bank.getName()), true, false);
-    }
-    menu.addSeparator();
-    menu.addItem(commandSaveIntoNewBank, "New Bank...", true, false);
-}
-
-VDKSonavelXQAudioApplicationEditor::PresetMenuEntry
-VDKSonavelXQAudioApplicationEditor::presetMenuEntry(int itemId) const
-{
-    if (itemId <= 0 || itemId >= static_cast<int>(presetMenuEntries.size()))
-        return {};
-    return presetMenuEntries[static_cast<size_t>(itemId)];
-}
-
-int VDKSonavelXQAudioApplicationEditor::presetMenuId(int bank, int program) const
-{
-    for (size_t id = static_cast<size_t>(firstProgramId); id < presetMenuEntries.size(); ++id)
-    {
-        const auto& entry = presetMenuEntries[id];
-        if (entry.bank == bank && entry.program == program)
-            return static_cast<int>(id);
-        if (entry.bank > bank)
-            break;
-    }
-    return 0;
-}
-
-void VDKSonavelXQAudioApplicationEditor::fillPresetMidiLearnRequest(MidiLearnRequest& request)
-{
-    auto& banks = processor.getProgramBankAggregator();
-    if (banks.getNumBanks() == 0)
-        return;
-    const auto& bank = banks.getCurrentBank();
-    Pyrix::Array<Pyrix::NamedVariant> members;
-    members.add(Pyrix::NamedVariant(Pyrix::String("Bank"), Pyrix::Variant(bank.getName())));
-    const auto* program = bank.getCurrentProgram();
-    members.add(Pyrix::NamedVariant(Pyrix::String("Preset"),
-                                    Pyrix::Variant(program != nullptr ? program->getName() : Pyrix::String())));
-    request.target.data = Pyrix::Variant(members);
-}
-
 void VDKSonavelXQAudioApplicationEditor::comboBoxChanged(juce::ComboBox* box)
 {
-    if (box == &presetBox)
-    {
-        const int id = presetBox.getSelectedId();
-        presetBoxShownId = id;
-        const auto entry = presetMenuEntry(id);
-        switch (entry.kind)
-        {
-            case PresetMenuEntry::commandItem:
-                runPresetCommand(entry.command);
-                break;
-            case PresetMenuEntry::saveIntoBankItem:
-                runPresetCommand(-1 - entry.bank);
-                break;
-            case PresetMenuEntry::programItem:
-                selectPresetFromMenu(entry.bank, entry.program);
-                break;
-            case PresetMenuEntry::none:
-                break;
-        }
-        refreshPresetBox(true);
-    }
-    else if (box == &routingBox)
+    if (box == &routingBox)
     {
         noteRoutingBoxShown();
         processor.setProgramMetadataUndoable(MetadataKeys::routing,
@@ -562,160 +358,12 @@ void VDKSonavelXQAudioApplicationEditor::comboBoxChanged(juce::ComboBox* box)
     }
 }
 
-void VDKSonavelXQAudioApplicationEditor::runPresetCommand(int command)
-{
-    if (command < 0)
-    {
-        commands.showSavePresetIntoBankDialog(-1 - command);
-        return;
-    }
-    switch (command)
-    {
-        case commandNewPreset:
-            commands.showCreatePresetDialog();
-            break;
-        case commandRevertPreset:
-            commands.revertCurrentPreset();
-            break;
-        case commandRenamePreset:
-            commands.showRenamePresetDialog();
-            break;
-        case commandSavePreset:
-            commands.saveCurrentPreset();
-            break;
-        case commandDeletePreset:
-            commands.showRemovePresetDialog();
-            break;
-        case commandCopyPreset:
-            commands.copyCurrentPreset();
-            break;
-        case commandPastePreset:
-            commands.pastePreset();
-            break;
-        case commandNewBank:
-        case commandSaveIntoNewBank:
-            commands.showCreateBankDialog();
-            break;
-        case commandRenameBank:
-            commands.showRenameBankDialog();
-            break;
-        case commandDeleteBank:
-            commands.showRemoveBankDialog();
-            break;
-        default:
-            break;
-    }
-}
-
-void VDKSonavelXQAudioApplicationEditor::confirmDiscardPresetChanges(const Pyrix::Program* preset,
-                                                                     std::function<void()> onContinue,
-                                                                     std::function<void()> onCancel)
-{
-    if (preset == nullptr)
-    {
-        if (onContinue)
-            onContinue();
-        return;
-    }
-    commands.confirmDiscardPresetChanges(*preset, std::move(onContinue), std::move(onCancel));
-}
-
-void VDKSonavelXQAudioApplicationEditor::selectPresetFromMenu(int bank, int program)
-{
-    auto& banks = processor.getProgramBankAggregator();
-    if (bank < 0 || bank >= banks.getNumBanks() || program < 0 || program >= banks.getBank(bank).getNumPrograms())
-        return;
-    const Pyrix::Program* current = banks.getCurrentBank().getCurrentProgram();
-    const int currentIndex = banks.getCurrentBank().getCurrentProgramIndex();
-    juce::Component::SafePointer<VDKSonavelXQAudioApplicationEditor> self(this);
-    auto* application = audioApplication;
-    const Pyrix::String currentName = current != nullptr ? current->getName() : Pyrix::String();
-    confirmDiscardPresetChanges(
-        current,
-        [self, application, bank, program, currentIndex, currentName] {
-            auto& aggregator = application->getProgramBankAggregator();
-            auto* leaving = aggregator.getCurrentBank().getCurrentProgram();
-            // The bank list may have changed while the question was open.
-            if (leaving == nullptr || leaving->getName() != currentName || bank >= aggregator.getNumBanks() ||
-                program >= aggregator.getBank(bank).getNumPrograms())
-                return;
-            const bool stateOnly = leaving->isStored();
-            const Pyrix::String leavingBank = leaving->getBankName();
-            if (!stateOnly)
-                leaving->revertToDefaults(true);
-            // Force re-applies a preset that was left unmodified; a state-only
-            // one is not re-applied when chosen in its own place.
-            const bool force = !stateOnly && !leaving->isModified();
-            application->setCurrentBank(bank);
-            application->selectProgram(program, force);
-            if (stateOnly && currentIndex >= 0)
-            {
-                const int owner = aggregator.indexOfBank(leavingBank);
-                if (owner >= 0 && currentIndex < aggregator.getBank(owner).getNumPrograms() &&
-                    !(owner == aggregator.getCurrentBankIndex() &&
-                      currentIndex == aggregator.getBank(owner).getCurrentProgramIndex()))
-                    aggregator.getBank(owner).removeProgram(currentIndex);
-            }
-            if (self != nullptr)
-                self->refreshPresetBox(true);
-        },
-        [self] {
-            if (self != nullptr)
-                self->refreshPresetBox(true);
-        });
-}
-
-void VDKSonavelXQAudioApplicationEditor::stepPreset(int direction)
-{
-    auto& banks = processor.getProgramBankAggregator();
-    if (banks.getNumBanks() == 0)
-        return;
-    auto& bank = banks.getCurrentBank();
-    const int n = bank.getNumPrograms();
-    const int c = bank.getCurrentProgramIndex();
-    if (n == 0)
-        return;
-    const int target = direction < 0 ? (c < 1 ? n : c) - 1 : (c < n - 1 ? c + 1 : 0);
-    const Pyrix::Program* current = bank.getCurrentProgram();
-    const Pyrix::Program* targetProgram = bank.getProgram(target);
-    const bool repaintCabinet = cabinetSet(current) != cabinetSet(targetProgram);
-
-    juce::Component::SafePointer<VDKSonavelXQAudioApplicationEditor> self(this);
-    auto* application = audioApplication;
-    const Pyrix::String currentName = current != nullptr ? current->getName() : Pyrix::String();
-    const int bankIndex = banks.getCurrentBankIndex();
-    confirmDiscardPresetChanges(current,
-                                [self, application, target, c, currentName, bankIndex] {
-                                    auto& aggregator = application->getProgramBankAggregator();
-                                    if (aggregator.getCurrentBankIndex() != bankIndex)
-                                        return;
-                                    auto& currentBank = aggregator.getCurrentBank();
-                                    auto* leaving = currentBank.getCurrentProgram();
-                                    if (leaving == nullptr || leaving->getName() != currentName ||
-                                        target >= currentBank.getNumPrograms())
-                                        return;
-                                    const bool stateOnly = leaving->isStored();
-                                    if (!stateOnly)
-                                        leaving->revertToDefaults(true);
-                                    application->selectProgram(target, false);
-                                    if (stateOnly && c != target && c < currentBank.getNumPrograms())
-                                        currentBank.removeProgram(c);
-                                    if (self != nullptr)
-                                        self->refreshPresetBox(true);
-                                },
-                                {});
-    if (repaintCabinet)
-        cabinetView.repaint();
-}
-
 // ---- Header actions ---------------------------------------------------------------------------
 
 void VDKSonavelXQAudioApplicationEditor::buttonClicked(juce::Button* button)
 {
-    if (button == &previousPresetButton)
-        stepPreset(-1);
-    else if (button == &nextPresetButton)
-        stepPreset(1);
+    if (button == &previousPresetButton || button == &nextPresetButton)
+        presetSelector.buttonClicked(button);
     else if (button == &userManualButton)
         openUserManual();
     else if (button == &routingLockButton)

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/VDKSonavelXQAudioApplication.h"
-#include "framework/MidiLearnRequest.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "gui/views/AmpViewComponent.h"
 #include "gui/views/CabViewComponent.h"
 #include "gui/editor/FooterComponent.h"
+#include "gui/editor/PresetSelectorComponent.h"
 #include "gui/views/PedalsViewComponent.h"
-#include "gui/editor/PresetBankCommands.h"
 #include "gui/widgets/AutoResizableLabel.h"
 #include "gui/widgets/ComboBoxWithClickCallback.h"
 #include "gui/widgets/FilmStripIconButton.h"
@@ -16,22 +15,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 // The product's main editor: a window of the design size 1600 x 900 drawn
 // scaled between 800 x 450 and 1600 x 900 (aspect kept). Along the top edge
-// the header: the preset box with the previous and next buttons, the tempo
-// field and tap button (standalone program only), the routing box with its
-// lock, the user-manual and resize buttons and the version; behind it
-// exactly one of the pedals, amplifier and cabinet views; in front of
-// everything the footer with the view buttons and the popups.
+// the header: the preset selector (PresetSelectorComponent: the preset box
+// with the previous and next buttons), the tempo field and tap button
+// (standalone program only), the routing box with its lock, the user-manual
+// and resize buttons and the version; behind it exactly one of the pedals,
+// amplifier and cabinet views; in front of everything the footer with the
+// view buttons and the popups.
 //
 // One 30 Hz timer refreshes the header and ticks the views and the footer;
 // every refresh only sets what differs from what is shown, so an idle editor
-// repaints nothing. The preset menu is built when the box is clicked. Every
-// prompt, dialog and message box is asynchronous. The views read the meters
+// repaints nothing. Every prompt, dialog and message box is asynchronous. The views read the meters
 // and the tuner through the processor's editor connection, which the editor
 // takes once and hands down; the footer switches the view through the
 // editor. Message thread only.
@@ -40,42 +37,9 @@ class VDKSonavelXQAudioApplicationEditor : public Pyrix::juce_ext::AudioApplicat
                                            public FooterComponent::ViewSwitcher
 {
 public:
-    // Items of the preset menu. The program items' identifiers start after
-    // the commands and the "Save into Bank" targets and run on through every
-    // program of every bank in menu order, so no two items share an
-    // identifier for any number of banks and programs; the table of the
-    // last built menu turns an identifier back into its bank and program.
-    enum PresetMenuCommand : int
-    {
-        commandNewPreset = 1,
-        commandRevertPreset,
-        commandRenamePreset,
-        commandSavePreset,
-        commandDeletePreset,
-        commandCopyPreset,
-        commandPastePreset,
-        commandNewBank,
-        commandRenameBank,
-        commandDeleteBank,
-        commandSaveIntoNewBank,
-        firstSaveIntoBankId = 16
-    };
-
-    // What a menu identifier stands for.
-    struct PresetMenuEntry
-    {
-        enum Kind
-        {
-            none,
-            commandItem,
-            saveIntoBankItem,
-            programItem
-        };
-        Kind kind = none;
-        int command = 0;
-        int bank = -1;
-        int program = -1;
-    };
+    // What an identifier of the preset menu stands for (see
+    // PresetSelectorComponent).
+    using PresetMenuEntry = PresetSelectorComponent::PresetMenuEntry;
 
     explicit VDKSonavelXQAudioApplicationEditor(VDKSonavelXQAudioApplication* processor);
     ~VDKSonavelXQAudioApplicationEditor() override;
@@ -102,23 +66,10 @@ public:
     // The view index of an "ActiveView" text: "Stomps" 0, "Cab" 2, else 1.
     static int viewIndexForText(const juce::String& text);
 
-    // With nameOnly, shows the current preset's name; otherwise rebuilds the
-    // preset menu. Nothing while a choice in the box is not yet delivered.
-    void refreshPresetBox(bool nameOnly);
-    // The entry of an identifier of the last built preset menu.
-    PresetMenuEntry presetMenuEntry(int itemId) const;
-    // The identifier of a program in the last built menu (0 when absent).
-    int presetMenuId(int bank, int program) const;
-
-    // Previous (-1) or next (+1) preset of the current bank, wrapping.
-    void stepPreset(int direction);
-    // Loads program p of bank b after the unsaved-edits question.
-    void selectPresetFromMenu(int bank, int program);
-
-    // What every preset switch passes through: the questions about a
-    // state-only preset and about unsaved edits (save, discard, cancel).
-    void confirmDiscardPresetChanges(const Pyrix::Program* preset, std::function<void()> onContinue,
-                                     std::function<void()> onCancel);
+    // The preset selector's box and menu (see PresetSelectorComponent).
+    void refreshPresetBox(bool nameOnly) { presetSelector.refreshPresetBox(nameOnly); }
+    PresetMenuEntry presetMenuEntry(int itemId) const { return presetSelector.presetMenuEntry(itemId); }
+    int presetMenuId(int bank, int program) const { return presetSelector.presetMenuId(bank, program); }
 
     // The resize button's step: 0.5 -> 0.75 -> 1.0 -> 0.5 of the design size.
     void cycleInterfaceScale();
@@ -144,14 +95,17 @@ public:
     // The processor's connection for the views (the processor outlives the
     // editor).
     EditorConnection& editorConnection;
-    ComboBoxWithClickCallback presetBox;
-    IconButton previousPresetButton;
-    IconButton nextPresetButton;
+    // The preset selector, and its controls by the names the header's other
+    // controls go by.
+    PresetSelectorComponent presetSelector;
+    ComboBoxWithClickCallback& presetBox;
+    IconButton& previousPresetButton;
+    IconButton& nextPresetButton;
+    MidiConfigurableControl::LearnRequestHook& presetLearnRequestFiller;
     IconButton resizeButton;
     juce::TextButton userManualButton;
     TextButtonMidiAware tapTempoButton;
     FilmStripIconButton routingLockButton;
-    AutoResizableLabel presetsLabel;
     AutoResizableLabel tempoLabel;
     AutoResizableLabel tempoBox;
     AutoResizableLabel routingLabel;
@@ -165,31 +119,17 @@ public:
     int activeView = 1;
     juce::ResizableCornerComponent resizeCorner;
     juce::ComponentBoundsConstrainer sizeConstrainer;
-    MidiConfigurableControl::LearnRequestHook presetLearnRequestFiller;
-    // The bank and preset commands, their dialogs (it holds the one active
-    // dialog window) and the prompts.
-    PresetBankCommands commands;
     double lastShownTempo = 0.0;
 
 private:
-    // Fills the learn request of the preset box with the current bank's
-    // and preset's names.
-    void fillPresetMidiLearnRequest(MidiLearnRequest& request);
-    void fillSaveIntoBankMenu(juce::PopupMenu& menu);
-    void runPresetCommand(int command);
     void showMessage(const juce::String& title, const juce::String& message);
     bool isStandaloneWithPlayHead() const;
-    // The identifiers last set or delivered: a box whose selected id differs
+    // The identifier last set or delivered: a box whose selected id differs
     // holds a choice whose change message is still queued.
-    bool presetBoxChangePending() const;
     bool routingBoxChangePending() const;
-    void notePresetBoxShown() { presetBoxShownId = presetBox.getSelectedId(); }
     void noteRoutingBoxShown() { routingBoxShownId = routingBox.getSelectedId(); }
     void pollUserManualOpener();
 
-    std::vector<PresetMenuEntry> presetMenuEntries;
-    int firstProgramId = firstSaveIntoBankId;
-    int presetBoxShownId = 0;
     int routingBoxShownId = 0;
     juce::String lastMessage;
     // Notes once when the opener has ended, with its exit code (JUCE's
