@@ -7,6 +7,7 @@
 
 #include "app/HostParameters.h"
 #include "app/VDKSonavelXQAudioApplication.h"
+#include "gui/editor/PresetSelectorComponent.h"
 #include "gui/editor/VDKSonavelXQAudioApplicationEditor.h"
 #include "plugin/lv2/Lv2Ports.h"
 #include "support/Lv2Bundle.h"
@@ -196,7 +197,7 @@ PresetBox shownPresetBox(VDKSonavelXQAudioApplication& processor)
             box.name = main->presetBox.getText().toStdString();
             main->refreshPresetBox(false);
             for (juce::PopupMenu::MenuItemIterator it(*main->presetBox.getRootMenu(), true); it.next();)
-                if (it.getItem().itemID == VDKSonavelXQAudioApplicationEditor::commandRevertPreset)
+                if (it.getItem().itemID == PresetSelectorComponent::commandRevertPreset)
                     box.modified = it.getItem().isEnabled;
         }
         if (editor != nullptr)
