@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -267,11 +269,34 @@ private:
         gainSection.digitalDenominator[0] = 1.0;
     }
 
-    static double runCascade(Section* const* sections, int count, double x)
+    // The sections in turn. A section from one of the two pools is run by a
+    // direct call to its own class's sample function, which the compiler
+    // inlines: no virtual dispatch per section and sample, the same
+    // arithmetic.
+    double runCascade(Section* const* sections, int count, double x)
     {
         for (int s = 0; s < count; ++s)
-            x = sections[s]->processSample(x);
+        {
+            Section* const section = sections[s];
+            if (const auto first = poolIndexOf(firstOrderPool, section); first >= 0)
+                x = firstOrderPool[static_cast<std::size_t>(first)].FirstOrder::processSample(x);
+            else if (const auto second = poolIndexOf(secondOrderPool, section); second >= 0)
+                x = secondOrderPool[static_cast<std::size_t>(second)].SecondOrder::processSample(x);
+            else
+                x = section->processSample(x);
+        }
         return x;
+    }
+
+    // The place of section in pool, or -1 where it is not one of the pool's.
+    template <class Pool>
+    static std::ptrdiff_t poolIndexOf(const Pool& pool, const Section* section)
+    {
+        const auto start = reinterpret_cast<std::uintptr_t>(pool.data());
+        const auto offset = reinterpret_cast<std::uintptr_t>(section) - start;
+        if (offset >= sizeof(pool))
+            return -1;
+        return static_cast<std::ptrdiff_t>(offset / sizeof(typename Pool::value_type));
     }
 
     static void resetCascade(Section* const* sections, int count)
@@ -692,8 +717,10 @@ private:
 
     std::unique_ptr<F> filter;
     TZeroOrderFilter<double> gainSection;
-    std::array<TBilinearFilterExtended<double>, kFirstOrderPoolSize> firstOrderPool;
-    std::array<TBiquadraticFilter<double>, kSecondOrderPoolSize> secondOrderPool;
+    using FirstOrder = TBilinearFilterExtended<double>;
+    using SecondOrder = TBiquadraticFilter<double>;
+    std::array<FirstOrder, kFirstOrderPoolSize> firstOrderPool;
+    std::array<SecondOrder, kSecondOrderPoolSize> secondOrderPool;
     int activeCount = 0;
     int otherCount = 0;
     Section* activeSections[N];
