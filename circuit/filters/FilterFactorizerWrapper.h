@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <complex>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -278,25 +277,22 @@ private:
         for (int s = 0; s < count; ++s)
         {
             Section* const section = sections[s];
-            if (const auto first = poolIndexOf(firstOrderPool, section); first >= 0)
-                x = firstOrderPool[static_cast<std::size_t>(first)].FirstOrder::processSample(x);
-            else if (const auto second = poolIndexOf(secondOrderPool, section); second >= 0)
-                x = secondOrderPool[static_cast<std::size_t>(second)].SecondOrder::processSample(x);
+            if (isInPool(firstOrderPool, section))
+                x = static_cast<FirstOrder*>(section)->FirstOrder::processSample(x);
+            else if (isInPool(secondOrderPool, section))
+                x = static_cast<SecondOrder*>(section)->SecondOrder::processSample(x);
             else
                 x = section->processSample(x);
         }
         return x;
     }
 
-    // The place of section in pool, or -1 where it is not one of the pool's.
+    // Whether section is one of pool's.
     template <class Pool>
-    static std::ptrdiff_t poolIndexOf(const Pool& pool, const Section* section)
+    static bool isInPool(const Pool& pool, const Section* section)
     {
         const auto start = reinterpret_cast<std::uintptr_t>(pool.data());
-        const auto offset = reinterpret_cast<std::uintptr_t>(section) - start;
-        if (offset >= sizeof(pool))
-            return -1;
-        return static_cast<std::ptrdiff_t>(offset / sizeof(typename Pool::value_type));
+        return reinterpret_cast<std::uintptr_t>(section) - start < sizeof(pool);
     }
 
     static void resetCascade(Section* const* sections, int count)
