@@ -23,7 +23,7 @@ public:
     // through the two end knots beyond them. Inlined with the spline's
     // evaluation (the same arithmetic as CubicInterpolator::interpolate): the
     // range, step and coefficients are kept here, next to the end lines.
-    double evaluate(double x) const
+    [[gnu::always_inline]] double evaluate(double x) const
     {
         if (knotCount < 2)
             return spline.interpolate(x);

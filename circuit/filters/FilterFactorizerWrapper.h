@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -267,11 +268,31 @@ private:
         gainSection.digitalDenominator[0] = 1.0;
     }
 
-    static double runCascade(Section* const* sections, int count, double x)
+    // The sections in turn. A section from one of the two pools is run by a
+    // direct call to its own class's sample function, which the compiler
+    // inlines: no virtual dispatch per section and sample, the same
+    // arithmetic.
+    double runCascade(Section* const* sections, int count, double x)
     {
         for (int s = 0; s < count; ++s)
-            x = sections[s]->processSample(x);
+        {
+            Section* const section = sections[s];
+            if (isInPool(firstOrderPool, section))
+                x = static_cast<FirstOrder*>(section)->FirstOrder::processSample(x);
+            else if (isInPool(secondOrderPool, section))
+                x = static_cast<SecondOrder*>(section)->SecondOrder::processSample(x);
+            else
+                x = section->processSample(x);
+        }
         return x;
+    }
+
+    // Whether section is one of pool's.
+    template <class Pool>
+    static bool isInPool(const Pool& pool, const Section* section)
+    {
+        const auto start = reinterpret_cast<std::uintptr_t>(pool.data());
+        return reinterpret_cast<std::uintptr_t>(section) - start < sizeof(pool);
     }
 
     static void resetCascade(Section* const* sections, int count)
@@ -692,8 +713,10 @@ private:
 
     std::unique_ptr<F> filter;
     TZeroOrderFilter<double> gainSection;
-    std::array<TBilinearFilterExtended<double>, kFirstOrderPoolSize> firstOrderPool;
-    std::array<TBiquadraticFilter<double>, kSecondOrderPoolSize> secondOrderPool;
+    using FirstOrder = TBilinearFilterExtended<double>;
+    using SecondOrder = TBiquadraticFilter<double>;
+    std::array<FirstOrder, kFirstOrderPoolSize> firstOrderPool;
+    std::array<SecondOrder, kSecondOrderPoolSize> secondOrderPool;
     int activeCount = 0;
     int otherCount = 0;
     Section* activeSections[N];

@@ -42,7 +42,7 @@ public:
         return inDecibels ? 20.0 * std::log10(g) : g;
     }
 
-    T processSample(T x) override
+    [[gnu::always_inline]] T processSample(T x) override
     {
         T* xh = this->inputHistory.get();
         T* yh = this->outputHistory.get();

@@ -56,7 +56,7 @@ public:
         return inDecibels ? level : std::pow(10.0, 0.05 * level);
     }
 
-    T processSample(T x) override
+    [[gnu::always_inline]] T processSample(T x) override
     {
         T* xh = this->inputHistory.get();
         T* yh = this->outputHistory.get();

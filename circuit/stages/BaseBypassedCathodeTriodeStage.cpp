@@ -28,15 +28,16 @@ BaseBypassedCathodeTriodeStage::BaseBypassedCathodeTriodeStage(const TriodeDefin
 
     const Sweep::WalkSettings settings{5.0, true, false};
     const double x0 = std::nearbyint(operatingPoint.gridVoltage - operatingPoint.cathodeVoltage);
-    plateCurrentCurve = Sweep::tabulate(x0, 0.1, operatingPoint, settings, bounds, solve, watched, plateCurrent);
-    if (plateCurrentCurve == nullptr)
-        plateCurrentCurve = Sweep::constant(operatingPoint.plateCurrent);
+    const auto key = TransferCurveCache::keyOf(TransferCurveCache::Kind::bypassedCathodePlateCurrent, triode, *triode,
+                                               components, rate);
+    plateCurrentCurveOwner = TransferCurveCache::find(key, [&] {
+        TransferCurve* c = Sweep::tabulate(x0, 0.1, operatingPoint, settings, bounds, solve, watched, plateCurrent);
+        return c != nullptr ? c : Sweep::constant(operatingPoint.plateCurrent);
+    });
+    plateCurrentCurve = plateCurrentCurveOwner.get();
 }
 
-BaseBypassedCathodeTriodeStage::~BaseBypassedCathodeTriodeStage()
-{
-    delete plateCurrentCurve;
-}
+BaseBypassedCathodeTriodeStage::~BaseBypassedCathodeTriodeStage() = default;
 
 bool BaseBypassedCathodeTriodeStage::solveAtGridCathodeVoltage(double x, TriodeOperatingPoint& record) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/curves/TransferCurve.h"
+#include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseTriodeStage.h"
 #include "circuit/stages/TriodeModelODESolver.h"
 
@@ -55,7 +56,9 @@ protected:
 
     static constexpr int kGridCathodeIterations = 1000;
 
-    TransferCurve* plateCurrentCurve = nullptr;
+    // Shared with every stage of the same tube, parts and rate (TransferCurveCache).
+    std::shared_ptr<const TransferCurve> plateCurrentCurveOwner;
+    const TransferCurve* plateCurrentCurve = nullptr;
     double cathodeBypassCapacitance;
     double inverseCathodeBypassCapacitance;
 };

@@ -28,18 +28,19 @@ BaseUnbypassedCathodeTriodeStage::BaseUnbypassedCathodeTriodeStage(const TriodeD
     auto watched = [this](const TriodeOperatingPoint& r) { return selectedOutput(r); };
 
     const Sweep::WalkSettings settings{5.0, false, false};
-    curve = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched, watched);
-    // No range to tabulate: the curve holds the quiescent output.
-    if (curve == nullptr)
-        curve = Sweep::constant(selectedOutput(operatingPoint));
+    const auto key = TransferCurveCache::keyOf(TransferCurveCache::Kind::unbypassedCathodeOutput, triode, *triode,
+                                               components, output, rate);
+    curveOwner = TransferCurveCache::find(key, [&] {
+        TransferCurve* c = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched, watched);
+        // No range to tabulate: the curve holds the quiescent output.
+        return c != nullptr ? c : Sweep::constant(selectedOutput(operatingPoint));
+    });
+    curve = curveOwner.get();
 
     outputFilter.setState(selectedOutput(operatingPoint), 0.0, true);
 }
 
-BaseUnbypassedCathodeTriodeStage::~BaseUnbypassedCathodeTriodeStage()
-{
-    delete curve;
-}
+BaseUnbypassedCathodeTriodeStage::~BaseUnbypassedCathodeTriodeStage() = default;
 
 double BaseUnbypassedCathodeTriodeStage::getOutputImpedance() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/curves/TransferCurve.h"
+#include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseTriodeStage.h"
 
 namespace PyrixLib
@@ -40,7 +41,10 @@ protected:
         return outputSelector == 0 ? record.plateVoltage : record.cathodeVoltage;
     }
 
-    TransferCurve* curve = nullptr;
+    // Shared with every stage of the same tube, parts, output and rate
+    // (TransferCurveCache).
+    std::shared_ptr<const TransferCurve> curveOwner;
+    const TransferCurve* curve = nullptr;
     int outputSelector;
     double plateOutputImpedance = 0.0;
     double cathodeOutputImpedance = 0.0;

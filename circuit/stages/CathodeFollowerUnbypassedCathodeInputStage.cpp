@@ -29,13 +29,14 @@ CathodeFollowerUnbypassedCathodeInputStage::CathodeFollowerUnbypassedCathodeInpu
     auto watched = [](const CoupledOperatingPoint& r) { return r.cathodeFollower.cathodeVoltage; };
 
     const Sweep::WalkSettings settings{50.0, false, true};
-    curve = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched, watched);
+    const auto key =
+        TransferCurveCache::keyOf(TransferCurveCache::Kind::cathodeFollowerOutput, triode, *triode, components, rate);
+    curveOwner = TransferCurveCache::find(
+        key, [&] { return Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched, watched); });
+    curve = curveOwner.get();
 }
 
-CathodeFollowerUnbypassedCathodeInputStage::~CathodeFollowerUnbypassedCathodeInputStage()
-{
-    delete curve;
-}
+CathodeFollowerUnbypassedCathodeInputStage::~CathodeFollowerUnbypassedCathodeInputStage() = default;
 
 void CathodeFollowerUnbypassedCathodeInputStage::solveLoaded(double x, CoupledOperatingPoint& record) const
 {

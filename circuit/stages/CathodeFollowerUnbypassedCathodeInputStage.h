@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/curves/TransferCurve.h"
+#include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodeFollowerCoupledStage.h"
 
 namespace PyrixLib
@@ -41,7 +42,10 @@ protected:
 private:
     static constexpr int kLoadedIterations = 10000;
 
-    TransferCurve* curve = nullptr;
+    // Shared with every stage of the same tube, parts and rate
+    // (TransferCurveCache).
+    std::shared_ptr<const TransferCurve> curveOwner;
+    const TransferCurve* curve = nullptr;
 };
 
 } // namespace PyrixLib

@@ -27,18 +27,19 @@ CathodyneStage::CathodyneStage(const TriodeDefinition* triode, const CathodyneCo
     auto watched = [](const CathodyneOperatingPoint& r) { return r.junctionVoltage; };
 
     const Sweep::WalkSettings settings{5.0, false, false};
-    curve = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched,
-                            [this](const CathodyneOperatingPoint& r) { return selectedOutput(r); });
-    if (curve == nullptr)
-        curve = Sweep::constant(selectedOutput(operatingPoint));
+    const auto key =
+        TransferCurveCache::keyOf(TransferCurveCache::Kind::cathodyneOutput, triode, *triode, components, output, rate);
+    curveOwner = TransferCurveCache::find(key, [&] {
+        TransferCurve* c = Sweep::tabulate(0.0, 0.1, operatingPoint, settings, bounds, solve, watched,
+                                           [this](const CathodyneOperatingPoint& r) { return selectedOutput(r); });
+        return c != nullptr ? c : Sweep::constant(selectedOutput(operatingPoint));
+    });
+    curve = curveOwner.get();
 
     outputFilter.setState(selectedOutput(operatingPoint), 0.0, true);
 }
 
-CathodyneStage::~CathodyneStage()
-{
-    delete curve;
-}
+CathodyneStage::~CathodyneStage() = default;
 
 void CathodyneStage::computeGain()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/curves/TransferCurve.h"
+#include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodyneStage.h"
 
 namespace PyrixLib
@@ -28,7 +29,10 @@ protected:
     void computeOutputImpedances() override;
 
 private:
-    TransferCurve* curve = nullptr;
+    // Shared with every stage of the same tube, parts, output and rate
+    // (TransferCurveCache).
+    std::shared_ptr<const TransferCurve> curveOwner;
+    const TransferCurve* curve = nullptr;
 };
 
 } // namespace PyrixLib

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace PyrixLib;
@@ -412,4 +413,38 @@ TEST(TriodeStages, SolvesKeepTheLastFiniteRecordOnANonFiniteStep)
     EXPECT_TRUE(std::isfinite(t.plateVoltage));
     EXPECT_GT(t.plateVoltage, triode.getOperatingPoint()->plateVoltage);
     EXPECT_EQ(triode.getNewtonFailures() - triodeBefore, expected);
+}
+
+// Stages built from the same tube, parts, output and rate take one curve
+// (bit for bit the one the first tabulated, since the inputs are the same);
+// a different part, output or rate gives a curve of its own, and a shared
+// curve outlives the stage that built it.
+TEST(TriodeStages, IdenticalStagesShareTheirTransferCurve)
+{
+    const TriodeComponents c = CircuitTest::jcm800SecondStage();
+    auto first = std::make_unique<UnbypassedCathodeTriodeStage>(&kTriodeKoren, c, 0, kRate);
+    const TransferCurve* curve = first->getCurve();
+    const double value = curve->evaluate(0.3);
+    UnbypassedCathodeTriodeStage same(&kTriodeKoren, c, 0, kRate);
+    EXPECT_EQ(same.getCurve(), curve);
+
+    TriodeComponents other = c;
+    other.plateLoadResistance *= 1.5;
+    EXPECT_NE(UnbypassedCathodeTriodeStage(&kTriodeKoren, other, 0, kRate).getCurve(), curve);
+    TriodeComponents cathode = c;
+    cathode.cathodeOutputLoad = 50000.0;
+    UnbypassedCathodeTriodeStage plateOut(&kTriodeKoren, cathode, 0, kRate);
+    EXPECT_NE(UnbypassedCathodeTriodeStage(&kTriodeKoren, cathode, 1, kRate).getCurve(), plateOut.getCurve());
+    EXPECT_NE(UnbypassedCathodeTriodeStage(&kTriodeKoren, c, 0, 2.0 * kRate).getCurve(), curve);
+
+    first.reset();
+    EXPECT_EQ(same.getCurve()->evaluate(0.3), value);
+
+    const TriodeComponents bypassed = bypassedComponents(22e-6);
+    FullyBypassedCathodeTriodeStage a(&kTriodeKoren, bypassed, kRate), b(&kTriodeKoren, bypassed, kRate);
+    EXPECT_EQ(a.getPlateCurrentCurve(), b.getPlateCurrentCurve());
+    const CoupledTriodeComponents coupled = CircuitTest::bassmanCathodeFollower();
+    CathodeFollowerUnbypassedCathodeInputStage f(&kTriodeKoren, coupled, kRate, true),
+        g(&kTriodeKoren, coupled, kRate, true);
+    EXPECT_EQ(f.getCurve(), g.getCurve());
 }
