@@ -352,4 +352,54 @@ void renderRecovering(const double* in, double* out, int n, Process&& process, R
         out[i] = 0.0;
     }
 }
+
+// A tube stage over a block in place, sample by sample through its own
+// (inlined) sample function.
+template <class Stage>
+void runStage(Stage& stage, double* x, int n)
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = stage.processSample(x[i]);
+}
+
+// The samples renderRecoveringInChunks runs through a chain at a time.
+inline constexpr int kRecoveringChunk = 128;
+
+// renderRecovering for a chain whose stages do not feed back into earlier
+// ones, run stage by stage: processChunk(x, count) takes count <=
+// kRecoveringChunk samples in place through the whole chain, each stage over
+// all of them before the next. Each stage sees the same inputs in the same
+// order as sample by sample, so the output is the same, while the stages'
+// recursions no longer wait on each other. On an output that is not finite,
+// that sample plays 0, recover() runs, and the samples after it run again
+// from the rest state (the stages' later states are what the reset
+// discards), as sample by sample. recover() must therefore restore every
+// state the chunk changed. The chunk lives on the stack: in may be out, and
+// nothing is allocated.
+template <class ProcessChunk, class Recover>
+void renderRecoveringInChunks(const double* in, double* out, int n, ProcessChunk&& processChunk, Recover&& recover)
+{
+    double work[kRecoveringChunk];
+    int start = 0;
+    while (start < n)
+    {
+        const int count = n - start < kRecoveringChunk ? n - start : kRecoveringChunk;
+        for (int i = 0; i < count; ++i)
+            work[i] = finiteInputSample(in[start + i]);
+        processChunk(work, count);
+        int i = 0;
+        while (i < count && std::isfinite(work[i]))
+        {
+            out[start + i] = work[i];
+            ++i;
+        }
+        if (i < count)
+        {
+            out[start + i] = 0.0;
+            recover();
+            ++i;
+        }
+        start += i;
+    }
+}
 } // namespace PyrixLib

@@ -261,16 +261,56 @@ double Uberschall::leadSample(double x)
     return powerStage->processSample(x);
 }
 
+// The chain stage by stage (renderRecoveringInChunks) while its cascades are
+// steady; sample by sample while one fades or takes over a new set, since the
+// reset of a runaway keeps a running fade and so could not undo the samples
+// run ahead.
+template <class Sample, class Chunk>
+void Uberschall::renderChain(const double* in, double* out, int n, bool steady, Sample&& sample, Chunk&& chunk)
+{
+    auto recover = [this] { recoverFromRunaway(); };
+    if (steady)
+        renderRecoveringInChunks(in, out, n, chunk, recover);
+    else
+        renderRecovering(in, out, n, sample, recover);
+}
+
 void Uberschall::renderClean(const double* in, double* out, int n)
 {
-    renderRecovering(
-        in, out, n, [this](double x) { return cleanSample(x); }, [this] { recoverFromRunaway(); });
+    renderChain(
+        in, out, n, tonestackClean->isSteady() && powerAmpClean->isSteady(),
+        [this](double x) { return cleanSample(x); },
+        [this](double* x, int count) {
+            inputFilter->processBlock(x, x, count);
+            runStage(*inputTriode, x, count);
+            interstage12Clean->processBlock(x, x, count);
+            runStage(*cleanTriode2, x, count);
+            tonestackClean->processBlock(x, x, count);
+            runStage(*phaseInverter, x, count);
+            powerAmpClean->processBlock(x, x, count);
+            runStage(*powerStage, x, count);
+        });
 }
 
 void Uberschall::renderLead(const double* in, double* out, int n)
 {
-    renderRecovering(
-        in, out, n, [this](double x) { return leadSample(x); }, [this] { recoverFromRunaway(); });
+    renderChain(
+        in, out, n, interstage12Lead->isSteady() && tonestackLead->isSteady() && powerAmpLead->isSteady(),
+        [this](double x) { return leadSample(x); },
+        [this](double* x, int count) {
+            inputFilter->processBlock(x, x, count);
+            runStage(*inputTriode, x, count);
+            interstage12Lead->processBlock(x, x, count);
+            runStage(*leadTriode2, x, count);
+            interstage23Lead->processBlock(x, x, count);
+            runStage(*leadTriode3, x, count);
+            interstage34Lead->processBlock(x, x, count);
+            runStage(*leadCathodeFollower, x, count);
+            tonestackLead->processBlock(x, x, count);
+            runStage(*phaseInverter, x, count);
+            powerAmpLead->processBlock(x, x, count);
+            runStage(*powerStage, x, count);
+        });
 }
 
 void Uberschall::recoverFromRunaway()

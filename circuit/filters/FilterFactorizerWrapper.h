@@ -167,6 +167,37 @@ public:
         return (1.0 - w) * oldOutput + w * newOutput;
     }
 
+    // Whether the cascade runs unchanged until the next published set: no
+    // fade running and no set waiting to be taken over.
+    bool isSteady() const noexcept { return !fading && latestSlot == readSlot; }
+
+    // out[i] = processSample(in[i]) in order; in may be out. A steady cascade
+    // runs section by section over the whole block: every sample meets the
+    // same sections with the same arithmetic in the same order, so the output
+    // is the same, but the sections' recursions no longer wait on each other
+    // sample by sample. Otherwise (a fade or a hand-over due) sample by sample.
+    void processBlock(const double* in, double* out, int n)
+    {
+        if (n <= 0)
+            return;
+        if (!isSteady())
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = processSample(in[i]);
+            return;
+        }
+        lastInput = in[n - 1];
+        if (activeCount == 0)
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = in[i];
+            return;
+        }
+        runSectionBlock(activeSections[0], in, out, n);
+        for (int s = 1; s < activeCount; ++s)
+            runSectionBlock(activeSections[s], out, out, n);
+    }
+
     // Clears the histories of the active cascade only; a running fade and a
     // published set stay.
     void reset() { resetCascade(activeSections, activeCount); }
@@ -285,6 +316,18 @@ private:
                 x = section->processSample(x);
         }
         return x;
+    }
+
+    // One section over a block, a pooled one through its own class's block
+    // function.
+    void runSectionBlock(Section* section, const double* in, double* out, int n)
+    {
+        if (isInPool(firstOrderPool, section))
+            static_cast<FirstOrder*>(section)->FirstOrder::processBlock(in, out, n);
+        else if (isInPool(secondOrderPool, section))
+            static_cast<SecondOrder*>(section)->SecondOrder::processBlock(in, out, n);
+        else
+            section->processBlock(in, out, n);
     }
 
     // Whether section is one of pool's.

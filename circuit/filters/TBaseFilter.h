@@ -61,6 +61,35 @@ public:
 
     virtual T processSample(T x) = 0;
 
+protected:
+    // out[i] = next(in[i], x1, x2, y1, y2) over the block for a section that
+    // keeps two past samples (historyLength 2), the histories held in locals
+    // for the whole block: the output buffer may alias the history blocks,
+    // so reading them through the members would reload them every sample.
+    // in may be out.
+    template <class Next>
+    [[gnu::always_inline]] void runKeepingTwoPastSamples(const T* in, T* out, int n, Next&& next)
+    {
+        T* xh = inputHistory.get();
+        T* yh = outputHistory.get();
+        T x1 = xh[1], x2 = xh[2], y1 = yh[1], y2 = yh[2];
+        for (int i = 0; i < n; ++i)
+        {
+            const T x = in[i];
+            const T y = next(x, x1, x2, y1, y2);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            out[i] = y;
+        }
+        xh[1] = x1;
+        xh[2] = x2;
+        yh[1] = y1;
+        yh[2] = y2;
+    }
+
+public:
     int32_t historyLength;
     std::unique_ptr<T[]> inputHistory;
     std::unique_ptr<T[]> outputHistory;

@@ -54,5 +54,15 @@ public:
         yh[1] = y;
         return y;
     }
+
+    // processSample over the block, same arithmetic in the same order, with
+    // the coefficients and both kept past samples in locals for the whole
+    // block. in may be out.
+    void processBlock(const T* in, T* out, int n) override
+    {
+        const T b0 = this->digitalNumerator[0], b1 = this->digitalNumerator[1];
+        const T a1 = this->digitalDenominator[1];
+        this->runKeepingTwoPastSamples(in, out, n, [=](T x, T x1, T, T y1, T) { return (b1 * x1 + b0 * x) - a1 * y1; });
+    }
 };
 } // namespace PyrixLib

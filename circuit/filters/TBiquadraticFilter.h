@@ -69,5 +69,18 @@ public:
         yh[1] = y;
         return y;
     }
+
+    // processSample over the block, same arithmetic in the same order, with
+    // the coefficients and histories in locals for the whole block. in may be
+    // out.
+    void processBlock(const T* in, T* out, int n) override
+    {
+        const T* b = this->digitalNumerator.get();
+        const T* a = this->digitalDenominator.get();
+        const T b0 = b[0], b1 = b[1], b2 = b[2], a1 = a[1], a2 = a[2];
+        this->runKeepingTwoPastSamples(in, out, n, [=](T x, T x1, T x2, T y1, T y2) {
+            return (((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1) - a2 * y2;
+        });
+    }
 };
 } // namespace PyrixLib

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -220,6 +221,31 @@ TEST(FilterFactorizerWrapper, ControlChangeIsTakenOverAtTheNextSample)
         const Complex direct = CircuitTest::digitalResponse(f.digitalNumerator, f.digitalDenominator, 3, w);
         EXPECT_NEAR(std::abs(cascadeResponse(wrapper, w) - direct), 0.0, 1e-9);
     }
+}
+
+// processBlock, in place, gives processSample's output bit for bit, in a
+// steady cascade and across control changes with and without a fade.
+TEST(FilterFactorizerWrapper, BlockProcessingMatchesSampleBySample)
+{
+    Wrapper<3> bySample(movingPoleCircuit(), 1, 0, 0, 1, 1000.0, false);
+    Wrapper<3> byBlock(movingPoleCircuit(), 1, 0, 0, 1, 1000.0, false);
+    const auto in = noise(6000, 5);
+    std::vector<double> expected(in.size()), buffer = in;
+    const int blocks[] = {1, 37, 512, 128, 3, 700, 256, 64};
+    const float pots[] = {0.9f, 0.9f, 0.2f, 0.21f, 0.5f, 0.5f, 0.0f, 1.0f};
+    std::size_t at = 0;
+    for (int k = 0; at < in.size(); k = (k + 1) % 8)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blocks[k]), in.size() - at));
+        for (int i = 0; i < n; ++i)
+            expected[at + i] = bySample.processSample(in[at + i]);
+        byBlock.processBlock(buffer.data() + at, buffer.data() + at, n);
+        at += static_cast<std::size_t>(n);
+        bySample.setParameter(0, pots[k]);
+        byBlock.setParameter(0, pots[k]);
+    }
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(byBlock.getLastInput(), bySample.getLastInput());
 }
 
 TEST(FilterFactorizerWrapper, FadeWeightsRiseLinearlyFromTheOldCascade)

@@ -267,6 +267,41 @@ TEST(UberschallModel, InPlaceRenderingMatches)
     EXPECT_EQ(buffer, expected);
 }
 
+// An input far beyond any signal drives the lead chain's state to infinity
+// in the middle of a block: that sample plays 0, the model returns to rest,
+// and the rest of the block continues from rest, in place or not, exactly as
+// when every sample is its own block.
+TEST(UberschallModel, RunawayInsideABlockRecoversAsSampleBySample)
+{
+    std::vector<double> in = plucked(2048);
+    for (const std::size_t at : {300u, 301u, 1100u})
+        in[at] = 1e300;
+    std::vector<double> expected;
+    int64_t expectedRecoveries = 0;
+    {
+        Uberschall single(kRate);
+        single.setParameter(1, 1.0f);
+        expected = render(single, in, 1);
+        expectedRecoveries = single.getRecoveries();
+    }
+    ASSERT_GE(expectedRecoveries, 2);
+    for (const int block : {512, 100})
+    {
+        Uberschall whole(kRate), inPlace(kRate);
+        whole.setParameter(1, 1.0f);
+        inPlace.setParameter(1, 1.0f);
+        EXPECT_EQ(render(whole, in, block), expected) << block;
+        EXPECT_EQ(whole.getRecoveries(), expectedRecoveries) << block;
+        std::vector<double> buffer = in;
+        for (std::size_t i = 0; i < buffer.size(); i += static_cast<std::size_t>(block))
+        {
+            const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), buffer.size() - i));
+            inPlace.processMono(buffer.data() + i, buffer.data() + i, n);
+        }
+        EXPECT_EQ(buffer, expected) << block;
+    }
+}
+
 // The chain not selected is not run at all: its state stays bit-identical
 // and it resumes from there.
 TEST(UberschallModel, IdleChainKeepsItsState)
