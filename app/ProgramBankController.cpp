@@ -196,6 +196,12 @@ void ProgramBankController::discardHandedOverState()
     pendingState.clear();
 }
 
+std::vector<char> ProgramBankController::copyHandedOverState()
+{
+    const std::lock_guard<std::mutex> hold(pendingStateLock);
+    return pendingState;
+}
+
 std::vector<char> ProgramBankController::takeHandedOverState()
 {
     std::vector<char> state;

@@ -83,6 +83,8 @@ public:
     void discardHandedOverState();
     // The state kept, if any (empty otherwise); nothing is kept afterwards.
     std::vector<char> takeHandedOverState();
+    // A copy of the state kept, if any (empty otherwise); it stays kept.
+    std::vector<char> copyHandedOverState();
 
 private:
     void defineDefaultProgramMetadata();

@@ -204,6 +204,17 @@ void VDKSonavelXQAudioApplication::setStateInformation(const void* data, int siz
     stateRestoreRequested.store(true, std::memory_order_release);
 }
 
+void VDKSonavelXQAudioApplication::getStateInformation(juce::MemoryBlock& destination)
+{
+    const std::vector<char> pending = programs.copyHandedOverState();
+    if (!pending.empty())
+    {
+        destination.replaceAll(pending.data(), pending.size());
+        return;
+    }
+    Pyrix::juce_ext::AudioApplication::getStateInformation(destination);
+}
+
 void VDKSonavelXQAudioApplication::restoreHandedOverState()
 {
     const std::lock_guard<std::recursive_mutex> hold(programWorkLock);

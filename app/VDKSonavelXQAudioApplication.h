@@ -120,6 +120,10 @@ public:
     // a call on another thread while a message thread runs hands the state
     // over to it (a later state replaces one not yet applied).
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // The state to save. A state handed over and not yet applied is what
+    // plays next, so a host that saves right after restoring or choosing a
+    // program on its own thread gets that one, not the one it replaces.
+    void getStateInformation(juce::MemoryBlock& destination) override;
 
     // Brings a program, or every program of a bank, to the current format in
     // memory (see ProgramUpgrade); the bank and its programs are stamped with

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 using AppTest::Processor;
 
@@ -107,4 +108,33 @@ TEST_F(HostPrograms, SelectingOneLoadsTheBuiltInProgramEvenWhenTheHomesBankDiffe
     for (int i = 0; i < 92; ++i)
         EXPECT_FLOAT_EQ(other.getFactoryPrograms().get(30).program.getParameterValue(i),
                         factory.get(30).program.getParameterValue(i));
+}
+
+// A host that selects a program on its own thread and saves its project at
+// once gets the program it chose: the state it reads before the message
+// thread has applied the program is that program's, so the project reopens
+// on it.
+TEST_F(HostPrograms, AStateReadRightAfterAProgramChangeOnTheHostsThreadCarriesThatProgram)
+{
+    Processor processor;
+    const FactoryProgramList& factory = processor.getFactoryPrograms();
+    for (const int k : {12, 38})
+    {
+        SCOPED_TRACE(factory.getDisplayName(k));
+        juce::MemoryBlock saved;
+        std::thread host([&] {
+            processor.setCurrentProgram(k);
+            processor.getStateInformation(saved);
+        });
+        host.join();
+
+        Processor reopened;
+        reopened.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        const Pyrix::Program* current = reopened.getProgramBankAggregator().getCurrentBank().getCurrentProgram();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->getName().toStdString(), factory.get(k).program.getName().toStdString());
+        for (int i = 0; i < 92; ++i)
+            EXPECT_NEAR(reopened.getParameters()[i]->getValue(), factory.get(k).program.getParameterValue(i), 1e-6)
+                << i;
+    }
 }
