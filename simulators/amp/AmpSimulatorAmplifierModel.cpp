@@ -24,6 +24,14 @@ void redesign(AmpSimulator::AmplifierModel::Filters& filters, float rate)
     }
 }
 
+bool allUnity(const AmpSimulator::AmplifierModel::Filters& filters)
+{
+    for (int i = 0; i < filters.size(); ++i)
+        if (!AmpSimulator::AmplifierModel::isUnity(filters[i]))
+            return false;
+    return true;
+}
+
 void clearHistories(AmpSimulator::AmplifierModel::Filters& filters)
 {
     for (int i = 0; i < filters.size(); ++i)
@@ -40,6 +48,12 @@ AmpSimulator::AmplifierModel::AmplifierModel(std::unique_ptr<AudioProcessorLite<
 {
     if (!preFilters || !postFilters || preFilters->size() < 1 || postFilters->size() < 1)
         throw std::invalid_argument("AmplifierModel needs at least one filter before and after the circuit");
+}
+
+bool AmpSimulator::AmplifierModel::isUnity(const Filter& filter)
+{
+    return (filter.type == Filter::peak || filter.type == Filter::peakConstantQ) && filter.gain == 1.0f &&
+           filter.outputGain == 1.0f && filter.mix == 1.0f;
 }
 
 AmpSimulator::AmplifierModel::~AmplifierModel()
@@ -98,10 +112,17 @@ void AmpSimulator::AmplifierModel::renderMono(const double* in, double* out, std
 {
     if (n < 1)
         return;
-    Filter::processCascade(*preFilters, in, out, n);
-    circuit->processMono(out, out, n);
-    Filter::processCascade(*postFilters, out, out, n);
+    const double* circuitInput = in;
+    if (!allUnity(*preFilters))
+    {
+        Filter::processCascade(*preFilters, in, out, n);
+        circuitInput = out;
+    }
+    circuit->processMono(circuitInput, out, n);
+    if (!allUnity(*postFilters))
+        Filter::processCascade(*postFilters, out, out, n);
     const double gain = outputGain;
-    for (std::int32_t i = 0; i < n; ++i)
-        out[i] *= gain;
+    if (gain != 1.0)
+        for (std::int32_t i = 0; i < n; ++i)
+            out[i] *= gain;
 }

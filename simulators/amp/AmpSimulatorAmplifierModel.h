@@ -60,6 +60,15 @@ public:
     const Filters& getPostFilters() const { return *postFilters; }
     double getOutputGain() const { return outputGain; }
 
+    /** Whether a filter's response is unity by design: a peaking filter at
+        0 dB with output 0 dB and mix 1 (the array's starting filter). Its
+        designed coefficients only cancel to rounding error, so running it
+        would cost a recursion per sample for nothing: renderMono skips an
+        array made only of unity filters (read each block, since the
+        simulator writes its equalisation into the arrays after it built the
+        frame). */
+    static bool isUnity(const Filter& filter);
+
 private:
     std::unique_ptr<AudioProcessorLite<double>> circuit;
     std::unique_ptr<Filters> preFilters;

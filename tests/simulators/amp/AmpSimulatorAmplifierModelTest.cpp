@@ -76,8 +76,9 @@ TEST(AmplifierModel, FlatFramePassesTheCircuitOutput)
     const auto in = testSignal(2000);
     std::vector<double> out(in.size());
     frame->runMono(in.data(), out.data(), static_cast<int>(in.size()));
+    // Exactly: a unity filter is not run, so not even its rounding remains.
     for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_NEAR(out[i], in[i] * std::abs(in[i]), 1e-12) << i;
+        ASSERT_EQ(out[i], in[i] * std::abs(in[i])) << i;
 }
 
 TEST(AmplifierModel, ModelEqFilterResponses)

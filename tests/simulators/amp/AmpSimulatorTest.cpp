@@ -374,11 +374,25 @@ struct DirectRig
         model->setParameter(t, value);
     }
 
+    // As the frame runs: an array of unity filters passes the signal as it
+    // is.
+    static bool unity(const Filters& filters)
+    {
+        for (int i = 0; i < filters.size(); ++i)
+            if (!Model::isUnity(filters[i]))
+                return false;
+        return true;
+    }
+
     void render(const double* in, double* out, int n)
     {
-        Model::Filter::processCascade(*pre, in, out, n);
+        for (int i = 0; i < n; ++i)
+            out[i] = in[i];
+        if (!unity(*pre))
+            Model::Filter::processCascade(*pre, out, out, n);
         model->processMono(out, out, n);
-        Model::Filter::processCascade(*post, out, out, n);
+        if (!unity(*post))
+            Model::Filter::processCascade(*post, out, out, n);
         for (int i = 0; i < n; ++i)
             out[i] *= gain;
     }
