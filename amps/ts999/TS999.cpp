@@ -16,8 +16,14 @@ namespace
 // stage on sample i - 2 while the clipper is on i - 1 and the input on i)
 // lets the processor overlap their dependency chains; every part still sees
 // its samples in order, so the output is that of running them one after
-// another. For n >= 2. An output that is not finite at sample j calls
-// recoverFrom(j) and ends the loop; returns whether the block completed.
+// another. Within a sample the input comes first, then the clipper and the
+// output stage last: the output stage waits on nothing but its own chain (the
+// clipper's sample it takes is a whole sample old), so its instructions leave
+// the processor's window quickly instead of holding back the clipper's next
+// steps behind them, and the clipper, the longest chain, is never kept
+// waiting. For n >= 2. An output that is not finite at sample j calls
+// recoverFrom(j) and ends the loop (the samples the other parts have already
+// taken in are dropped by the reset); returns whether the block completed.
 template <typename Input, typename Clip, typename Output, typename RecoverFrom>
 __attribute__((always_inline)) inline bool runOneSampleApart(const double* in, double* out, int n, Input& input,
                                                              Clip& clip, Output& output, RecoverFrom& recoverFrom)
@@ -26,14 +32,16 @@ __attribute__((always_inline)) inline bool runOneSampleApart(const double* in, d
     double buffered = input(in[1]);
     for (int i = 2; i < n; ++i)
     {
-        const double shaped = output(clipped);
+        const double taken = clipped;
+        const double nextBuffered = input(in[i]);
+        clipped = clip(buffered);
+        buffered = nextBuffered;
+        const double shaped = output(taken);
         if (!std::isfinite(shaped)) [[unlikely]]
         {
             recoverFrom(i - 2);
             return false;
         }
-        clipped = clip(buffered);
-        buffered = input(in[i]);
         out[i - 2] = shaped;
     }
     const double beforeLast = output(clipped);
@@ -175,7 +183,9 @@ void TS999::renderSettled(const double* in, double* out, int n)
     // its recursion without the smoother (it is not gliding). A sample that
     // a table does not answer goes through the part's own Newton path.
     TS999InputBuffer::Core first = inputBuffer.getCore();
-    TS999DiodeClipper::Core second = clipper.getCore();
+    const TS999DiodeClipper::Core second = clipper.getCore();
+    TS999DiodeClipper::Core::State steps = second.state;
+    TS999ClipperOversampler oversampler = second.oversampler;
     TS999OutputBuffer::Core third = outputBuffer.getCore();
     const double couplingCoefficient = couplingFilter.coefficient;
     double couplingIn = couplingFilter.lastInput, couplingOut = couplingFilter.lastOutput;
@@ -189,7 +199,8 @@ void TS999::renderSettled(const double* in, double* out, int n)
 
     auto store = [&] {
         inputBuffer.getCore() = first;
-        clipper.getCore() = second;
+        clipper.getCore().state = steps;
+        clipper.getCore().oversampler = oversampler;
         outputBuffer.getCore() = third;
         couplingFilter.lastInput = couplingIn;
         couplingFilter.lastOutput = couplingOut;
@@ -215,13 +226,16 @@ void TS999::renderSettled(const double* in, double* out, int n)
     };
     auto clip = [&](double x) __attribute__((always_inline))
     {
-        return second.oversample(x, [&](double xs) __attribute__((always_inline)) {
+        return oversampler.process(x, [&](double xs) __attribute__((always_inline)) {
             double v;
-            if (!second.step(xs, v)) [[unlikely]]
+            if (!second.step(steps, xs, v)) [[unlikely]]
             {
-                clipper.getCore() = second;
+                TS999DiodeClipper::Core& core = clipper.getCore();
+                core.state = steps;
+                core.oversampler = oversampler;
                 v = clipper.processByNewton(xs);
-                second = clipper.getCore();
+                steps = core.state;
+                oversampler = core.oversampler;
             }
             return v;
         });

@@ -41,32 +41,38 @@ public:
     // local. Valid as long as the column (its storage never moves).
     struct Cells
     {
-        const Cell* cells = nullptr;
+        // The address the first cell would have if the cells began at the
+        // bits of 0 (a cell index of 0): a cell's address is origin plus its
+        // index bits, with no offset left to add.
+        std::uintptr_t origin = 0;
 
         // g = G(s), and next = G(s) + w with w taken into the cubic's sum, for
         // 2^-16 V <= |s| < 2^10 V; false (g and next untouched) anywhere else.
         // What lies between s and next is what bounds a step's speed, so it
-        // is kept short: the cell's address comes from one shift and one mask
-        // of the bits of s (the cells of both signs interleave, 32 bytes
-        // each, so a cell index is 64 bytes and the sign 32), the place
-        // within the cell from the mantissa's bits in the floating-point
-        // registers (the same value TS999OctaveGrid gives, exactly), and the
-        // cubic is summed from the powers of t, which are ready before the
-        // cell arrives.
+        // is kept short: the cells of both signs interleave, 32 bytes each,
+        // so a cell pair is 64 bytes and the sign 32; the bits of s doubled
+        // (the sign shifted out), shifted and masked give the pair's offset
+        // from origin in three operations, while the sign's 32 bytes are
+        // added to origin beside them. The place within the cell comes from
+        // the mantissa's bits in the floating-point registers (the same value
+        // TS999OctaveGrid gives, exactly), and the cubic is summed from the
+        // powers of t, which are ready before the cell arrives.
         [[gnu::always_inline]] bool evaluate(double s, double w, double& g, double& next) const
         {
             const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
-            const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-            if ((magnitude >> Grid::kShift) - Grid::kFirstIndex >= Grid::kCellsPerSide) [[unlikely]]
+            const std::uint64_t doubled = bits << 1;
+            // One range check for both ends, infinity and NaN (their doubled
+            // bits lie above the range; below it the difference wraps).
+            constexpr std::uint64_t lowest = Grid::kFirstIndex << (Grid::kShift + 1);
+            constexpr std::uint64_t span = Grid::kCellsPerSide << (Grid::kShift + 1);
+            if (doubled - lowest >= span) [[unlikely]]
                 return false;
             static_assert(sizeof(Cell) == 32);
-            // The index: the exponent and the cell's bits, without the sign.
-            constexpr std::uint64_t indexBits = (std::uint64_t{1} << (64 - 1 - Grid::kShift)) - 1;
-            const std::uintptr_t sideOrigin =
-                reinterpret_cast<std::uintptr_t>(cells) - (Grid::kFirstIndex << 6) + ((bits >> 63) << 5);
-            const Cell& c =
-                *reinterpret_cast<const Cell*>(sideOrigin + ((bits >> (Grid::kShift - 6)) & (indexBits << 6)));
-            const double t = placeInCell(s, magnitude);
+            constexpr std::uint64_t pairBits = ((std::uint64_t{1} << (63 - Grid::kShift)) - 1) << 6;
+            const std::uint64_t pair = (bits >> (Grid::kShift - 6)) & pairBits;
+            const std::uintptr_t side = origin + ((bits >> 58) & 32);
+            const Cell& c = *reinterpret_cast<const Cell*>(side + pair);
+            const double t = placeInCell(s, bits & ~(std::uint64_t{1} << 63));
             const double t2 = t * t;
             const double high = t2 * c.c2 + (t2 * t) * c.c3;
             const double linear = t * c.c1;
@@ -94,7 +100,10 @@ public:
         }
     };
 
-    Cells getCells() const { return Cells{storage.data()}; }
+    Cells getCells() const
+    {
+        return Cells{reinterpret_cast<std::uintptr_t>(storage.data()) - (Grid::kFirstIndex << 6)};
+    }
 
 private:
     std::vector<Cell> storage;

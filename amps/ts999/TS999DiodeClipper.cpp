@@ -54,14 +54,14 @@ void TS999DiodeClipper::noteTables()
 
 double TS999DiodeClipper::processByNewton(double x)
 {
-    Core& k = core;
-    const double u = k.groundLegCurrentAt(x);
+    Core::State& k = core.state;
+    const double u = core.groundLegCurrentAt(k, x);
     if (pendingSettled)
     {
         // The step settled before a change: its outcome is known, and the
         // next argument is built from it with the network as it is now.
         pendingSettled = false;
-        const double eta = k.rho * settledHistory;
+        const double eta = core.rho * settledHistory;
         k.olderHistory = eta;
         k.pendingArgument = eta + u;
         k.diodeVoltage = settledDiodeVoltage;
@@ -73,8 +73,8 @@ double TS999DiodeClipper::processByNewton(double x)
     const double d = solvePendingStep();
     if (!std::isfinite(k.lastInput + d))
         return clearAfterNonFinite();
-    const double g = k.historyGain * d;
-    return k.take(x, u, g, g + (u - k.olderHistory));
+    const double g = core.historyGain * d;
+    return core.take(k, x, u, g, g + (u - k.olderHistory));
 }
 
 void TS999DiodeClipper::settlePendingStep()
@@ -82,7 +82,7 @@ void TS999DiodeClipper::settlePendingStep()
     if (pendingSettled)
         return;
     const double d = solvePendingStep();
-    if (!std::isfinite(core.lastInput + d))
+    if (!std::isfinite(core.state.lastInput + d))
     {
         clearAfterNonFinite();
         return;
@@ -90,14 +90,14 @@ void TS999DiodeClipper::settlePendingStep()
     pendingSettled = true;
     settledDiodeVoltage = d;
     // h' = 2 Gf d - h.
-    settledHistory = 2.0 * core.feedbackConductance * d - core.olderHistory / core.rho;
-    core.pendingArgument = std::numeric_limits<double>::quiet_NaN();
+    settledHistory = 2.0 * core.feedbackConductance * d - core.state.olderHistory / core.rho;
+    core.state.pendingArgument = std::numeric_limits<double>::quiet_NaN();
 }
 
 double TS999DiodeClipper::solvePendingStep()
 {
-    const double c = core.pendingArgument / core.rho;
-    double d = core.diodeVoltage;
+    const double c = core.state.pendingArgument / core.rho;
+    double d = core.state.diodeVoltage;
     if (!tablesCurrent || !table.lookup(c, d))
         d = solveByNewton(c, d);
     return d;
@@ -119,11 +119,11 @@ double TS999DiodeClipper::clearAfterNonFinite()
 
 void TS999DiodeClipper::reset()
 {
-    core.lastInput = 0.0;
-    core.groundLegCurrent = 0.0;
-    core.pendingArgument = 0.0;
-    core.olderHistory = 0.0;
-    core.diodeVoltage = 0.0;
+    core.state.lastInput = 0.0;
+    core.state.groundLegCurrent = 0.0;
+    core.state.pendingArgument = 0.0;
+    core.state.olderHistory = 0.0;
+    core.state.diodeVoltage = 0.0;
     core.oversampler.reset();
     pendingSettled = false;
 }

@@ -60,7 +60,9 @@ public:
     }
 
     // The per-step state and the coefficients it runs with, in one value:
-    // the pedal copies it into locals for a block and back at its end.
+    // the pedal copies it into locals for a block and back at its end (the
+    // state and the oversampler apart from the coefficients, so that the
+    // few values a step changes stay in registers).
     //
     // Everything is kept scaled by rho = 1 / (Gf + 1/R1), so that the node
     // equation's argument s = rho c is what the column takes and g =
@@ -78,6 +80,15 @@ public:
     // step late.
     struct Core
     {
+        // What a step changes.
+        struct State
+        {
+            double lastInput, groundLegCurrent; // x and u of the step taken in last
+            double pendingArgument;             // its s, solved at the next call
+            double olderHistory;                // eta of the step before it
+            double diodeVoltage;                // d of the step solved last
+        };
+
         double feedbackConductance; // Gf
         double rho;                 // 1 / (Gf + 1/R1)
         double groundLegGain;       // rho Gg / (1 + R2 Gg), with Gg = 2 C1 fs
@@ -86,10 +97,7 @@ public:
         double inverseHistoryGain;
         double zeroSlope;           // g / s on the line near zero
         TS999ClipperColumn::Cells column; // of the diode mode and drive selected
-        double lastInput, groundLegCurrent; // x and u of the step taken in last
-        double pendingArgument;             // its s, solved at the next call
-        double olderHistory;                // eta of the step before it
-        double diodeVoltage;                // d of the step solved last
+        State state;
         TS999ClipperOversampler oversampler;
 
         // One sample of kOversampling steps; step(x) runs one.
@@ -100,52 +108,53 @@ public:
         }
 
         // The ground leg's current at the next input x, scaled.
-        [[gnu::always_inline]] double groundLegCurrentAt(double x) const
+        [[gnu::always_inline]] double groundLegCurrentAt(const State& k, double x) const
         {
-            return groundLegGain * (x - lastInput) - groundLegFeedback * groundLegCurrent;
+            return groundLegGain * (x - k.lastInput) - groundLegFeedback * k.groundLegCurrent;
         }
 
         // The pending step solved with g = historyGain d, the next one (input
         // x, ground-leg current u, argument next) taken in; returns the
         // solved step's output.
-        [[gnu::always_inline]] double take(double x, double u, double g, double next)
+        [[gnu::always_inline]] double take(State& k, double x, double u, double g, double next) const
         {
-            olderHistory = g - olderHistory;
-            pendingArgument = next;
+            k.olderHistory = g - k.olderHistory;
+            k.pendingArgument = next;
             const double d = g * inverseHistoryGain;
-            diodeVoltage = d;
-            const double v = lastInput + d;
-            lastInput = x;
-            groundLegCurrent = u;
+            k.diodeVoltage = d;
+            const double v = k.lastInput + d;
+            k.lastInput = x;
+            k.groundLegCurrent = u;
             return v;
         }
 
-        // One step where the column (or the line near zero) answers for the
-        // pending argument; false, with nothing changed, where it does not
-        // (only the Newton path checks for a solution that is not finite: the
-        // column answers for a bounded argument).
-        [[gnu::always_inline]] bool step(double x, double& out)
+        // One step of state k where the column (or the line near zero)
+        // answers for the pending argument; false, with nothing changed,
+        // where it does not (only the Newton path checks for a solution that
+        // is not finite: the column answers for a bounded argument).
+        [[gnu::always_inline]] bool step(State& k, double x, double& out) const
         {
-            const double u = groundLegCurrentAt(x);
-            const double w = u - olderHistory;
+            const double u = groundLegCurrentAt(k, x);
+            const double w = u - k.olderHistory;
             double g, next;
-            if (!column.evaluate(pendingArgument, w, g, next)) [[unlikely]]
+            if (!column.evaluate(k.pendingArgument, w, g, next)) [[unlikely]]
             {
-                if (!(std::fabs(pendingArgument) < TS999ClipperColumn::Grid::kSmallest))
+                if (!(std::fabs(k.pendingArgument) < TS999ClipperColumn::Grid::kSmallest))
                     return false;
-                g = pendingArgument * zeroSlope;
+                g = k.pendingArgument * zeroSlope;
                 next = g + w;
             }
-            out = take(x, u, g, next);
+            out = take(k, x, u, g, next);
             return true;
         }
+        [[gnu::always_inline]] bool step(double x, double& out) { return step(state, x, out); }
 
         // Multiplies the scaled state by ratio: for a new rho.
         void rescale(double ratio)
         {
-            groundLegCurrent *= ratio;
-            pendingArgument *= ratio;
-            olderHistory *= ratio;
+            state.groundLegCurrent *= ratio;
+            state.pendingArgument *= ratio;
+            state.olderHistory *= ratio;
         }
     };
 
