@@ -65,11 +65,21 @@ public:
 
     T processSample(T x) override { return step(structure, x, digitalNumerator, digitalDenominator); }
 
-    // out[i] = processSample(in[i]); in may be out.
+    // out[i] = processSample(in[i]); in may be out. Through the
+    // realisation's block recursion of order N where it has one.
     void processBlock(const T* in, T* out, int n) override
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = step(structure, in[i], digitalNumerator, digitalDenominator);
+        if constexpr (requires(Structure & s) {
+                          s.template processBlock<N>(in, out, n, digitalNumerator, digitalDenominator);
+                      })
+        {
+            structure.template processBlock<N>(in, out, n, digitalNumerator, digitalDenominator);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = step(structure, in[i], digitalNumerator, digitalDenominator);
+        }
     }
 
     // The first n samples (n >= 1) of the impulse response at rate, from a

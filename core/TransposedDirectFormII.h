@@ -60,6 +60,46 @@ public:
         }
     }
 
+    // process<N> over a block: out[i] = process<N>(in[i], b, a), with the
+    // coefficients and the state in locals for the whole block (the output
+    // buffer may alias the state's storage, so the recursion would otherwise
+    // store and reload its state every sample). The same arithmetic in the
+    // same order, so the same output bit for bit. in may be out.
+    template <int N>
+    void processBlock(const T* in, T* out, int n, const T* b, const T* a) noexcept
+    {
+        if constexpr (N == 0)
+        {
+            const T b0 = b[0];
+            for (int i = 0; i < n; ++i)
+                out[i] = in[i] * b0;
+        }
+        else
+        {
+            T bl[N + 1];
+            T al[N + 1];
+            T s[N];
+            for (int k = 0; k <= N; ++k)
+            {
+                bl[k] = b[k];
+                al[k] = a[k];
+            }
+            for (int k = 0; k < N; ++k)
+                s[k] = state[static_cast<std::size_t>(k)];
+            for (int i = 0; i < n; ++i)
+            {
+                const T x = in[i];
+                const T y = x * bl[0] + s[0];
+                for (int k = 1; k < N; ++k)
+                    s[k - 1] = (x * bl[k] + s[k]) - y * al[k];
+                s[N - 1] = x * bl[N] - y * al[N];
+                out[i] = y;
+            }
+            for (int k = 0; k < N; ++k)
+                state[static_cast<std::size_t>(k)] = s[k];
+        }
+    }
+
     // The state the recursion of order N settles in for the constant input x
     // (b and a as for process), so that x continues without a transient.
     // Without a finite steady state (a pole at z = 1) the state is reset.

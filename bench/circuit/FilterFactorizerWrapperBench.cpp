@@ -56,6 +56,65 @@ private:
 
 using Wrapper = PyrixLib::FilterFactorizerWrapper<double, SweptNetwork, 6>;
 
+// An order-N RC-like network: N real poles and N - 1 real zeros spread over
+// the audio band, as the amps' interstage and power-amp networks have, so it
+// factorises into N first-order sections. With pairs > 0 the first 2 * pairs
+// poles are complex pairs instead (second-order sections among the
+// first-order ones).
+template <int N>
+class RealPoleNetwork : public PyrixLib::ParametricIIRFilter<double, N, 1, PyrixLib::TDFII, 0>
+{
+public:
+    RealPoleNetwork(float rate, int pairs)
+        : PyrixLib::ParametricIIRFilter<double, N, 1, PyrixLib::TDFII, 0>(rate), complexPairs(pairs)
+    {
+        computeAnalogCoefficients();
+    }
+
+    void computeAnalogCoefficients() override
+    {
+        double den[N + 1] = {1.0};
+        double num[N + 1] = {1.0};
+        int order = 0;
+        for (int k = 0; k < complexPairs; ++k, order += 2)
+            multiplyQuadratic(den, order, 1000.0 * (k + 1), 0.7);
+        for (int k = order; k < N; ++k)
+            multiplyLinear(den, k, 30.0 * std::pow(3.1, k));
+        for (int k = 0; k < N - 1; ++k)
+            multiplyLinear(num, k, 50.0 * std::pow(2.9, k));
+        for (int k = 0; k <= N; ++k)
+        {
+            this->analogDenominator[k] = den[k];
+            this->analogNumerator[k] = num[k];
+        }
+        this->updateDigitalCoefficients();
+    }
+
+private:
+    // p *= (1 + s / w), p of degree `degree`.
+    static void multiplyLinear(double* p, int degree, double w)
+    {
+        for (int k = degree + 1; k >= 1; --k)
+            p[k] += p[k - 1] / w;
+    }
+
+    // p *= (1 + s / (w q) + s^2 / w^2).
+    static void multiplyQuadratic(double* p, int degree, double w, double q)
+    {
+        for (int k = degree + 2; k >= 0; --k)
+        {
+            double v = p[k];
+            if (k >= 1)
+                v += p[k - 1] / (w * q);
+            if (k >= 2)
+                v += p[k - 2] / (w * w);
+            p[k] = v;
+        }
+    }
+
+    int complexPairs;
+};
+
 std::unique_ptr<Wrapper> makeWrapper()
 {
     return std::make_unique<Wrapper>(std::make_unique<SweptNetwork>(44100.0f), 1, 0, 0, 1, 1000.0, false);
@@ -128,6 +187,30 @@ void BM_FactorisedOrder6Refactorisation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FactorisedOrder6Refactorisation);
+
+// A steady cascade over blocks of 128 samples, in place, as the amps run
+// their chains: N first-order sections (pairs 0) or a mix (pairs > 0).
+template <int N>
+void BM_FactorisedSteadyBlock(benchmark::State& state)
+{
+    constexpr int kChunk = 128;
+    const int pairs = static_cast<int>(state.range(0));
+    PyrixLib::FilterFactorizerWrapper<double, RealPoleNetwork<N>, N> wrapper(
+        std::make_unique<RealPoleNetwork<N>>(192000.0f, pairs), 1, 0, 0, 1, 1000.0, false);
+    const auto in = testSignal(kChunk);
+    std::vector<double> buffer(kChunk);
+    for (auto _ : state)
+    {
+        buffer = in;
+        wrapper.processBlock(buffer.data(), buffer.data(), kChunk);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChunk);
+    state.counters["sections"] = wrapper.getActiveSectionCount();
+}
+BENCHMARK_TEMPLATE(BM_FactorisedSteadyBlock, 5)->Arg(0);
+BENCHMARK_TEMPLATE(BM_FactorisedSteadyBlock, 6)->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK_TEMPLATE(BM_FactorisedSteadyBlock, 7)->Arg(0)->Arg(2);
 
 // The same network run directly as one order-6 transposed direct form.
 void BM_DirectFormOrder6(benchmark::State& state)

@@ -11,6 +11,7 @@
 
 #include "circuit/filters/BilinearTransform.h"
 #include "circuit/filters/FixedOrderPolynomial.h"
+#include "circuit/filters/InterleavedSectionGroup.h"
 #include "circuit/filters/PolynomialRoots.h"
 #include "circuit/filters/RootPairing.h"
 #include "circuit/filters/TBiquadraticFilter.h"
@@ -172,10 +173,12 @@ public:
     bool isSteady() const noexcept { return !fading && latestSlot == readSlot; }
 
     // out[i] = processSample(in[i]) in order; in may be out. A steady cascade
-    // runs section by section over the whole block: every sample meets the
-    // same sections with the same arithmetic in the same order, so the output
-    // is the same, but the sections' recursions no longer wait on each other
-    // sample by sample. Otherwise (a fade or a hand-over due) sample by sample.
+    // runs over the whole block in groups of up to
+    // InterleavedSectionGroup::kMaximumSize consecutive sections, each group
+    // in one loop with its sections' recursions overlapping: every sample
+    // meets the same sections with the same arithmetic in the same order, so
+    // the output is the same. Otherwise (a fade or a hand-over due) sample by
+    // sample.
     void processBlock(const double* in, double* out, int n)
     {
         if (n <= 0)
@@ -193,9 +196,30 @@ public:
                 out[i] = in[i];
             return;
         }
-        runSectionBlock(activeSections[0], in, out, n);
-        for (int s = 1; s < activeCount; ++s)
-            runSectionBlock(activeSections[s], out, out, n);
+        int kinds[N];
+        for (int s = 0; s < activeCount; ++s)
+        {
+            const Section* section = activeSections[s];
+            kinds[s] = isInPool(firstOrderPool, section) ? 1 : (isInPool(secondOrderPool, section) ? 2 : 0);
+            if (kinds[s] == 0)
+            {
+                // The gain section (only ever alone): its own block function.
+                runSectionsOneByOne(in, out, n);
+                return;
+            }
+        }
+        // The fewest groups, of sizes as even as possible.
+        constexpr int kGroup = InterleavedSectionGroup::kMaximumSize;
+        const int groups = (activeCount + kGroup - 1) / kGroup;
+        const double* source = in;
+        for (int g = 0, start = 0; g < groups; ++g)
+        {
+            const int left = activeCount - start;
+            const int size = (left + (groups - g) - 1) / (groups - g);
+            InterleavedSectionGroup::run(activeSections + start, kinds + start, size, source, out, n);
+            source = out;
+            start += size;
+        }
     }
 
     // Clears the histories of the active cascade only; a running fade and a
@@ -318,16 +342,13 @@ private:
         return x;
     }
 
-    // One section over a block, a pooled one through its own class's block
-    // function.
-    void runSectionBlock(Section* section, const double* in, double* out, int n)
+    // The active sections one after the other over a block, each through
+    // its own block function.
+    void runSectionsOneByOne(const double* in, double* out, int n)
     {
-        if (isInPool(firstOrderPool, section))
-            static_cast<FirstOrder*>(section)->FirstOrder::processBlock(in, out, n);
-        else if (isInPool(secondOrderPool, section))
-            static_cast<SecondOrder*>(section)->SecondOrder::processBlock(in, out, n);
-        else
-            section->processBlock(in, out, n);
+        activeSections[0]->processBlock(in, out, n);
+        for (int s = 1; s < activeCount; ++s)
+            activeSections[s]->processBlock(out, out, n);
     }
 
     // Whether section is one of pool's.

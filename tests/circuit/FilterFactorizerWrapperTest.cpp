@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "circuit/filters/FilterFactorizerWrapper.h"
@@ -246,6 +247,80 @@ TEST(FilterFactorizerWrapper, BlockProcessingMatchesSampleBySample)
     }
     EXPECT_EQ(buffer, expected);
     EXPECT_EQ(byBlock.getLastInput(), bySample.getLastInput());
+}
+
+// A steady cascade run by blocks gives the sample-by-sample output bit for
+// bit whatever its length and its mix of first- and second-order sections
+// (the block path runs them in interleaved groups of several sections), for
+// blocks shorter than a group, of one sample and long ones, in place and
+// from another buffer. A transfer
+// function without poles runs as the gain section.
+TEST(FilterFactorizerWrapper, SteadyBlocksOfEveryCascadeShapeMatchSampleBySample)
+{
+    struct Shape
+    {
+        int realPoles;
+        int polePairs;
+    };
+    const Shape shapes[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {3, 0}, {4, 0}, {0, 2}, {2, 1}, {5, 0},
+                            {1, 2}, {3, 1}, {6, 0}, {2, 2}, {4, 1}, {7, 0}, {1, 3}, {3, 2}, {5, 1}};
+    const int blocks[] = {1, 2, 3, 128, 5, 64, 4, 300, 7, 6};
+    const double k = 2.0 * 48000.0;
+    for (const Shape& shape : shapes)
+    {
+        // Pole magnitudes rising by a factor 2.7; the pairs among the lower
+        // real poles' magnitudes so that the kinds alternate in the cascade.
+        std::vector<Complex> poles;
+        int reals = shape.realPoles, pairs = shape.polePairs;
+        for (int i = 0; reals + pairs > 0; ++i)
+        {
+            const double m = 500.0 * std::pow(2.7, i);
+            if (pairs > 0 && (i % 2 == 1 || reals == 0))
+            {
+                poles.push_back(std::polar(m, 2.3));
+                poles.push_back(std::polar(m, -2.3));
+                --pairs;
+            }
+            else
+            {
+                poles.push_back(Complex(-m, 0.0));
+                --reals;
+            }
+        }
+        const int order = static_cast<int>(poles.size());
+        std::vector<Complex> zeros;
+        for (int i = 0; i + 1 < order; ++i)
+            zeros.push_back(Complex(-200.0 * std::pow(3.1, i), 0.0));
+        auto den = CircuitTest::expandRoots(poles, 1.0 / std::pow(k, order));
+        auto num = CircuitTest::expandRoots(zeros, 0.5 / std::pow(k, static_cast<int>(zeros.size())));
+        den.resize(8, 0.0);
+        num.resize(8, 0.0);
+
+        auto bySample = makeWrapper<7>(48000.0f, num, den);
+        auto byBlock = makeWrapper<7>(48000.0f, num, den);
+        int secondOrder = 0;
+        for (int s = 0; s < byBlock->getActiveSectionCount(); ++s)
+            secondOrder += byBlock->getActiveSection(s).order == 2 ? 1 : 0;
+        const std::string name =
+            "real poles " + std::to_string(shape.realPoles) + ", pairs " + std::to_string(shape.polePairs);
+        ASSERT_EQ(byBlock->getActiveSectionCount(), std::max(1, shape.realPoles + shape.polePairs)) << name;
+        ASSERT_EQ(secondOrder, shape.polePairs) << name;
+
+        const auto in = noise(1500, 11);
+        std::vector<double> expected(in.size()), buffer = in;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            expected[i] = bySample->processSample(in[i]);
+        std::size_t at = 0;
+        for (int b = 0; at < in.size(); b = (b + 1) % 10)
+        {
+            const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blocks[b]), in.size() - at));
+            // In place, and every other block from another buffer.
+            const double* source = (b % 2 == 0) ? buffer.data() + at : in.data() + at;
+            byBlock->processBlock(source, buffer.data() + at, n);
+            at += static_cast<std::size_t>(n);
+        }
+        EXPECT_EQ(buffer, expected) << name;
+    }
 }
 
 TEST(FilterFactorizerWrapper, FadeWeightsRiseLinearlyFromTheOldCascade)

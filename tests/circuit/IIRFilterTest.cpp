@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -238,6 +239,54 @@ TEST(IIRFilter, BlockProcessingInPlaceEqualsPerSample)
         expected[i] = a.processSample(buffer[i]);
     b.processBlock(buffer.data(), buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(buffer, expected);
+}
+
+// The transposed direct form of order N run by blocks, in place and from
+// another buffer, over blocks of any length, continues exactly as sample by
+// sample: the same output bit for bit, and the state it leaves carries on.
+template <int N>
+void expectBlocksMatchSamples()
+{
+    std::vector<CircuitTest::Complex> poles, zeros;
+    for (int i = 0; i < N; ++i)
+    {
+        poles.push_back({-700.0 * std::pow(3.3, i), 0.0});
+        zeros.push_back({-90.0 * std::pow(4.1, i), 0.0});
+    }
+    if (N >= 2)
+    {
+        poles[0] = std::polar(2500.0, 2.5);
+        poles[1] = std::conj(poles[0]);
+    }
+    const double k = 96000.0;
+    const auto den = CircuitTest::expandRoots(poles, 1.0 / std::pow(k, N));
+    const auto num = CircuitTest::expandRoots(zeros, 0.3 / std::pow(k, N));
+    auto bySample = CircuitTest::makeFixedCircuit<N>(48000.0f, num, den);
+    auto byBlock = CircuitTest::makeFixedCircuit<N>(48000.0f, num, den);
+    const std::vector<double> in = noise(900, 40 + N);
+    std::vector<double> expected(in.size()), buffer = in;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        expected[i] = bySample->processSample(in[i]);
+    const int blocks[] = {1, 2, 3, 128, 5, 0, 64, 300, 7};
+    std::size_t at = 0;
+    for (int b = 0; at < in.size(); b = (b + 1) % 9)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blocks[b]), in.size() - at));
+        const double* source = (b % 2 == 0) ? buffer.data() + at : in.data() + at;
+        byBlock->processBlock(source, buffer.data() + at, n);
+        at += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(buffer, expected) << "order " << N;
+    EXPECT_EQ(byBlock->processSample(0.25), bySample->processSample(0.25)) << "order " << N;
+}
+
+TEST(IIRFilter, BlocksOfEveryOrderContinueAsSampleBySample)
+{
+    expectBlocksMatchSamples<1>();
+    expectBlocksMatchSamples<2>();
+    expectBlocksMatchSamples<3>();
+    expectBlocksMatchSamples<4>();
+    expectBlocksMatchSamples<6>();
 }
 
 TEST(IIRFilter, ParametersStartAtOneHalf)
