@@ -353,13 +353,18 @@ void renderRecovering(const double* in, double* out, int n, Process&& process, R
     }
 }
 
-// A tube stage over a block in place, sample by sample through its own
+// A tube stage over a block in place: through the stage's own block loop
+// where it has one (the same arithmetic as its sample function, with its
+// state in locals for the block), otherwise sample by sample through its
 // (inlined) sample function.
 template <class Stage>
 void runStage(Stage& stage, double* x, int n)
 {
-    for (int i = 0; i < n; ++i)
-        x[i] = stage.processSample(x[i]);
+    if constexpr (requires { stage.processBlock(x, n); })
+        stage.processBlock(x, n);
+    else
+        for (int i = 0; i < n; ++i)
+            x[i] = stage.processSample(x[i]);
 }
 
 // The samples renderRecoveringInChunks runs through a chain at a time.

@@ -3,6 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodeFollowerCoupledStage.h"
+#include "circuit/stages/CurveThroughFilter.h"
 
 namespace PyrixLib
 {
@@ -26,6 +27,18 @@ public:
         if (curve == nullptr)
             return 0.0;
         return outputFilter.processSample(curve->evaluate(x)) * loadCompensation;
+    }
+
+    // processSample over x[0..n) in place (runStage takes this path).
+    void processBlock(double* x, int n)
+    {
+        if (curve == nullptr)
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] = 0.0;
+            return;
+        }
+        runCurveThroughFilter(*curve, outputFilter, loadCompensation, x, n);
     }
 
     // As solveOperatingPoint, with the follower's cathode driving its output

@@ -3,6 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodyneStage.h"
+#include "circuit/stages/CurveThroughFilter.h"
 
 namespace PyrixLib
 {
@@ -20,6 +21,9 @@ public:
     // x is the signal at the far end of the grid resistance; returns the
     // selected output's swing times the load compensation.
     double processSample(double x) { return outputFilter.processSample(curve->evaluate(x)) * loadCompensation; }
+
+    // processSample over x[0..n) in place (runStage takes this path).
+    void processBlock(double* x, int n) { runCurveThroughFilter(*curve, outputFilter, loadCompensation, x, n); }
 
     const TransferCurve* getCurve() const { return curve; }
 

@@ -6,6 +6,7 @@
 #include "circuit/stages/PushPullPentodeCoupledStages.h"
 
 #include <memory>
+#include <utility>
 
 namespace PyrixLib
 {
@@ -49,6 +50,22 @@ public:
         const double inA = biasMain + x + biasPush + u;
         const double yA = pair.getTubeA().getOutputCurve()->evaluate(inA);
         return pair.filterDifference(yA - yB);
+    }
+
+    // processSample over x[0..n) in place (runStage takes this path).
+    void processBlock(double* x, int n)
+    {
+        PushPullPentodeCoupledStages& pair = *types[pentodeType]->stages;
+        if (!pair.hasOutputCurves())
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] = 0.0;
+            return;
+        }
+        const double u = typeBiasOffset[pentodeType];
+        pair.processBlock(x, n, [g = inverterGain, main = biasMain, push = biasPush, pull = biasPull, u](double v) {
+            return std::pair<double, double>{main + v + push + u, v * g + main + pull + u};
+        });
     }
 
     void reset();

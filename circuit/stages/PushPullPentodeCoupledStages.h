@@ -31,6 +31,26 @@ public:
         return outputFilter.processSample(yA - yB);
     }
 
+    // processSample over x[0..n) in place, with inputs(x[i]) giving the pair
+    // {inputA, inputB} of each sample. The curves and the filter run from
+    // locals, so the filter's recursion stays in registers for the block.
+    // Both output curves must exist.
+    template <typename Inputs>
+    void processBlock(double* x, int n, Inputs inputs)
+    {
+        const TransferCurve::Lookup curveA = tubeA.getOutputCurve()->getLookup();
+        const TransferCurve::Lookup curveB = tubeB.getOutputCurve()->getLookup();
+        OnePoleHighPassFilter filter = outputFilter;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto [inputA, inputB] = inputs(x[i]);
+            const double yB = curveB.evaluate(inputB);
+            const double yA = curveA.evaluate(inputA);
+            x[i] = filter.processSample(yA - yB);
+        }
+        outputFilter = filter;
+    }
+
     // Runs a tube-output difference through the pair's coupling filter.
     double filterDifference(double difference) { return outputFilter.processSample(difference); }
 
