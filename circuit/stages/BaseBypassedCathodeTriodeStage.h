@@ -26,6 +26,62 @@ public:
     // and false returned. The currents of the record are not filled.
     bool solveAtGridCathodeVoltage(double x, TriodeOperatingPoint& record) const;
 
+    // The stage's samples over a block (runStage): process(x) is step(x) of
+    // the derived stage, the same arithmetic in the same order, with the
+    // state, the output filter, the curve and the constants held here, in
+    // registers, instead of being stored and reloaded around every sample;
+    // the fixed-law grid solve runs inline instead of through the virtual
+    // call. finish() hands the state back to the stage; the stage must not
+    // run otherwise in between.
+    template <typename CathodeLaw>
+    class BlockRunner
+    {
+    public:
+        BlockRunner(BaseBypassedCathodeTriodeStage& owner, const CathodeLaw& cathodeLaw)
+            : stage(owner), law(cathodeLaw), s(owner.state), filter(owner.outputFilter),
+              curve(owner.plateCurrentCurve->getLookup()), model(owner.definition->gridModel),
+              fixedLaw(model->solvesGridNodeByFixedLaw()), period(owner.samplePeriod), r(owner.gridResistance),
+              inverseR(owner.inverseGridResistance), slope(owner.inverseLoadLineSlope),
+              cutoff(owner.cutoffPlateCathodeVoltage), compensation(owner.loadCompensation)
+        {}
+
+        [[gnu::always_inline]] double process(double x)
+        {
+            const double vk = s.cathodeVoltage;
+            double vg = x;
+            const double ig = fixedLaw ? TriodeGridCurrentModel::solveFixedLawGridNode(&vg, vk, r, inverseR)
+                                       : model->solveGridNode(&vg, vk, r, inverseR);
+            const double ip = curve.evaluate(vg - vk);
+            s.gridCurrent = ig;
+            s.gridVoltage = vg;
+            s.plateCurrent = ip;
+            s.cathodeVoltage += law(ig + ip, vk) * period;
+            const double v = slope * ip + cutoff + s.cathodeVoltage;
+            return filter.processSample(v) * compensation;
+        }
+
+        void finish()
+        {
+            stage.state = s;
+            stage.outputFilter = filter;
+        }
+
+    private:
+        BaseBypassedCathodeTriodeStage& stage;
+        const CathodeLaw law;
+        TriodeOperatingPoint s;
+        OnePoleHighPassFilter filter;
+        const TransferCurve::Lookup curve;
+        const TriodeGridCurrentModel* const model;
+        const bool fixedLaw;
+        const double period;
+        const double r;
+        const double inverseR;
+        const double slope;
+        const double cutoff;
+        const double compensation;
+    };
+
 protected:
     BaseBypassedCathodeTriodeStage(const TriodeDefinition* definition, const TriodeComponents& components,
                                    double sampleRate);
@@ -41,24 +97,6 @@ protected:
         state.cathodeVoltage += d * samplePeriod;
         const double v = inverseLoadLineSlope * state.plateCurrent + cutoffPlateCathodeVoltage + state.cathodeVoltage;
         return outputFilter.processSample(v) * loadCompensation;
-    }
-
-    // step over x[0..n) in place, the same arithmetic in the same order. The
-    // state, the output filter, the curve and the constants live in locals for
-    // the block, so the cathode recursion does not go through memory on every
-    // sample; the fixed-law grid solve is called inline.
-    template <typename CathodeLaw>
-    void stepBlock(double* x, int n, const CathodeLaw& law)
-    {
-        const TriodeGridCurrentModel* model = definition->gridModel;
-        if (model->solvesGridNodeByFixedLaw())
-            stepBlockWith(x, n, law, [](double* v, double vk, double r, double inverseR) {
-                return TriodeGridCurrentModel::solveFixedLawGridNode(v, vk, r, inverseR);
-            });
-        else
-            stepBlockWith(x, n, law, [model](double* v, double vk, double r, double inverseR) {
-                return model->solveGridNode(v, vk, r, inverseR);
-            });
     }
 
     // Solves the grid node for source x and the cathode voltage vk, records the
@@ -83,36 +121,6 @@ protected:
     double cathodeBypassCapacitance;
     double inverseCathodeBypassCapacitance;
 
-private:
-    template <typename CathodeLaw, typename GridSolve>
-    void stepBlockWith(double* x, int n, const CathodeLaw& cathodeLaw, GridSolve solveGrid)
-    {
-        const CathodeLaw law = cathodeLaw;
-        TriodeOperatingPoint s = state;
-        OnePoleHighPassFilter filter = outputFilter;
-        const TransferCurve::Lookup curve = plateCurrentCurve->getLookup();
-        const double period = samplePeriod;
-        const double r = gridResistance;
-        const double inverseR = inverseGridResistance;
-        const double slope = inverseLoadLineSlope;
-        const double cutoff = cutoffPlateCathodeVoltage;
-        const double compensation = loadCompensation;
-        for (int i = 0; i < n; ++i)
-        {
-            const double vk = s.cathodeVoltage;
-            double vg = x[i];
-            const double ig = solveGrid(&vg, vk, r, inverseR);
-            const double ip = curve.evaluate(vg - vk);
-            s.gridCurrent = ig;
-            s.gridVoltage = vg;
-            s.plateCurrent = ip;
-            s.cathodeVoltage += law(ig + ip, vk) * period;
-            const double v = slope * ip + cutoff + s.cathodeVoltage;
-            x[i] = filter.processSample(v) * compensation;
-        }
-        state = s;
-        outputFilter = filter;
-    }
 };
 
 } // namespace PyrixLib

@@ -3,7 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodeFollowerCoupledStage.h"
-#include "circuit/stages/CurveThroughFilter.h"
+#include "circuit/stages/CurveThroughFilterRunner.h"
 
 namespace PyrixLib
 {
@@ -29,17 +29,8 @@ public:
         return outputFilter.processSample(curve->evaluate(x)) * loadCompensation;
     }
 
-    // processSample over x[0..n) in place (runStage takes this path).
-    void processBlock(double* x, int n)
-    {
-        if (curve == nullptr)
-        {
-            for (int i = 0; i < n; ++i)
-                x[i] = 0.0;
-            return;
-        }
-        runCurveThroughFilter(*curve, outputFilter, loadCompensation, x, n);
-    }
+    // processSample over a block (runStage takes this path).
+    CurveThroughFilterRunner blockRunner() { return {curve, outputFilter, loadCompensation}; }
 
     // As solveOperatingPoint, with the follower's cathode driving its output
     // load through the charged coupling capacitor; at most 10000 iterations.

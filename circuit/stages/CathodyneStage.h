@@ -3,7 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodyneStage.h"
-#include "circuit/stages/CurveThroughFilter.h"
+#include "circuit/stages/CurveThroughFilterRunner.h"
 
 namespace PyrixLib
 {
@@ -22,8 +22,8 @@ public:
     // selected output's swing times the load compensation.
     double processSample(double x) { return outputFilter.processSample(curve->evaluate(x)) * loadCompensation; }
 
-    // processSample over x[0..n) in place (runStage takes this path).
-    void processBlock(double* x, int n) { runCurveThroughFilter(*curve, outputFilter, loadCompensation, x, n); }
+    // processSample over a block (runStage takes this path).
+    CurveThroughFilterRunner blockRunner() { return {curve, outputFilter, loadCompensation}; }
 
     const TransferCurve* getCurve() const { return curve; }
 

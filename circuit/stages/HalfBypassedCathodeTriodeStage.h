@@ -17,8 +17,8 @@ public:
 
     double processSample(double x) { return step(x, cathodeLaw()); }
 
-    // processSample over x[0..n) in place (runStage takes this path).
-    void processBlock(double* x, int n) { stepBlock(x, n, cathodeLaw()); }
+    // processSample over a block (runStage takes this path).
+    auto blockRunner() { return BlockRunner<CathodeLaw>(*this, cathodeLaw()); }
 
     // d(Vk)/dt of the cathode capacitor for source x and cathode voltage vk.
     double cathodeVoltageDerivative(double x, double vk) { return cathodeLaw()(tubeCurrent(x, vk), vk); }

@@ -6,7 +6,6 @@
 #include "circuit/stages/PushPullPentodeCoupledStages.h"
 
 #include <memory>
-#include <utility>
 
 namespace PyrixLib
 {
@@ -52,21 +51,42 @@ public:
         return pair.filterDifference(yA - yB);
     }
 
-    // processSample over x[0..n) in place (runStage takes this path).
-    void processBlock(double* x, int n)
+    // processSample over a block (runStage takes this path): the selected
+    // pair's runner, with the biases and the inverter gain held here. Without
+    // the pair's curves the output is 0. finish() hands the pair's filter
+    // state back.
+    class BlockRunner
     {
-        PushPullPentodeCoupledStages& pair = *types[pentodeType]->stages;
-        if (!pair.hasOutputCurves())
+    public:
+        explicit BlockRunner(ParametricPushPullPentodeCoupledStages& owner)
+            : pair(owner.types[owner.pentodeType]->stages->blockRunner()),
+              silent(!owner.types[owner.pentodeType]->stages->hasOutputCurves()), inverterGain(owner.inverterGain),
+              biasMain(owner.biasMain), biasPush(owner.biasPush), biasPull(owner.biasPull),
+              offset(typeBiasOffset[owner.pentodeType])
+        {}
+
+        [[gnu::always_inline]] double process(double x)
         {
-            for (int i = 0; i < n; ++i)
-                x[i] = 0.0;
-            return;
+            if (silent)
+                return 0.0;
+            const double inB = x * inverterGain + biasMain + biasPull + offset;
+            const double inA = biasMain + x + biasPush + offset;
+            return pair.process(inA, inB);
         }
-        const double u = typeBiasOffset[pentodeType];
-        pair.processBlock(x, n, [g = inverterGain, main = biasMain, push = biasPush, pull = biasPull, u](double v) {
-            return std::pair<double, double>{main + v + push + u, v * g + main + pull + u};
-        });
-    }
+
+        void finish() { pair.finish(); }
+
+    private:
+        PushPullPentodeCoupledStages::BlockRunner pair;
+        const bool silent;
+        const double inverterGain;
+        const double biasMain;
+        const double biasPush;
+        const double biasPull;
+        const double offset;
+    };
+
+    BlockRunner blockRunner() { return BlockRunner(*this); }
 
     void reset();
     double primeOutputFilter(int type, double inputA, double inputB);

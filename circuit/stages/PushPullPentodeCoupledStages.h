@@ -31,25 +31,40 @@ public:
         return outputFilter.processSample(yA - yB);
     }
 
-    // processSample over x[0..n) in place, with inputs(x[i]) giving the pair
-    // {inputA, inputB} of each sample. The curves and the filter run from
-    // locals, so the filter's recursion stays in registers for the block.
-    // Both output curves must exist.
-    template <typename Inputs>
-    void processBlock(double* x, int n, Inputs inputs)
+    // processSample over a block: process(inputA, inputB) is
+    // processSample(inputA, inputB), with the two curves and the filter held
+    // here, in registers, instead of being stored and reloaded around every
+    // sample. A missing curve reads as 0. finish() hands the filter state
+    // back to the pair.
+    class BlockRunner
     {
-        const TransferCurve::Lookup curveA = tubeA.getOutputCurve()->getLookup();
-        const TransferCurve::Lookup curveB = tubeB.getOutputCurve()->getLookup();
-        OnePoleHighPassFilter filter = outputFilter;
-        for (int i = 0; i < n; ++i)
+    public:
+        explicit BlockRunner(PushPullPentodeCoupledStages& owner)
+            : pair(owner), filter(owner.outputFilter), curveA(lookupOf(owner.tubeA)), curveB(lookupOf(owner.tubeB))
+        {}
+
+        [[gnu::always_inline]] double process(double inputA, double inputB)
         {
-            const auto [inputA, inputB] = inputs(x[i]);
             const double yB = curveB.evaluate(inputB);
             const double yA = curveA.evaluate(inputA);
-            x[i] = filter.processSample(yA - yB);
+            return filter.processSample(yA - yB);
         }
-        outputFilter = filter;
-    }
+
+        void finish() { pair.outputFilter = filter; }
+
+    private:
+        static TransferCurve::Lookup lookupOf(const PushPullPentodeStage& tube)
+        {
+            return tube.getOutputCurve() != nullptr ? tube.getOutputCurve()->getLookup() : TransferCurve::Lookup{};
+        }
+
+        PushPullPentodeCoupledStages& pair;
+        OnePoleHighPassFilter filter;
+        const TransferCurve::Lookup curveA;
+        const TransferCurve::Lookup curveB;
+    };
+
+    BlockRunner blockRunner() { return BlockRunner(*this); }
 
     // Runs a tube-output difference through the pair's coupling filter.
     double filterDifference(double difference) { return outputFilter.processSample(difference); }
