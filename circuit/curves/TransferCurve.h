@@ -62,6 +62,45 @@ public:
             const double* c = coefficients + 4 * k;
             return ((c[3] * t + c[2]) * t + c[1]) * t + c[0];
         }
+
+        // The knot and coefficients of one interval, held in registers.
+        struct Interval
+        {
+            int index = -1;
+            double knot = 0.0;
+            double c0 = 0.0;
+            double c1 = 0.0;
+            double c2 = 0.0;
+            double c3 = 0.0;
+        };
+
+        // evaluate(x), the same arithmetic, for a recursion whose input moves
+        // little from one sample to the next: the interval of the last call
+        // is kept in last, and the spline is evaluated from it while the
+        // interval of x is still being found (the processor predicts that it
+        // is the same one and checks afterwards), so that the index
+        // computation and the knot and coefficient loads leave the
+        // recursion's path.
+        [[gnu::always_inline]] double evaluateNear(double x, Interval& last) const
+        {
+            if (knotCount < 2)
+                return constantValue;
+            if (x <= firstX)
+                return slopeBelow * x + interceptBelow;
+            if (x >= lastX)
+                return slopeAbove * x + interceptAbove;
+            const double position = (x - firstX) * inverseStep;
+            int k = 0;
+            if (position > 0.0) // false for NaN: interval 0
+                k = position >= lastIntervalStart ? lastInterval : static_cast<int>(position);
+            if (__builtin_expect(k != last.index, 0))
+            {
+                const double* c = coefficients + 4 * k;
+                last = {k, knots[k], c[0], c[1], c[2], c[3]};
+            }
+            const double t = (x - last.knot) * inverseStep;
+            return ((last.c3 * t + last.c2) * t + last.c1) * t + last.c0;
+        }
     };
 
     [[gnu::always_inline]] double evaluate(double x) const { return lookup.evaluate(x); }

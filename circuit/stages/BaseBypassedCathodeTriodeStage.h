@@ -51,7 +51,7 @@ public:
             double vg = x;
             const double ig = fixedLaw ? TriodeGridCurrentModel::solveFixedLawGridNode(&vg, vk, r, inverseR)
                                        : model->solveGridNode(&vg, vk, r, inverseR);
-            const double ip = curve.evaluate(vg - vk);
+            const double ip = curve.evaluateNear(vg - vk, interval);
             s.gridCurrent = ig;
             s.gridVoltage = vg;
             s.plateCurrent = ip;
@@ -72,6 +72,7 @@ public:
         TriodeOperatingPoint s;
         OnePoleHighPassFilter filter;
         const TransferCurve::Lookup curve;
+        TransferCurve::Lookup::Interval interval;
         const TriodeGridCurrentModel* const model;
         const bool fixedLaw;
         const double period;
