@@ -119,3 +119,47 @@ BENCHMARK_CAPTURE(BM_Cathodyne, sample, Path::sample);
 BENCHMARK_CAPTURE(BM_Cathodyne, block, Path::block);
 BENCHMARK_CAPTURE(BM_PushPullPowerStage, sample, Path::sample);
 BENCHMARK_CAPTURE(BM_PushPullPowerStage, block, Path::block);
+
+namespace
+{
+// The second and third triode of the lead chain over a chunk each, one
+// after the other (":apart") or in one loop (":together",
+// runStagesTogether): how much of their recursions' latency overlaps.
+void BM_TwoTriodes(benchmark::State& state, bool together)
+{
+    FullyBypassedCathodeTriodeStage input(&kTriodeKoren, components::inputTriode(), kRate);
+    FullyBypassedCathodeTriodeStage lead2(&kTriodeKoren, components::leadTriode2(input.getOutputImpedance()), kRate);
+    HalfBypassedCathodeTriodeStage lead3(&kTriodeKoren, components::leadTriode3(lead2.getOutputImpedance()), kRate);
+    const std::vector<double> drive2 = PyrixTest::pluckedSignal(kRate, static_cast<int>(2.0 * kRate), 1.6);
+    const std::vector<double> drive3 = PyrixTest::pluckedSignal(kRate, static_cast<int>(2.0 * kRate), 25.0);
+    const int length = static_cast<int>(drive2.size()) / kChunk * kChunk;
+    double a[kChunk];
+    double b[kChunk];
+    int position = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kChunk; ++i)
+        {
+            a[i] = drive2[static_cast<size_t>(position + i)];
+            b[i] = drive3[static_cast<size_t>(position + i)];
+        }
+        if (together)
+            runStagesTogether(lead2, a, kChunk, lead3, b, kChunk);
+        else
+        {
+            runStage(lead2, a, kChunk);
+            runStage(lead3, b, kChunk);
+        }
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        benchmark::ClobberMemory();
+        position += kChunk;
+        if (position + kChunk > length)
+            position = 0;
+    }
+    state.SetItemsProcessed(state.iterations() * kChunk);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(BM_TwoTriodes, apart, false);
+BENCHMARK_CAPTURE(BM_TwoTriodes, together, true);

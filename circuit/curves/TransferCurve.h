@@ -106,6 +106,8 @@ public:
     [[gnu::always_inline]] double evaluate(double x) const { return lookup.evaluate(x); }
 
     const Lookup& getLookup() const { return lookup; }
+    // The lookup of curve, or one that reads 0 everywhere for no curve.
+    static Lookup lookupOf(const TransferCurve* curve) { return curve != nullptr ? curve->lookup : Lookup{}; }
 
     int getCount() const { return spline.getCount(); }
     const double* getX() const { return spline.getX(); }

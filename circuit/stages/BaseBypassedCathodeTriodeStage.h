@@ -3,6 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseTriodeStage.h"
+#include "circuit/stages/GridNodeSolver.h"
 #include "circuit/stages/TriodeModelODESolver.h"
 
 namespace PyrixLib
@@ -39,8 +40,8 @@ public:
     public:
         BlockRunner(BaseBypassedCathodeTriodeStage& owner, const CathodeLaw& cathodeLaw)
             : stage(owner), law(cathodeLaw), s(owner.state), filter(owner.outputFilter),
-              curve(owner.plateCurrentCurve->getLookup()), model(owner.definition->gridModel),
-              fixedLaw(model->solvesGridNodeByFixedLaw()), period(owner.samplePeriod), r(owner.gridResistance),
+              curve(owner.plateCurrentCurve->getLookup()), grid(owner.definition->gridModel),
+              period(owner.samplePeriod), r(owner.gridResistance),
               inverseR(owner.inverseGridResistance), slope(owner.inverseLoadLineSlope),
               cutoff(owner.cutoffPlateCathodeVoltage), compensation(owner.loadCompensation)
         {}
@@ -49,8 +50,7 @@ public:
         {
             const double vk = s.cathodeVoltage;
             double vg = x;
-            const double ig = fixedLaw ? TriodeGridCurrentModel::solveFixedLawGridNode(&vg, vk, r, inverseR)
-                                       : model->solveGridNode(&vg, vk, r, inverseR);
+            const double ig = grid.solve(&vg, vk, r, inverseR);
             const double ip = curve.evaluateNear(vg - vk, interval);
             s.gridCurrent = ig;
             s.gridVoltage = vg;
@@ -73,8 +73,7 @@ public:
         OnePoleHighPassFilter filter;
         const TransferCurve::Lookup curve;
         TransferCurve::Lookup::Interval interval;
-        const TriodeGridCurrentModel* const model;
-        const bool fixedLaw;
+        const GridNodeSolver grid;
         const double period;
         const double r;
         const double inverseR;

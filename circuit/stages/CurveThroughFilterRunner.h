@@ -18,7 +18,7 @@ class CurveThroughFilterRunner
 public:
     CurveThroughFilterRunner(const TransferCurve* curve, OnePoleHighPassFilter& outputFilter, double compensation)
         : target(outputFilter), filter(outputFilter),
-          lookup(curve != nullptr ? curve->getLookup() : TransferCurve::Lookup{}), silent(curve == nullptr),
+          lookup(TransferCurve::lookupOf(curve)), silent(curve == nullptr),
           loadCompensation(compensation)
     {}
 

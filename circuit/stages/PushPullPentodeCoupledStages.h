@@ -40,7 +40,8 @@ public:
     {
     public:
         explicit BlockRunner(PushPullPentodeCoupledStages& owner)
-            : pair(owner), filter(owner.outputFilter), curveA(lookupOf(owner.tubeA)), curveB(lookupOf(owner.tubeB))
+            : pair(owner), filter(owner.outputFilter), curveA(TransferCurve::lookupOf(owner.tubeA.getOutputCurve())),
+              curveB(TransferCurve::lookupOf(owner.tubeB.getOutputCurve()))
         {}
 
         [[gnu::always_inline]] double process(double inputA, double inputB)
@@ -53,11 +54,6 @@ public:
         void finish() { pair.outputFilter = filter; }
 
     private:
-        static TransferCurve::Lookup lookupOf(const PushPullPentodeStage& tube)
-        {
-            return tube.getOutputCurve() != nullptr ? tube.getOutputCurve()->getLookup() : TransferCurve::Lookup{};
-        }
-
         PushPullPentodeCoupledStages& pair;
         OnePoleHighPassFilter filter;
         const TransferCurve::Lookup curveA;

@@ -6,12 +6,15 @@
 #include "amps/uberschall/UberschallComponents.h"
 #include "circuit/AmpModelSupport.h"
 #include "circuit/devices/TriodeDefinition.h"
+#include "circuit/stages/CathodeFollowerBypassedCathodeInputStage.h"
 #include "circuit/stages/CathodeFollowerUnbypassedCathodeInputStage.h"
 #include "circuit/stages/CathodyneStage.h"
 #include "circuit/stages/FullyBypassedCathodeTriodeStage.h"
 #include "circuit/stages/HalfBypassedCathodeTriodeStage.h"
 #include "circuit/stages/ParametricPushPullPentodeCoupledStages.h"
 #include "circuit/stages/PentodeTables.h"
+#include "circuit/stages/UnbypassedCathodeTriodeStage.h"
+#include "support/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,19 @@ std::vector<StageCase> stageCases()
                  &kTriodeKoren, components::leadCathodeFollower(), kRate, false));
          },
          300.0},
+        {"BypassedCathodeFollower",
+         [] {
+             CoupledTriodeComponents c = CircuitTest::bassmanCathodeFollower();
+             c.gainTriode.cathodeBypassCapacitance = 2.5e-5;
+             return pathsOf(std::make_shared<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, c, kRate));
+         },
+         8.0},
+        {"Unbypassed",
+         [] {
+             return pathsOf(std::make_shared<UnbypassedCathodeTriodeStage>(
+                 &kTriodeKoren, CircuitTest::jcm800SecondStage(), 0, kRate));
+         },
+         40.0},
         {"Cathodyne",
          [] {
              return pathsOf(
