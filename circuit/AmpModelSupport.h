@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "circuit/AudioProcessorLite.h"
@@ -353,13 +354,135 @@ void renderRecovering(const double* in, double* out, int n, Process&& process, R
     }
 }
 
-// A tube stage over a block in place, sample by sample through its own
-// (inlined) sample function.
+// A stage with a block runner: blockRunner() returns an object whose
+// process(x) is the stage's processSample(x) with the stage's state and
+// constants held in the runner (in registers) for a block, and whose
+// finish() hands the state back to the stage.
+template <class Stage>
+concept HasBlockRunner = requires(Stage& stage, double x) {
+    stage.blockRunner().process(x);
+    stage.blockRunner().finish();
+};
+
+// A tube stage over a block in place: through the stage's block runner where
+// it has one (the same arithmetic as its sample function), otherwise sample
+// by sample through its (inlined) sample function.
 template <class Stage>
 void runStage(Stage& stage, double* x, int n)
 {
-    for (int i = 0; i < n; ++i)
-        x[i] = stage.processSample(x[i]);
+    if constexpr (HasBlockRunner<Stage>)
+    {
+        auto runner = stage.blockRunner();
+        for (int i = 0; i < n; ++i)
+            x[i] = runner.process(x[i]);
+        runner.finish();
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = stage.processSample(x[i]);
+    }
+}
+
+// Two different stages over blocks of their own in place, a over a[0..na)
+// and b over b[0..nb) (the blocks must not overlap): the same as runStage(a)
+// then runStage(b), each stage seeing its samples in the same order, while
+// one loop takes a sample of each, so that the two stages' recursions run
+// side by side instead of one after the other.
+template <class StageA, class StageB>
+void runStagesTogether(StageA& stageA, double* a, int na, StageB& stageB, double* b, int nb)
+{
+    if constexpr (HasBlockRunner<StageA> && HasBlockRunner<StageB>)
+    {
+        auto runnerA = stageA.blockRunner();
+        auto runnerB = stageB.blockRunner();
+        const int both = na < nb ? na : nb;
+        int i = 0;
+        for (; i < both; ++i)
+        {
+            a[i] = runnerA.process(a[i]);
+            b[i] = runnerB.process(b[i]);
+        }
+        for (int j = i; j < na; ++j)
+            a[j] = runnerA.process(a[j]);
+        for (int j = i; j < nb; ++j)
+            b[j] = runnerB.process(b[j]);
+        runnerA.finish();
+        runnerB.finish();
+    }
+    else
+    {
+        runStage(stageA, a, na);
+        runStage(stageB, b, nb);
+    }
+}
+
+// A network of a chain: a filter that takes a block with processBlock(in,
+// out, n) (in may be out).
+template <class Step>
+concept ChainNetwork = requires(Step& step, double* x, int n) { step.processBlock(x, x, n); };
+
+// One step of a chain over x[0..n) in place: a network through its
+// processBlock, a tube stage through runStage.
+template <class Step>
+void runChainStep(Step& step, double* x, int n)
+{
+    if constexpr (ChainNetwork<Step>)
+        step.processBlock(x, x, n);
+    else
+        runStage(step, x, n);
+}
+
+namespace chain_detail
+{
+// From the stage at position J on, once that stage has run over the first
+// half and everything before it over both: the network after it over the
+// first half, the stage over the second half together with the next stage
+// over the first, the network over the second half, and so on to the last
+// stage, which ends with the second half.
+template <size_t J, class Steps>
+void runOverlappedFrom(Steps& steps, double* a, int na, double* b, int nb)
+{
+    if constexpr (J + 1 == std::tuple_size_v<Steps>)
+    {
+        runStage(std::get<J>(steps), b, nb);
+    }
+    else
+    {
+        auto& network = std::get<J + 1>(steps);
+        runChainStep(network, a, na);
+        runStagesTogether(std::get<J>(steps), b, nb, std::get<J + 2>(steps), a, na);
+        runChainStep(network, b, nb);
+        runOverlappedFrom<J + 2>(steps, a, na, b, nb);
+    }
+}
+} // namespace chain_detail
+
+// A chain over a block x[0..n) in place, written as its steps in signal
+// order: a network, then tube stages and networks taking turns, ending with
+// a tube stage (network, stage, network, stage, ..., stage). The block runs
+// in two halves, the second half of each stage together with the first half
+// of the next (runStagesTogether), so that two stages' recursions overlap
+// instead of each waiting for the one before it. Every step still sees its
+// own samples in the same order, so the output and the final states are
+// those of running the steps one after the other over the whole block.
+template <class Network, class... Steps>
+void runChainOverlapped(double* x, int n, Network& first, Steps&... steps)
+{
+    static_assert(sizeof...(Steps) % 2 == 1, "a chain alternates networks and stages and ends with a stage");
+    runChainStep(first, x, n);
+    if (n < 2)
+    {
+        (runChainStep(steps, x, n), ...);
+        return;
+    }
+    const int na = n / 2;
+    double* const a = x;
+    double* const b = x + na;
+    const int nb = n - na;
+    auto chain = std::tie(steps...);
+    runStage(std::get<0>(chain), a, na);
+    chain_detail::runOverlappedFrom<0>(chain, a, na, b, nb);
 }
 
 // The samples renderRecoveringInChunks runs through a chain at a time.

@@ -281,14 +281,8 @@ void Uberschall::renderClean(const double* in, double* out, int n)
         in, out, n, tonestackClean->isSteady() && powerAmpClean->isSteady(),
         [this](double x) { return cleanSample(x); },
         [this](double* x, int count) {
-            inputFilter->processBlock(x, x, count);
-            runStage(*inputTriode, x, count);
-            interstage12Clean->processBlock(x, x, count);
-            runStage(*cleanTriode2, x, count);
-            tonestackClean->processBlock(x, x, count);
-            runStage(*phaseInverter, x, count);
-            powerAmpClean->processBlock(x, x, count);
-            runStage(*powerStage, x, count);
+            runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Clean, *cleanTriode2,
+                               *tonestackClean, *phaseInverter, *powerAmpClean, *powerStage);
         });
 }
 
@@ -298,18 +292,9 @@ void Uberschall::renderLead(const double* in, double* out, int n)
         in, out, n, interstage12Lead->isSteady() && tonestackLead->isSteady() && powerAmpLead->isSteady(),
         [this](double x) { return leadSample(x); },
         [this](double* x, int count) {
-            inputFilter->processBlock(x, x, count);
-            runStage(*inputTriode, x, count);
-            interstage12Lead->processBlock(x, x, count);
-            runStage(*leadTriode2, x, count);
-            interstage23Lead->processBlock(x, x, count);
-            runStage(*leadTriode3, x, count);
-            interstage34Lead->processBlock(x, x, count);
-            runStage(*leadCathodeFollower, x, count);
-            tonestackLead->processBlock(x, x, count);
-            runStage(*phaseInverter, x, count);
-            powerAmpLead->processBlock(x, x, count);
-            runStage(*powerStage, x, count);
+            runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Lead, *leadTriode2,
+                               *interstage23Lead, *leadTriode3, *interstage34Lead, *leadCathodeFollower,
+                               *tonestackLead, *phaseInverter, *powerAmpLead, *powerStage);
         });
 }
 

@@ -9,6 +9,8 @@
 #include "circuit/stages/PentodeStageComponents.h"
 #include "circuit/stages/TriodeComponents.h"
 
+#include <initializer_list>
+
 namespace PyrixLib
 {
 namespace UberschallComponents

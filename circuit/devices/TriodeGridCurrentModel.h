@@ -28,13 +28,17 @@ public:
     // that satisfies vg = vs - r * Ig(vg - vk); the result is the grid current.
     virtual double solveGridNode(double* v, double vk, double r, double inverseR) const = 0;
 
-protected:
-    constexpr TriodeGridCurrentModel() = default;
+    // True when solveGridNode is solveFixedLawGridNode: a stage's block loop
+    // then calls that inline instead of the virtual function.
+    virtual bool solvesGridNodeByFixedLaw() const { return false; }
 
     // Exact grid-node solution for the fixed law Ig = 7.693e-6 x^2 + 3.88e-4 x
     // (x = vg - vk >= 0), shared by the laws that have no closed form of their
     // own. A source below the cathode draws no grid current: *v stays as it is.
     static double solveFixedLawGridNode(double* v, double vk, double r, double inverseR);
+
+protected:
+    constexpr TriodeGridCurrentModel() = default;
 };
 
 inline double TriodeGridCurrentModel::solveFixedLawGridNode(double* v, double vk, double r, double inverseR)

@@ -28,6 +28,7 @@ public:
     void evaluate(double vg, double vk, double vp, double* current, double* dVg, double* dVk,
                   double* dVp) const override;
     double solveGridNode(double* v, double vk, double r, double inverseR) const override;
+    bool solvesGridNodeByFixedLaw() const override { return true; }
 
 private:
     double xi;

@@ -3,6 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseTriodeStage.h"
+#include "circuit/stages/CurveThroughFilterRunner.h"
 
 namespace PyrixLib
 {
@@ -26,6 +27,9 @@ public:
     // x is the signal at the far end of the grid resistance; returns the output
     // swing around the quiescent level times the load compensation.
     double processSample(double x) { return outputFilter.processSample(curve->evaluate(x)) * loadCompensation; }
+
+    // processSample over a block (runStage takes this path).
+    CurveThroughFilterRunner blockRunner() { return {curve, outputFilter, loadCompensation}; }
 
 protected:
     // output: 0 plate, 1 cathode.

@@ -2,6 +2,7 @@
 
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/stages/BaseCathodeFollowerCoupledStage.h"
+#include "circuit/stages/GridNodeSolver.h"
 #include "circuit/stages/TriodeModelODESolver.h"
 
 namespace PyrixLib
@@ -48,6 +49,63 @@ public:
 
     const TransferCurve* getCurve() const { return curve; }
     const TransferCurve* getPlateCurrentCurve() const { return plateCurrentCurve; }
+
+    // processSample over a block (runStage takes this path): the same
+    // arithmetic in the same order, with the gain triode's state, the
+    // output filter, both curves and the constants held here, in registers;
+    // the plate-current curve is read from the interval of the previous
+    // sample while that of this one is checked (evaluateNear), and the
+    // fixed-law grid solve runs inline. finish() hands the state back.
+    class BlockRunner
+    {
+    public:
+        explicit BlockRunner(CathodeFollowerBypassedCathodeInputStage& owner)
+            : stage(owner), t1(owner.state.gainTriode), filter(owner.outputFilter),
+              curve(TransferCurve::lookupOf(owner.curve)),
+              plateCurrent(TransferCurve::lookupOf(owner.plateCurrentCurve)), grid(owner.definition->gridModel),
+              period(owner.samplePeriod), r(owner.gridResistance[0]), inverseR(owner.inverseGridResistance[0]),
+              inverseCathodeR(owner.inverseCathodeResistance[0]), inverseC(owner.inverseCathodeBypassCapacitance),
+              compensation(owner.loadCompensation)
+        {}
+
+        [[gnu::always_inline]] double process(double x)
+        {
+            const double vk1 = t1.cathodeVoltage;
+            double vg1 = x;
+            const double ig1 = grid.solve(&vg1, vk1, r, inverseR);
+            const double ip1 = plateCurrent.evaluateNear(vg1 - vk1, interval);
+            t1.gridCurrent = ig1;
+            t1.gridVoltage = vg1;
+            t1.plateCurrent = ip1;
+            const double d = (ig1 + ip1 - vk1 * inverseCathodeR) * inverseC;
+            t1.cathodeVoltage += d * period;
+            const double v = curve.evaluate(t1.gridVoltage - t1.cathodeVoltage);
+            return filter.processSample(v) * compensation;
+        }
+
+        void finish()
+        {
+            stage.state.gainTriode = t1;
+            stage.outputFilter = filter;
+        }
+
+    private:
+        CathodeFollowerBypassedCathodeInputStage& stage;
+        TriodeOperatingPoint t1;
+        OnePoleHighPassFilter filter;
+        const TransferCurve::Lookup curve;
+        const TransferCurve::Lookup plateCurrent;
+        TransferCurve::Lookup::Interval interval;
+        const GridNodeSolver grid;
+        const double period;
+        const double r;
+        const double inverseR;
+        const double inverseCathodeR;
+        const double inverseC;
+        const double compensation;
+    };
+
+    BlockRunner blockRunner() { return BlockRunner(*this); }
 
 protected:
     void computeGains() override;

@@ -3,6 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodeFollowerCoupledStage.h"
+#include "circuit/stages/CurveThroughFilterRunner.h"
 
 namespace PyrixLib
 {
@@ -27,6 +28,9 @@ public:
             return 0.0;
         return outputFilter.processSample(curve->evaluate(x)) * loadCompensation;
     }
+
+    // processSample over a block (runStage takes this path).
+    CurveThroughFilterRunner blockRunner() { return {curve, outputFilter, loadCompensation}; }
 
     // As solveOperatingPoint, with the follower's cathode driving its output
     // load through the charged coupling capacitor; at most 10000 iterations.

@@ -3,6 +3,7 @@
 #include "circuit/curves/TransferCurve.h"
 #include "circuit/curves/TransferCurveCache.h"
 #include "circuit/stages/BaseCathodyneStage.h"
+#include "circuit/stages/CurveThroughFilterRunner.h"
 
 namespace PyrixLib
 {
@@ -20,6 +21,9 @@ public:
     // x is the signal at the far end of the grid resistance; returns the
     // selected output's swing times the load compensation.
     double processSample(double x) { return outputFilter.processSample(curve->evaluate(x)) * loadCompensation; }
+
+    // processSample over a block (runStage takes this path).
+    CurveThroughFilterRunner blockRunner() { return {curve, outputFilter, loadCompensation}; }
 
     const TransferCurve* getCurve() const { return curve; }
 

@@ -15,22 +15,33 @@ public:
     HalfBypassedCathodeTriodeStage(const TriodeDefinition* definition, const TriodeComponents& components,
                                    double sampleRate);
 
-    double processSample(double x)
-    {
-        return step(x, [this](double input, double vk) { return cathodeVoltageDerivative(input, vk); });
-    }
+    double processSample(double x) { return step(x, cathodeLaw()); }
 
-    // The capacitor sits across the bypassed part; with vk the tube's cathode
-    // voltage its own voltage is vk - Ru (Ig + Ip).
-    double cathodeVoltageDerivative(double x, double vk)
-    {
-        const double i = tubeCurrent(x, vk);
-        return ((1.0 + unbypassedCathodeResistance * inverseBypassedCathodeResistance) * i -
-                vk * inverseBypassedCathodeResistance) *
-               inverseCathodeBypassCapacitance;
-    }
+    // processSample over a block (runStage takes this path).
+    auto blockRunner() { return BlockRunner<CathodeLaw>(*this, cathodeLaw()); }
+
+    // d(Vk)/dt of the cathode capacitor for source x and cathode voltage vk.
+    double cathodeVoltageDerivative(double x, double vk) { return cathodeLaw()(tubeCurrent(x, vk), vk); }
 
 protected:
+    // d(Vk)/dt for the tube current i and the cathode voltage vk. The
+    // capacitor sits across the bypassed part; with vk the tube's cathode
+    // voltage its own voltage is vk - Ru i.
+    struct CathodeLaw
+    {
+        double unbypassedR;
+        double inverseBypassedR;
+        double inverseC;
+        double operator()(double i, double vk) const
+        {
+            return ((1.0 + unbypassedR * inverseBypassedR) * i - vk * inverseBypassedR) * inverseC;
+        }
+    };
+    CathodeLaw cathodeLaw() const
+    {
+        return {unbypassedCathodeResistance, inverseBypassedCathodeResistance, inverseCathodeBypassCapacitance};
+    }
+
     void computeGain() override;
     void computeInputCapacitance() override;
     void computeOutputImpedance() override;

@@ -51,6 +51,43 @@ public:
         return pair.filterDifference(yA - yB);
     }
 
+    // processSample over a block (runStage takes this path): the selected
+    // pair's runner, with the biases and the inverter gain held here. Without
+    // the pair's curves the output is 0. finish() hands the pair's filter
+    // state back.
+    class BlockRunner
+    {
+    public:
+        explicit BlockRunner(ParametricPushPullPentodeCoupledStages& owner)
+            : pair(owner.types[owner.pentodeType]->stages->blockRunner()),
+              silent(!owner.types[owner.pentodeType]->stages->hasOutputCurves()), inverterGain(owner.inverterGain),
+              biasMain(owner.biasMain), biasPush(owner.biasPush), biasPull(owner.biasPull),
+              offset(typeBiasOffset[owner.pentodeType])
+        {}
+
+        [[gnu::always_inline]] double process(double x)
+        {
+            if (silent)
+                return 0.0;
+            const double inB = x * inverterGain + biasMain + biasPull + offset;
+            const double inA = biasMain + x + biasPush + offset;
+            return pair.process(inA, inB);
+        }
+
+        void finish() { pair.finish(); }
+
+    private:
+        PushPullPentodeCoupledStages::BlockRunner pair;
+        const bool silent;
+        const double inverterGain;
+        const double biasMain;
+        const double biasPush;
+        const double biasPull;
+        const double offset;
+    };
+
+    BlockRunner blockRunner() { return BlockRunner(*this); }
+
     void reset();
     double primeOutputFilter(int type, double inputA, double inputB);
     // Primes the output filter of every type whose curves are installed at

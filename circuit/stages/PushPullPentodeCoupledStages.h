@@ -31,6 +31,37 @@ public:
         return outputFilter.processSample(yA - yB);
     }
 
+    // processSample over a block: process(inputA, inputB) is
+    // processSample(inputA, inputB), with the two curves and the filter held
+    // here, in registers, instead of being stored and reloaded around every
+    // sample. A missing curve reads as 0. finish() hands the filter state
+    // back to the pair.
+    class BlockRunner
+    {
+    public:
+        explicit BlockRunner(PushPullPentodeCoupledStages& owner)
+            : pair(owner), filter(owner.outputFilter), curveA(TransferCurve::lookupOf(owner.tubeA.getOutputCurve())),
+              curveB(TransferCurve::lookupOf(owner.tubeB.getOutputCurve()))
+        {}
+
+        [[gnu::always_inline]] double process(double inputA, double inputB)
+        {
+            const double yB = curveB.evaluate(inputB);
+            const double yA = curveA.evaluate(inputA);
+            return filter.processSample(yA - yB);
+        }
+
+        void finish() { pair.outputFilter = filter; }
+
+    private:
+        PushPullPentodeCoupledStages& pair;
+        OnePoleHighPassFilter filter;
+        const TransferCurve::Lookup curveA;
+        const TransferCurve::Lookup curveB;
+    };
+
+    BlockRunner blockRunner() { return BlockRunner(*this); }
+
     // Runs a tube-output difference through the pair's coupling filter.
     double filterDifference(double difference) { return outputFilter.processSample(difference); }
 
