@@ -151,13 +151,10 @@ void Bassman::renderMono(const double* in, double* out, int n)
 {
     if (n <= 0)
         return;
-    const auto recover = [this] { recoverFromRunaway(); };
     if (mode == 0)
-        renderRecovering(
-            in, out, n, [this](double x) { return processPath(x, *normalInterstage); }, recover);
+        renderPath(in, out, n, *normalInterstage);
     else
-        renderRecovering(
-            in, out, n, [this](double x) { return processPath(x, *brightInterstage); }, recover);
+        renderPath(in, out, n, *brightInterstage);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

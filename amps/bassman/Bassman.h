@@ -62,5 +62,29 @@ private:
     {
         return processTail(interstage.processSample(inputStage->processSample(x)));
     }
+
+    // processPath over a chunk in place, stage by stage.
+    template <class Interstage>
+    void processPathChunk(double* x, int n, Interstage& interstage)
+    {
+        runStage(*inputStage, x, n);
+        interstage.processBlock(x, x, n);
+        runStage(*cathodeFollowerStage, x, n);
+        tonestack->processBlock(x, x, n);
+        powerAmp->processBlock(x, x, n);
+        runStage(*powerStage, x, n);
+    }
+
+    // The path through this "Gain" network, stage by stage while the network
+    // does not glide and the cascades are steady.
+    template <class Interstage>
+    void renderPath(const double* in, double* out, int n, Interstage& interstage)
+    {
+        renderRecoveringStageByStage(
+            in, out, n, !interstage.isSmoothing() && tonestack->isSteady() && powerAmp->isSteady(),
+            [this, &interstage](double x) { return processPath(x, interstage); },
+            [this, &interstage](double* x, int count) { processPathChunk(x, count, interstage); },
+            [this] { recoverFromRunaway(); });
+    }
 };
 } // namespace PyrixLib

@@ -153,11 +153,22 @@ void Jcm800::renderMono(const double* in, double* out, int n)
         return;
     const auto recover = [this] { recoverFromRunaway(); };
     if (mode == 1)
-        renderRecovering(
-            in, out, n, [this](double x) { return processWithFirstStage(x); }, recover);
+        renderRecoveringStageByStage(
+            in, out, n, isSteadyThrough(*inputStageInterstage), [this](double x) { return processWithFirstStage(x); },
+            [this](double* x, int count) {
+                runStage(*inputStage, x, count);
+                inputStageInterstage->processBlock(x, x, count);
+                processTailChunk(x, count);
+            },
+            recover);
     else
-        renderRecovering(
-            in, out, n, [this](double x) { return processDirect(x); }, recover);
+        renderRecoveringStageByStage(
+            in, out, n, isSteadyThrough(*directInterstage), [this](double x) { return processDirect(x); },
+            [this](double* x, int count) {
+                directInterstage->processBlock(x, x, count);
+                processTailChunk(x, count);
+            },
+            recover);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

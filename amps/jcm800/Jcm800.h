@@ -65,6 +65,26 @@ private:
     }
     double processDirect(double x) { return processTail(directInterstage->processSample(x)); }
 
+    // processTail over a chunk in place, stage by stage (the second stage's
+    // last output recorded as processTail records it).
+    void processTailChunk(double* x, int n)
+    {
+        runStage(*secondStage, x, n);
+        lastSecondStageOutput = x[n - 1];
+        interstage23->processBlock(x, x, n);
+        runStage(*cathodeFollowerStage, x, n);
+        tonestack->processBlock(x, x, n);
+        powerAmp->processBlock(x, x, n);
+        runStage(*powerStage, x, n);
+    }
+    // Whether the path through this "Gain" network runs unchanged for the
+    // block: the network does not glide and the cascades are steady.
+    template <class Interstage>
+    bool isSteadyThrough(const Interstage& interstage) const
+    {
+        return !interstage.isSmoothing() && tonestack->isSteady() && powerAmp->isSteady();
+    }
+
     // The rest input of the fixed coupling network (beside the base's), and
     // the second stage's last output, which the settling captures it from.
     double interstage23RestInput = 0.0;

@@ -200,16 +200,10 @@ void Plexi1987::reset()
 
 void Plexi1987::renderMono(const double* in, double* out, int n)
 {
-    const auto recover = [this] {
-        reset();
-        ++recoveries;
-    };
     if (channel == 1)
-        renderRecovering(
-            in, out, n, [this](double x) { return processBright(x); }, recover);
+        renderPath(in, out, n, *brightInputStage, *brightInterstage, [this](double x) { return processBright(x); });
     else
-        renderRecovering(
-            in, out, n, [this](double x) { return processNormal(x); }, recover);
+        renderPath(in, out, n, *normalInputStage, *normalInterstage, [this](double x) { return processNormal(x); });
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

@@ -10,6 +10,7 @@
 #include "amps/plexi1987/Plexi1987Tonestack.h"
 #include "circuit/AmpModelSupport.h"
 #include "circuit/AudioProcessorLite.h"
+#include "circuit/CompactAmpModel.h"
 #include "circuit/filters/FilterFactorizerWrapper.h"
 #include "circuit/filters/FilterParameterChangeSmoother.h"
 #include "circuit/stages/CathodeFollowerBypassedCathodeInputStage.h"
@@ -111,6 +112,29 @@ private:
     double processBright(double x)
     {
         return processShared(brightInterstage->processSample(brightInputStage->processSample(x)));
+    }
+
+    // A path (its input stage and "Gain" network, then the shared stages)
+    // over a block: stage by stage while the network does not glide and the
+    // cascades are steady.
+    template <class Interstage, class Sample>
+    void renderPath(const double* in, double* out, int n, NewtonBypassedCathodeTriodeStage& inputStage,
+                    Interstage& interstage, Sample&& processSample)
+    {
+        renderRecoveringStageByStage(
+            in, out, n, !interstage.isSmoothing() && tonestack->isSteady() && powerAmp->isSteady(), processSample,
+            [this, &inputStage, &interstage](double* x, int count) {
+                runStage(inputStage, x, count);
+                interstage.processBlock(x, x, count);
+                runStage(*cathodeFollowerStage, x, count);
+                tonestack->processBlock(x, x, count);
+                powerAmp->processBlock(x, x, count);
+                runStage(*powerStage, x, count);
+            },
+            [this] {
+                reset();
+                ++recoveries;
+            });
     }
 
     int32_t channel = 0;

@@ -2,6 +2,7 @@
 #include "amps/superreverb/SuperReverbComponents.h"
 
 #include "circuit/AmpModelSupport.h"
+#include "circuit/CompactAmpModel.h"
 #include "circuit/devices/TriodeDefinition.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeStageComponents.h"
@@ -172,8 +173,15 @@ void SuperReverb::renderMono(const double* in, double* out, int n)
 {
     // The model has one path: a "Bright" value that decodes to another mode
     // (2 and above) still renders it rather than leaving the buffer unwritten.
-    renderRecovering(
-        in, out, n, [this](double x) { return processPath(x); },
+    renderRecoveringStageByStage(
+        in, out, n, tonestack->isSteady() && powerAmp->isSteady(), [this](double x) { return processPath(x); },
+        [this](double* x, int count) {
+            runStage(*inputStage, x, count);
+            tonestack->processBlock(x, x, count);
+            runStage(*secondStage, x, count);
+            powerAmp->processBlock(x, x, count);
+            runStage(*powerStage, x, count);
+        },
         [this] {
             reset();
             ++recoveries;

@@ -6,6 +6,7 @@
 
 #include "amps/svt/AmpegSVTControlDecoding.h"
 #include "circuit/AmpModelSupport.h"
+#include "circuit/CompactAmpModel.h"
 #include "circuit/filters/CircuitArithmetic.h"
 #include "circuit/stages/PentodeTables.h"
 
@@ -278,20 +279,52 @@ double AmpegSVT::processSample(double x)
     return f * ultraHighFactor * ultraLowFactor * modeFactor;
 }
 
+// processSample over a chunk in place, stage by stage.
+void AmpegSVT::processChunk(double* x, int n)
+{
+    inputFilter->processBlock(x, x, n);
+    runStage(*inputStage, x, n);
+    interstageFilter->processBlock(x, x, n);
+    runStep(x, n, [this](double v) { return triodeStage->processSample(v * triodeDrive) * triodeDriveInverse; });
+    toneStackFilter->processBlock(x, x, n);
+    midControlFilter->processBlock(x, x, n);
+    runStep(x, n, [this](double v) { return cathodyneStage->processSample(v * 1.5); });
+    runStep(x, n, [this](double v) { return powerAmpFilterA->processSample(saturate(v) * volume) * 0.025 * 0.25; });
+    runStep(x, n, [this](double v) { return powerStage->processSample(v) * 4.0; });
+    runStep(x, n,
+            [this](double v) { return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor; });
+}
+
 void AmpegSVT::renderMono(const double* in, double* out, int n)
 {
     if (n <= 0)
         return;
+    // The output equaliser ("Ch1 Mode" off, read once per block) runs inside
+    // the recovering loop as the chain's last step: a runaway's reset then
+    // clears its history at the sample that ran away, whatever the block
+    // split (after the loop, it would also filter the samples before the
+    // runaway from the cleared history).
+    const bool equalised = parameters[modeParameter].value < 0.5f;
     // Only the first channel is modelled: every "Channel" value renders it,
     // so the output never holds what the buffer held before.
-    renderRecovering(
-        in, out, n, [this](double x) { return processSample(x); },
+    renderRecoveringStageByStage(
+        in, out, n, interstageFilter->isSteady() && toneStackFilter->isSteady() && midControlFilter->isSteady(),
+        [this, equalised](double x) {
+            double y = processSample(x);
+            if (equalised)
+                for (int i = 0; i < outputEq.size(); ++i)
+                    y = outputEq[i].processSample(y);
+            return y;
+        },
+        [this, equalised](double* x, int count) {
+            processChunk(x, count);
+            if (equalised)
+                processVicanekCascade(outputEq, x, x, count);
+        },
         [this] {
             reset();
             ++recoveries;
         });
-    if (parameters[modeParameter].value < 0.5f)
-        processVicanekCascade(outputEq, out, out, n);
     scaleVector(outputGain, out, n);
 }
 } // namespace PyrixLib

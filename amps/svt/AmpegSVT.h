@@ -147,6 +147,7 @@ public:
 private:
     int64_t recoveries = 0;
 
+    void processChunk(double* x, int n);
     void createTubeStages();
     void createFilterStages();
     void setSaturationLimit(double c);

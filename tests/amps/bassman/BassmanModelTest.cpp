@@ -15,11 +15,28 @@ namespace
 {
 AmpModelUnderTest bassmanUnderTest()
 {
-    return compactAmpUnderTest<Bassman>("Bassman");
+    AmpModelUnderTest m = compactAmpUnderTest<Bassman>("Bassman");
+    // An unstable pole in both "Gain" networks makes the state run away.
+    m.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) {
+        auto& amp = static_cast<Bassman&>(model);
+        amp.normalInterstage->getFilter().digitalDenominator[1] = -3.0;
+        amp.brightInterstage->getFilter().digitalDenominator[1] = -3.0;
+    };
+    return m;
 }
 } // namespace
 
 PYRIX_AMP_MODEL_PROPERTY_TESTS(BassmanProperties, bassmanUnderTest)
+
+// The property suite plays the default path; the other path recovers the same
+// way.
+TEST(BassmanModel, RunawayOnTheOtherPathRecoversAsSampleBySample)
+{
+    AmpModelUnderTest m = bassmanUnderTest();
+    m.name += " with \"Mode\" 1 (the bright network)";
+    m.setup = {{1, 1.0f}};
+    expectRunawayRecoversAsSampleBySample(m);
+}
 
 TEST(BassmanModel, ConstructionState)
 {

@@ -24,6 +24,7 @@ enum class Fault
     SteppedGain,      // switches an offset in at gain 0.5 instead of scaling
     KeepsNaN,         // takes a non-finite input into its filter state
     LatchesSilent,    // goes silent for good after an input above 10
+    RecoversPerBlock, // looks for a runaway state once per block, not per sample
 };
 
 // A one-pole high-pass at 80 Hz (bilinear, pre-warped) followed by a gain:
@@ -65,6 +66,16 @@ public:
             x1 = y1 = 0.0;
     }
 
+    // A pole at 3: the state runs away within a few hundred samples of
+    // playing, and again after every return to rest (only then does the
+    // model look for a runaway: the faults above stay as they are).
+    void destabilise()
+    {
+        a1 = 3.0;
+        unstable = true;
+    }
+    int64_t getRecoveries() const { return recoveries; }
+
     void renderMono(const double* in, double* out, int n) override
     {
         if (fault == Fault::BlockDependent)
@@ -94,13 +105,30 @@ public:
             }
             if (silent)
                 out[i] = 0.0;
+            // A state that ran away: that sample plays 0, the filter returns
+            // to rest.
+            if (unstable && fault != Fault::RecoversPerBlock && !std::isfinite(y))
+                recover(out[i]);
         }
+        if (unstable && fault == Fault::RecoversPerBlock && !std::isfinite(y1))
+            for (int i = 0; i < n; ++i)
+                if (!std::isfinite(out[i]))
+                    recover(out[i]);
     }
 
 private:
+    void recover(double& out)
+    {
+        x1 = y1 = 0.0;
+        out = 0.0;
+        ++recoveries;
+    }
+
     Fault fault;
     double b0 = 1.0, a1 = 0.0, x1 = 0.0, y1 = 0.0, gain = 0.5;
     bool silent = false;
+    bool unstable = false;
+    int64_t recoveries = 0;
 };
 
 AmpModelUnderTest onePole(Fault fault = Fault::None)
@@ -114,6 +142,8 @@ AmpModelUnderTest onePole(Fault fault = Fault::None)
     m.outputBound = 4.5;
     m.rateToleranceDb = 0.05;
     m.sweepStepBound = 0.2;
+    m.recoveries = recoveriesOf<OnePoleModel>();
+    m.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) { static_cast<OnePoleModel&>(model).destabilise(); };
     return m;
 }
 
@@ -171,6 +201,8 @@ TEST(AmpModelProperties, EachCheckCatchesItsFault)
         {Fault::SteppedGain, expectSmoothSweeps, "OnePole: sweeping parameter 1 from 0 to 1"},
         {Fault::KeepsNaN, expectRecovery, "OnePole: at 44100 Hz after a burst of NaN, output sample 11025"},
         {Fault::KeepsNaN, expectRecovery, "OnePole: at 192000 Hz after a burst of -infinity, output sample 48000"},
+        {Fault::RecoversPerBlock, expectRunawayRecoversAsSampleBySample,
+         "OnePole: blocks of 512 differ from single samples at sample"},
         {Fault::LatchesSilent, expectRecovery,
          "OnePole: at 192000 Hz after a burst of +40 dBFS playing and 1 s of playing, the output differs"},
     };

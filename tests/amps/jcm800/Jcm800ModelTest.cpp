@@ -15,11 +15,28 @@ namespace
 {
 AmpModelUnderTest jcm800UnderTest()
 {
-    return compactAmpUnderTest<Jcm800>("Jcm800");
+    AmpModelUnderTest m = compactAmpUnderTest<Jcm800>("Jcm800");
+    // An unstable pole in both "Gain" networks makes the state run away.
+    m.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) {
+        auto& amp = static_cast<Jcm800&>(model);
+        amp.inputStageInterstage->getFilter().digitalDenominator[1] = -3.0;
+        amp.directInterstage->getFilter().digitalDenominator[1] = -3.0;
+    };
+    return m;
 }
 } // namespace
 
 PYRIX_AMP_MODEL_PROPERTY_TESTS(Jcm800Properties, jcm800UnderTest)
+
+// The property suite plays the default path; the other path recovers the same
+// way.
+TEST(Jcm800Model, RunawayOnTheOtherPathRecoversAsSampleBySample)
+{
+    AmpModelUnderTest m = jcm800UnderTest();
+    m.name += " with \"Mode\" 0 (the direct path)";
+    m.setup = {{1, 0.0f}};
+    expectRunawayRecoversAsSampleBySample(m);
+}
 
 TEST(Jcm800Model, ConstructionState)
 {

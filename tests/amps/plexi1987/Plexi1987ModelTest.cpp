@@ -67,6 +67,14 @@ PyrixTest::AmpModelUnderTest underTest(float channel, const char* name)
     // it).
     u.outputBound = 4.0;
     u.sweepStepBound = 0.5;
+    // An unstable pole in both "Gain" networks makes the state run away (the
+    // networks reached through the model's read access: the model itself is
+    // not const).
+    u.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) {
+        auto& amp = static_cast<Plexi1987&>(model);
+        const_cast<PyrixLib::Plexi1987Interstage12Normal&>(amp.getNormalInterstage().getFilter()).digitalDenominator[1] = -3.0;
+        const_cast<PyrixLib::Plexi1987Interstage12Bright&>(amp.getBrightInterstage().getFilter()).digitalDenominator[1] = -3.0;
+    };
     return u;
 }
 

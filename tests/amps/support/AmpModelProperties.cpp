@@ -428,4 +428,52 @@ void expectRecovery(const AmpModelUnderTest& m)
         }
     }
 }
+
+void expectRunawayRecoversAsSampleBySample(const AmpModelUnderTest& m)
+{
+    std::vector<double> in = pluckedSignal(kCheckRate, 4096, kPlayingPeak);
+    for (const size_t at : {127u, 128u, 300u, 301u, 1100u})
+        in[at] = 1e300;
+    const auto create = [&] {
+        auto model = createWithSetup(m, kCheckRate);
+        if (model && m.destabilise)
+            m.destabilise(*model);
+        return model;
+    };
+    auto single = create();
+    ASSERT_TRUE(single) << m.name << ": create returned no model";
+    const std::vector<double> expected = processInBlocks(*single, in, 1);
+    const int64_t expectedRecoveries = m.recoveries ? m.recoveries(*single) : 0;
+    if (m.destabilise && m.recoveries)
+    {
+        EXPECT_GE(expectedRecoveries, 1) << m.name << ": the unstable network never made the state run away";
+    }
+    const auto firstDifference = [&](const std::vector<double>& out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            if (std::bit_cast<uint64_t>(out[i]) != std::bit_cast<uint64_t>(expected[i]))
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (const int block : {512, 100})
+    {
+        auto whole = create();
+        const int bad = firstDifference(processInBlocks(*whole, in, block));
+        EXPECT_EQ(bad, -1) << m.name << ": blocks of " << block << " differ from single samples at sample " << bad;
+        if (m.recoveries)
+        {
+            EXPECT_EQ(m.recoveries(*whole), expectedRecoveries) << m.name << ": recoveries in blocks of " << block;
+        }
+
+        auto inPlace = create();
+        std::vector<double> buffer = in;
+        for (size_t i = 0; i < buffer.size(); i += static_cast<size_t>(block))
+        {
+            const int n = static_cast<int>(std::min(static_cast<size_t>(block), buffer.size() - i));
+            inPlace->processMono(buffer.data() + i, buffer.data() + i, n);
+        }
+        const int badInPlace = firstDifference(buffer);
+        EXPECT_EQ(badInPlace, -1) << m.name << ": blocks of " << block << " in place differ from single samples at sample "
+                                  << badInPlace;
+    }
+}
 } // namespace PyrixTest

@@ -33,6 +33,11 @@ struct AmpModelUnderTest
     // (recoveriesOf<M>()), when it keeps one: no setting and no +12 dBFS
     // playing makes it count.
     std::function<int64_t(const PyrixLib::AudioProcessorLite<double>&)> recoveries;
+    // For the runaway check, where the model's input cannot make its state
+    // run away: puts an unstable pole into one of its networks, so that the
+    // state runs away by itself within a few hundred samples, and again after
+    // every return to rest.
+    std::function<void(PyrixLib::AudioProcessorLite<double>&)> destabilise;
 };
 
 // The recoveries of a model class with getRecoveries(), for AmpModelUnderTest.
@@ -79,6 +84,13 @@ void expectSmoothSweeps(const AmpModelUnderTest&);
 // models run at (44.1 and 192 kHz), the NaN and the hot bursts at the rates
 // between.
 void expectRecovery(const AmpModelUnderTest&);
+// Samples far beyond any signal (1e300, finite) in the playing, and, for a
+// model with destabilise, an unstable pole in a network, drive the state to
+// infinity in the middle of blocks: in blocks of 512 and of 100, in place or
+// not, the output and the count of recoveries are exactly those of a pass
+// where every sample is its own block (48 kHz). With destabilise, at least
+// one recovery must be counted there.
+void expectRunawayRecoversAsSampleBySample(const AmpModelUnderTest&);
 
 // The model as a test gets it: created at the rate, the setup applied.
 std::unique_ptr<PyrixLib::AudioProcessorLite<double>> createWithSetup(const AmpModelUnderTest&, float sampleRate);
@@ -88,8 +100,8 @@ std::vector<double> processInBlocks(PyrixLib::AudioProcessorLite<double>&, const
 } // namespace PyrixTest
 
 // Defines TEST(Suite, Silence), TEST(Suite, BlockSplitIdentity), TEST(Suite, RateIndependence),
-// TEST(Suite, FiniteAndBounded), TEST(Suite, SmoothSweeps), TEST(Suite, Recovery), each calling the function above with
-// makeUnderTest().
+// TEST(Suite, FiniteAndBounded), TEST(Suite, SmoothSweeps), TEST(Suite, Recovery),
+// TEST(Suite, RunawayInsideABlockRecoversAsSampleBySample), each calling the function above with makeUnderTest().
 #define PYRIX_AMP_MODEL_PROPERTY_TESTS(Suite, makeUnderTest)                                                           \
     TEST(Suite, Silence)                                                                                               \
     {                                                                                                                  \
@@ -114,4 +126,8 @@ std::vector<double> processInBlocks(PyrixLib::AudioProcessorLite<double>&, const
     TEST(Suite, Recovery)                                                                                              \
     {                                                                                                                  \
         ::PyrixTest::expectRecovery(makeUnderTest());                                                                  \
+    }                                                                                                                  \
+    TEST(Suite, RunawayInsideABlockRecoversAsSampleBySample)                                                           \
+    {                                                                                                                  \
+        ::PyrixTest::expectRunawayRecoversAsSampleBySample(makeUnderTest());                                           \
     }

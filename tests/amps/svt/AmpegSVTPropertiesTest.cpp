@@ -26,6 +26,13 @@ PyrixTest::AmpModelUnderTest bassAmp(float channel)
                   AmpegSVT::balanceParameter, AmpegSVT::biasMainParameter, AmpegSVT::biasPushParameter,
                   AmpegSVT::biasPullParameter};
     m.parameterCount = AmpegSVT::kParameterCount;
+    // An unstable pole in the ultra-low boost, the last network, makes the
+    // state run away after every stage before it has run on.
+    m.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) {
+        auto& amp = static_cast<AmpegSVT&>(model);
+        amp.ultraLowFilter.a1 = -3.0;
+        amp.ultraLowFilter.a2 = 0.0;
+    };
     return m;
 }
 
