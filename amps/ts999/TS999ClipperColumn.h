@@ -50,26 +50,25 @@ public:
         // 2^-16 V <= |s| < 2^10 V; false (g and next untouched) anywhere else.
         // What lies between s and next is what bounds a step's speed, so it
         // is kept short: the cells of both signs interleave, 32 bytes each,
-        // so a cell pair is 64 bytes and the sign 32; the bits of s doubled
-        // (the sign shifted out), shifted and masked give the pair's offset
-        // from origin in three operations, while the sign's 32 bytes are
-        // added to origin beside them. The place within the cell comes from
+        // so a cell pair is 64 bytes and the sign 32; the bits of s shifted
+        // and masked give the pair's offset from origin in two operations
+        // (the range check reads the same offset), while the sign's 32 bytes
+        // are added to origin beside them. The place within the cell comes from
         // the mantissa's bits in the floating-point registers (the same value
         // TS999OctaveGrid gives, exactly), and the cubic is summed from the
         // powers of t, which are ready before the cell arrives.
         [[gnu::always_inline]] bool evaluate(double s, double w, double& g, double& next) const
         {
             const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
-            const std::uint64_t doubled = bits << 1;
-            // One range check for both ends, infinity and NaN (their doubled
-            // bits lie above the range; below it the difference wraps).
-            constexpr std::uint64_t lowest = Grid::kFirstIndex << (Grid::kShift + 1);
-            constexpr std::uint64_t span = Grid::kCellsPerSide << (Grid::kShift + 1);
-            if (doubled - lowest >= span) [[unlikely]]
-                return false;
             static_assert(sizeof(Cell) == 32);
+            // The pair's offset: the exponent and the cell's bits (the sign
+            // masked off) times 64. One range check on it covers both ends,
+            // infinity and NaN (their exponent lies above the range; below it
+            // the difference wraps).
             constexpr std::uint64_t pairBits = ((std::uint64_t{1} << (63 - Grid::kShift)) - 1) << 6;
             const std::uint64_t pair = (bits >> (Grid::kShift - 6)) & pairBits;
+            if (pair - (Grid::kFirstIndex << 6) >= (Grid::kCellsPerSide << 6)) [[unlikely]]
+                return false;
             const std::uintptr_t side = origin + ((bits >> 58) & 32);
             const Cell& c = *reinterpret_cast<const Cell*>(side + pair);
             const double t = placeInCell(s, bits & ~(std::uint64_t{1} << 63));

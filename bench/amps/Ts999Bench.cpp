@@ -131,3 +131,37 @@ static void BM_Ts999ClipperColumnFill(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Ts999ClipperColumnFill)->Unit(benchmark::kMicrosecond);
+
+// The clipper's step chain alone: each look-up's argument is the one before
+// it answered (plus a small input), as in the clipper, at four times 48 kHz
+// with the drive at 0.6. Its time per item is the latency a clipper step
+// cannot go below (the pedal takes four steps a sample), against which the
+// whole pedal's time per sample is judged.
+static void BM_Ts999ClipperStepChain(benchmark::State& state)
+{
+    const auto tables = PyrixLib::TS999Tables::forRate(4 * 48000.0);
+    const double gf = PyrixLib::TS999DiodeClipper::feedbackConductanceFor(
+        TS999::kFeedbackCapacitance, PyrixLib::TS999DiodeClipper::stepRateFor(4 * 48000.0));
+    PyrixLib::TS999ClipperTable::Cells cells;
+    tables->getClipper(false).cellsFor(gf + 1.0 / TS999::feedbackResistanceFor(0.6f), cells);
+    PyrixLib::TS999ClipperColumn column;
+    column.fill(cells, 0.5);
+    const PyrixLib::TS999ClipperColumn::Cells steps = column.getCells();
+    std::vector<double> w(2048);
+    for (std::size_t i = 0; i < w.size(); ++i)
+        w[i] = 0.3 * std::sin(0.01 * static_cast<double>(i));
+    double s = 0.1;
+    for (auto _ : state)
+    {
+        for (double wi : w)
+        {
+            double g, next;
+            if (!steps.evaluate(s, wi, g, next))
+                next = 0.1;
+            s = next;
+        }
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.size()));
+}
+BENCHMARK(BM_Ts999ClipperStepChain);
