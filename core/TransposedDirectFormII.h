@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Pyrix
@@ -86,12 +87,17 @@ public:
             }
             for (int k = 0; k < N; ++k)
                 s[k] = state[static_cast<std::size_t>(k)];
+            // The state update written out term by term (in ascending order,
+            // each reading the entry above before it changes), so that the
+            // state lives in registers rather than in a stack array.
+            auto update = [&]<std::size_t... K>(T x, T y, std::index_sequence<K...>) {
+                ((s[K] = (x * bl[K + 1] + s[K + 1]) - y * al[K + 1]), ...);
+            };
             for (int i = 0; i < n; ++i)
             {
                 const T x = in[i];
                 const T y = x * bl[0] + s[0];
-                for (int k = 1; k < N; ++k)
-                    s[k - 1] = (x * bl[k] + s[k]) - y * al[k];
+                update(x, y, std::make_index_sequence<N - 1>{});
                 s[N - 1] = x * bl[N] - y * al[N];
                 out[i] = y;
             }
