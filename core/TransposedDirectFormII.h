@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Pyrix
@@ -51,12 +52,7 @@ public:
         }
         else
         {
-            T* s = state.data();
-            const T y = x * b[0] + s[0];
-            for (int i = 1; i < N; ++i)
-                s[i - 1] = (x * b[i] + s[i]) - y * a[i];
-            s[N - 1] = x * b[N] - y * a[N];
-            return y;
+            return step<N>(state.data(), x, b, a);
         }
     }
 
@@ -87,14 +83,7 @@ public:
             for (int k = 0; k < N; ++k)
                 s[k] = state[static_cast<std::size_t>(k)];
             for (int i = 0; i < n; ++i)
-            {
-                const T x = in[i];
-                const T y = x * bl[0] + s[0];
-                for (int k = 1; k < N; ++k)
-                    s[k - 1] = (x * bl[k] + s[k]) - y * al[k];
-                s[N - 1] = x * bl[N] - y * al[N];
-                out[i] = y;
-            }
+                out[i] = step<N>(s, in[i], bl, al);
             for (int k = 0; k < N; ++k)
                 state[static_cast<std::size_t>(k)] = s[k];
         }
@@ -146,6 +135,22 @@ public:
     std::int32_t order;
     std::vector<T> state;
     std::vector<T> initialState;
+
+private:
+    // One sample of the order-N recursion on the state s. The update is
+    // written out term by term (in ascending order, each reading the entry
+    // above before it changes), so that a state held in a local array lives
+    // in registers rather than on the stack.
+    template <int N>
+    [[gnu::always_inline]] static T step(T* s, T x, const T* b, const T* a) noexcept
+    {
+        const T y = x * b[0] + s[0];
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            ((s[K] = (x * b[K + 1] + s[K + 1]) - y * a[K + 1]), ...);
+        }(std::make_index_sequence<N - 1>{});
+        s[N - 1] = x * b[N] - y * a[N];
+        return y;
+    }
 };
 
 } // namespace Pyrix

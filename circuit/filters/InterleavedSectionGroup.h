@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "circuit/filters/TBaseFilter.h"
@@ -51,10 +52,19 @@ private:
 
         [[gnu::always_inline]] double step(double x)
         {
-            const double y = (b1 * x1 + b0 * x) - a1 * y1;
             x2 = x1;
-            x1 = x;
             y2 = y1;
+            return stepLeavingSecondPastSample(x);
+        }
+
+        // The recursion reads only the last sample back, so inside the block
+        // the second one need not follow (keeping it would take registers
+        // the interleaved sections need); a section's last sample of the
+        // block runs through step, which sets it.
+        [[gnu::always_inline]] double stepLeavingSecondPastSample(double x)
+        {
+            const double y = (b1 * x1 + b0 * x) - a1 * y1;
+            x1 = x;
             y1 = y;
             return y;
         }
@@ -81,6 +91,8 @@ private:
             y1 = y;
             return y;
         }
+
+        [[gnu::always_inline]] double stepLeavingSecondPastSample(double x) { return step(x); }
     };
 
     template <class Kernel>
@@ -107,12 +119,15 @@ private:
         Group(Section* const* sections, std::index_sequence<J...>) : kernels(Kernels(*sections[J])...)
         {}
 
-        // Section J in pass i, on sample i - J.
-        template <std::size_t J>
+        // Section J in pass i, on sample i - J; Inner: a pass of the loop's
+        // inside, which leaves the histories a section's recursion does not
+        // read for the block's last passes to set.
+        template <std::size_t J, bool Inner>
         [[gnu::always_inline]] void stepSection(const double* in, double* out, int i)
         {
             const double x = (J == 0) ? in[i] : waiting[J];
-            const double y = std::get<J>(kernels).step(x);
+            auto& kernel = std::get<J>(kernels);
+            const double y = Inner ? kernel.stepLeavingSecondPastSample(x) : kernel.step(x);
             if constexpr (static_cast<int>(J) == kSize - 1)
                 out[i - (kSize - 1)] = y;
             else
@@ -124,18 +139,18 @@ private:
         template <std::size_t... J>
         [[gnu::always_inline]] void pass(const double* in, double* out, int i, std::index_sequence<J...>)
         {
-            (stepSection<kSize - 1 - J>(in, out, i), ...);
+            (stepSection<kSize - 1 - J, true>(in, out, i), ...);
         }
 
         // A pass at the block's start or end, where only the sections with
-        // a sample in the block run.
+        // a sample in the block run; it keeps every history.
         template <std::size_t... J>
         void edgePass(const double* in, double* out, int i, int n, std::index_sequence<J...>)
         {
             auto one = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
                 const int sample = i - static_cast<int>(K);
                 if (sample >= 0 && sample < n)
-                    stepSection<K>(in, out, i);
+                    stepSection<K, false>(in, out, i);
             };
             (one(std::integral_constant<std::size_t, kSize - 1 - J>{}), ...);
         }
@@ -146,15 +161,19 @@ private:
             (storeHistories(std::get<J>(kernels), *sections[J]), ...);
         }
 
+        // Passes 0 .. kSize - 2 fill the group, the inner passes run every
+        // section, and passes n - 1 .. n + kSize - 2 (each section's last
+        // sample among them) empty it.
         static void run(Section* const* sections, const double* in, double* out, int n)
         {
+            if (n <= 0)
+                return;
             Group g(sections, Sequence{});
             const int passes = n + kSize - 1;
-            const int fullFrom = kSize - 1;
             int i = 0;
-            for (; i < fullFrom && i < passes; ++i)
+            for (; i < kSize - 1 && i < n - 1; ++i)
                 g.edgePass(in, out, i, n, Sequence{});
-            for (; i < n; ++i)
+            for (; i < n - 1; ++i)
                 g.pass(in, out, i, Sequence{});
             for (; i < passes; ++i)
                 g.edgePass(in, out, i, n, Sequence{});
