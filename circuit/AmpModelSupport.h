@@ -384,39 +384,6 @@ void runStage(Stage& stage, double* x, int n)
     }
 }
 
-// Two different stages over blocks of their own in place, a over a[0..na)
-// and b over b[0..nb) (the blocks must not overlap): the same as runStage(a)
-// then runStage(b), each stage seeing its samples in the same order, while
-// one loop takes a sample of each, so that the two stages' recursions run
-// side by side instead of one after the other.
-template <class StageA, class StageB>
-void runStagesTogether(StageA& stageA, double* a, int na, StageB& stageB, double* b, int nb)
-{
-    if constexpr (HasBlockRunner<StageA> && HasBlockRunner<StageB>)
-    {
-        auto runnerA = stageA.blockRunner();
-        auto runnerB = stageB.blockRunner();
-        const int both = na < nb ? na : nb;
-        int i = 0;
-        for (; i < both; ++i)
-        {
-            a[i] = runnerA.process(a[i]);
-            b[i] = runnerB.process(b[i]);
-        }
-        for (int j = i; j < na; ++j)
-            a[j] = runnerA.process(a[j]);
-        for (int j = i; j < nb; ++j)
-            b[j] = runnerB.process(b[j]);
-        runnerA.finish();
-        runnerB.finish();
-    }
-    else
-    {
-        runStage(stageA, a, na);
-        runStage(stageB, b, nb);
-    }
-}
-
 // A network of a chain: a filter that takes a block with processBlock(in,
 // out, n) (in may be out).
 template <class Step>
@@ -435,54 +402,111 @@ void runChainStep(Step& step, double* x, int n)
 
 namespace chain_detail
 {
-// From the stage at position J on, once that stage has run over the first
-// half and everything before it over both: the network after it over the
-// first half, the stage over the second half together with the next stage
-// over the first, the network over the second half, and so on to the last
-// stage, which ends with the second half.
-template <size_t J, class Steps>
-void runOverlappedFrom(Steps& steps, double* a, int na, double* b, int nb)
+// A part of a block: x[0..n).
+struct Part
 {
-    if constexpr (J + 1 == std::tuple_size_v<Steps>)
+    double* x;
+    int n;
+};
+
+// Stages over parts of their own in one loop (one sample of each per pass),
+// each as runStage alone would; the same with one stage.
+template <class... Stages>
+void runTogether(const std::array<Part, sizeof...(Stages)>& parts, Stages&... stages)
+{
+    if constexpr ((HasBlockRunner<Stages> && ...))
     {
-        runStage(std::get<J>(steps), b, nb);
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            auto runners = std::make_tuple(stages.blockRunner()...);
+            int both = parts[0].n;
+            ((both = parts[I].n < both ? parts[I].n : both), ...);
+            for (int i = 0; i < both; ++i)
+                ((parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i])), ...);
+            (
+                [&] {
+                    for (int i = both; i < parts[I].n; ++i)
+                        parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i]);
+                }(),
+                ...);
+            (std::get<I>(runners).finish(), ...);
+        }(std::index_sequence_for<Stages...>{});
     }
     else
     {
-        auto& network = std::get<J + 1>(steps);
-        runChainStep(network, a, na);
-        runStagesTogether(std::get<J>(steps), b, nb, std::get<J + 2>(steps), a, na);
-        runChainStep(network, b, nb);
-        runOverlappedFrom<J + 2>(steps, a, na, b, nb);
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (runStage(stages, parts[I].x, parts[I].n), ...);
+        }(std::index_sequence_for<Stages...>{});
     }
+}
+
+// Diagonal D of the chain's wavefront over K parts: stage j (at position 2j
+// of steps, the networks between at the odd positions) takes part D - j,
+// after the network before it has taken that part; the stages of one
+// diagonal run together. Each step thus takes its parts in order, and each
+// part passes the steps in order.
+template <size_t D, size_t K, class Steps>
+void runDiagonal(Steps& steps, const std::array<Part, K>& parts)
+{
+    constexpr size_t stageCount = (std::tuple_size_v<Steps> + 1) / 2;
+    constexpr size_t first = D + 1 > K ? D + 1 - K : 0;
+    constexpr size_t last = D < stageCount - 1 ? D : stageCount - 1;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                if constexpr (first + I > 0)
+                    runChainStep(std::get<2 * (first + I) - 1>(steps), parts[D - first - I].x, parts[D - first - I].n);
+            }(),
+            ...);
+        runTogether<std::remove_reference_t<decltype(std::get<2 * (first + I)>(steps))>...>(
+            {parts[D - first - I]...}, std::get<2 * (first + I)>(steps)...);
+    }(std::make_index_sequence<last - first + 1>{});
+    if constexpr (D + 2 < stageCount + K)
+        runDiagonal<D + 1, K>(steps, parts);
 }
 } // namespace chain_detail
 
+// Two different stages over blocks of their own in place, a over a[0..na)
+// and b over b[0..nb) (the blocks must not overlap): the same as runStage(a)
+// then runStage(b), each stage seeing its samples in the same order, while
+// one loop takes a sample of each, so that the two stages' recursions run
+// side by side instead of one after the other.
+template <class StageA, class StageB>
+void runStagesTogether(StageA& stageA, double* a, int na, StageB& stageB, double* b, int nb)
+{
+    chain_detail::runTogether<StageA, StageB>({chain_detail::Part{a, na}, chain_detail::Part{b, nb}}, stageA, stageB);
+}
+
 // A chain over a block x[0..n) in place, written as its steps in signal
 // order: a network, then tube stages and networks taking turns, ending with
-// a tube stage (network, stage, network, stage, ..., stage). The block runs
-// in two halves, the second half of each stage together with the first half
-// of the next (runStagesTogether), so that two stages' recursions overlap
-// instead of each waiting for the one before it. Every step still sees its
-// own samples in the same order, so the output and the final states are
-// those of running the steps one after the other over the whole block.
-template <class Network, class... Steps>
+// a tube stage (network, stage, network, stage, ..., stage). After the first
+// network the block runs in Parts parts as a wavefront: while a stage takes
+// one part, the stage after it takes the part before, and so on, all in one
+// loop (up to Parts stages side by side), so that the stages' recursions
+// overlap instead of each waiting for the one before it. Every step still
+// sees its own samples in the same order, so the output and the final
+// states are those of running the steps one after the other over the whole
+// block. Four parts of a 128-sample chunk measured fastest on the
+// Uberschall's chains (more stages side by side against shorter network
+// blocks).
+template <int Parts = 4, class Network, class... Steps>
 void runChainOverlapped(double* x, int n, Network& first, Steps&... steps)
 {
     static_assert(sizeof...(Steps) % 2 == 1, "a chain alternates networks and stages and ends with a stage");
+    static_assert(Parts >= 1);
     runChainStep(first, x, n);
-    if (n < 2)
+    if (n < Parts)
     {
         (runChainStep(steps, x, n), ...);
         return;
     }
-    const int na = n / 2;
-    double* const a = x;
-    double* const b = x + na;
-    const int nb = n - na;
+    std::array<chain_detail::Part, Parts> parts;
+    for (int q = 0; q < Parts; ++q)
+    {
+        const int start = q * n / Parts;
+        parts[static_cast<size_t>(q)] = {x + start, (q + 1) * n / Parts - start};
+    }
     auto chain = std::tie(steps...);
-    runStage(std::get<0>(chain), a, na);
-    chain_detail::runOverlappedFrom<0>(chain, a, na, b, nb);
+    chain_detail::runDiagonal<0, Parts>(chain, parts);
 }
 
 // The samples renderRecoveringInChunks runs through a chain at a time.
