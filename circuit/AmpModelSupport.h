@@ -364,24 +364,36 @@ concept HasBlockRunner = requires(Stage& stage, double x) {
     stage.blockRunner().finish();
 };
 
-// A tube stage over a block in place: through the stage's block runner where
-// it has one (the same arithmetic as its sample function), otherwise sample
-// by sample through its (inlined) sample function.
+// The runner of a stage without a block runner of its own: its sample
+// function, one call per sample.
+template <class Stage>
+struct SampleFunctionRunner
+{
+    Stage& stage;
+    double process(double x) { return stage.processSample(x); }
+    void finish() {}
+};
+
+// The stage's block runner, or its sample function as one.
+template <class Stage>
+auto blockRunnerOf(Stage& stage)
+{
+    if constexpr (HasBlockRunner<Stage>)
+        return stage.blockRunner();
+    else
+        return SampleFunctionRunner<Stage>{stage};
+}
+
+// A tube stage over a block in place, through its block runner where it has
+// one (the same arithmetic as its sample function), otherwise sample by
+// sample through its (inlined) sample function.
 template <class Stage>
 void runStage(Stage& stage, double* x, int n)
 {
-    if constexpr (HasBlockRunner<Stage>)
-    {
-        auto runner = stage.blockRunner();
-        for (int i = 0; i < n; ++i)
-            x[i] = runner.process(x[i]);
-        runner.finish();
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            x[i] = stage.processSample(x[i]);
-    }
+    auto runner = blockRunnerOf(stage);
+    for (int i = 0; i < n; ++i)
+        x[i] = runner.process(x[i]);
+    runner.finish();
 }
 
 // A network of a chain: a filter that takes a block with processBlock(in,
@@ -410,33 +422,25 @@ struct Part
 };
 
 // Stages over parts of their own in one loop (one sample of each per pass),
-// each as runStage alone would; the same with one stage.
+// each as runStage alone would; the same with one stage. A stage without a
+// block runner of its own takes part through its sample function.
 template <class... Stages>
 void runTogether(const std::array<Part, sizeof...(Stages)>& parts, Stages&... stages)
 {
-    if constexpr ((HasBlockRunner<Stages> && ...))
-    {
-        [&]<size_t... I>(std::index_sequence<I...>) {
-            auto runners = std::make_tuple(stages.blockRunner()...);
-            int both = parts[0].n;
-            ((both = parts[I].n < both ? parts[I].n : both), ...);
-            for (int i = 0; i < both; ++i)
-                ((parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i])), ...);
-            (
-                [&] {
-                    for (int i = both; i < parts[I].n; ++i)
-                        parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i]);
-                }(),
-                ...);
-            (std::get<I>(runners).finish(), ...);
-        }(std::index_sequence_for<Stages...>{});
-    }
-    else
-    {
-        [&]<size_t... I>(std::index_sequence<I...>) {
-            (runStage(stages, parts[I].x, parts[I].n), ...);
-        }(std::index_sequence_for<Stages...>{});
-    }
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        auto runners = std::make_tuple(blockRunnerOf(stages)...);
+        int common = parts[0].n;
+        ((common = parts[I].n < common ? parts[I].n : common), ...);
+        for (int i = 0; i < common; ++i)
+            ((parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i])), ...);
+        (
+            [&] {
+                for (int i = common; i < parts[I].n; ++i)
+                    parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i]);
+            }(),
+            ...);
+        (std::get<I>(runners).finish(), ...);
+    }(std::index_sequence_for<Stages...>{});
 }
 
 // Diagonal D of the chain's wavefront over K parts: stage j (at position 2j

@@ -266,13 +266,27 @@ struct LowPassNetwork
     }
 };
 
+// A stage with a sample function only (no block runner): a soft clipper
+// with a memory of its last output.
+struct SampleOnlyStage
+{
+    double last = 0.0;
+    double processSample(double x)
+    {
+        last = std::tanh(0.05 * x + 0.5 * last);
+        return 40.0 * last;
+    }
+};
+
 struct Chain
 {
     ChainStages stages;
+    SampleOnlyStage clipper;
     LowPassNetwork input{1.0};
     LowPassNetwork between12{0.2};
     LowPassNetwork between23{0.5};
     LowPassNetwork between34{0.3};
+    LowPassNetwork between45{1.0};
 };
 
 // A chain run as a wavefront over Parts parts against its steps one after
@@ -296,10 +310,13 @@ void expectOverlappedChainMatchesStepsInTurn(int n)
         inTurn.between23.processBlock(e, e, n);
         runStage(inTurn.stages.cathodyne, e, n);
         inTurn.between34.processBlock(e, e, n);
+        runStage(inTurn.clipper, e, n);
+        inTurn.between45.processBlock(e, e, n);
         runStage(*inTurn.stages.power, e, n);
         Chain& o = overlapped;
         runChainOverlapped<Parts>(y.data() + start, n, o.input, o.stages.triode, o.between12, o.stages.halfBypassed,
-                                  o.between23, o.stages.cathodyne, o.between34, *o.stages.power);
+                                  o.between23, o.stages.cathodyne, o.between34, o.clipper, o.between45,
+                                  *o.stages.power);
     }
     expectSameBits(expected, y, what);
     // The states left behind: a few more samples through each, in turn.
@@ -317,12 +334,14 @@ void expectOverlappedChainMatchesStepsInTurn(int n)
     expectSameBits(nextExpected, next, "after " + what);
     EXPECT_EQ(inTurn.between12.state, overlapped.between12.state) << what;
     EXPECT_EQ(inTurn.between34.state, overlapped.between34.state) << what;
+    EXPECT_EQ(inTurn.clipper.last, overlapped.clipper.last) << what;
 }
 } // namespace
 
 // The output and the states the steps are left in are those of the steps one
 // after the other, for any number of parts (more parts than stages too), and
-// blocks of every remainder and shorter than the parts.
+// blocks of every remainder and shorter than the parts; a stage with a
+// sample function only takes its turn among the others.
 TEST(StageBlockRunner, ChainAsAWavefrontMatchesTheStepsInTurn)
 {
     for (const int n : {1, 2, 3, 5, 64, 127, 128})
@@ -331,5 +350,6 @@ TEST(StageBlockRunner, ChainAsAWavefrontMatchesTheStepsInTurn)
         expectOverlappedChainMatchesStepsInTurn<2>(n);
         expectOverlappedChainMatchesStepsInTurn<3>(n);
         expectOverlappedChainMatchesStepsInTurn<5>(n);
+        expectOverlappedChainMatchesStepsInTurn<7>(n);
     }
 }
