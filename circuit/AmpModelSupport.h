@@ -421,26 +421,59 @@ struct Part
     int n;
 };
 
+// x[from..n) of a part through a runner.
+template <class Runner>
+[[gnu::always_inline]] inline void runRest(Runner& runner, double* x, int from, int n)
+{
+    for (int i = from; i < n; ++i)
+        x[i] = runner.process(x[i]);
+}
+
+// The runners over their parts in one loop (one sample of each per pass),
+// then the rest of the longer parts, then each runner's finish(). The parts'
+// pointers and lengths are copied into locals first: a store of an output
+// sample could otherwise be taken to change them, and they would be
+// reloaded on every pass.
+template <size_t N, class... Runners>
+void runRunnersTogether(const std::array<Part, N>& parts, Runners&... runners)
+{
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        double* const x[] = {parts[I].x...};
+        const int n[] = {parts[I].n...};
+        int common = n[0];
+        ((common = n[I] < common ? n[I] : common), ...);
+        for (int i = 0; i < common; ++i)
+            ((x[I][i] = runners.process(x[I][i])), ...);
+        (runRest(runners, x[I], common, n[I]), ...);
+        (runners.finish(), ...);
+    }(std::index_sequence_for<Runners...>{});
+}
+
+// Makes the runner of each stage of the tuple as a local of its own (a
+// tuple of runners would be kept in memory instead of registers), then
+// runs them together.
+template <size_t Made, size_t N, class StageTuple, class... Runners>
+void runWithRunners(const std::array<Part, N>& parts, StageTuple& stages, Runners&... runners)
+{
+    if constexpr (Made == N)
+    {
+        runRunnersTogether(parts, runners...);
+    }
+    else
+    {
+        auto runner = blockRunnerOf(std::get<Made>(stages));
+        runWithRunners<Made + 1>(parts, stages, runners..., runner);
+    }
+}
+
 // Stages over parts of their own in one loop (one sample of each per pass),
 // each as runStage alone would; the same with one stage. A stage without a
 // block runner of its own takes part through its sample function.
 template <class... Stages>
 void runTogether(const std::array<Part, sizeof...(Stages)>& parts, Stages&... stages)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        auto runners = std::make_tuple(blockRunnerOf(stages)...);
-        int common = parts[0].n;
-        ((common = parts[I].n < common ? parts[I].n : common), ...);
-        for (int i = 0; i < common; ++i)
-            ((parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i])), ...);
-        (
-            [&] {
-                for (int i = common; i < parts[I].n; ++i)
-                    parts[I].x[i] = std::get<I>(runners).process(parts[I].x[i]);
-            }(),
-            ...);
-        (std::get<I>(runners).finish(), ...);
-    }(std::index_sequence_for<Stages...>{});
+    auto tied = std::tie(stages...);
+    runWithRunners<0>(parts, tied);
 }
 
 // Diagonal D of the chain's wavefront over K parts: stage j (at position 2j
