@@ -435,9 +435,9 @@ template <class Runner>
 // sample could otherwise be taken to change them, and they would be
 // reloaded on every pass.
 template <size_t N, class... Runners>
-void runRunnersTogether(const std::array<Part, N>& parts, Runners&... runners)
+[[gnu::always_inline]] inline void runRunnersTogether(const std::array<Part, N>& parts, Runners&... runners)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>) [[gnu::always_inline]] {
         double* const x[] = {parts[I].x...};
         const int n[] = {parts[I].n...};
         int common = n[0];
@@ -451,9 +451,10 @@ void runRunnersTogether(const std::array<Part, N>& parts, Runners&... runners)
 
 // Makes the runner of each stage of the tuple as a local of its own (a
 // tuple of runners would be kept in memory instead of registers), then
-// runs them together.
+// runs them together; all inlined into one function, so that the runners
+// stay locals of it.
 template <size_t Made, size_t N, class StageTuple, class... Runners>
-void runWithRunners(const std::array<Part, N>& parts, StageTuple& stages, Runners&... runners)
+[[gnu::always_inline]] inline void runWithRunners(const std::array<Part, N>& parts, StageTuple& stages, Runners&... runners)
 {
     if constexpr (Made == N)
     {
