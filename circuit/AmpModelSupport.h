@@ -364,57 +364,36 @@ concept HasBlockRunner = requires(Stage& stage, double x) {
     stage.blockRunner().finish();
 };
 
-// A tube stage over a block in place: through the stage's block runner where
-// it has one (the same arithmetic as its sample function), otherwise sample
-// by sample through its (inlined) sample function.
+// The runner of a stage without a block runner of its own: its sample
+// function, one call per sample.
+template <class Stage>
+struct SampleFunctionRunner
+{
+    Stage& stage;
+    double process(double x) { return stage.processSample(x); }
+    void finish() {}
+};
+
+// The stage's block runner, or its sample function as one.
+template <class Stage>
+auto blockRunnerOf(Stage& stage)
+{
+    if constexpr (HasBlockRunner<Stage>)
+        return stage.blockRunner();
+    else
+        return SampleFunctionRunner<Stage>{stage};
+}
+
+// A tube stage over a block in place, through its block runner where it has
+// one (the same arithmetic as its sample function), otherwise sample by
+// sample through its (inlined) sample function.
 template <class Stage>
 void runStage(Stage& stage, double* x, int n)
 {
-    if constexpr (HasBlockRunner<Stage>)
-    {
-        auto runner = stage.blockRunner();
-        for (int i = 0; i < n; ++i)
-            x[i] = runner.process(x[i]);
-        runner.finish();
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            x[i] = stage.processSample(x[i]);
-    }
-}
-
-// Two different stages over blocks of their own in place, a over a[0..na)
-// and b over b[0..nb) (the blocks must not overlap): the same as runStage(a)
-// then runStage(b), each stage seeing its samples in the same order, while
-// one loop takes a sample of each, so that the two stages' recursions run
-// side by side instead of one after the other.
-template <class StageA, class StageB>
-void runStagesTogether(StageA& stageA, double* a, int na, StageB& stageB, double* b, int nb)
-{
-    if constexpr (HasBlockRunner<StageA> && HasBlockRunner<StageB>)
-    {
-        auto runnerA = stageA.blockRunner();
-        auto runnerB = stageB.blockRunner();
-        const int both = na < nb ? na : nb;
-        int i = 0;
-        for (; i < both; ++i)
-        {
-            a[i] = runnerA.process(a[i]);
-            b[i] = runnerB.process(b[i]);
-        }
-        for (int j = i; j < na; ++j)
-            a[j] = runnerA.process(a[j]);
-        for (int j = i; j < nb; ++j)
-            b[j] = runnerB.process(b[j]);
-        runnerA.finish();
-        runnerB.finish();
-    }
-    else
-    {
-        runStage(stageA, a, na);
-        runStage(stageB, b, nb);
-    }
+    auto runner = blockRunnerOf(stage);
+    for (int i = 0; i < n; ++i)
+        x[i] = runner.process(x[i]);
+    runner.finish();
 }
 
 // A network of a chain: a filter that takes a block with processBlock(in,
@@ -435,54 +414,137 @@ void runChainStep(Step& step, double* x, int n)
 
 namespace chain_detail
 {
-// From the stage at position J on, once that stage has run over the first
-// half and everything before it over both: the network after it over the
-// first half, the stage over the second half together with the next stage
-// over the first, the network over the second half, and so on to the last
-// stage, which ends with the second half.
-template <size_t J, class Steps>
-void runOverlappedFrom(Steps& steps, double* a, int na, double* b, int nb)
+// A part of a block: x[0..n).
+struct Part
 {
-    if constexpr (J + 1 == std::tuple_size_v<Steps>)
+    double* x;
+    int n;
+};
+
+// x[from..n) of a part through a runner.
+template <class Runner>
+[[gnu::always_inline]] inline void runRest(Runner& runner, double* x, int from, int n)
+{
+    for (int i = from; i < n; ++i)
+        x[i] = runner.process(x[i]);
+}
+
+// The runners over their parts in one loop (one sample of each per pass),
+// then the rest of the longer parts, then each runner's finish(). The parts'
+// pointers and lengths are copied into locals first: a store of an output
+// sample could otherwise be taken to change them, and they would be
+// reloaded on every pass.
+template <size_t N, class... Runners>
+[[gnu::always_inline]] inline void runRunnersTogether(const std::array<Part, N>& parts, Runners&... runners)
+{
+    [&]<size_t... I>(std::index_sequence<I...>) [[gnu::always_inline]] {
+        double* const x[] = {parts[I].x...};
+        const int n[] = {parts[I].n...};
+        int common = n[0];
+        ((common = n[I] < common ? n[I] : common), ...);
+        for (int i = 0; i < common; ++i)
+            ((x[I][i] = runners.process(x[I][i])), ...);
+        (runRest(runners, x[I], common, n[I]), ...);
+        (runners.finish(), ...);
+    }(std::index_sequence_for<Runners...>{});
+}
+
+// Makes the runner of each stage of the tuple as a local of its own (a
+// tuple of runners would be kept in memory instead of registers), then
+// runs them together; all inlined into one function, so that the runners
+// stay locals of it.
+template <size_t Made, size_t N, class StageTuple, class... Runners>
+[[gnu::always_inline]] inline void runWithRunners(const std::array<Part, N>& parts, StageTuple& stages, Runners&... runners)
+{
+    if constexpr (Made == N)
     {
-        runStage(std::get<J>(steps), b, nb);
+        runRunnersTogether(parts, runners...);
     }
     else
     {
-        auto& network = std::get<J + 1>(steps);
-        runChainStep(network, a, na);
-        runStagesTogether(std::get<J>(steps), b, nb, std::get<J + 2>(steps), a, na);
-        runChainStep(network, b, nb);
-        runOverlappedFrom<J + 2>(steps, a, na, b, nb);
+        auto runner = blockRunnerOf(std::get<Made>(stages));
+        runWithRunners<Made + 1>(parts, stages, runners..., runner);
     }
+}
+
+// Stages over parts of their own in one loop (one sample of each per pass),
+// each as runStage alone would; the same with one stage. A stage without a
+// block runner of its own takes part through its sample function.
+template <class... Stages>
+void runTogether(const std::array<Part, sizeof...(Stages)>& parts, Stages&... stages)
+{
+    auto tied = std::tie(stages...);
+    runWithRunners<0>(parts, tied);
+}
+
+// Diagonal D of the chain's wavefront over K parts: stage j (at position 2j
+// of steps, the networks between at the odd positions) takes part D - j,
+// after the network before it has taken that part; the stages of one
+// diagonal run together. Each step thus takes its parts in order, and each
+// part passes the steps in order.
+template <size_t D, size_t K, class Steps>
+void runDiagonal(Steps& steps, const std::array<Part, K>& parts)
+{
+    constexpr size_t stageCount = (std::tuple_size_v<Steps> + 1) / 2;
+    constexpr size_t first = D + 1 > K ? D + 1 - K : 0;
+    constexpr size_t last = D < stageCount - 1 ? D : stageCount - 1;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                if constexpr (first + I > 0)
+                    runChainStep(std::get<2 * (first + I) - 1>(steps), parts[D - first - I].x, parts[D - first - I].n);
+            }(),
+            ...);
+        runTogether<std::remove_reference_t<decltype(std::get<2 * (first + I)>(steps))>...>(
+            {parts[D - first - I]...}, std::get<2 * (first + I)>(steps)...);
+    }(std::make_index_sequence<last - first + 1>{});
+    if constexpr (D + 2 < stageCount + K)
+        runDiagonal<D + 1, K>(steps, parts);
 }
 } // namespace chain_detail
 
+// Two different stages over blocks of their own in place, a over a[0..na)
+// and b over b[0..nb) (the blocks must not overlap): the same as runStage(a)
+// then runStage(b), each stage seeing its samples in the same order, while
+// one loop takes a sample of each, so that the two stages' recursions run
+// side by side instead of one after the other.
+template <class StageA, class StageB>
+void runStagesTogether(StageA& stageA, double* a, int na, StageB& stageB, double* b, int nb)
+{
+    chain_detail::runTogether<StageA, StageB>({chain_detail::Part{a, na}, chain_detail::Part{b, nb}}, stageA, stageB);
+}
+
 // A chain over a block x[0..n) in place, written as its steps in signal
 // order: a network, then tube stages and networks taking turns, ending with
-// a tube stage (network, stage, network, stage, ..., stage). The block runs
-// in two halves, the second half of each stage together with the first half
-// of the next (runStagesTogether), so that two stages' recursions overlap
-// instead of each waiting for the one before it. Every step still sees its
-// own samples in the same order, so the output and the final states are
-// those of running the steps one after the other over the whole block.
-template <class Network, class... Steps>
+// a tube stage (network, stage, network, stage, ..., stage). After the first
+// network the block runs in Parts parts as a wavefront: while a stage takes
+// one part, the stage after it takes the part before, and so on, all in one
+// loop (up to Parts stages side by side), so that the stages' recursions
+// overlap instead of each waiting for the one before it. Every step still
+// sees its own samples in the same order, so the output and the final
+// states are those of running the steps one after the other over the whole
+// block. Four parts of a 128-sample chunk measured fastest on the
+// Uberschall's chains (more stages side by side against shorter network
+// blocks).
+template <int Parts = 4, class Network, class... Steps>
 void runChainOverlapped(double* x, int n, Network& first, Steps&... steps)
 {
     static_assert(sizeof...(Steps) % 2 == 1, "a chain alternates networks and stages and ends with a stage");
+    static_assert(Parts >= 1);
     runChainStep(first, x, n);
-    if (n < 2)
+    if (n < Parts)
     {
         (runChainStep(steps, x, n), ...);
         return;
     }
-    const int na = n / 2;
-    double* const a = x;
-    double* const b = x + na;
-    const int nb = n - na;
+    std::array<chain_detail::Part, Parts> parts;
+    for (int q = 0; q < Parts; ++q)
+    {
+        const int start = q * n / Parts;
+        parts[static_cast<size_t>(q)] = {x + start, (q + 1) * n / Parts - start};
+    }
     auto chain = std::tie(steps...);
-    runStage(std::get<0>(chain), a, na);
-    chain_detail::runOverlappedFrom<0>(chain, a, na, b, nb);
+    chain_detail::runDiagonal<0, Parts>(chain, parts);
 }
 
 // The samples renderRecoveringInChunks runs through a chain at a time.

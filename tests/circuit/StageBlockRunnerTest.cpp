@@ -266,57 +266,90 @@ struct LowPassNetwork
     }
 };
 
+// A stage with a sample function only (no block runner): a soft clipper
+// with a memory of its last output.
+struct SampleOnlyStage
+{
+    double last = 0.0;
+    double processSample(double x)
+    {
+        last = std::tanh(0.05 * x + 0.5 * last);
+        return 40.0 * last;
+    }
+};
+
 struct Chain
 {
     ChainStages stages;
+    SampleOnlyStage clipper;
     LowPassNetwork input{1.0};
     LowPassNetwork between12{0.2};
     LowPassNetwork between23{0.5};
     LowPassNetwork between34{0.3};
+    LowPassNetwork between45{1.0};
 };
+
+// A chain run as a wavefront over Parts parts against its steps one after
+// the other over each whole block.
+template <int Parts>
+void expectOverlappedChainMatchesStepsInTurn(int n)
+{
+    const std::string what = std::to_string(Parts) + " parts, blocks of " + std::to_string(n);
+    const std::vector<double> x = drive(10.0, 4 * n);
+    Chain inTurn;
+    Chain overlapped;
+    std::vector<double> expected = x;
+    std::vector<double> y = x;
+    for (int start = 0; start < 4 * n; start += n)
+    {
+        double* e = expected.data() + start;
+        inTurn.input.processBlock(e, e, n);
+        runStage(inTurn.stages.triode, e, n);
+        inTurn.between12.processBlock(e, e, n);
+        runStage(inTurn.stages.halfBypassed, e, n);
+        inTurn.between23.processBlock(e, e, n);
+        runStage(inTurn.stages.cathodyne, e, n);
+        inTurn.between34.processBlock(e, e, n);
+        runStage(inTurn.clipper, e, n);
+        inTurn.between45.processBlock(e, e, n);
+        runStage(*inTurn.stages.power, e, n);
+        Chain& o = overlapped;
+        runChainOverlapped<Parts>(y.data() + start, n, o.input, o.stages.triode, o.between12, o.stages.halfBypassed,
+                                  o.between23, o.stages.cathodyne, o.between34, o.clipper, o.between45,
+                                  *o.stages.power);
+    }
+    expectSameBits(expected, y, what);
+    // The states left behind: a few more samples through each, in turn.
+    std::vector<double> nextExpected(8, 0.5);
+    std::vector<double> next(8, 0.5);
+    for (int i = 0; i < 8; ++i)
+    {
+        double& e = nextExpected[static_cast<size_t>(i)];
+        double& v = next[static_cast<size_t>(i)];
+        e = inTurn.stages.power->processSample(inTurn.stages.cathodyne.processSample(
+            inTurn.stages.halfBypassed.processSample(inTurn.stages.triode.processSample(e))));
+        v = overlapped.stages.power->processSample(overlapped.stages.cathodyne.processSample(
+            overlapped.stages.halfBypassed.processSample(overlapped.stages.triode.processSample(v))));
+    }
+    expectSameBits(nextExpected, next, "after " + what);
+    EXPECT_EQ(inTurn.between12.state, overlapped.between12.state) << what;
+    EXPECT_EQ(inTurn.between34.state, overlapped.between34.state) << what;
+    EXPECT_EQ(inTurn.clipper.last, overlapped.clipper.last) << what;
+}
 } // namespace
 
-// A chain in overlapped halves: the output and the states the steps are left
-// in are those of the steps one after the other over the whole block, for
-// blocks of every parity and of one sample.
-TEST(StageBlockRunner, ChainInOverlappedHalvesMatchesTheStepsInTurn)
+// The output and the states the steps are left in are those of the steps one
+// after the other, for any number of parts (more parts than stages too), and
+// blocks of every remainder and shorter than the parts; a stage with a
+// sample function only takes its turn among the others.
+TEST(StageBlockRunner, ChainAsAWavefrontMatchesTheStepsInTurn)
 {
-    for (const int n : {1, 2, 3, 64, 127, 128})
+    for (const int n : {1, 2, 3, 5, 64, 127, 128})
     {
-        const std::vector<double> x = drive(10.0, 4 * n);
-        Chain inTurn;
-        Chain overlapped;
-        std::vector<double> expected = x;
-        std::vector<double> y = x;
-        for (int start = 0; start < 4 * n; start += n)
-        {
-            double* e = expected.data() + start;
-            inTurn.input.processBlock(e, e, n);
-            runStage(inTurn.stages.triode, e, n);
-            inTurn.between12.processBlock(e, e, n);
-            runStage(inTurn.stages.halfBypassed, e, n);
-            inTurn.between23.processBlock(e, e, n);
-            runStage(inTurn.stages.cathodyne, e, n);
-            inTurn.between34.processBlock(e, e, n);
-            runStage(*inTurn.stages.power, e, n);
-            Chain& o = overlapped;
-            runChainOverlapped(y.data() + start, n, o.input, o.stages.triode, o.between12, o.stages.halfBypassed,
-                               o.between23, o.stages.cathodyne, o.between34, *o.stages.power);
-        }
-        expectSameBits(expected, y, "blocks of " + std::to_string(n));
-        // The states left behind: one more block of each, in turn.
-        std::vector<double> nextExpected(8, 0.5);
-        std::vector<double> next(8, 0.5);
-        for (int i = 0; i < 8; ++i)
-        {
-            double& e = nextExpected[static_cast<size_t>(i)];
-            double& v = next[static_cast<size_t>(i)];
-            e = inTurn.stages.power->processSample(inTurn.stages.cathodyne.processSample(
-                inTurn.stages.halfBypassed.processSample(inTurn.stages.triode.processSample(e))));
-            v = overlapped.stages.power->processSample(overlapped.stages.cathodyne.processSample(
-                overlapped.stages.halfBypassed.processSample(overlapped.stages.triode.processSample(v))));
-        }
-        expectSameBits(nextExpected, next, "after blocks of " + std::to_string(n));
-        EXPECT_EQ(inTurn.between34.state, overlapped.between34.state);
+        expectOverlappedChainMatchesStepsInTurn<1>(n);
+        expectOverlappedChainMatchesStepsInTurn<2>(n);
+        expectOverlappedChainMatchesStepsInTurn<3>(n);
+        expectOverlappedChainMatchesStepsInTurn<5>(n);
+        expectOverlappedChainMatchesStepsInTurn<7>(n);
     }
 }
