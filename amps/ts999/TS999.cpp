@@ -294,10 +294,9 @@ void TS999::renderSettled(const double* in, double* out, int n)
     {
         const double* const x = arguments + kFactor * i;
         double* const y = stepOutputs + kFactor * i;
-        for (int s = 0; s < kFactor; ++s)
-            if (!second.step(steps, x[s], y[s])) [[unlikely]]
-                return false;
-        return true;
+        static_assert(kFactor == 4);
+        return second.step(steps, x[0], y[0]) && second.step(steps, x[1], y[1]) &&
+               second.step(steps, x[2], y[2]) && second.step(steps, x[3], y[3]);
     };
     // Samples from to to of the chunks in flight; false once an output was
     // not finite (the block is then complete through recoverFrom).
