@@ -3,6 +3,7 @@
 #include "circuit/AmpModelSupport.h"
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -60,6 +61,9 @@ __attribute__((always_inline)) inline bool runOneSampleApart(const double* in, d
     out[n - 1] = last;
     return true;
 }
+
+// Samples a settled block runs each part over at a time.
+constexpr int kChunk = 64;
 
 // The pedal's only network, as the routing table names it.
 constexpr int kToneLevelNetwork = 0;
@@ -266,8 +270,113 @@ void TS999::renderSettled(const double* in, double* out, int n)
         if (j + 1 < n)
             renderByParts(in + j + 1, out + j + 1, n - j - 1);
     };
-    if (runOneSampleApart(in, out, n, input, clip, output, recoverFrom))
-        store();
+
+    // The block in chunks, three in flight: one loop runs the input part on
+    // chunk k, the clipper's steps on chunk k - 1 and the output part on
+    // chunk k - 2, sample by sample, so the three recursions overlap (see
+    // runOneSampleApart) while the oversampler's interpolation and filtering,
+    // which carry no recursion, run as passes over a chunk between the loops.
+    // Every part still sees its samples in order: the output is that of the
+    // parts in turn. A step the table does not answer stops the chunk's steps;
+    // the chunk's clipper then runs again from its state at the chunk's start,
+    // sample by sample through clip (the Newton path, whose clearing of the
+    // clipper resets its oversampler within a sample), on the input part's
+    // samples kept for it.
+    constexpr int kFactor = TS999ClipperOversampler::kFactor;
+    double buffered[2][kChunk];
+    double arguments[kFactor * kChunk];
+    double stepOutputs[kFactor * kChunk];
+    double clipped[kChunk];
+    const int chunks = (n + kChunk - 1) / kChunk;
+    auto lengthOf = [&](int k) { return k >= 0 && k < chunks ? std::min(kChunk, n - k * kChunk) : 0; };
+    bool stepping = true;
+    auto steps4 = [&](int i) __attribute__((always_inline))
+    {
+        const double* const x = arguments + kFactor * i;
+        double* const y = stepOutputs + kFactor * i;
+        static_assert(kFactor == 4);
+        return second.step(steps, x[0], y[0]) && second.step(steps, x[1], y[1]) &&
+               second.step(steps, x[2], y[2]) && second.step(steps, x[3], y[3]);
+    };
+    // Samples from to to of the chunks in flight; false once an output was
+    // not finite (the block is then complete through recoverFrom).
+    auto run = [&]<bool kInput, bool kClip, bool kOutput>(int k, int from, int to) __attribute__((always_inline))
+    {
+        double* const taken = buffered[k & 1];
+        const double* const source = in + k * kChunk;
+        const int outputStart = (k - 2) * kChunk;
+        for (int i = from; i < to; ++i)
+        {
+            if constexpr (kInput)
+                taken[i] = input(source[i]);
+            if constexpr (kClip)
+                if (stepping && !steps4(i)) [[unlikely]]
+                    stepping = false;
+            if constexpr (kOutput)
+            {
+                const double shaped = output(clipped[i]);
+                if (!std::isfinite(shaped)) [[unlikely]]
+                {
+                    recoverFrom(outputStart + i);
+                    return false;
+                }
+                out[outputStart + i] = shaped;
+            }
+        }
+        return true;
+    };
+    auto runParts = [&](int k, int from, int to, bool withInput, bool withClip, bool withOutput)
+                        __attribute__((always_inline)) {
+        if (withInput && withClip && withOutput)
+            return run.template operator()<true, true, true>(k, from, to);
+        if (withInput && withClip)
+            return run.template operator()<true, true, false>(k, from, to);
+        if (withClip && withOutput)
+            return run.template operator()<false, true, true>(k, from, to);
+        if (withInput)
+            return run.template operator()<true, false, false>(k, from, to);
+        if (withClip)
+            return run.template operator()<false, true, false>(k, from, to);
+        return run.template operator()<false, false, true>(k, from, to);
+    };
+    TS999DiodeClipper::Core::State chunkSteps = steps;
+    TS999ClipperOversampler chunkOversampler = oversampler;
+    for (int k = 0; k < chunks + 2; ++k)
+    {
+        const int inputs = lengthOf(k), clips = lengthOf(k - 1), outputs = lengthOf(k - 2);
+        int common = kChunk;
+        for (const int m : {inputs, clips, outputs})
+            if (m > 0)
+                common = std::min(common, m);
+        if (!runParts(k, 0, common, inputs > 0, clips > 0, outputs > 0))
+            return;
+        // Only the last chunk is short: the others' remaining samples.
+        if (inputs > common)
+            runParts(k, common, inputs, true, false, false);
+        if (clips > common)
+            runParts(k, common, clips, false, true, false);
+        if (outputs > common && !runParts(k, common, outputs, false, false, true))
+            return;
+        if (clips > 0)
+        {
+            if (stepping)
+                oversampler.samplesFrom(stepOutputs, clips, clipped);
+            else
+            {
+                steps = chunkSteps;
+                oversampler = chunkOversampler;
+                const double* const taken = buffered[(k - 1) & 1];
+                for (int i = 0; i < clips; ++i)
+                    clipped[i] = clip(taken[i]);
+                stepping = true;
+            }
+        }
+        chunkSteps = steps;
+        chunkOversampler = oversampler;
+        if (inputs > 0)
+            oversampler.stepArguments(buffered[k & 1], inputs, arguments);
+    }
+    store();
 }
 
 } // namespace PyrixLib

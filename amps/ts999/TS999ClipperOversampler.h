@@ -36,28 +36,58 @@ struct TS999ClipperOversampler
         double betweenOutput;      // the step between x[n-3] and x[n-2]
         double onSampleOutputs[3]; // the steps at x[n-2], x[n-3], x[n-4]
 
+        // The step between x[n-2] and x[n-1] from the inputs around it.
+        [[gnu::always_inline]] static double between(double x3, double x2, double x1, double x)
+        {
+            return (9.0 * (x2 + x1) - (x3 + x)) * (1.0 / 16.0);
+        }
+        // The output for the last sample's between-step output and the
+        // on-sample step outputs around it (newest last).
+        [[gnu::always_inline]] static double filtered(double betweenOutput, const double (&onSampleOutputs)[3],
+                                                      double onSample)
+        {
+            // Centred on the last sample's between-step (x[n-3] to x[n-2]): the
+            // on-sample steps one (x[n-3], x[n-2]) and three (x[n-4], x[n-1])
+            // steps either side of it; the between-steps two steps away have no
+            // weight.
+            return (16.0 * betweenOutput + 9.0 * (onSampleOutputs[0] + onSampleOutputs[1]) -
+                    (onSampleOutputs[2] + onSample)) *
+                   (1.0 / 32.0);
+        }
+
         // One sample in, one out; step(x) runs one step of the circuit at twice
         // the rate and returns its output.
         template <typename Step>
         [[gnu::always_inline]] double process(double x, Step&& step)
         {
             const double x1 = previousInputs[0], x2 = previousInputs[1], x3 = previousInputs[2];
-            const double between = step((9.0 * (x2 + x1) - (x3 + x)) * (1.0 / 16.0));
+            const double betweenStep = step(between(x3, x2, x1, x));
             const double onSample = step(x1);
-            // Centred on the last sample's between-step (x[n-3] to x[n-2]): the
-            // on-sample steps one (x[n-3], x[n-2]) and three (x[n-4], x[n-1])
-            // steps either side of it; the between-steps two steps away have no
-            // weight.
-            const double out = (16.0 * betweenOutput + 9.0 * (onSampleOutputs[0] + onSampleOutputs[1]) -
-                                (onSampleOutputs[2] + onSample)) *
-                               (1.0 / 32.0);
             previousInputs[2] = x2;
             previousInputs[1] = x1;
             previousInputs[0] = x;
+            return takeOutputs(betweenStep, onSample);
+        }
+
+        // The input side alone: the two steps' arguments for input x, in the
+        // order process takes them.
+        [[gnu::always_inline]] void takeInput(double x, double& betweenStep, double& onSample)
+        {
+            const double x1 = previousInputs[0], x2 = previousInputs[1], x3 = previousInputs[2];
+            betweenStep = between(x3, x2, x1, x);
+            onSample = x1;
+            previousInputs[2] = x2;
+            previousInputs[1] = x1;
+            previousInputs[0] = x;
+        }
+        // The output side alone: the sample out for the two steps' outputs.
+        [[gnu::always_inline]] double takeOutputs(double betweenStep, double onSample)
+        {
+            const double out = filtered(betweenOutput, onSampleOutputs, onSample);
             onSampleOutputs[2] = onSampleOutputs[1];
             onSampleOutputs[1] = onSampleOutputs[0];
             onSampleOutputs[0] = onSample;
-            betweenOutput = between;
+            betweenOutput = betweenStep;
             return out;
         }
 
@@ -83,6 +113,32 @@ struct TS999ClipperOversampler
     [[gnu::always_inline]] double process(double x, Step&& step)
     {
         return outer.process(x, [&](double x2) __attribute__((always_inline)) { return inner.process(x2, step); });
+    }
+
+    // The same samples split in two passes, for a loop that runs a chunk's
+    // steps alone: stepArguments gives the kFactor step arguments of each of
+    // m samples, in the order process takes them, advancing the input side
+    // of both stages; samplesFrom gives the m samples for those steps'
+    // outputs, advancing their output side. Neither side depends on the
+    // other, so the two passes over a chunk give process's samples exactly.
+    void stepArguments(const double* x, int m, double* arguments)
+    {
+        for (int i = 0; i < m; ++i, arguments += kFactor)
+        {
+            double between, onSample;
+            outer.takeInput(x[i], between, onSample);
+            inner.takeInput(between, arguments[0], arguments[1]);
+            inner.takeInput(onSample, arguments[2], arguments[3]);
+        }
+    }
+    void samplesFrom(const double* stepOutputs, int m, double* y)
+    {
+        for (int i = 0; i < m; ++i, stepOutputs += kFactor)
+        {
+            const double between = inner.takeOutputs(stepOutputs[0], stepOutputs[1]);
+            const double onSample = inner.takeOutputs(stepOutputs[2], stepOutputs[3]);
+            y[i] = outer.takeOutputs(between, onSample);
+        }
     }
 
     void reset()

@@ -496,7 +496,10 @@ TEST(TS999Pedal, HotInputDoesNotSilenceThePedal)
 // or while the network glides or the drive leaves the table, the parts run one
 // by one. Both must give the same samples, bit for bit, through glides,
 // bursts beyond the tables (Newton), a sample that is not a number, and an
-// overflow that sends the pedal back to its rest state.
+// overflow that sends the pedal back to its rest state. A settled block runs
+// the clipper's steps a chunk at a time; a burst of 50 kV takes the clipper
+// beyond its table within a chunk, which then runs again from the chunk's
+// start through the Newton path.
 TEST(TS999Pedal, SettledBlocksMatchThePartByPartPath)
 {
     struct Case
@@ -523,7 +526,14 @@ TEST(TS999Pedal, SettledBlocksMatchThePartByPartPath)
         x[4001] = -1e307;
         return x;
     };
+    auto beyondClipper = [] {
+        auto x = sine(0.5, 220.0, kRate, 9000);
+        for (int i = 3000; i < 3400; ++i)
+            x[static_cast<std::size_t>(i)] *= 1e5;
+        return x;
+    };
     const Case cases[] = {
+        {"beyond the clipper's table", {{1, 0.6f}}, +beyondClipper},
         {"glides", {{1, 0.6f}, {2, 0.9f}, {3, 0.3f}}, +glide},
         {"burst", {{1, 1.0f}, {4, 1.0f}}, +burst},
         {"overflow", {{1, 0.3f}}, +overflow},
@@ -548,7 +558,7 @@ TEST(TS999Pedal, SettledBlocksMatchThePartByPartPath)
             return std::make_pair(out, pedal.getRecoveries());
         };
         const auto [byParts, recoveriesByParts] = render(1);
-        for (int block : {2, 3, 8, 60, 375, 3000})
+        for (int block : {2, 3, 8, 60, 200, 375, 3000})
         {
             const auto [settled, recoveries] = render(block);
             EXPECT_EQ(recoveries, recoveriesByParts) << c.name << ", block " << block;
