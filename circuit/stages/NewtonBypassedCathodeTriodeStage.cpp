@@ -33,7 +33,7 @@ namespace
 // full system. The grid and cathode rows are never both singular (the grid
 // row holds 1/Rg, the cathode row 1/Rk), so no pivoting is needed; a singular
 // system gives non-finite steps, which the caller treats as a failed step.
-inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
+[[gnu::always_inline]] inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
 {
     const double outputRatio = j[1][2] / j[2][2];
     const double a[3][3] = {
@@ -54,6 +54,14 @@ inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], doub
 
 double NewtonBypassedCathodeTriodeStage::processSample(double x)
 {
+    if (usesPyrixNewtonLaws(*definition))
+        return solveSample(kQuadraticToLinearTriodeGrid, kPyrixTriodePlate, x);
+    return solveSample(*definition->gridModel, *definition->plateModel, x);
+}
+
+template <class GridModel, class PlateModel>
+double NewtonBypassedCathodeTriodeStage::solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x)
+{
     const double ggp = 2.0 * gridPlateCapacitance * sampleRate;
     const double gck = 2.0 * cathodeBypassCapacitance * sampleRate;
     const double gcc = 2.0 * couplingCapacitance * sampleRate;
@@ -73,7 +81,7 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
     for (int iteration = 0; iteration < kMaxIterations; ++iteration)
     {
         ++iterations;
-        const TriodeCurrents t(*definition, g, k, p);
+        const TriodeCurrents t(gridModel, plateModel, g, k, p);
         const double iGridPlate = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
         const double iCoupling = gcc * ((p - o) - lastCoupling) - couplingCurrent;
         const double iCathode = gck * (k - lastCathode) - cathodeCapacitorCurrent;

@@ -30,7 +30,7 @@ struct PairSystem
 // remaining 3x3 system in G, P, K is solved by Cramer's rule. Several times
 // cheaper than a pivoting elimination of the full system; the steps agree
 // with it to rounding.
-inline void solveReducedPairSystem(const PairSystem& m, double (&d)[6])
+[[gnu::always_inline]] inline void solveReducedPairSystem(const PairSystem& m, double (&d)[6])
 {
     const double outputRatio = m.a13 / m.a33;
     const double secondOutputRatio = m.a45 / m.a55;
@@ -77,6 +77,14 @@ NewtonSharedCathodeTriodePair::NewtonSharedCathodeTriodePair(const TriodeDefinit
 
 double NewtonSharedCathodeTriodePair::processSample(double x)
 {
+    if (usesPyrixNewtonLaws(*definition))
+        return solveSample(kQuadraticToLinearTriodeGrid, kPyrixTriodePlate, x);
+    return solveSample(*definition->gridModel, *definition->plateModel, x);
+}
+
+template <class GridModel, class PlateModel>
+double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x)
+{
     const double ggp = 2.0 * gridPlateCapacitance * sampleRate;
     const double gck = 2.0 * cathodeBypassCapacitance * sampleRate;
     const double gcc = 2.0 * couplingCapacitance * sampleRate;
@@ -119,9 +127,9 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
             n = 0;
         }
         const double g = v[0], p = v[1], k = v[2], o = v[3], p2 = v[4], o2 = v[5];
-        const TriodeCurrents t(*definition, g, k, p);
+        const TriodeCurrents t(gridModel, plateModel, g, k, p);
         double ip2 = 0.0, ip2ByVg = 0.0, ip2ByVk = 0.0, ip2ByVp = 0.0;
-        definition->plateModel->evaluate(0.0, k, p2, &ip2, &ip2ByVg, &ip2ByVk, &ip2ByVp);
+        plateModel.evaluate(0.0, k, p2, &ip2, &ip2ByVg, &ip2ByVk, &ip2ByVp);
 
         const double iGridPlate = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
         const double iCoupling = gcc * ((p - o) - lastCoupling) - couplingCurrent;
