@@ -33,9 +33,11 @@ namespace
 // full system. The grid and cathode rows are never both singular (the grid
 // row holds 1/Rg, the cathode row 1/Rk), so no pivoting is needed; a singular
 // system gives non-finite steps, which the caller treats as a failed step.
-[[gnu::always_inline]] inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
+// outputRatio is j[1][2] / j[2][2], the same in every iteration of a sample:
+// the caller divides once.
+[[gnu::always_inline]] inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double outputRatio,
+                                                    double (&d)[4])
 {
-    const double outputRatio = j[1][2] / j[2][2];
     const double a[3][3] = {
         {j[0][0], j[0][1], j[0][3]},
         {j[1][0], j[1][1] - outputRatio * j[2][1], j[1][3]},
@@ -77,6 +79,9 @@ double NewtonBypassedCathodeTriodeStage::solveSample(const GridModel& gridModel,
     const double lastGridPlate = grid - plate;
     const double lastCoupling = plate - output;
     const double lastCathode = cathode;
+    // The output row's entries gcc and -gcc - 1/RL do not move with the
+    // iterate.
+    const double outputRatio = gcc / (-gcc - inversePlateOutputLoad);
 
     for (int iteration = 0; iteration < kMaxIterations; ++iteration)
     {
@@ -103,7 +108,7 @@ double NewtonBypassedCathodeTriodeStage::solveSample(const GridModel& gridModel,
         for (double& value : f)
             value = -value;
         double d[4];
-        solveStageSystem(j, f, d);
+        solveStageSystem(j, f, outputRatio, d);
         g += d[0];
         p += d[1];
         o += d[2];

@@ -29,11 +29,12 @@ struct PairSystem
 // plate and its output, so O, O2 and P2 are eliminated first and the
 // remaining 3x3 system in G, P, K is solved by Cramer's rule. Several times
 // cheaper than a pivoting elimination of the full system; the steps agree
-// with it to rounding.
-[[gnu::always_inline]] inline void solveReducedPairSystem(const PairSystem& m, double (&d)[6])
+// with it to rounding. outputRatio (a13 / a33) and secondOutputRatio
+// (a45 / a55) are the same in every iteration of a sample: the caller divides
+// once.
+[[gnu::always_inline]] inline void solveReducedPairSystem(const PairSystem& m, double outputRatio,
+                                                          double secondOutputRatio, double (&d)[6])
 {
-    const double outputRatio = m.a13 / m.a33;
-    const double secondOutputRatio = m.a45 / m.a55;
     const double a44 = m.a44 - secondOutputRatio * m.a54;
     const double b4 = m.b[4] - secondOutputRatio * m.b[5];
     const double secondPlateRatio = m.a24 / a44;
@@ -95,6 +96,9 @@ double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, co
     const double lastCathode = cathode;
     const double lastSecondGridPlate = -secondPlate;
     const double lastSecondCoupling = secondPlate - secondOutput;
+    // The output rows' entries do not move with the iterate.
+    const double outputRatio = gcc / (-gcc - inversePlateOutputLoad);
+    const double secondOutputRatio = gcc2 / (-gcc2 - inverseSecondOutputLoad);
 
     // Unknowns in the order G, P, K, O, P2, O2, started from the linear
     // extrapolation of the last two samples.
@@ -167,7 +171,7 @@ double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, co
             },
         };
         double d[6];
-        solveReducedPairSystem(m, d);
+        solveReducedPairSystem(m, outputRatio, secondOutputRatio, d);
         bool settled = true;
         for (int i = 0; i < 6; ++i)
         {
