@@ -44,9 +44,31 @@ std::uint64_t fnv1a(const void* data, std::size_t size)
     return h;
 }
 
+// With PYRIX_REFERENCE_OUTPUT_DUMP set to a folder, every checked output is
+// also written there whole (<suite>/<name>.f64, native doubles), so that two
+// builds' outputs can be compared beyond the excerpt:
+// tests/support/reference_difference.py gives their difference in dB.
+template <typename T>
+void dump(const std::string& suite, const std::string& name, const std::vector<T>& samples)
+{
+    const char* v = std::getenv("PYRIX_REFERENCE_OUTPUT_DUMP");
+    if (v == nullptr || *v == '\0')
+        return;
+    const std::filesystem::path folder = std::filesystem::path(v) / suite;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / (name + ".f64"), std::ios::binary | std::ios::trunc);
+    for (const T x : samples)
+    {
+        const double d = static_cast<double>(x);
+        out.write(reinterpret_cast<const char*>(&d), sizeof d);
+    }
+    EXPECT_TRUE(out.good()) << (folder / name).string();
+}
+
 template <typename T>
 void check(const std::string& suite, const std::string& name, const std::vector<T>& samples)
 {
+    dump(suite, name, samples);
     const std::filesystem::path folder = std::filesystem::path(PYRIX_REFERENCE_OUTPUT_DIR) / suite;
     const std::string path = (folder / (name + ".txt")).string();
     const std::uint64_t hash = fnv1a(samples.data(), samples.size() * sizeof(T));
