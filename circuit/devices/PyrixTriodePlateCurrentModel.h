@@ -51,24 +51,28 @@ inline void PyrixTriodePlateCurrentModel::evaluate(double vg, double vk, double 
 {
     const double vgk = vg - vk;
     const double vpk = vp - vk;
-    const double d = gridQuadratic * vgk * vgk + mu * vgk + voltageOffset + vpk;
+    const double d = (gridQuadratic * vgk + mu) * vgk + (voltageOffset + vpk);
     if (!(d > 0.0))
     {
         *current = *dVg = *dVk = *dVp = 0.0;
         return;
     }
+    // The current d^1.5 f vpk h and both partials are the square root of d
+    // times a factor without it: the factors are formed while the root is
+    // computed, so that each result is one product after it (this runs in
+    // every Newton iteration, on the iteration's critical path).
     const double f = perveanceSlope * vgk + perveance;
     const double h = 1.0 / (vpk + kneeVoltage);
+    const double fvh = f * vpk * h;
     const double rootD = std::sqrt(d);
-    const double d15 = d * rootD;
-    const double i = d15 * f * vpk * h;
+    const double i = (d * fvh) * rootD;
     if (i < 0.0)
     {
         *current = *dVg = *dVk = *dVp = 0.0;
         return;
     }
-    const double byVg = (1.5 * rootD * (2.0 * gridQuadratic * vgk + mu) * f + d15 * perveanceSlope) * vpk * h;
-    const double byVp = d15 * f * (1.0 - vpk * h) * h + 1.5 * rootD * f * vpk * h;
+    const double byVg = rootD * ((1.5 * (2.0 * gridQuadratic * vgk + mu) * f + d * perveanceSlope) * (vpk * h));
+    const double byVp = rootD * (d * f * (1.0 - vpk * h) * h + 1.5 * fvh);
     *current = i;
     *dVg = byVg;
     *dVk = -(byVg + byVp);
