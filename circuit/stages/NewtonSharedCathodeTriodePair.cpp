@@ -12,7 +12,9 @@ namespace PyrixLib
 namespace
 {
 // The non-zero entries of the pair's Newton system (unknowns and rows G, P,
-// K, O, P2, O2) and its right-hand side.
+// K, O, P2, O2) and its right-hand side; a11 and a44 are the diagonals with
+// the output rows already eliminated (a11 - outputRatio * a31 and
+// a44 - secondOutputRatio * a54 of the full system).
 struct PairSystem
 {
     double a00, a01, a02;
@@ -35,13 +37,13 @@ struct PairSystem
 [[gnu::always_inline]] inline void solveReducedPairSystem(const PairSystem& m, double outputRatio,
                                                           double secondOutputRatio, double (&d)[6])
 {
-    const double a44 = m.a44 - secondOutputRatio * m.a54;
+    const double a44 = m.a44;
     const double b4 = m.b[4] - secondOutputRatio * m.b[5];
     const double secondPlateRatio = m.a24 / a44;
 
     const double a[3][3] = {
         {m.a00, m.a01, m.a02},
-        {m.a10, m.a11 - outputRatio * m.a31, m.a12},
+        {m.a10, m.a11, m.a12},
         {m.a20, m.a21, m.a22 - secondPlateRatio * m.a42},
     };
     const double b[3] = {m.b[0], m.b[1] - outputRatio * m.b[3], m.b[2] - secondPlateRatio * b4};
@@ -99,6 +101,12 @@ double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, co
     // The output rows' entries do not move with the iterate.
     const double outputRatio = gcc / (-gcc - inversePlateOutputLoad);
     const double secondOutputRatio = gcc2 / (-gcc2 - inverseSecondOutputLoad);
+    // The diagonals' circuit parts, summed once per sample, so that a partial
+    // arriving from the tube laws is one subtraction from its entry.
+    const double gridDiagonal = -inverseGridResistance - ggp;
+    const double plateDiagonal = -inversePlateLoadResistance - gcc - ggp - outputRatio * gcc;
+    const double cathodeDiagonal = gck + inverseCathodeResistance;
+    const double secondPlateDiagonal = -inverseSecondPlateLoadResistance - gcc2 - ggp - secondOutputRatio * gcc2;
 
     // Unknowns in the order G, P, K, O, P2, O2, started from the linear
     // extrapolation of the last two samples.
@@ -142,21 +150,21 @@ double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, co
         const double iSecondCoupling = gcc2 * ((p2 - o2) - lastSecondCoupling) - secondCouplingCurrent;
 
         const PairSystem m{
-            -inverseGridResistance - t.gridByVg - ggp,
+            gridDiagonal - t.gridByVg,
             ggp - t.gridByVp,
             -t.gridByVk,
             ggp - t.plateByVg,
-            -inversePlateLoadResistance - t.plateByVp - gcc - ggp,
+            plateDiagonal - t.plateByVp,
             -t.plateByVk,
             gcc,
             -t.gridByVg - t.plateByVg,
             -t.gridByVp - t.plateByVp,
-            gck + inverseCathodeResistance - t.gridByVk - t.plateByVk - ip2ByVk,
+            cathodeDiagonal - t.gridByVk - t.plateByVk - ip2ByVk,
             -ip2ByVp,
             gcc,
             -gcc - inversePlateOutputLoad,
             -ip2ByVk,
-            -inverseSecondPlateLoadResistance - ip2ByVp - gcc2 - ggp,
+            secondPlateDiagonal - ip2ByVp,
             gcc2,
             gcc2,
             -gcc2 - inverseSecondOutputLoad,
