@@ -35,37 +35,6 @@ double QuadraticToLinearTriodeGridCurrentModel::derivativeByVp(double, double, d
     return 0.0;
 }
 
-void QuadraticToLinearTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current, double* dVg,
-                                                       double* dVk, double* dVp) const
-{
-    // current() and derivativeByVg() in one pass (the same arithmetic, one
-    // region test; this runs in every Newton iteration of the per-sample
-    // stages).
-    (void)vp;
-    const double x = vg - vk;
-    double i;
-    double slope;
-    if (x <= 0.0)
-    {
-        i = offsetCurrent;
-        slope = 0.0;
-    }
-    else if (x >= kneeVoltage)
-    {
-        i = (x - kneeVoltage) * kneeSlope + kneeCurrent;
-        slope = kneeSlope;
-    }
-    else
-    {
-        i = quadraticCoefficient * x * x + linearCoefficient * x + offsetCurrent;
-        slope = 2.0 * quadraticCoefficient * x + linearCoefficient;
-    }
-    *current = i;
-    *dVg = slope;
-    *dVk = -slope;
-    *dVp = 0.0;
-}
-
 double QuadraticToLinearTriodeGridCurrentModel::solveGridNode(double* v, double vk, double r, double inverseR) const
 {
     // The grid current only lowers the grid voltage, so the solution lies in

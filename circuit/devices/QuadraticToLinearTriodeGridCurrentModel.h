@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "circuit/devices/TriodeGridCurrentModel.h"
 
 namespace PyrixLib
@@ -43,5 +45,38 @@ private:
     double kneeSlope;
     double kneeCurrent;
 };
+
+// Defined here so that the per-sample Newton stages, which call it through
+// the final type, get it inlined into their iteration.
+inline void QuadraticToLinearTriodeGridCurrentModel::evaluate(double vg, double vk, double vp, double* current,
+                                                              double* dVg, double* dVk, double* dVp) const
+{
+    // current() and derivativeByVg() in one pass (the same arithmetic, one
+    // region test; this runs in every Newton iteration of the per-sample
+    // stages).
+    (void)vp;
+    const double x = vg - vk;
+    double i;
+    double slope;
+    if (x <= 0.0)
+    {
+        i = offsetCurrent;
+        slope = 0.0;
+    }
+    else if (x >= kneeVoltage)
+    {
+        i = (x - kneeVoltage) * kneeSlope + kneeCurrent;
+        slope = kneeSlope;
+    }
+    else
+    {
+        i = quadraticCoefficient * x * x + linearCoefficient * x + offsetCurrent;
+        slope = 2.0 * quadraticCoefficient * x + linearCoefficient;
+    }
+    *current = i;
+    *dVg = slope;
+    *dVk = -slope;
+    *dVp = 0.0;
+}
 
 } // namespace PyrixLib

@@ -64,7 +64,7 @@ struct DenseLinearSolver
 // the reduced Newton systems of the per-sample stages, whose grid and cathode
 // rows never vanish (they hold 1/Rg and 1/Rk). A singular system gives
 // non-finite results, which the callers treat as a failed step.
-inline void solveByCramersRule(const double (&a)[3][3], const double (&b)[3], double (&d)[3])
+[[gnu::always_inline]] inline void solveByCramersRule(const double (&a)[3][3], const double (&b)[3], double (&d)[3])
 {
     const double a00 = a[0][0], a01 = a[0][1], a02 = a[0][2];
     const double a10 = a[1][0], a11 = a[1][1], a12 = a[1][2];

@@ -28,19 +28,16 @@ namespace
 // The stage's Jacobian (unknowns G, P, O, K) has a fixed pattern: the output
 // node couples only to the plate (row 2 is {0, gcc, -gcc - 1/RL, 0}), and
 // neither the grid nor the cathode row sees the output. The output unknown is
-// eliminated first, then the remaining 3x3 system in G, P, K is solved by
-// Cramer's rule: about a quarter of the work of a pivoting elimination of the
-// full system. The grid and cathode rows are never both singular (the grid
-// row holds 1/Rg, the cathode row 1/Rk), so no pivoting is needed; a singular
-// system gives non-finite steps, which the caller treats as a failed step.
-inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], double (&d)[4])
+// eliminated first (outputRatio = gcc / (-gcc - 1/RL)), then the remaining
+// 3x3 system a in G, P, K is solved by Cramer's rule: about a quarter of the
+// work of a pivoting elimination of the full system. The grid and cathode
+// rows are never both singular (the grid row holds 1/Rg, the cathode row
+// 1/Rk), so no pivoting is needed; a singular system gives non-finite steps,
+// which the caller treats as a failed step. b holds the negated residuals of
+// the rows G, P, O, K; d receives the steps in that order.
+[[gnu::always_inline]] inline void solveStageSystem(const double (&a)[3][3], const double (&b)[4], double outputRatio,
+                                                    double gcc, double outputDiagonal, double (&d)[4])
 {
-    const double outputRatio = j[1][2] / j[2][2];
-    const double a[3][3] = {
-        {j[0][0], j[0][1], j[0][3]},
-        {j[1][0], j[1][1] - outputRatio * j[2][1], j[1][3]},
-        {j[3][0], j[3][1], j[3][3]},
-    };
     const double reduced[3] = {b[0], b[1] - outputRatio * b[2], b[3]};
     double r[3];
     solveByCramersRule(a, reduced, r);
@@ -48,11 +45,19 @@ inline void solveStageSystem(const double (&j)[4][4], const double (&b)[4], doub
     d[0] = r[0];
     d[1] = dp;
     d[3] = r[2];
-    d[2] = (b[2] - j[2][1] * dp) / j[2][2];
+    d[2] = (b[2] - gcc * dp) / outputDiagonal;
 }
 } // namespace
 
 double NewtonBypassedCathodeTriodeStage::processSample(double x)
+{
+    if (usesPyrixNewtonLaws(*definition))
+        return solveSample(kQuadraticToLinearTriodeGrid, kPyrixTriodePlate, x);
+    return solveSample(*definition->gridModel, *definition->plateModel, x);
+}
+
+template <class GridModel, class PlateModel>
+double NewtonBypassedCathodeTriodeStage::solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x)
 {
     const double ggp = 2.0 * gridPlateCapacitance * sampleRate;
     const double gck = 2.0 * cathodeBypassCapacitance * sampleRate;
@@ -69,11 +74,18 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
     const double lastGridPlate = grid - plate;
     const double lastCoupling = plate - output;
     const double lastCathode = cathode;
+    // The output row's entries gcc and -gcc - 1/RL do not move with the
+    // iterate, nor do the diagonals' circuit parts.
+    const double outputDiagonal = -gcc - inversePlateOutputLoad;
+    const double outputRatio = gcc / outputDiagonal;
+    const double gridDiagonal = -inverseGridResistance - ggp;
+    const double plateDiagonal = -inversePlateLoadResistance - gcc - ggp - outputRatio * gcc;
+    const double cathodeDiagonal = gck + inverseCathodeResistance;
 
     for (int iteration = 0; iteration < kMaxIterations; ++iteration)
     {
         ++iterations;
-        const TriodeCurrents t(*definition, g, k, p);
+        const TriodeCurrents t(gridModel, plateModel, g, k, p);
         const double iGridPlate = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
         const double iCoupling = gcc * ((p - o) - lastCoupling) - couplingCurrent;
         const double iCathode = gck * (k - lastCathode) - cathodeCapacitorCurrent;
@@ -85,17 +97,18 @@ double NewtonBypassedCathodeTriodeStage::processSample(double x)
             iCoupling - o * inversePlateOutputLoad,
             iCathode + k * inverseCathodeResistance - t.gridCurrent - t.plateCurrent,
         };
-        double j[4][4] = {
-            {-inverseGridResistance - t.gridByVg - ggp, ggp - t.gridByVp, 0.0, -t.gridByVk},
-            {ggp - t.plateByVg, -inversePlateLoadResistance - t.plateByVp - gcc - ggp, gcc, -t.plateByVk},
-            {0.0, gcc, -gcc - inversePlateOutputLoad, 0.0},
-            {-t.gridByVg - t.plateByVg, -t.gridByVp - t.plateByVp, 0.0,
-             gck + inverseCathodeResistance - t.gridByVk - t.plateByVk},
+        // The Jacobian with the output row eliminated; each diagonal's
+        // constant part is summed once per sample, so that a partial arriving
+        // from the tube laws is one subtraction from its entry.
+        const double a[3][3] = {
+            {gridDiagonal - t.gridByVg, ggp - t.gridByVp, -t.gridByVk},
+            {ggp - t.plateByVg, plateDiagonal - t.plateByVp, -t.plateByVk},
+            {-t.gridByVg - t.plateByVg, -t.gridByVp - t.plateByVp, cathodeDiagonal - t.gridByVk - t.plateByVk},
         };
         for (double& value : f)
             value = -value;
         double d[4];
-        solveStageSystem(j, f, d);
+        solveStageSystem(a, f, outputRatio, gcc, outputDiagonal, d);
         g += d[0];
         p += d[1];
         o += d[2];

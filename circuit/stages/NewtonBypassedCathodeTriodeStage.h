@@ -56,6 +56,11 @@ public:
     static constexpr int kMaxIterations = 100;
 
 private:
+    // processSample() with the given laws: their final types when they are
+    // known, so that the iteration runs with the laws inlined.
+    template <class GridModel, class PlateModel>
+    double solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x);
+
     const TriodeDefinition* definition;
     double sampleRate;
     double samplePeriod;

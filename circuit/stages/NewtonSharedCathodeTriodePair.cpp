@@ -12,7 +12,9 @@ namespace PyrixLib
 namespace
 {
 // The non-zero entries of the pair's Newton system (unknowns and rows G, P,
-// K, O, P2, O2) and its right-hand side.
+// K, O, P2, O2) and its right-hand side; a11 and a44 are the diagonals with
+// the output rows already eliminated (a11 - outputRatio * a31 and
+// a44 - secondOutputRatio * a54 of the full system).
 struct PairSystem
 {
     double a00, a01, a02;
@@ -29,18 +31,19 @@ struct PairSystem
 // plate and its output, so O, O2 and P2 are eliminated first and the
 // remaining 3x3 system in G, P, K is solved by Cramer's rule. Several times
 // cheaper than a pivoting elimination of the full system; the steps agree
-// with it to rounding.
-inline void solveReducedPairSystem(const PairSystem& m, double (&d)[6])
+// with it to rounding. outputRatio (a13 / a33) and secondOutputRatio
+// (a45 / a55) are the same in every iteration of a sample: the caller divides
+// once.
+[[gnu::always_inline]] inline void solveReducedPairSystem(const PairSystem& m, double outputRatio,
+                                                          double secondOutputRatio, double (&d)[6])
 {
-    const double outputRatio = m.a13 / m.a33;
-    const double secondOutputRatio = m.a45 / m.a55;
-    const double a44 = m.a44 - secondOutputRatio * m.a54;
+    const double a44 = m.a44;
     const double b4 = m.b[4] - secondOutputRatio * m.b[5];
     const double secondPlateRatio = m.a24 / a44;
 
     const double a[3][3] = {
         {m.a00, m.a01, m.a02},
-        {m.a10, m.a11 - outputRatio * m.a31, m.a12},
+        {m.a10, m.a11, m.a12},
         {m.a20, m.a21, m.a22 - secondPlateRatio * m.a42},
     };
     const double b[3] = {m.b[0], m.b[1] - outputRatio * m.b[3], m.b[2] - secondPlateRatio * b4};
@@ -77,6 +80,14 @@ NewtonSharedCathodeTriodePair::NewtonSharedCathodeTriodePair(const TriodeDefinit
 
 double NewtonSharedCathodeTriodePair::processSample(double x)
 {
+    if (usesPyrixNewtonLaws(*definition))
+        return solveSample(kQuadraticToLinearTriodeGrid, kPyrixTriodePlate, x);
+    return solveSample(*definition->gridModel, *definition->plateModel, x);
+}
+
+template <class GridModel, class PlateModel>
+double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x)
+{
     const double ggp = 2.0 * gridPlateCapacitance * sampleRate;
     const double gck = 2.0 * cathodeBypassCapacitance * sampleRate;
     const double gcc = 2.0 * couplingCapacitance * sampleRate;
@@ -87,6 +98,15 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
     const double lastCathode = cathode;
     const double lastSecondGridPlate = -secondPlate;
     const double lastSecondCoupling = secondPlate - secondOutput;
+    // The output rows' entries do not move with the iterate.
+    const double outputRatio = gcc / (-gcc - inversePlateOutputLoad);
+    const double secondOutputRatio = gcc2 / (-gcc2 - inverseSecondOutputLoad);
+    // The diagonals' circuit parts, summed once per sample, so that a partial
+    // arriving from the tube laws is one subtraction from its entry.
+    const double gridDiagonal = -inverseGridResistance - ggp;
+    const double plateDiagonal = -inversePlateLoadResistance - gcc - ggp - outputRatio * gcc;
+    const double cathodeDiagonal = gck + inverseCathodeResistance;
+    const double secondPlateDiagonal = -inverseSecondPlateLoadResistance - gcc2 - ggp - secondOutputRatio * gcc2;
 
     // Unknowns in the order G, P, K, O, P2, O2, started from the linear
     // extrapolation of the last two samples.
@@ -119,9 +139,9 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
             n = 0;
         }
         const double g = v[0], p = v[1], k = v[2], o = v[3], p2 = v[4], o2 = v[5];
-        const TriodeCurrents t(*definition, g, k, p);
+        const TriodeCurrents t(gridModel, plateModel, g, k, p);
         double ip2 = 0.0, ip2ByVg = 0.0, ip2ByVk = 0.0, ip2ByVp = 0.0;
-        definition->plateModel->evaluate(0.0, k, p2, &ip2, &ip2ByVg, &ip2ByVk, &ip2ByVp);
+        plateModel.evaluate(0.0, k, p2, &ip2, &ip2ByVg, &ip2ByVk, &ip2ByVp);
 
         const double iGridPlate = ggp * ((g - p) - lastGridPlate) - gridPlateCurrent;
         const double iCoupling = gcc * ((p - o) - lastCoupling) - couplingCurrent;
@@ -130,21 +150,21 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
         const double iSecondCoupling = gcc2 * ((p2 - o2) - lastSecondCoupling) - secondCouplingCurrent;
 
         const PairSystem m{
-            -inverseGridResistance - t.gridByVg - ggp,
+            gridDiagonal - t.gridByVg,
             ggp - t.gridByVp,
             -t.gridByVk,
             ggp - t.plateByVg,
-            -inversePlateLoadResistance - t.plateByVp - gcc - ggp,
+            plateDiagonal - t.plateByVp,
             -t.plateByVk,
             gcc,
             -t.gridByVg - t.plateByVg,
             -t.gridByVp - t.plateByVp,
-            gck + inverseCathodeResistance - t.gridByVk - t.plateByVk - ip2ByVk,
+            cathodeDiagonal - t.gridByVk - t.plateByVk - ip2ByVk,
             -ip2ByVp,
             gcc,
             -gcc - inversePlateOutputLoad,
             -ip2ByVk,
-            -inverseSecondPlateLoadResistance - ip2ByVp - gcc2 - ggp,
+            secondPlateDiagonal - ip2ByVp,
             gcc2,
             gcc2,
             -gcc2 - inverseSecondOutputLoad,
@@ -159,7 +179,7 @@ double NewtonSharedCathodeTriodePair::processSample(double x)
             },
         };
         double d[6];
-        solveReducedPairSystem(m, d);
+        solveReducedPairSystem(m, outputRatio, secondOutputRatio, d);
         bool settled = true;
         for (int i = 0; i < 6; ++i)
         {

@@ -15,10 +15,26 @@ struct TriodeCurrents
     double plateByVg = 0.0, plateByVk = 0.0, plateByVp = 0.0;
 
     TriodeCurrents(const TriodeDefinition& definition, double vg, double vk, double vp)
+        : TriodeCurrents(*definition.gridModel, *definition.plateModel, vg, vk, vp)
+    {}
+
+    // Through the laws' final types the calls are direct and, for the laws
+    // defined in their headers, inlined into the caller's iteration; through
+    // the base types they are virtual.
+    template <class GridModel, class PlateModel>
+    TriodeCurrents(const GridModel& grid, const PlateModel& plate, double vg, double vk, double vp)
     {
-        definition.gridModel->evaluate(vg, vk, vp, &gridCurrent, &gridByVg, &gridByVk, &gridByVp);
-        definition.plateModel->evaluate(vg, vk, vp, &plateCurrent, &plateByVg, &plateByVk, &plateByVp);
+        grid.evaluate(vg, vk, vp, &gridCurrent, &gridByVg, &gridByVk, &gridByVp);
+        plate.evaluate(vg, vk, vp, &plateCurrent, &plateByVg, &plateByVk, &plateByVp);
     }
 };
+
+// Whether the triode uses the program-wide Pyrix plate law and
+// quadratic-to-linear grid law (every model that builds the per-sample Newton
+// stages does): the stages then iterate with those laws inlined.
+inline bool usesPyrixNewtonLaws(const TriodeDefinition& definition)
+{
+    return definition.gridModel == &kQuadraticToLinearTriodeGrid && definition.plateModel == &kPyrixTriodePlate;
+}
 
 } // namespace PyrixLib

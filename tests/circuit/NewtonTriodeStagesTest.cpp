@@ -263,3 +263,31 @@ TEST(NewtonTriodeStages, NonFiniteSolvesReturnToTheOperatingPoint)
     NewtonSharedCathodeTriodePair pair(&kTriodePyrix, CircuitTest::bassmanInputPair(), 48000.0);
     expectRejectsNonFiniteSolves(pair, "shared-cathode pair");
 }
+
+// The stages iterate with the program-wide laws inlined and with any other
+// laws through their interfaces: the same laws as separate instances (the
+// interface path) must play bit for bit alike, iterations included, from
+// playing level into grid current.
+TEST(NewtonTriodeStages, InlinedLawsPlayAsThroughTheirInterfaces)
+{
+    const QuadraticToLinearTriodeGridCurrentModel grid = kQuadraticToLinearTriodeGrid;
+    const PyrixTriodePlateCurrentModel plate = kPyrixTriodePlate;
+    TriodeDefinition separate = kTriodePyrix;
+    separate.gridModel = &grid;
+    separate.plateModel = &plate;
+
+    for (const double amplitude : {0.5, 30.0})
+    {
+        SCOPED_TRACE(amplitude);
+        const std::vector<double> x = sineVolts(amplitude, 4800);
+        NewtonBypassedCathodeTriodeStage inlined(&kTriodePyrix, CircuitTest::bassmanInputTriode(), 192000.0);
+        NewtonBypassedCathodeTriodeStage throughInterface(&separate, CircuitTest::bassmanInputTriode(), 192000.0);
+        EXPECT_EQ(playStage(inlined, x), playStage(throughInterface, x));
+        EXPECT_EQ(inlined.getIterationCount(), throughInterface.getIterationCount());
+
+        NewtonSharedCathodeTriodePair inlinedPair(&kTriodePyrix, CircuitTest::bassmanInputPair(), 192000.0);
+        NewtonSharedCathodeTriodePair pairThroughInterface(&separate, CircuitTest::bassmanInputPair(), 192000.0);
+        EXPECT_EQ(playStage(inlinedPair, x), playStage(pairThroughInterface, x));
+        EXPECT_EQ(inlinedPair.getIterationCount(), pairThroughInterface.getIterationCount());
+    }
+}

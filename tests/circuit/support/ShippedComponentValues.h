@@ -16,6 +16,12 @@ inline PyrixLib::SharedCathodePairComponents bassmanInputPair()
     return PyrixLib::BassmanComponents::inputPair();
 }
 
+// The JCM800's input stage (bypassed common cathode, Newton-solved).
+inline PyrixLib::TriodeComponents jcm800InputStage()
+{
+    return PyrixLib::Jcm800Components::inputTriode();
+}
+
 // The JCM800's second stage (unbypassed common cathode, plate output).
 inline PyrixLib::TriodeComponents jcm800SecondStage()
 {
