@@ -12,15 +12,6 @@
 
 namespace PyrixLib
 {
-// One step of a chain that is no stage object (a gain, a clipper) over a
-// chunk in place: x[i] = step(x[i]) in order.
-template <class Step>
-void runStep(double* x, int n, Step&& step)
-{
-    for (int i = 0; i < n; ++i)
-        x[i] = step(x[i]);
-}
-
 // Base of the compact amp models (two input paths into one chain, the twelve
 // compact controls, settled at construction): their settling constants and
 // report, their path switch and output gain, the stages and rest inputs every

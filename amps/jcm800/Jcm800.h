@@ -74,10 +74,8 @@ private:
     template <class Opening, class Interstage>
     void processPathChunk(double* x, int n, Opening& opening, Interstage& network)
     {
-        LastOutputRecorder<UnbypassedCathodeTriodeStage> second{*secondStage, lastSecondStageOutput};
-        NetworkPair<FilterFactorizerWrapper<double, Jcm800Tonestack, 3>,
-                    FilterFactorizerWrapper<double, Jcm800LinearizedPowerAmp, 4>>
-            tonestackAndPowerAmp{*tonestack, *powerAmp};
+        LastOutputRecorder second{*secondStage, lastSecondStageOutput};
+        NetworkPair tonestackAndPowerAmp{*tonestack, *powerAmp};
         NoNetwork none;
         if constexpr (std::is_same_v<Opening, NoNetwork>)
             runChainOverlapped(x, n, network, second, *interstage23, *cathodeFollowerStage, tonestackAndPowerAmp,

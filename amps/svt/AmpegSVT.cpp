@@ -279,20 +279,22 @@ double AmpegSVT::processSample(double x)
     return f * ultraHighFactor * ultraLowFactor * modeFactor;
 }
 
-// processSample over a chunk in place, stage by stage.
+// processSample over a chunk in place, stage by stage, the stages
+// overlapping over parts of the chunk (runChainOverlapped): the triode with
+// its drive, and the steps from the cathodyne to the output filter, sample by
+// sample, as one stage each.
 void AmpegSVT::processChunk(double* x, int n)
 {
-    inputFilter->processBlock(x, x, n);
-    runStage(*inputStage, x, n);
-    interstageFilter->processBlock(x, x, n);
-    runStep(x, n, [this](double v) { return triodeStage->processSample(v * triodeDrive) * triodeDriveInverse; });
-    toneStackFilter->processBlock(x, x, n);
-    midControlFilter->processBlock(x, x, n);
-    runStep(x, n, [this](double v) { return cathodyneStage->processSample(v * 1.5); });
-    runStep(x, n, [this](double v) { return powerAmpFilterA->processSample(saturate(v) * volume) * 0.025 * 0.25; });
-    runStep(x, n, [this](double v) { return powerStage->processSample(v) * 4.0; });
-    runStep(x, n,
-            [this](double v) { return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor; });
+    SampleStep triode{[this](double v) { return triodeStage->processSample(v * triodeDrive) * triodeDriveInverse; }};
+    NetworkPair toneStackAndMidControl{*toneStackFilter, *midControlFilter};
+    SampleStep powerSection{[this](double v) {
+        v = cathodyneStage->processSample(v * 1.5);
+        v = powerAmpFilterA->processSample(saturate(v) * volume) * 0.025 * 0.25;
+        v = powerStage->processSample(v) * 4.0;
+        return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor;
+    }};
+    runChainOverlapped(x, n, *inputFilter, *inputStage, *interstageFilter, triode, toneStackAndMidControl,
+                       powerSection);
 }
 
 void AmpegSVT::renderMono(const double* in, double* out, int n)
