@@ -396,6 +396,15 @@ void runStage(Stage& stage, double* x, int n)
     runner.finish();
 }
 
+// One step of a chain that is no stage object (a gain, a clipper) over a
+// chunk in place: x[i] = step(x[i]) in order.
+template <class Step>
+void runStep(double* x, int n, Step&& step)
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = step(x[i]);
+}
+
 // A network of a chain: a filter that takes a block with processBlock(in,
 // out, n) (in may be out).
 template <class Step>

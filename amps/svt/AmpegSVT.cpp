@@ -279,22 +279,20 @@ double AmpegSVT::processSample(double x)
     return f * ultraHighFactor * ultraLowFactor * modeFactor;
 }
 
-// processSample over a chunk in place, stage by stage, the stages
-// overlapping over parts of the chunk (runChainOverlapped): the triode with
-// its drive, and the steps from the cathodyne to the output filter, sample by
-// sample, as one stage each.
+// processSample over a chunk in place, stage by stage: the input stage and
+// the triode with its drive overlapping over parts of the chunk
+// (runChainOverlapped), then each later step over the whole chunk.
 void AmpegSVT::processChunk(double* x, int n)
 {
     SampleStep triode{[this](double v) { return triodeStage->processSample(v * triodeDrive) * triodeDriveInverse; }};
-    NetworkPair toneStackAndMidControl{*toneStackFilter, *midControlFilter};
-    SampleStep powerSection{[this](double v) {
-        v = cathodyneStage->processSample(v * 1.5);
-        v = powerAmpFilterA->processSample(saturate(v) * volume) * 0.025 * 0.25;
-        v = powerStage->processSample(v) * 4.0;
-        return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor;
-    }};
-    runChainOverlapped(x, n, *inputFilter, *inputStage, *interstageFilter, triode, toneStackAndMidControl,
-                       powerSection);
+    runChainOverlapped(x, n, *inputFilter, *inputStage, *interstageFilter, triode);
+    toneStackFilter->processBlock(x, x, n);
+    midControlFilter->processBlock(x, x, n);
+    runStep(x, n, [this](double v) { return cathodyneStage->processSample(v * 1.5); });
+    runStep(x, n, [this](double v) { return powerAmpFilterA->processSample(saturate(v) * volume) * 0.025 * 0.25; });
+    runStep(x, n, [this](double v) { return powerStage->processSample(v) * 4.0; });
+    runStep(x, n,
+            [this](double v) { return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor; });
 }
 
 void AmpegSVT::renderMono(const double* in, double* out, int n)
