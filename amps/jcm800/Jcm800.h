@@ -69,17 +69,26 @@ private:
     // The selected "Gain" network's path over a chunk in place: opening is
     // the first stage (or none, for the direct path) and network is the
     // "Gain" network, then the tail as processTail runs it (the second
-    // stage's last output recorded as processTail records it), the stages
-    // overlapping over parts of the chunk (runChainOverlapped).
+    // stage's last output recorded as processTail records it), the stages of
+    // the first stage's path overlapping over parts of the chunk
+    // (runChainOverlapped).
     template <class Opening, class Interstage>
     void processPathChunk(double* x, int n, Opening& opening, Interstage& network)
     {
         LastOutputRecorder second{*secondStage, lastSecondStageOutput};
         NetworkPair tonestackAndPowerAmp{*tonestack, *powerAmp};
         NoNetwork none;
+        // The direct path's three stages measured slower overlapped than one
+        // after the other: they run in turn there.
         if constexpr (std::is_same_v<Opening, NoNetwork>)
-            runChainOverlapped(x, n, network, second, *interstage23, *cathodeFollowerStage, tonestackAndPowerAmp,
-                               *powerStage);
+        {
+            network.processBlock(x, x, n);
+            runStage(second, x, n);
+            interstage23->processBlock(x, x, n);
+            runStage(*cathodeFollowerStage, x, n);
+            tonestackAndPowerAmp.processBlock(x, x, n);
+            runStage(*powerStage, x, n);
+        }
         else
             runChainOverlapped(x, n, none, opening, network, second, *interstage23, *cathodeFollowerStage,
                                tonestackAndPowerAmp, *powerStage);
