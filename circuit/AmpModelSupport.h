@@ -396,6 +396,15 @@ void runStage(Stage& stage, double* x, int n)
     runner.finish();
 }
 
+// One step of a chain that is no stage object (a gain, a clipper) over a
+// chunk in place: x[i] = step(x[i]) in order.
+template <class Step>
+void runStep(double* x, int n, Step&& step)
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = step(x[i]);
+}
+
 // A network of a chain: a filter that takes a block with processBlock(in,
 // out, n) (in may be out).
 template <class Step>
@@ -411,6 +420,71 @@ void runChainStep(Step& step, double* x, int n)
     else
         runStage(step, x, n);
 }
+
+// The opening network of a chain whose first step is a tube stage: leaves
+// the block as it is.
+struct NoNetwork
+{
+    void processBlock(const double*, double*, int) {}
+};
+
+// Two networks in a row as one network of a chain: the first over the block,
+// then the second over the first's output, as the two steps one after the
+// other would.
+template <class First, class Second>
+struct NetworkPair
+{
+    First& first;
+    Second& second;
+
+    void processBlock(const double* in, double* out, int n)
+    {
+        first.processBlock(in, out, n);
+        second.processBlock(out, out, n);
+    }
+};
+
+// A step that is a function of one sample (a stage with its gains and
+// clippers around it, or several steps taken sample by sample) as a tube
+// stage of a chain: runs through its sample function.
+template <class Step>
+struct SampleStep
+{
+    Step step;
+
+    double processSample(double x) { return step(x); }
+};
+
+// A tube stage of a chain whose last output the model keeps: the stage's own
+// runner, which also writes the last sample it gave to lastOutput when it
+// finishes (a runner that gave none leaves lastOutput as it was).
+template <class Stage>
+struct LastOutputRecorder
+{
+    Stage& stage;
+    double& lastOutput;
+
+    template <class Runner>
+    struct RecordingRunner
+    {
+        Runner runner;
+        double& lastOutput;
+        double last;
+
+        double process(double x)
+        {
+            last = runner.process(x);
+            return last;
+        }
+        void finish()
+        {
+            runner.finish();
+            lastOutput = last;
+        }
+    };
+
+    auto blockRunner() { return RecordingRunner<decltype(blockRunnerOf(stage))>{blockRunnerOf(stage), lastOutput, lastOutput}; }
+};
 
 namespace chain_detail
 {
@@ -586,5 +660,21 @@ void renderRecoveringInChunks(const double* in, double* out, int n, ProcessChunk
         }
         start += i;
     }
+}
+
+// The rendering of a chain that can run stage by stage: while steady (no
+// network of the chain glides, fades or takes over a new set), the chain runs
+// over chunks through processChunk (renderRecoveringInChunks), otherwise
+// sample by sample through processSample (renderRecovering), since the reset
+// of a runaway keeps a running glide or fade and so could not undo the
+// samples a chunk ran ahead.
+template <class Sample, class Chunk, class Recover>
+void renderRecoveringStageByStage(const double* in, double* out, int n, bool steady, Sample&& processSample,
+                                  Chunk&& processChunk, Recover&& recover)
+{
+    if (steady)
+        renderRecoveringInChunks(in, out, n, processChunk, recover);
+    else
+        renderRecovering(in, out, n, processSample, recover);
 }
 } // namespace PyrixLib

@@ -12,31 +12,6 @@
 
 namespace PyrixLib
 {
-// The rendering of a chain that can run stage by stage: while steady (no
-// network of the chain glides, fades or takes over a new set), the chain runs
-// over chunks through processChunk (renderRecoveringInChunks), otherwise
-// sample by sample through processSample (renderRecovering), since the reset
-// of a runaway keeps a running glide or fade and so could not undo the
-// samples a chunk ran ahead.
-template <class Sample, class Chunk, class Recover>
-void renderRecoveringStageByStage(const double* in, double* out, int n, bool steady, Sample&& processSample,
-                                  Chunk&& processChunk, Recover&& recover)
-{
-    if (steady)
-        renderRecoveringInChunks(in, out, n, processChunk, recover);
-    else
-        renderRecovering(in, out, n, processSample, recover);
-}
-
-// One step of a chain that is no stage object (a gain, a clipper) over a
-// chunk in place: x[i] = step(x[i]) in order.
-template <class Step>
-void runStep(double* x, int n, Step&& step)
-{
-    for (int i = 0; i < n; ++i)
-        x[i] = step(x[i]);
-}
-
 // Base of the compact amp models (two input paths into one chain, the twelve
 // compact controls, settled at construction): their settling constants and
 // report, their path switch and output gain, the stages and rest inputs every

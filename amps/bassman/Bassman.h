@@ -63,16 +63,15 @@ private:
         return processTail(interstage.processSample(inputStage->processSample(x)));
     }
 
-    // processPath over a chunk in place, stage by stage.
+    // processPath over a chunk in place, stage by stage, the stages
+    // overlapping over parts of the chunk.
     template <class Interstage>
     void processPathChunk(double* x, int n, Interstage& interstage)
     {
-        runStage(*inputStage, x, n);
-        interstage.processBlock(x, x, n);
-        runStage(*cathodeFollowerStage, x, n);
-        tonestack->processBlock(x, x, n);
-        powerAmp->processBlock(x, x, n);
-        runStage(*powerStage, x, n);
+        NoNetwork none;
+        NetworkPair tonestackAndPowerAmp{*tonestack, *powerAmp};
+        runChainOverlapped(x, n, none, *inputStage, interstage, *cathodeFollowerStage, tonestackAndPowerAmp,
+                           *powerStage);
     }
 
     // The path through this "Gain" network, stage by stage while the network

@@ -155,18 +155,14 @@ void Jcm800::renderMono(const double* in, double* out, int n)
     if (mode == 1)
         renderRecoveringStageByStage(
             in, out, n, isSteadyThrough(*inputStageInterstage), [this](double x) { return processWithFirstStage(x); },
-            [this](double* x, int count) {
-                runStage(*inputStage, x, count);
-                inputStageInterstage->processBlock(x, x, count);
-                processTailChunk(x, count);
-            },
+            [this](double* x, int count) { processPathChunk(x, count, *inputStage, *inputStageInterstage); },
             recover);
     else
         renderRecoveringStageByStage(
             in, out, n, isSteadyThrough(*directInterstage), [this](double x) { return processDirect(x); },
             [this](double* x, int count) {
-                directInterstage->processBlock(x, x, count);
-                processTailChunk(x, count);
+                NoNetwork none;
+                processPathChunk(x, count, none, *directInterstage);
             },
             recover);
     scaleVector(outputGain, out, n);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "amps/jcm800/Jcm800Interstage12.h"
 #include "amps/jcm800/Jcm800Interstage23.h"
@@ -65,17 +66,32 @@ private:
     }
     double processDirect(double x) { return processTail(directInterstage->processSample(x)); }
 
-    // processTail over a chunk in place, stage by stage (the second stage's
-    // last output recorded as processTail records it).
-    void processTailChunk(double* x, int n)
+    // The selected "Gain" network's path over a chunk in place: opening is
+    // the first stage (or none, for the direct path) and network is the
+    // "Gain" network, then the tail as processTail runs it (the second
+    // stage's last output recorded as processTail records it), the stages of
+    // the first stage's path overlapping over parts of the chunk
+    // (runChainOverlapped).
+    template <class Opening, class Interstage>
+    void processPathChunk(double* x, int n, Opening& opening, Interstage& network)
     {
-        runStage(*secondStage, x, n);
-        lastSecondStageOutput = x[n - 1];
-        interstage23->processBlock(x, x, n);
-        runStage(*cathodeFollowerStage, x, n);
-        tonestack->processBlock(x, x, n);
-        powerAmp->processBlock(x, x, n);
-        runStage(*powerStage, x, n);
+        LastOutputRecorder second{*secondStage, lastSecondStageOutput};
+        NetworkPair tonestackAndPowerAmp{*tonestack, *powerAmp};
+        NoNetwork none;
+        // The direct path's three stages measured slower overlapped than one
+        // after the other: they run in turn there.
+        if constexpr (std::is_same_v<Opening, NoNetwork>)
+        {
+            network.processBlock(x, x, n);
+            runStage(second, x, n);
+            interstage23->processBlock(x, x, n);
+            runStage(*cathodeFollowerStage, x, n);
+            tonestackAndPowerAmp.processBlock(x, x, n);
+            runStage(*powerStage, x, n);
+        }
+        else
+            runChainOverlapped(x, n, none, opening, network, second, *interstage23, *cathodeFollowerStage,
+                               tonestackAndPowerAmp, *powerStage);
     }
     // Whether the path through this "Gain" network runs unchanged for the
     // block: the network does not glide and the cascades are steady.

@@ -116,7 +116,7 @@ private:
 
     // A path (its input stage and "Gain" network, then the shared stages)
     // over a block: stage by stage while the network does not glide and the
-    // cascades are steady.
+    // cascades are steady, the stages overlapping over parts of each chunk.
     template <class Interstage, class Sample>
     void renderPath(const double* in, double* out, int n, NewtonBypassedCathodeTriodeStage& inputStage,
                     Interstage& interstage, Sample&& processSample)
@@ -124,12 +124,10 @@ private:
         renderRecoveringStageByStage(
             in, out, n, !interstage.isSmoothing() && tonestack->isSteady() && powerAmp->isSteady(), processSample,
             [this, &inputStage, &interstage](double* x, int count) {
-                runStage(inputStage, x, count);
-                interstage.processBlock(x, x, count);
-                runStage(*cathodeFollowerStage, x, count);
-                tonestack->processBlock(x, x, count);
-                powerAmp->processBlock(x, x, count);
-                runStage(*powerStage, x, count);
+                NoNetwork none;
+                NetworkPair tonestackAndPowerAmp{*tonestack, *powerAmp};
+                runChainOverlapped(x, count, none, inputStage, interstage, *cathodeFollowerStage,
+                                   tonestackAndPowerAmp, *powerStage);
             },
             [this] {
                 reset();

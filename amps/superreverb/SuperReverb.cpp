@@ -176,11 +176,8 @@ void SuperReverb::renderMono(const double* in, double* out, int n)
     renderRecoveringStageByStage(
         in, out, n, tonestack->isSteady() && powerAmp->isSteady(), [this](double x) { return processPath(x); },
         [this](double* x, int count) {
-            runStage(*inputStage, x, count);
-            tonestack->processBlock(x, x, count);
-            runStage(*secondStage, x, count);
-            powerAmp->processBlock(x, x, count);
-            runStage(*powerStage, x, count);
+            NoNetwork none;
+            runChainOverlapped(x, count, none, *inputStage, *tonestack, *secondStage, *powerAmp, *powerStage);
         },
         [this] {
             reset();

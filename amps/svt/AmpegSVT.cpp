@@ -279,13 +279,13 @@ double AmpegSVT::processSample(double x)
     return f * ultraHighFactor * ultraLowFactor * modeFactor;
 }
 
-// processSample over a chunk in place, stage by stage.
+// processSample over a chunk in place, stage by stage: the input stage and
+// the triode with its drive overlapping over parts of the chunk
+// (runChainOverlapped), then each later step over the whole chunk.
 void AmpegSVT::processChunk(double* x, int n)
 {
-    inputFilter->processBlock(x, x, n);
-    runStage(*inputStage, x, n);
-    interstageFilter->processBlock(x, x, n);
-    runStep(x, n, [this](double v) { return triodeStage->processSample(v * triodeDrive) * triodeDriveInverse; });
+    SampleStep triode{[this](double v) { return triodeStage->processSample(v * triodeDrive) * triodeDriveInverse; }};
+    runChainOverlapped(x, n, *inputFilter, *inputStage, *interstageFilter, triode);
     toneStackFilter->processBlock(x, x, n);
     midControlFilter->processBlock(x, x, n);
     runStep(x, n, [this](double v) { return cathodyneStage->processSample(v * 1.5); });

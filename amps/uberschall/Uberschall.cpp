@@ -261,41 +261,29 @@ double Uberschall::leadSample(double x)
     return powerStage->processSample(x);
 }
 
-// The chain stage by stage (renderRecoveringInChunks) while its cascades are
-// steady; sample by sample while one fades or takes over a new set, since the
-// reset of a runaway keeps a running fade and so could not undo the samples
-// run ahead.
-template <class Sample, class Chunk>
-void Uberschall::renderChain(const double* in, double* out, int n, bool steady, Sample&& sample, Chunk&& chunk)
-{
-    auto recover = [this] { recoverFromRunaway(); };
-    if (steady)
-        renderRecoveringInChunks(in, out, n, chunk, recover);
-    else
-        renderRecovering(in, out, n, sample, recover);
-}
-
 void Uberschall::renderClean(const double* in, double* out, int n)
 {
-    renderChain(
+    renderRecoveringStageByStage(
         in, out, n, tonestackClean->isSteady() && powerAmpClean->isSteady(),
         [this](double x) { return cleanSample(x); },
         [this](double* x, int count) {
             runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Clean, *cleanTriode2,
                                *tonestackClean, *phaseInverter, *powerAmpClean, *powerStage);
-        });
+        },
+        [this] { recoverFromRunaway(); });
 }
 
 void Uberschall::renderLead(const double* in, double* out, int n)
 {
-    renderChain(
+    renderRecoveringStageByStage(
         in, out, n, interstage12Lead->isSteady() && tonestackLead->isSteady() && powerAmpLead->isSteady(),
         [this](double x) { return leadSample(x); },
         [this](double* x, int count) {
             runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Lead, *leadTriode2,
                                *interstage23Lead, *leadTriode3, *interstage34Lead, *leadCathodeFollower,
                                *tonestackLead, *phaseInverter, *powerAmpLead, *powerStage);
-        });
+        },
+        [this] { recoverFromRunaway(); });
 }
 
 void Uberschall::recoverFromRunaway()

@@ -116,8 +116,6 @@ private:
     void settle();
     double cleanSample(double x);
     double leadSample(double x);
-    template <class Sample, class Chunk>
-    void renderChain(const double* in, double* out, int n, bool steady, Sample&& sample, Chunk&& chunk);
     void renderClean(const double* in, double* out, int n);
     void renderLead(const double* in, double* out, int n);
     void recoverFromRunaway();

@@ -353,3 +353,72 @@ TEST(StageBlockRunner, ChainAsAWavefrontMatchesTheStepsInTurn)
         expectOverlappedChainMatchesStepsInTurn<7>(n);
     }
 }
+
+namespace
+{
+// A chain of the shapes the compact models run: opening with a stage, two
+// networks in a row, a stage whose last output is recorded, and a step of
+// gains around a stage's sample function.
+struct CompactChain
+{
+    ChainStages stages;
+    LowPassNetwork tone{0.4};
+    LowPassNetwork presence{2.0};
+    LowPassNetwork between{0.5};
+    double recorded = -1.0;
+};
+
+// One block through each step of the chain in turn; returns the half-bypassed
+// stage's last output.
+double compactChainInTurn(CompactChain& c, double* x, int n)
+{
+    runStage(c.stages.triode, x, n);
+    c.between.processBlock(x, x, n);
+    runStage(c.stages.halfBypassed, x, n);
+    const double last = x[n - 1];
+    c.tone.processBlock(x, x, n);
+    c.presence.processBlock(x, x, n);
+    for (int i = 0; i < n; ++i)
+        x[i] = 4.0 * c.stages.power->processSample(0.5 * x[i]);
+    return last;
+}
+
+template <int Parts>
+void expectCompactChainMatchesStepsInTurn(int n)
+{
+    const std::string what = std::to_string(Parts) + " parts, blocks of " + std::to_string(n);
+    const std::vector<double> x = drive(10.0, 3 * n);
+    CompactChain inTurn;
+    CompactChain overlapped;
+    std::vector<double> expected = x;
+    std::vector<double> y = x;
+    for (int start = 0; start < 3 * n; start += n)
+    {
+        const double last = compactChainInTurn(inTurn, expected.data() + start, n);
+        CompactChain& o = overlapped;
+        NoNetwork none;
+        LastOutputRecorder recorded{o.stages.halfBypassed, o.recorded};
+        NetworkPair toneAndPresence{o.tone, o.presence};
+        SampleStep power{[&o](double v) { return 4.0 * o.stages.power->processSample(0.5 * v); }};
+        runChainOverlapped<Parts>(y.data() + start, n, none, o.stages.triode, o.between, recorded, toneAndPresence,
+                                  power);
+        EXPECT_EQ(last, o.recorded) << what << ", block at " << start;
+    }
+    expectSameBits(expected, y, what);
+    EXPECT_EQ(inTurn.tone.state, overlapped.tone.state) << what;
+    EXPECT_EQ(inTurn.presence.state, overlapped.presence.state) << what;
+}
+} // namespace
+
+// The compact models' chain pieces (an opening stage, a network pair, a
+// recorded stage, a sample step) give the steps' output in turn, and the
+// recorded value is the stage's own last output of each block, not the
+// chain's.
+TEST(StageBlockRunner, CompactChainPiecesMatchTheStepsInTurn)
+{
+    for (const int n : {1, 3, 5, 127, 128})
+    {
+        expectCompactChainMatchesStepsInTurn<3>(n);
+        expectCompactChainMatchesStepsInTurn<4>(n);
+    }
+}
