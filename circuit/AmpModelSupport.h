@@ -443,6 +443,10 @@ struct NetworkPair
         second.processBlock(out, out, n);
     }
 };
+// Deduction guides: the compilers this builds with do not all deduce an
+// aggregate's template arguments from its members.
+template <class First, class Second>
+NetworkPair(First&, Second&) -> NetworkPair<First, Second>;
 
 // A step that is a function of one sample (a stage with its gains and
 // clippers around it, or several steps taken sample by sample) as a tube
@@ -454,6 +458,8 @@ struct SampleStep
 
     double processSample(double x) { return step(x); }
 };
+template <class Step>
+SampleStep(Step) -> SampleStep<Step>;
 
 // A tube stage of a chain whose last output the model keeps: the stage's own
 // runner, which also writes the last sample it gave to lastOutput when it
@@ -485,6 +491,8 @@ struct LastOutputRecorder
 
     auto blockRunner() { return RecordingRunner<decltype(blockRunnerOf(stage))>{blockRunnerOf(stage), lastOutput, lastOutput}; }
 };
+template <class Stage>
+LastOutputRecorder(Stage&, double&) -> LastOutputRecorder<Stage>;
 
 namespace chain_detail
 {
