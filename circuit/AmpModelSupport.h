@@ -359,7 +359,8 @@ void renderRecovering(const double* in, double* out, int n, Process&& process, R
 // constants held in the runner (in registers) for a block, and whose
 // finish() hands the state back to the stage.
 template <class Stage>
-concept HasBlockRunner = requires(Stage& stage, double x) {
+concept HasBlockRunner = requires(Stage& stage, double x)
+{
     stage.blockRunner().process(x);
     stage.blockRunner().finish();
 };
@@ -408,7 +409,10 @@ void runStep(double* x, int n, Step&& step)
 // A network of a chain: a filter that takes a block with processBlock(in,
 // out, n) (in may be out).
 template <class Step>
-concept ChainNetwork = requires(Step& step, double* x, int n) { step.processBlock(x, x, n); };
+concept ChainNetwork = requires(Step& step, double* x, int n)
+{
+    step.processBlock(x, x, n);
+};
 
 // One step of a chain over x[0..n) in place: a network through its
 // processBlock, a tube stage through runStage.
@@ -489,7 +493,10 @@ struct LastOutputRecorder
         }
     };
 
-    auto blockRunner() { return RecordingRunner<decltype(blockRunnerOf(stage))>{blockRunnerOf(stage), lastOutput, lastOutput}; }
+    auto blockRunner()
+    {
+        return RecordingRunner<decltype(blockRunnerOf(stage))>{blockRunnerOf(stage), lastOutput, lastOutput};
+    }
 };
 template <class Stage>
 LastOutputRecorder(Stage&, double&) -> LastOutputRecorder<Stage>;
@@ -519,7 +526,8 @@ template <class Runner>
 template <size_t N, class... Runners>
 [[gnu::always_inline]] inline void runRunnersTogether(const std::array<Part, N>& parts, Runners&... runners)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) [[gnu::always_inline]] {
+    [&]<size_t... I>(std::index_sequence<I...>) [[gnu::always_inline]]
+    {
         double* const x[] = {parts[I].x...};
         const int n[] = {parts[I].n...};
         int common = n[0];
@@ -528,7 +536,8 @@ template <size_t N, class... Runners>
             ((x[I][i] = runners.process(x[I][i])), ...);
         (runRest(runners, x[I], common, n[I]), ...);
         (runners.finish(), ...);
-    }(std::index_sequence_for<Runners...>{});
+    }
+    (std::index_sequence_for<Runners...>{});
 }
 
 // Makes the runner of each stage of the tuple as a local of its own (a
@@ -536,7 +545,8 @@ template <size_t N, class... Runners>
 // runs them together; all inlined into one function, so that the runners
 // stay locals of it.
 template <size_t Made, size_t N, class StageTuple, class... Runners>
-[[gnu::always_inline]] inline void runWithRunners(const std::array<Part, N>& parts, StageTuple& stages, Runners&... runners)
+[[gnu::always_inline]] inline void runWithRunners(const std::array<Part, N>& parts, StageTuple& stages,
+                                                  Runners&... runners)
 {
     if constexpr (Made == N)
     {
@@ -570,7 +580,8 @@ void runDiagonal(Steps& steps, const std::array<Part, K>& parts)
     constexpr size_t stageCount = (std::tuple_size_v<Steps> + 1) / 2;
     constexpr size_t first = D + 1 > K ? D + 1 - K : 0;
     constexpr size_t last = D < stageCount - 1 ? D : stageCount - 1;
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (
             [&] {
                 if constexpr (first + I > 0)
@@ -579,7 +590,8 @@ void runDiagonal(Steps& steps, const std::array<Part, K>& parts)
             ...);
         runTogether<std::remove_reference_t<decltype(std::get<2 * (first + I)>(steps))>...>(
             {parts[D - first - I]...}, std::get<2 * (first + I)>(steps)...);
-    }(std::make_index_sequence<last - first + 1>{});
+    }
+    (std::make_index_sequence<last - first + 1>{});
     if constexpr (D + 2 < stageCount + K)
         runDiagonal<D + 1, K>(steps, parts);
 }

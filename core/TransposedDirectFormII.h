@@ -145,9 +145,11 @@ private:
     [[gnu::always_inline]] static T step(T* s, T x, const T* b, const T* a) noexcept
     {
         const T y = x * b[0] + s[0];
-        [&]<std::size_t... K>(std::index_sequence<K...>) {
+        [&]<std::size_t... K>(std::index_sequence<K...>)
+        {
             ((s[K] = (x * b[K + 1] + s[K + 1]) - y * a[K + 1]), ...);
-        }(std::make_index_sequence<N - 1>{});
+        }
+        (std::make_index_sequence<N - 1>{});
         s[N - 1] = x * b[N] - y * a[N];
         return y;
     }

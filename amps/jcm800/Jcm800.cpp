@@ -155,8 +155,7 @@ void Jcm800::renderMono(const double* in, double* out, int n)
     if (mode == 1)
         renderRecoveringStageByStage(
             in, out, n, isSteadyThrough(*inputStageInterstage), [this](double x) { return processWithFirstStage(x); },
-            [this](double* x, int count) { processPathChunk(x, count, *inputStage, *inputStageInterstage); },
-            recover);
+            [this](double* x, int count) { processPathChunk(x, count, *inputStage, *inputStageInterstage); }, recover);
     else
         renderRecoveringStageByStage(
             in, out, n, isSteadyThrough(*directInterstage), [this](double x) { return processDirect(x); },

@@ -126,8 +126,8 @@ private:
             [this, &inputStage, &interstage](double* x, int count) {
                 NoNetwork none;
                 NetworkPair tonestackAndPowerAmp{*tonestack, *powerAmp};
-                runChainOverlapped(x, count, none, inputStage, interstage, *cathodeFollowerStage,
-                                   tonestackAndPowerAmp, *powerStage);
+                runChainOverlapped(x, count, none, inputStage, interstage, *cathodeFollowerStage, tonestackAndPowerAmp,
+                                   *powerStage);
             },
             [this] {
                 reset();

@@ -291,8 +291,9 @@ void AmpegSVT::processChunk(double* x, int n)
     runStep(x, n, [this](double v) { return cathodyneStage->processSample(v * 1.5); });
     runStep(x, n, [this](double v) { return powerAmpFilterA->processSample(saturate(v) * volume) * 0.025 * 0.25; });
     runStep(x, n, [this](double v) { return powerStage->processSample(v) * 4.0; });
-    runStep(x, n,
-            [this](double v) { return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor; });
+    runStep(x, n, [this](double v) {
+        return ultraLowFilter.processSample(v) * ultraHighFactor * ultraLowFactor * modeFactor;
+    });
 }
 
 void AmpegSVT::renderMono(const double* in, double* out, int n)

@@ -230,19 +230,20 @@ void TS999::renderSettled(const double* in, double* out, int n)
     };
     auto clip = [&](double x) __attribute__((always_inline))
     {
-        return oversampler.process(x, [&](double xs) __attribute__((always_inline)) {
-            double v;
-            if (!second.step(steps, xs, v)) [[unlikely]]
-            {
-                TS999DiodeClipper::Core& core = clipper.getCore();
-                core.state = steps;
-                core.oversampler = oversampler;
-                v = clipper.processByNewton(xs);
-                steps = core.state;
-                oversampler = core.oversampler;
-            }
-            return v;
-        });
+        return oversampler.process(
+            x, [&](double xs) __attribute__((always_inline)) {
+                double v;
+                if (!second.step(steps, xs, v)) [[unlikely]]
+                {
+                    TS999DiodeClipper::Core& core = clipper.getCore();
+                    core.state = steps;
+                    core.oversampler = oversampler;
+                    v = clipper.processByNewton(xs);
+                    steps = core.state;
+                    oversampler = core.oversampler;
+                }
+                return v;
+            });
     };
     auto output = [&](double v) __attribute__((always_inline))
     {
@@ -295,8 +296,8 @@ void TS999::renderSettled(const double* in, double* out, int n)
         const double* const x = arguments + kFactor * i;
         double* const y = stepOutputs + kFactor * i;
         static_assert(kFactor == 4);
-        return second.step(steps, x[0], y[0]) && second.step(steps, x[1], y[1]) &&
-               second.step(steps, x[2], y[2]) && second.step(steps, x[3], y[3]);
+        return second.step(steps, x[0], y[0]) && second.step(steps, x[1], y[1]) && second.step(steps, x[2], y[2]) &&
+               second.step(steps, x[3], y[3]);
     };
     // Samples from to to of the chunks in flight; false once an output was
     // not finite (the block is then complete through recoverFrom).
@@ -326,7 +327,8 @@ void TS999::renderSettled(const double* in, double* out, int n)
         return true;
     };
     auto runParts = [&](int k, int from, int to, bool withInput, bool withClip, bool withOutput)
-                        __attribute__((always_inline)) {
+        __attribute__((always_inline))
+    {
         if (withInput && withClip && withOutput)
             return run.template operator()<true, true, true>(k, from, to);
         if (withInput && withClip)

@@ -84,14 +84,14 @@ public:
         [[gnu::always_inline]] static double placeInCell(double s, std::uint64_t magnitude)
         {
 #if defined(__SSE2__)
-            (void) magnitude;
+            (void)magnitude;
             const __m128i bits = _mm_castpd_si128(_mm_set_sd(s));
-            const __m128i fraction = _mm_and_si128(_mm_slli_epi64(bits, Grid::kOctaveBits),
-                                                   _mm_set1_epi64x(0x000FFFFFFFFFFFFFLL));
+            const __m128i fraction =
+                _mm_and_si128(_mm_slli_epi64(bits, Grid::kOctaveBits), _mm_set1_epi64x(0x000FFFFFFFFFFFFFLL));
             return _mm_cvtsd_f64(_mm_sub_sd(
                 _mm_castsi128_pd(_mm_or_si128(fraction, _mm_set1_epi64x(0x3FF0000000000000LL))), _mm_set_sd(1.0)));
 #else
-            (void) s;
+            (void)s;
             constexpr std::uint64_t fractionMask = (std::uint64_t{1} << Grid::kShift) - 1;
             return static_cast<double>(magnitude & fractionMask) *
                    (1.0 / static_cast<double>(std::uint64_t{1} << Grid::kShift));

@@ -112,7 +112,8 @@ struct TS999ClipperOversampler
     template <typename Step>
     [[gnu::always_inline]] double process(double x, Step&& step)
     {
-        return outer.process(x, [&](double x2) __attribute__((always_inline)) { return inner.process(x2, step); });
+        return outer.process(
+            x, [&](double x2) __attribute__((always_inline)) { return inner.process(x2, step); });
     }
 
     // The same samples split in two passes, for a loop that runs a chunk's

@@ -95,7 +95,7 @@ public:
         double groundLegFeedback;   // (1 - R2 Gg) / (1 + R2 Gg)
         double historyGain;         // 2 Gf rho: g = historyGain d
         double inverseHistoryGain;
-        double zeroSlope;           // g / s on the line near zero
+        double zeroSlope;                 // g / s on the line near zero
         TS999ClipperColumn::Cells column; // of the diode mode and drive selected
         State state;
         TS999ClipperOversampler oversampler;

@@ -25,8 +25,8 @@ void buildJunction(TS999InverseTable& table, const TS999JunctionLaw& law)
 // rate of the clipper's steps.
 TS999ClipperTable clipperTable(bool asymmetric, double rate)
 {
-    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance,
-                                                                TS999DiodeClipper::stepRateFor(rate));
+    const double gf =
+        TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, TS999DiodeClipper::stepRateFor(rate));
     return TS999ClipperTable(&kShockleyAntiparallelDiodes, asymmetric, gf + 1.0 / TS999::feedbackResistanceFor(1.0f),
                              gf + 1.0 / TS999::feedbackResistanceFor(0.0f));
 }

@@ -267,8 +267,8 @@ void Uberschall::renderClean(const double* in, double* out, int n)
         in, out, n, tonestackClean->isSteady() && powerAmpClean->isSteady(),
         [this](double x) { return cleanSample(x); },
         [this](double* x, int count) {
-            runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Clean, *cleanTriode2,
-                               *tonestackClean, *phaseInverter, *powerAmpClean, *powerStage);
+            runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Clean, *cleanTriode2, *tonestackClean,
+                               *phaseInverter, *powerAmpClean, *powerStage);
         },
         [this] { recoverFromRunaway(); });
 }
@@ -279,9 +279,9 @@ void Uberschall::renderLead(const double* in, double* out, int n)
         in, out, n, interstage12Lead->isSteady() && tonestackLead->isSteady() && powerAmpLead->isSteady(),
         [this](double x) { return leadSample(x); },
         [this](double* x, int count) {
-            runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Lead, *leadTriode2,
-                               *interstage23Lead, *leadTriode3, *interstage34Lead, *leadCathodeFollower,
-                               *tonestackLead, *phaseInverter, *powerAmpLead, *powerStage);
+            runChainOverlapped(x, count, *inputFilter, *inputTriode, *interstage12Lead, *leadTriode2, *interstage23Lead,
+                               *leadTriode3, *interstage34Lead, *leadCathodeFollower, *tonestackLead, *phaseInverter,
+                               *powerAmpLead, *powerStage);
         },
         [this] { recoverFromRunaway(); });
 }

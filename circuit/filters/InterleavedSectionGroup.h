@@ -46,8 +46,8 @@ private:
         double x1, x2, y1, y2;
 
         explicit FirstOrder(const Section& s)
-            : b0(s.digitalNumerator[0]), b1(s.digitalNumerator[1]), a1(s.digitalDenominator[1]),
-              x1(s.inputHistory[1]), x2(s.inputHistory[2]), y1(s.outputHistory[1]), y2(s.outputHistory[2])
+            : b0(s.digitalNumerator[0]), b1(s.digitalNumerator[1]), a1(s.digitalDenominator[1]), x1(s.inputHistory[1]),
+              x2(s.inputHistory[2]), y1(s.outputHistory[1]), y2(s.outputHistory[2])
         {}
 
         [[gnu::always_inline]] double step(double x)
@@ -78,8 +78,8 @@ private:
 
         explicit SecondOrder(const Section& s)
             : b0(s.digitalNumerator[0]), b1(s.digitalNumerator[1]), b2(s.digitalNumerator[2]),
-              a1(s.digitalDenominator[1]), a2(s.digitalDenominator[2]), x1(s.inputHistory[1]),
-              x2(s.inputHistory[2]), y1(s.outputHistory[1]), y2(s.outputHistory[2])
+              a1(s.digitalDenominator[1]), a2(s.digitalDenominator[2]), x1(s.inputHistory[1]), x2(s.inputHistory[2]),
+              y1(s.outputHistory[1]), y2(s.outputHistory[2])
         {}
 
         [[gnu::always_inline]] double step(double x)
@@ -197,8 +197,8 @@ private:
     }
 
     template <std::size_t... S>
-    static constexpr std::array<std::array<Runner, 1u << kMaximumSize>, kMaximumSize> allRunners(
-        std::index_sequence<S...>)
+    static constexpr std::array<std::array<Runner, 1u << kMaximumSize>, kMaximumSize>
+    allRunners(std::index_sequence<S...>)
     {
         return {runnersOfSize<static_cast<int>(S) + 1>(std::make_index_sequence<(1u << (S + 1))>{})...};
     }

@@ -41,9 +41,9 @@ public:
         BlockRunner(BaseBypassedCathodeTriodeStage& owner, const CathodeLaw& cathodeLaw)
             : stage(owner), law(cathodeLaw), s(owner.state), filter(owner.outputFilter),
               curve(owner.plateCurrentCurve->getLookup()), grid(owner.definition->gridModel),
-              period(owner.samplePeriod), r(owner.gridResistance),
-              inverseR(owner.inverseGridResistance), slope(owner.inverseLoadLineSlope),
-              cutoff(owner.cutoffPlateCathodeVoltage), compensation(owner.loadCompensation)
+              period(owner.samplePeriod), r(owner.gridResistance), inverseR(owner.inverseGridResistance),
+              slope(owner.inverseLoadLineSlope), cutoff(owner.cutoffPlateCathodeVoltage),
+              compensation(owner.loadCompensation)
         {}
 
         [[gnu::always_inline]] double process(double x)
@@ -120,7 +120,6 @@ protected:
     const TransferCurve* plateCurrentCurve = nullptr;
     double cathodeBypassCapacitance;
     double inverseCathodeBypassCapacitance;
-
 };
 
 } // namespace PyrixLib

@@ -17,8 +17,7 @@ class CurveThroughFilterRunner
 {
 public:
     CurveThroughFilterRunner(const TransferCurve* curve, OnePoleHighPassFilter& outputFilter, double compensation)
-        : target(outputFilter), filter(outputFilter),
-          lookup(TransferCurve::lookupOf(curve)), silent(curve == nullptr),
+        : target(outputFilter), filter(outputFilter), lookup(TransferCurve::lookupOf(curve)), silent(curve == nullptr),
           loadCompensation(compensation)
     {}
 

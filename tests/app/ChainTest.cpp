@@ -241,7 +241,8 @@ TEST_F(ChainTest, AClickArrivesAtTheReportedLatencyAtEveryRate)
                                               [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         const int arrival = static_cast<int>(largest - out[0].begin());
         EXPECT_EQ(arrival - at, processor->getLatencySamples())
-            << processor->getChain().getOversampler().getLatency() << " " << processor->getChain().getOversampler().getOversamplingFactor();
+            << processor->getChain().getOversampler().getLatency() << " "
+            << processor->getChain().getOversampler().getOversamplingFactor();
         EXPECT_EQ(processor->getLatencySamples(), processor->getChainLatency());
         // The amp simulators are told the rate they run at.
         const int factor = processor->getChain().getOversampler().getOversamplingFactor();

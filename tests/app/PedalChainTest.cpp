@@ -124,7 +124,8 @@ TEST_F(PedalChainTest, AtTheUberschallsHighestGainThePedalFoldsLittleBackIntoThe
     auto power = [&](double hz) {
         std::complex<double> sum = 0.0;
         for (int i = 0; i < length; ++i)
-            sum += static_cast<double>(out[static_cast<size_t>(settle + i)]) * std::polar(1.0, -2.0 * pi * hz * i / rate);
+            sum +=
+                static_cast<double>(out[static_cast<size_t>(settle + i)]) * std::polar(1.0, -2.0 * pi * hz * i / rate);
         return std::norm(sum);
     };
     double aliases = 0.0;

@@ -168,13 +168,15 @@ TEST_F(ProcessorTest, ProcessorRangesAndReferenceValues)
         EXPECT_NEAR(reference.getParameterValue(2), (5.0 - 0.01) / (50.0 - 0.01), 1e-6);
         EXPECT_NEAR(reference.getParameterValue(3), 9.0 / 199.0, 1e-6);
     }
-    for (auto* delay : {&processor->getChain().getPreDelay(0), &processor->getChain().getPreDelay(1), &processor->getChain().getPostDelay()})
+    for (auto* delay : {&processor->getChain().getPreDelay(0), &processor->getChain().getPreDelay(1),
+                        &processor->getChain().getPostDelay()})
     {
         EXPECT_EQ(delay->getParameterRange(1).start, 1.0f);
         EXPECT_EQ(delay->getParameterRange(1).end, 2000.0f);
         EXPECT_EQ(delay->getReferenceProgram().getParameterValue(0), 0.0f);
     }
-    for (auto* reverb : {&processor->getChain().getPreReverb(0), &processor->getChain().getPreReverb(1), &processor->getChain().getPostReverb()})
+    for (auto* reverb : {&processor->getChain().getPreReverb(0), &processor->getChain().getPreReverb(1),
+                         &processor->getChain().getPostReverb()})
     {
         const auto& reference = reverb->getReferenceProgram();
         EXPECT_EQ(reference.getParameterValue(0), 0.0f);
@@ -217,7 +219,8 @@ TEST_F(ProcessorTest, EachBoundParameterReachesItsProcessor)
     for (int i = 17; i <= 67; ++i)
         if (i != HostParameters::odModel)
             cases.push_back({i, [t = i - 17](Processor& p) {
-                                 EXPECT_EQ(p.getChain().getAmpSimulator(0).getValue(t), p.getChain().getAmpSimulator(1).getValue(t));
+                                 EXPECT_EQ(p.getChain().getAmpSimulator(0).getValue(t),
+                                           p.getChain().getAmpSimulator(1).getValue(t));
                                  return p.getChain().getAmpSimulator(1).getValue(t);
                              }});
     cases.push_back({68, [](Processor& p) { return value(p.getChain().getCabSimulator(), 0); }});
@@ -260,7 +263,8 @@ TEST_F(ProcessorTest, UnroutedParametersAreStoredAndMoveNoProcessor)
     EXPECT_EQ(processor->getChain().getAmpSimulator(0).getValue(1), ampBefore);
     EXPECT_EQ(processor->getChain().getInputGain(), 2.0f);
     EXPECT_EQ(processor->getChain().getRoutingMode(), Processor::Mono);
-    EXPECT_EQ(value(processor->getChain().getTuner(), 0), processor->getChain().getTuner().getReferenceProgram().getParameterValue(0));
+    EXPECT_EQ(value(processor->getChain().getTuner(), 0),
+              processor->getChain().getTuner().getReferenceProgram().getParameterValue(0));
 }
 
 TEST_F(ProcessorTest, NoiseGateThresholdSwitchesBothGates)
@@ -362,8 +366,9 @@ TEST_F(ProcessorTest, StompsStatusIsTheMasterSwitchOfTheEffects)
 {
     set(HostParameters::stompsStatus, 0.2f);
     for (Pyrix::AudioProcessor* effect : std::initializer_list<Pyrix::AudioProcessor*>{
-             &processor->getChain().getPreDelay(0), &processor->getChain().getPreDelay(1), &processor->getChain().getPostDelay(),
-             &processor->getChain().getPreReverb(0), &processor->getChain().getPreReverb(1), &processor->getChain().getPostReverb()})
+             &processor->getChain().getPreDelay(0), &processor->getChain().getPreDelay(1),
+             &processor->getChain().getPostDelay(), &processor->getChain().getPreReverb(0),
+             &processor->getChain().getPreReverb(1), &processor->getChain().getPostReverb()})
         EXPECT_EQ(effect->getMasterState(), ProcessingState::Bypassed);
     set(HostParameters::stompsStatus, 0.5f);
     EXPECT_EQ(processor->getChain().getPostReverb().getMasterState(), ProcessingState::Active);

@@ -91,8 +91,8 @@ std::vector<StageCase> stageCases()
          8.0},
         {"HalfBypassed",
          [] {
-             return pathsOf(std::make_shared<HalfBypassedCathodeTriodeStage>(
-                 &kTriodeKoren, components::leadTriode3(40000.0), kRate));
+             return pathsOf(std::make_shared<HalfBypassedCathodeTriodeStage>(&kTriodeKoren,
+                                                                             components::leadTriode3(40000.0), kRate));
          },
          40.0},
         {"CathodeFollower",
@@ -116,15 +116,12 @@ std::vector<StageCase> stageCases()
          8.0},
         {"Unbypassed",
          [] {
-             return pathsOf(std::make_shared<UnbypassedCathodeTriodeStage>(
-                 &kTriodeKoren, CircuitTest::jcm800SecondStage(), 0, kRate));
+             return pathsOf(std::make_shared<UnbypassedCathodeTriodeStage>(&kTriodeKoren,
+                                                                           CircuitTest::jcm800SecondStage(), 0, kRate));
          },
          40.0},
         {"Cathodyne",
-         [] {
-             return pathsOf(
-                 std::make_shared<CathodyneStage>(&kTriodeKoren, components::phaseInverter(), 1, kRate));
-         },
+         [] { return pathsOf(std::make_shared<CathodyneStage>(&kTriodeKoren, components::phaseInverter(), 1, kRate)); },
          60.0},
         {"PushPullPowerStage", [] { return pathsOf(powerStage(true)); }, 150.0},
         {"PushPullPowerStageWithoutCurves", [] { return pathsOf(powerStage(false)); }, 150.0},

@@ -160,7 +160,7 @@ private:
     std::unique_ptr<Lv2Instance> instance;
     bool active = false;
     std::array<std::vector<float>, 4> audio{std::vector<float>(blockSize), std::vector<float>(blockSize),
-                                           std::vector<float>(blockSize), std::vector<float>(blockSize)};
+                                            std::vector<float>(blockSize), std::vector<float>(blockSize)};
     float latency = 0.0f;
     float freewheel = 0.0f;
     std::array<float, HostParameters::count> controls{};

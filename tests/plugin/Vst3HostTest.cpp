@@ -385,8 +385,8 @@ TEST(Vst3Host, ParametersSetBetweenThePreparationAndTheFirstBlockPlayAsIfSetBefo
     const std::vector<float> input = PluginTest::pluckedStrings(rate, 0.5);
     using Settings = std::vector<std::pair<const char*, float>>;
     // The SVT and the JCM800 with their own cabinets (locked).
-    for (const Settings& settings : {Settings{{"Amp Model", 1.0f}},
-                                     Settings{{"Amp Model", 0.25f}, {"Amp 2 Gain", 0.9f}, {"Output", 0.3f}}})
+    for (const Settings& settings :
+         {Settings{{"Amp Model", 1.0f}}, Settings{{"Amp Model", 0.25f}, {"Amp 2 Gain", 0.9f}, {"Output", 0.3f}}})
     {
         SCOPED_TRACE(settings.front().second);
         auto setAll = [&settings](juce::AudioPluginInstance& instance) {

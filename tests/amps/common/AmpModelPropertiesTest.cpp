@@ -143,7 +143,9 @@ AmpModelUnderTest onePole(Fault fault = Fault::None)
     m.rateToleranceDb = 0.05;
     m.sweepStepBound = 0.2;
     m.recoveries = recoveriesOf<OnePoleModel>();
-    m.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) { static_cast<OnePoleModel&>(model).destabilise(); };
+    m.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) {
+        static_cast<OnePoleModel&>(model).destabilise();
+    };
     return m;
 }
 

@@ -72,8 +72,10 @@ PyrixTest::AmpModelUnderTest underTest(float channel, const char* name)
     // not const).
     u.destabilise = [](PyrixLib::AudioProcessorLite<double>& model) {
         auto& amp = static_cast<Plexi1987&>(model);
-        const_cast<PyrixLib::Plexi1987Interstage12Normal&>(amp.getNormalInterstage().getFilter()).digitalDenominator[1] = -3.0;
-        const_cast<PyrixLib::Plexi1987Interstage12Bright&>(amp.getBrightInterstage().getFilter()).digitalDenominator[1] = -3.0;
+        const_cast<PyrixLib::Plexi1987Interstage12Normal&>(amp.getNormalInterstage().getFilter())
+            .digitalDenominator[1] = -3.0;
+        const_cast<PyrixLib::Plexi1987Interstage12Bright&>(amp.getBrightInterstage().getFilter())
+            .digitalDenominator[1] = -3.0;
     };
     return u;
 }

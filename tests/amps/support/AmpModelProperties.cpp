@@ -472,8 +472,8 @@ void expectRunawayRecoversAsSampleBySample(const AmpModelUnderTest& m)
             inPlace->processMono(buffer.data() + i, buffer.data() + i, n);
         }
         const int badInPlace = firstDifference(buffer);
-        EXPECT_EQ(badInPlace, -1) << m.name << ": blocks of " << block << " in place differ from single samples at sample "
-                                  << badInPlace;
+        EXPECT_EQ(badInPlace, -1) << m.name << ": blocks of " << block
+                                  << " in place differ from single samples at sample " << badInPlace;
     }
 }
 } // namespace PyrixTest

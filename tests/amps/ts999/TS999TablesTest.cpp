@@ -199,8 +199,8 @@ TEST(TS999ClipperTable, HasNoAnswerBeyondTheDriveRangeOrItsTop)
 {
     const auto tables = TS999Tables::forRate(kRate);
     const TS999ClipperTable& table = tables->getClipper(false);
-    const double gf = TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance,
-                                                                TS999DiodeClipper::stepRateFor(kRate));
+    const double gf =
+        TS999DiodeClipper::feedbackConductanceFor(TS999::kFeedbackCapacitance, TS999DiodeClipper::stepRateFor(kRate));
     TS999ClipperTable::Cells cells;
     for (double a : {gf + 1.0 / 40000.0, gf + 1.0 / 2e6, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
         EXPECT_FALSE(table.cellsFor(a, cells)) << a;

@@ -187,7 +187,8 @@ TEST_F(TunerViewsTest, MuteAndSensitivityAreSessionValuesBothWays)
     EXPECT_TRUE(processor->getSessionMetadata(MetadataKeys::tunerMute).getBool());
     tuner.sensitivityKnob.setValue(0.8, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ(sessionNumber(*processor, MetadataKeys::tunerSensitivity), 0.8);
-    EXPECT_NEAR(processor->getChain().getTuner().getPlainValue(Pyrix::GuitarTuner::sensitivityParameter), 680.0f, 0.01f);
+    EXPECT_NEAR(processor->getChain().getTuner().getPlainValue(Pyrix::GuitarTuner::sensitivityParameter), 680.0f,
+                0.01f);
 
     // Values changed elsewhere (a restored project) show at the next refresh.
     processor->setSessionMetadata(MetadataKeys::tunerMute, Pyrix::Variant(false));
