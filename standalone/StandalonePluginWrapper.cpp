@@ -8,7 +8,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -70,6 +72,25 @@ bool StandalonePluginWrapper::moreThanOneInstanceAllowed()
 
 void StandalonePluginWrapper::initialise(const juce::String&)
 {
+    // Before JUCE connects to the X server, which it does for the main
+    // window: the names of the close protocol and the window hints exist
+    // for it whether a window manager runs already, starts later or never.
+    // Without a display there is no window to make (JUCE would crash
+    // placing it): the program says so and ends before it writes anything.
+    const WindowManagerAtoms windowManagerAtoms;
+    if (!windowManagerAtoms.isConnected())
+    {
+        const char* tried = std::getenv("DISPLAY");
+        std::cerr << applicationName << ": needs an X display, but "
+                  << (tried != nullptr && *tried != '\0'
+                          ? std::string("none answers at DISPLAY=") + tried
+                          : std::string("DISPLAY is not set (tried ") + WindowManagerAtoms::displayName() + ")")
+                  << "; start it in a desktop session, or set DISPLAY to a running X server." << std::endl;
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
+
     const juce::File lockFile = instanceLockFile();
     lockFile.getParentDirectory().createDirectory();
     instanceLock = std::make_unique<SingleInstanceLock>(lockFile.getFullPathName().toStdString());
@@ -82,11 +103,6 @@ void StandalonePluginWrapper::initialise(const juce::String&)
         quit();
         return;
     }
-
-    // Before JUCE connects to the X server, which it does for the main
-    // window: the names of the close protocol and the window hints exist
-    // for it whether a window manager runs already, starts later or never.
-    const WindowManagerAtoms windowManagerAtoms;
 
     if (juce::PropertiesFile* settings = appProperties.getUserSettings())
         SettingsFileRecovery::recoverIfDamaged(*settings);

@@ -30,13 +30,17 @@ WindowManagerAtoms::WindowManagerAtoms()
     // Xlib's first call in a program that uses it from several threads (JUCE
     // calls it again, which then does nothing).
     XInitThreads();
-    // The display JUCE opens: $DISPLAY, else the first local one.
-    const char* name = std::getenv("DISPLAY");
-    display = XOpenDisplay(name != nullptr && std::strlen(name) > 0 ? name : ":0.0");
+    display = XOpenDisplay(displayName());
     if (display == nullptr)
         return;
     Atom atoms[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
+}
+
+const char* WindowManagerAtoms::displayName()
+{
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && std::strlen(name) > 0 ? name : ":0.0";
 }
 
 WindowManagerAtoms::~WindowManagerAtoms()

@@ -26,6 +26,11 @@ public:
     // keep this object until JUCE's own connection is open.
     ~WindowManagerAtoms();
 
+    // Whether the display answered: without one JUCE cannot make a window.
+    bool isConnected() const noexcept { return display != nullptr; }
+    // The display JUCE opens: $DISPLAY, else the first local one (":0.0").
+    static const char* displayName();
+
     WindowManagerAtoms(const WindowManagerAtoms&) = delete;
     WindowManagerAtoms& operator=(const WindowManagerAtoms&) = delete;
 
