@@ -74,12 +74,15 @@ std::string configFolder()
 
 // A user folder of the desktop: the variable itself when set, else its line
 // in user-dirs.dirs (XDG_DOCUMENTS_DIR="$HOME/Documents"), else the usual
-// folder name in the home folder.
+// folder name in the home folder. A relative path in either is invalid, as
+// for the other XDG folders, and ignored: it would name a folder under
+// whatever working folder the host happens to run in.
 std::string userDirectory(const char* key, const char* fallbackName)
 {
     std::string value = environment(key);
-    if (!value.empty())
+    if (!value.empty() && value[0] == '/')
         return value;
+    value.clear();
 
     const std::string home = homeFolder();
     const std::string config = configFolder();
@@ -100,9 +103,7 @@ std::string userDirectory(const char* key, const char* fallbackName)
                 text = text.substr(1, text.size() - 2);
             if (text.rfind("$HOME", 0) == 0)
                 text = home + text.substr(5);
-            else if (!text.empty() && text[0] != '/')
-                text = home + "/" + text;
-            if (!text.empty())
+            if (!text.empty() && text[0] == '/')
                 value = text;
         }
         if (!value.empty())

@@ -356,3 +356,36 @@ TEST(File, SpecialFoldersFollowTheDesktopSettings)
     }
     EXPECT_EQ(File::specialLocationPath(File::userDocuments).toStdString(), env("XDG_DOCUMENTS_DIR"));
 }
+
+TEST(File, ARelativeDocumentsFolderIsIgnoredForTheNextSource)
+{
+    // A relative path in the variable or in user-dirs.dirs would name a
+    // folder under whatever working folder the host runs in: each is passed
+    // over for the next source, user-dirs.dirs and then ~/Documents.
+    const std::string home = env("HOME");
+    const std::string config = env("XDG_CONFIG_HOME");
+    struct Case
+    {
+        const char* variable;      // nullptr: not set
+        const char* userDirsEntry; // nullptr: no user-dirs.dirs
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"rel/docs", nullptr, home + "/Documents"},
+        {"rel/docs", "XDG_DOCUMENTS_DIR=\"/elsewhere/Docs\"\n", "/elsewhere/Docs"},
+        {"rel/docs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", home + "/Papers"},
+        {"./docs", "XDG_DOCUMENTS_DIR=\"rel/docs\"\n", home + "/Documents"},
+        {nullptr, "XDG_DOCUMENTS_DIR=\"rel/docs\"\n", home + "/Documents"},
+        {nullptr, "XDG_DOCUMENTS_DIR=\"/elsewhere/Docs\"\nXDG_DOCUMENTS_DIR=\"rel/docs\"\n", "/elsewhere/Docs"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedVariable documents("XDG_DOCUMENTS_DIR", c.variable);
+        if (c.userDirsEntry != nullptr)
+            touch(config + "/user-dirs.dirs", c.userDirsEntry);
+        EXPECT_EQ(File::specialLocationPath(File::userDocuments).toStdString(), c.expected)
+            << (c.variable != nullptr ? c.variable : "(unset)") << " / "
+            << (c.userDirsEntry != nullptr ? c.userDirsEntry : "(no file)");
+        std::filesystem::remove(config + "/user-dirs.dirs");
+    }
+}

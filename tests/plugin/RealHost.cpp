@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <memory>
@@ -222,6 +223,46 @@ TEST_F(RealHost, Lv2applyRendersTheDefaultSoundAndAControlSetOnItsCommandLine)
     EXPECT_GT(rms(normal.data[0]), 1e-3);
     EXPECT_LT(rms(quiet.data[0], rate / 2), 0.7 * rms(normal.data[0], rate / 2));
     EXPECT_GT(rms(quiet.data[0]), 1e-5);
+}
+
+// A relative documents folder, in the variable or in user-dirs.dirs, is no
+// folder of the user's: the banks land in ~/Documents, and nothing appears in
+// the folder the host runs in (a DAW's working folder can be anywhere).
+TEST_F(RealHost, Lv2applyRunFromAFolderIgnoresARelativeDocumentsFolder)
+{
+    REQUIRE_PROGRAM("lv2apply");
+    struct Case
+    {
+        const char* name;
+        const char* variable;      // XDG_DOCUMENTS_DIR, or nullptr: unset
+        const char* userDirsEntry; // the line in user-dirs.dirs, or nullptr: no file
+    };
+    const Case cases[] = {
+        {"variable", "rel/docs", nullptr},
+        {"user-dirs", nullptr, "XDG_DOCUMENTS_DIR=\"rel/docs\"\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = fs::path(path(c.name)) / "home";
+        const fs::path working = fs::path(path(c.name)) / "working";
+        fs::create_directories(home / ".config");
+        fs::create_directories(working);
+        if (c.userDirsEntry != nullptr)
+        {
+            std::ofstream(home / ".config/user-dirs.dirs") << c.userDirsEntry;
+        }
+        const std::string documents = c.variable != nullptr ? std::string(" XDG_DOCUMENTS_DIR=") + c.variable : "";
+        const std::string command = "cd '" + working.string() + "' && exec env -u XDG_DOCUMENTS_DIR HOME='" +
+                                    home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() +
+                                    "' XDG_DATA_HOME='" + (home / ".local/share").string() + "'" + documents +
+                                    " lv2apply -i '" + di + "' -o '" + path(std::string(c.name) + ".wav") + "' " +
+                                    PluginTest::lv2Uri();
+        const std::string log = path(std::string(c.name) + ".log");
+        ASSERT_EQ(runProgram({"/bin/sh", "-c", command}, log, 240), 0) << readText(log);
+        EXPECT_TRUE(fs::is_regular_file(home / "Documents/VDK/Sonavel/Corvane/Banks/Corvane.bank")) << readText(log);
+        EXPECT_TRUE(fs::is_empty(working)) << fs::begin(fs::directory_iterator(working))->path();
+    }
 }
 
 TEST_F(RealHost, Lv2fileRendersWithAControlAndWithAFactoryPreset)
