@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/WallClock.h"
@@ -20,6 +22,23 @@ bool exists(const std::string& path)
     struct stat info
     {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// SQLite would create the file with mode 0644 (less the umask); it holds the
+// user's account in every row, so it is the user's alone, as its key is, and
+// SQLite gives its journals the same mode. An existing file of the user keeps
+// its contents and loses the other users' access. What cannot be opened here
+// is left to the connection to report.
+void makeDatabaseFilePrivate(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
 }
 }
 
@@ -74,6 +93,7 @@ std::string ReportDatabase::uploadLockPath(const std::string& databasePath)
 
 void ReportDatabase::openAndSynchronise()
 {
+    makeDatabaseFilePrivate(mPath);
     mConnection.open(mPath, mPassPhrase, busyTimeoutMs);
     // The first statement reads the file (and derives the cipher key). While
     // other processes write, one busy time-out may pass before it gets its

@@ -58,6 +58,7 @@ TEST(ReportDatabase, FirstOpenCreatesPrivateFolderKeyAndTableAndTheFirstRowGetsI
     ReportDatabase database(path);
     EXPECT_EQ(modeOf(PrivateFile::parentOf(path)), 0700u);
     EXPECT_EQ(modeOf(ReportDatabase::keyFilePath(path)), 0600u);
+    EXPECT_EQ(modeOf(path), 0600u);
     std::string error;
     const auto key = SecretKeyFile::readOrCreate(ReportDatabase::keyFilePath(path), false, error);
     ASSERT_TRUE(key);
@@ -81,6 +82,20 @@ TEST(ReportDatabase, TheFileIsEncryptedAndReopensWithItsStoredKey)
 
     ReportDatabase again(path);
     EXPECT_EQ(ReportQueries::countClosed(again.connection(), "secret-user@example.com"), 1);
+}
+
+TEST(ReportDatabase, AnExistingFileReadableByOthersBecomesTheUsersAloneWithItsRows)
+{
+    const std::string path = freshDatabasePath("db-loosened");
+    {
+        ReportDatabase database(path);
+        ReportTable::insert(database.connection(), row("kept@example.com", 2, 5));
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+
+    ReportDatabase again(path);
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(ReportQueries::countClosed(again.connection(), "kept@example.com"), 1);
 }
 
 TEST(ReportDatabase, AFileUnderAnotherKeyOrAPlainDatabaseIsSetAsideNotDeleted)
