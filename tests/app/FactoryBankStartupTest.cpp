@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -76,9 +77,22 @@ float value(const Pyrix::Program& program, const char* name)
     return program.getParameterValue(program.indexOfParameter(String(name)));
 }
 
+// The product's documents folder (the banks and, beside them, the global
+// MIDI bindings), removed before and after each test: the banks folder is
+// the process's, so each test starts from a home without it, whatever ran
+// before, and leaves none behind.
+void removeProductDocuments()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(banksFolder().getPath().toStdString()).parent_path(), ignored);
+}
+
 class FactoryBankStartupTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { removeProductDocuments(); }
+    void TearDown() override { removeProductDocuments(); }
+
     juce::ScopedJuceInitialiser_GUI juce;
     void pumpMessages() { PyrixTest::runMessageLoop(50); }
 };
