@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
-  g++ clang-14 libclang-rt-14-dev
+  g++ clang-14 libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libfftw3-dev libsoxr-dev libsqlcipher-dev libssl-dev libconcurrentqueue-dev
   # The system's SQLite, loaded first by the tests of the plug-in in a host

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the unit tests of build/, its install as a user without
+# Runs every test: the sources' format (scripts/format.sh --check), the unit
+# tests of build/, its install as a user without
 # root (tests/install/), the JUCE-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 # target for a bounded number of inputs (build-fuzz/, when clang is present);
@@ -33,6 +34,12 @@ stage() {
     stage_results+=("FAILED (exit $status, ${took} s)")
   fi
   echo "==== stage: $name: ${stage_results[-1]}"
+}
+
+# The C and C++ sources as .clang-format lays them out: the files that
+# differ are listed (scripts/format.sh formats them).
+format_check() {
+  scripts/format.sh --check
 }
 
 unit_tests() {
@@ -169,6 +176,7 @@ fuzz() {
 
 # Runs every stage given, then prints the summary; fails when any stage did.
 run_stages() {
+  stage "format (scripts/format.sh --check)" format_check
   stage "unit tests (build/)" unit_tests
   stage "install as a user (build/)" install_as_user
   stage "ASan+UBSan, JUCE-free libraries (build-asan/)" asan_ubsan
