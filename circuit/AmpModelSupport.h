@@ -653,8 +653,9 @@ inline constexpr int kRecoveringChunk = 128;
 // that sample plays 0, recover() runs, and the samples after it run again
 // from the rest state (the stages' later states are what the reset
 // discards), as sample by sample. recover() must therefore restore every
-// state the chunk changed. The chunk lives on the stack: in may be out, and
-// nothing is allocated.
+// state the chunk changed, the stages' counts included (their reset() clears
+// them), so that the samples run again count once. The chunk lives on the
+// stack: in may be out, and nothing is allocated.
 template <class ProcessChunk, class Recover>
 void renderRecoveringInChunks(const double* in, double* out, int n, ProcessChunk&& processChunk, Recover&& recover)
 {

@@ -34,6 +34,12 @@ BaseCathodeFollowerCoupledStage::BaseCathodeFollowerCoupledStage(const TriodeDef
     outputFilter.setState(follower.cathodeVoltage, 0.0, true);
 }
 
+void BaseCathodeFollowerCoupledStage::reset()
+{
+    BaseCoupledStages::reset();
+    newtonFailures = 0;
+}
+
 void BaseCathodeFollowerCoupledStage::solveOperatingPoint(double x, CoupledOperatingPoint& record) const
 {
     iterate(x, record, kSolveIterations, false, false);

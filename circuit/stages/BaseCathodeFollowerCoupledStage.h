@@ -16,10 +16,12 @@ public:
     // Vg1, Vk1, Vp1 and Vk2 for the source voltage x at the far end of the gain
     // triode's grid resistance, in place, at most 100 iterations.
     void solveOperatingPoint(double x, CoupledOperatingPoint& record) const;
-    // Solves that met a step or voltage that is not finite: each left the
-    // record at the voltages it came with instead of returning the non-finite
-    // ones.
+    // Solves since the last reset() (or the construction) that met a step or
+    // voltage that is not finite: each left the record at the voltages it came
+    // with instead of returning the non-finite ones.
     int64_t getNewtonFailures() const { return newtonFailures; }
+    // BaseCoupledStages::reset(), the failure count cleared.
+    void reset() override;
 
 protected:
     BaseCathodeFollowerCoupledStage(const TriodeDefinition* definition, const CoupledTriodeComponents& components,

@@ -44,6 +44,7 @@ BaseCathodyneStage::BaseCathodyneStage(const TriodeDefinition* triode, const Cat
 void BaseCathodyneStage::reset()
 {
     outputFilter.reset();
+    newtonFailures = 0;
     onReset();
 }
 

@@ -39,9 +39,9 @@ public:
     // The same with each output driving its load through a coupling capacitor
     // charged to the operating point; fills the currents afterwards.
     void solveLoaded(double x, CathodyneOperatingPoint& record) const;
-    // Solves that met a step or voltage that is not finite: each left the
-    // record at the voltages it came with instead of returning the non-finite
-    // ones.
+    // Solves since the last reset() (or the construction) that met a step or
+    // voltage that is not finite: each left the record at the voltages it came
+    // with instead of returning the non-finite ones.
     int64_t getNewtonFailures() const { return newtonFailures; }
 
     BaseCathodyneStage(const BaseCathodyneStage&) = delete;

@@ -41,6 +41,7 @@ void BasePentodeStage::setSampleRate(double rate)
 void BasePentodeStage::reset()
 {
     outputFilter.reset();
+    newtonFailures = 0;
     onReset();
 }
 

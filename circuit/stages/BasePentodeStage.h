@@ -39,9 +39,9 @@ public:
 
     static constexpr double kQuiescentInput = -45.0;
     static constexpr int kSolveIterations = 100;
-    // Solves that met a step or voltage that is not finite: each left the
-    // record at the voltages it came with instead of returning the non-finite
-    // ones.
+    // Solves since the last reset() (or the construction) that met a step or
+    // voltage that is not finite: each left the record at the voltages it came
+    // with instead of returning the non-finite ones.
     int64_t getNewtonFailures() const { return newtonFailures; }
 
     BasePentodeStage(const BasePentodeStage&) = delete;

@@ -57,6 +57,7 @@ void BaseTriodeStage::reset()
 {
     outputFilter.reset();
     state = restState;
+    newtonFailures = 0;
     onReset();
 }
 

@@ -44,9 +44,9 @@ public:
     // The same with the plate and the cathode driving their output loads
     // through coupling capacitors charged to the operating point.
     void solveLoaded(double x, TriodeOperatingPoint& record) const;
-    // Solves that met a step or voltage that is not finite: each left the
-    // record at the voltages it came with instead of returning the non-finite
-    // ones.
+    // Solves since the last reset() (or the construction) that met a step or
+    // voltage that is not finite: each left the record at the voltages it came
+    // with instead of returning the non-finite ones.
     int64_t getNewtonFailures() const { return newtonFailures; }
 
     BaseTriodeStage(const BaseTriodeStage&) = delete;

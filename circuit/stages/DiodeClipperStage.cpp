@@ -114,7 +114,7 @@ double DiodeClipperStage::processSample(double x)
     if (!std::isfinite(v))
     {
         ++newtonFailures;
-        reset();
+        clearState();
         return 0.0;
     }
     olderOutputVoltage = outputVoltage;
@@ -128,6 +128,12 @@ double DiodeClipperStage::processSample(double x)
 }
 
 void DiodeClipperStage::reset()
+{
+    clearState();
+    newtonFailures = 0;
+}
+
+void DiodeClipperStage::clearState()
 {
     groundLegVoltage = 0.0;
     previousInput = 0.0;

@@ -24,10 +24,11 @@ public:
 
     void updateNetwork();
     // One sample; returns the op-amp output voltage. A sample whose solution is
-    // not finite clears the state, returns 0 and is counted.
+    // not finite clears the state (the count kept), returns 0 and is counted.
     double processSample(double x);
-    // Samples whose Newton solve did not give a number.
+    // Samples since the last reset() whose Newton solve did not give a number.
     int64_t getNewtonFailures() const { return newtonFailures; }
+    // The state and the failure count cleared.
     void reset();
     void setSampleRate(double rate);
     // 0 symmetric pair, 1 asymmetric pair; other values keep the selection.
@@ -49,6 +50,8 @@ private:
     static void solveAsymmetric(const DiodeClipperStage& stage, double groundLegNode, double x, double* v);
     template <bool Asymmetric>
     static void solve(const DiodeClipperStage& stage, double groundLegNode, double x, double* v);
+    // reset() without clearing the count.
+    void clearState();
 
     const AntiparallelDiodesCurrentModel* diodes;
     Solver solver;

@@ -126,7 +126,7 @@ double NewtonBypassedCathodeTriodeStage::solveSample(const GridModel& gridModel,
         // A node voltage that is not a number would stay in the state: the
         // stage returns to its operating point instead.
         ++newtonFailures;
-        reset();
+        returnToOperatingPoint();
         return output * gainCompensation;
     }
 
@@ -145,6 +145,13 @@ double NewtonBypassedCathodeTriodeStage::solveSample(const GridModel& gridModel,
 }
 
 void NewtonBypassedCathodeTriodeStage::reset()
+{
+    returnToOperatingPoint();
+    iterations = 0;
+    newtonFailures = 0;
+}
+
+void NewtonBypassedCathodeTriodeStage::returnToOperatingPoint()
 {
     grid = previousGrid = operatingPoint.grid;
     plate = previousPlate = operatingPoint.plate;

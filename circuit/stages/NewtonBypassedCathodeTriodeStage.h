@@ -32,14 +32,16 @@ public:
     // One sample with input voltage x at the far end of the grid resistor;
     // returns the output node voltage times the gain compensation. A solve
     // whose step or result is not finite returns the stage to its operating
-    // point (reset()) and is counted.
+    // point (as reset() does, the counts kept) and is counted.
     double processSample(double x);
-    // Samples whose Newton solve was rejected for a non-finite step or value.
+    // Samples since the last reset() whose Newton solve was rejected for a
+    // non-finite step or value.
     int64_t getNewtonFailures() const { return newtonFailures; }
-    // Newton iterations of every sample so far.
+    // Newton iterations of every sample since the last reset().
     int64_t getIterationCount() const { return iterations; }
 
-    // Node voltages back to the stored operating point, capacitor currents 0.
+    // Node voltages back to the stored operating point, capacitor currents 0,
+    // the failure and iteration counts 0.
     void reset();
     // The present node voltages become the operating point; with resetHistory
     // the previous sample's voltages follow and the capacitor currents clear.
@@ -60,6 +62,8 @@ private:
     // known, so that the iteration runs with the laws inlined.
     template <class GridModel, class PlateModel>
     double solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x);
+    // reset() without clearing the counts.
+    void returnToOperatingPoint();
 
     const TriodeDefinition* definition;
     double sampleRate;

@@ -201,7 +201,7 @@ double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, co
         // move never counts as settled): rather than keep it in the state,
         // the pair returns to its operating point.
         ++newtonFailures;
-        reset();
+        returnToOperatingPoint();
         return output * gainCompensation;
     }
 
@@ -227,6 +227,13 @@ double NewtonSharedCathodeTriodePair::solveSample(const GridModel& gridModel, co
 }
 
 void NewtonSharedCathodeTriodePair::reset()
+{
+    returnToOperatingPoint();
+    iterations = 0;
+    newtonFailures = 0;
+}
+
+void NewtonSharedCathodeTriodePair::returnToOperatingPoint()
 {
     grid = previousGrid = operatingPoint.grid;
     plate = previousPlate = operatingPoint.plate;

@@ -44,10 +44,11 @@ public:
     double getGainCompensation() const { return gainCompensation; }
     // Newton iterations the last sample took (at most 161).
     int getLastIterationCount() const { return lastIterationCount; }
-    // Samples whose solve ended with a node voltage that is not finite; each
-    // returned the pair to its operating point (reset()).
+    // Samples since the last reset() whose solve ended with a node voltage
+    // that is not finite; each returned the pair to its operating point (as
+    // reset() does, the counts kept).
     int64_t getNewtonFailures() const { return newtonFailures; }
-    // Newton iterations of every sample so far.
+    // Newton iterations of every sample since the last reset().
     int64_t getIterationCount() const { return iterations; }
 
     static constexpr int kMaxIterations = 161;
@@ -57,6 +58,8 @@ private:
     // known, so that the iteration runs with the laws inlined.
     template <class GridModel, class PlateModel>
     double solveSample(const GridModel& gridModel, const PlateModel& plateModel, double x);
+    // reset() without clearing the counts.
+    void returnToOperatingPoint();
 
     const TriodeDefinition* definition;
     double sampleRate;

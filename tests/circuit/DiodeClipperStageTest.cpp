@@ -1,12 +1,14 @@
 #include "circuit/devices/ShockleyAntiparallelDiodesCurrentModel.h"
 #include "circuit/stages/DiodeClipperStage.h"
 #include "support/CircuitTestSupport.h"
+#include "support/StageCounterChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 
 using namespace PyrixLib;
 
@@ -175,4 +177,25 @@ TEST(DiodeClipperStage, HotInputSolvesTheNodeEquationAtEverySample)
         EXPECT_LT(largestAcross, 2.0);
         EXPECT_EQ(stage.getNewtonFailures(), 0);
     }
+}
+
+namespace
+{
+CircuitTest::CountedStage countedClipper()
+{
+    auto stage = std::make_shared<DiodeClipperStage>(makeStage(48000.0));
+    return {[stage](double x) { return stage->processSample(x); },
+            [stage] { stage->reset(); },
+            [stage] { return stage->getNewtonFailures(); },
+            {}};
+}
+} // namespace
+
+// reset() clears the failure count, and a runaway after the clipper inside a
+// chunk of the chunked renderer counts the failures of the samples the
+// clipper runs again once, as sample by sample.
+TEST(DiodeClipperStage, ResetClearsTheFailureCountAndARerunCountsOnce)
+{
+    CircuitTest::expectResetClearsTheCounters(countedClipper(), "diode clipper");
+    CircuitTest::expectRunawayRerunCountsEachSampleOnce(countedClipper, "diode clipper");
 }

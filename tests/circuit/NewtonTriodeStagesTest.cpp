@@ -1,12 +1,15 @@
 #include "circuit/stages/NewtonBypassedCathodeTriodeStage.h"
 #include "circuit/stages/NewtonSharedCathodeTriodePair.h"
 #include "support/CircuitTestSupport.h"
+#include "support/StageCounterChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -236,16 +239,15 @@ void expectRejectsNonFiniteSolves(Stage& stage, const char* name)
     const std::vector<double> fresh = playStage(stage, playing);
 
     const double inf = std::numeric_limits<double>::infinity();
-    int64_t failures = stage.getNewtonFailures();
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
     {
         SCOPED_TRACE(std::string(name) + " at " + std::to_string(bad));
         stage.reset();
         playStage(stage, sineVolts(1.0, 100));
+        const int64_t failures = stage.getNewtonFailures();
         const double y = stage.processSample(bad);
         EXPECT_TRUE(std::isfinite(y));
         EXPECT_GT(stage.getNewtonFailures(), failures);
-        failures = stage.getNewtonFailures();
         const auto n = stage.getNodeVoltages();
         const auto op = stage.getOperatingPoint();
         EXPECT_EQ(n.grid, op.grid);
@@ -290,4 +292,56 @@ TEST(NewtonTriodeStages, InlinedLawsPlayAsThroughTheirInterfaces)
         EXPECT_EQ(playStage(inlinedPair, x), playStage(pairThroughInterface, x));
         EXPECT_EQ(inlinedPair.getIterationCount(), pairThroughInterface.getIterationCount());
     }
+}
+
+namespace
+{
+// A Newton stage settled at rest (its operating point stored), with its
+// counters.
+template <typename Stage, typename Components>
+CircuitTest::CountedStage settledCountedStage(const Components& components)
+{
+    auto stage = std::make_shared<Stage>(&kTriodePyrix, components, 48000.0);
+    settle(*stage, 48000.0);
+    if constexpr (std::is_same_v<Stage, NewtonBypassedCathodeTriodeStage>)
+        stage->storeOperatingPoint(true);
+    else
+        stage->storeOperatingPoint();
+    stage->reset();
+    return {[stage](double x) { return stage->processSample(x); }, [stage] { stage->reset(); },
+            [stage] { return stage->getNewtonFailures(); }, [stage] { return stage->getIterationCount(); }};
+}
+
+struct CountedStageCase
+{
+    const char* name;
+    std::function<CircuitTest::CountedStage()> make;
+};
+
+std::vector<CountedStageCase> countedStageCases()
+{
+    return {
+        {"bypassed-cathode stage",
+         [] { return settledCountedStage<NewtonBypassedCathodeTriodeStage>(CircuitTest::bassmanInputTriode()); }},
+        {"shared-cathode pair",
+         [] { return settledCountedStage<NewtonSharedCathodeTriodePair>(CircuitTest::bassmanInputPair()); }},
+    };
+}
+} // namespace
+
+// reset() clears the failure and iteration counts: from there they count the
+// samples after the reset only.
+TEST(NewtonTriodeStages, ResetClearsTheFailureAndIterationCounts)
+{
+    for (const CountedStageCase& c : countedStageCases())
+        CircuitTest::expectResetClearsTheCounters(c.make(), c.name);
+}
+
+// A runaway after the stage inside a chunk of the chunked renderer: the
+// samples the stage had run ahead and runs again after the reset count once,
+// as sample by sample.
+TEST(NewtonTriodeStages, RunawayInsideAChunkCountsEachSampleOnce)
+{
+    for (const CountedStageCase& c : countedStageCases())
+        CircuitTest::expectRunawayRerunCountsEachSampleOnce(c.make, c.name);
 }

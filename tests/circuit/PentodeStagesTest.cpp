@@ -210,3 +210,23 @@ TEST(PentodeStages, SolveKeepsTheLastFiniteRecordOnANonFiniteStep)
         EXPECT_EQ(stage.getNewtonFailures() - before, ++expected) << x;
     }
 }
+
+// reset() clears the count of failed solves (the construction's included):
+// it counts again from 0.
+TEST(PentodeStages, ResetClearsTheNewtonFailureCount)
+{
+    const PentodeTubeModels models(1, 0.025);
+    PushPullPentodeStage stage(&models.getDefinition(), bassmanTube(), 48000.0, false);
+    const auto failSolve = [&] {
+        PentodeOperatingPoint r = stage.getQuiescentPoint();
+        stage.solveOperatingPoint(std::numeric_limits<double>::quiet_NaN(), r);
+    };
+    const int64_t before = stage.getNewtonFailures();
+    failSolve();
+    failSolve();
+    EXPECT_EQ(stage.getNewtonFailures() - before, 2);
+    stage.reset();
+    EXPECT_EQ(stage.getNewtonFailures(), 0);
+    failSolve();
+    EXPECT_EQ(stage.getNewtonFailures(), 1);
+}

@@ -11,8 +11,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace PyrixLib;
@@ -413,6 +415,89 @@ TEST(TriodeStages, SolvesKeepTheLastFiniteRecordOnANonFiniteStep)
     EXPECT_TRUE(std::isfinite(t.plateVoltage));
     EXPECT_GT(t.plateVoltage, triode.getOperatingPoint()->plateVoltage);
     EXPECT_EQ(triode.getNewtonFailures() - triodeBefore, expected);
+}
+
+namespace
+{
+// A table-driven stage whose solves count their failures: a solve of its
+// operating point from a source that is not a number (a failure), reset(),
+// and the count.
+struct FailureCountingStage
+{
+    std::function<void()> failSolve;
+    std::function<void()> reset;
+    std::function<int64_t()> failures;
+};
+
+template <class Stage, class Record>
+FailureCountingStage failureCountingStage(std::shared_ptr<Stage> stage)
+{
+    return {[stage] {
+                Record r = *stage->getOperatingPoint();
+                stage->solveOperatingPoint(std::numeric_limits<double>::quiet_NaN(), r);
+            },
+            [stage] { stage->reset(); }, [stage] { return stage->getNewtonFailures(); }};
+}
+
+CathodyneComponents cathodyneComponents()
+{
+    CathodyneComponents c;
+    c.supplyVoltage = 330.0;
+    c.gridResistance = 10000.0;
+    c.gridLeakResistance = 1e6;
+    c.plateLoadResistance = 22000.0;
+    c.biasResistance = 470.0;
+    c.cathodeLoadResistance = 22000.0;
+    c.plateOutputLoad = 220000.0;
+    c.cathodeOutputLoad = 220000.0;
+    c.junctionOutputLoad = 100000.0;
+    return c;
+}
+} // namespace
+
+// reset() clears the count of failed solves of every kind of table-driven
+// triode stage (the construction's included): it counts again from 0.
+TEST(TriodeStages, ResetClearsTheNewtonFailureCount)
+{
+    TriodeComponents half = bypassedComponents(2.5e-5);
+    half.bypassedCathodeResistance = 1200.0;
+    half.unbypassedCathodeResistance = 300.0;
+    CoupledTriodeComponents bypassedFollower = CircuitTest::bassmanCathodeFollower();
+    bypassedFollower.gainTriode.cathodeBypassCapacitance = 2.5e-5;
+    const struct
+    {
+        const char* name;
+        FailureCountingStage stage;
+    } cases[] = {
+        {"fully bypassed triode",
+         failureCountingStage<FullyBypassedCathodeTriodeStage, TriodeOperatingPoint>(
+             std::make_shared<FullyBypassedCathodeTriodeStage>(&kTriodeKoren, bypassedComponents(2.5e-5), kRate))},
+        {"half bypassed triode", failureCountingStage<HalfBypassedCathodeTriodeStage, TriodeOperatingPoint>(
+                                     std::make_shared<HalfBypassedCathodeTriodeStage>(&kTriodeKoren, half, kRate))},
+        {"unbypassed triode", failureCountingStage<UnbypassedCathodeTriodeStage, TriodeOperatingPoint>(
+                                  std::make_shared<UnbypassedCathodeTriodeStage>(
+                                      &kTriodeKoren, CircuitTest::jcm800SecondStage(), 0, kRate))},
+        {"cathode follower", failureCountingStage<CathodeFollowerUnbypassedCathodeInputStage, CoupledOperatingPoint>(
+                                 std::make_shared<CathodeFollowerUnbypassedCathodeInputStage>(
+                                     &kTriodeKoren, CircuitTest::bassmanCathodeFollower(), kRate, false))},
+        {"bypassed cathode follower",
+         failureCountingStage<CathodeFollowerBypassedCathodeInputStage, CoupledOperatingPoint>(
+             std::make_shared<CathodeFollowerBypassedCathodeInputStage>(&kTriodeKoren, bypassedFollower, kRate))},
+        {"cathodyne", failureCountingStage<CathodyneStage, CathodyneOperatingPoint>(
+                          std::make_shared<CathodyneStage>(&kTriodeKoren, cathodyneComponents(), 2, kRate))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int64_t before = c.stage.failures();
+        c.stage.failSolve();
+        c.stage.failSolve();
+        EXPECT_EQ(c.stage.failures() - before, 2);
+        c.stage.reset();
+        EXPECT_EQ(c.stage.failures(), 0);
+        c.stage.failSolve();
+        EXPECT_EQ(c.stage.failures(), 1);
+    }
 }
 
 // Stages built from the same tube, parts, output and rate take one curve
