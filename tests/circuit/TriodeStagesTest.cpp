@@ -36,6 +36,22 @@ TriodeComponents bypassedComponents(double bypass)
     return c;
 }
 
+// Split-load inverter with Rp = 22 k, Rb = 470, Rk2 = 22 k.
+CathodyneComponents cathodyneComponents()
+{
+    CathodyneComponents c;
+    c.supplyVoltage = 330.0;
+    c.gridResistance = 10000.0;
+    c.gridLeakResistance = 1e6;
+    c.plateLoadResistance = 22000.0;
+    c.biasResistance = 470.0;
+    c.cathodeLoadResistance = 22000.0;
+    c.plateOutputLoad = 220000.0;
+    c.cathodeOutputLoad = 220000.0;
+    c.junctionOutputLoad = 100000.0;
+    return c;
+}
+
 // Law-derived small-signal constants of the Koren triode at a node set.
 struct SmallSignal
 {
@@ -291,19 +307,9 @@ TEST(TriodeStages, BypassedCathodeFollowerRests)
     EXPECT_NEAR(stage.getOutputImpedance(0), parallel(100000.0, 62500.0), 1e-6);
 }
 
-// Split-load inverter with Rp = 22 k, Rb = 470, Rk2 = 22 k.
 TEST(TriodeStages, CathodyneWorkedValues)
 {
-    CathodyneComponents c;
-    c.supplyVoltage = 330.0;
-    c.gridResistance = 10000.0;
-    c.gridLeakResistance = 1e6;
-    c.plateLoadResistance = 22000.0;
-    c.biasResistance = 470.0;
-    c.cathodeLoadResistance = 22000.0;
-    c.plateOutputLoad = 220000.0;
-    c.cathodeOutputLoad = 220000.0;
-    c.junctionOutputLoad = 100000.0;
+    const CathodyneComponents c = cathodyneComponents();
     for (int output : {0, 1, 2})
     {
         CathodyneStage stage(&kTriodeKoren, c, output, kRate);
@@ -437,21 +443,6 @@ FailureCountingStage failureCountingStage(std::shared_ptr<Stage> stage)
                 stage->solveOperatingPoint(std::numeric_limits<double>::quiet_NaN(), r);
             },
             [stage] { stage->reset(); }, [stage] { return stage->getNewtonFailures(); }};
-}
-
-CathodyneComponents cathodyneComponents()
-{
-    CathodyneComponents c;
-    c.supplyVoltage = 330.0;
-    c.gridResistance = 10000.0;
-    c.gridLeakResistance = 1e6;
-    c.plateLoadResistance = 22000.0;
-    c.biasResistance = 470.0;
-    c.cathodeLoadResistance = 22000.0;
-    c.plateOutputLoad = 220000.0;
-    c.cathodeOutputLoad = 220000.0;
-    c.junctionOutputLoad = 100000.0;
-    return c;
 }
 } // namespace
 
