@@ -372,17 +372,7 @@ TEST(TriodeStages, SolvesKeepTheLastFiniteRecordOnANonFiniteStep)
     FullyBypassedCathodeTriodeStage triode(&kTriodeKoren, bypassedComponents(2.5e-5), kRate);
     CathodeFollowerUnbypassedCathodeInputStage follower(&kTriodeKoren, CircuitTest::bassmanCathodeFollower(), kRate,
                                                         false);
-    CathodyneComponents c;
-    c.supplyVoltage = 330.0;
-    c.gridResistance = 10000.0;
-    c.gridLeakResistance = 1e6;
-    c.plateLoadResistance = 22000.0;
-    c.biasResistance = 470.0;
-    c.cathodeLoadResistance = 22000.0;
-    c.plateOutputLoad = 220000.0;
-    c.cathodeOutputLoad = 220000.0;
-    c.junctionOutputLoad = 100000.0;
-    CathodyneStage cathodyne(&kTriodeKoren, c, 2, kRate);
+    CathodyneStage cathodyne(&kTriodeKoren, cathodyneComponents(), 2, kRate);
 
     // The sweeps of the construction may have met such steps at the ends of
     // their ranges: count from there.
