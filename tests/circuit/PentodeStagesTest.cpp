@@ -2,6 +2,7 @@
 #include "circuit/stages/PentodeTables.h"
 #include "circuit/stages/PentodeTubeModels.h"
 #include "circuit/stages/PushPullPentodeStage.h"
+#include "support/StageCounterChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -217,16 +218,11 @@ TEST(PentodeStages, ResetClearsTheNewtonFailureCount)
 {
     const PentodeTubeModels models(1, 0.025);
     PushPullPentodeStage stage(&models.getDefinition(), bassmanTube(), 48000.0, false);
-    const auto failSolve = [&] {
-        PentodeOperatingPoint r = stage.getQuiescentPoint();
-        stage.solveOperatingPoint(std::numeric_limits<double>::quiet_NaN(), r);
-    };
-    const int64_t before = stage.getNewtonFailures();
-    failSolve();
-    failSolve();
-    EXPECT_EQ(stage.getNewtonFailures() - before, 2);
-    stage.reset();
-    EXPECT_EQ(stage.getNewtonFailures(), 0);
-    failSolve();
-    EXPECT_EQ(stage.getNewtonFailures(), 1);
+    CircuitTest::expectResetClearsTheFailureCount({[&] {
+                                                       PentodeOperatingPoint r = stage.getQuiescentPoint();
+                                                       stage.solveOperatingPoint(
+                                                           std::numeric_limits<double>::quiet_NaN(), r);
+                                                   },
+                                                   [&] { stage.reset(); }, [&] { return stage.getNewtonFailures(); }},
+                                                  "push-pull pentode");
 }

@@ -6,6 +6,7 @@
 #include "circuit/stages/TransferCurveSweep.h"
 #include "circuit/stages/UnbypassedCathodeTriodeStage.h"
 #include "support/CircuitTestSupport.h"
+#include "support/StageCounterChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -415,18 +416,8 @@ TEST(TriodeStages, SolvesKeepTheLastFiniteRecordOnANonFiniteStep)
 
 namespace
 {
-// A table-driven stage whose solves count their failures: a solve of its
-// operating point from a source that is not a number (a failure), reset(),
-// and the count.
-struct FailureCountingStage
-{
-    std::function<void()> failSolve;
-    std::function<void()> reset;
-    std::function<int64_t()> failures;
-};
-
 template <class Stage, class Record>
-FailureCountingStage failureCountingStage(std::shared_ptr<Stage> stage)
+CircuitTest::FailureCountingStage failureCountingStage(std::shared_ptr<Stage> stage)
 {
     return {[stage] {
                 Record r = *stage->getOperatingPoint();
@@ -448,7 +439,7 @@ TEST(TriodeStages, ResetClearsTheNewtonFailureCount)
     const struct
     {
         const char* name;
-        FailureCountingStage stage;
+        CircuitTest::FailureCountingStage stage;
     } cases[] = {
         {"fully bypassed triode",
          failureCountingStage<FullyBypassedCathodeTriodeStage, TriodeOperatingPoint>(
@@ -468,17 +459,7 @@ TEST(TriodeStages, ResetClearsTheNewtonFailureCount)
                           std::make_shared<CathodyneStage>(&kTriodeKoren, cathodyneComponents(), 2, kRate))},
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const int64_t before = c.stage.failures();
-        c.stage.failSolve();
-        c.stage.failSolve();
-        EXPECT_EQ(c.stage.failures() - before, 2);
-        c.stage.reset();
-        EXPECT_EQ(c.stage.failures(), 0);
-        c.stage.failSolve();
-        EXPECT_EQ(c.stage.failures(), 1);
-    }
+        CircuitTest::expectResetClearsTheFailureCount(c.stage, c.name);
 }
 
 // Stages built from the same tube, parts, output and rate take one curve

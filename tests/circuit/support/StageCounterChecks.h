@@ -1,8 +1,9 @@
 #pragma once
 
-// Checks of the counters of the per-sample Newton-solved stages: reset()
-// clears them, and a block that runs away inside a chunk of the chunked
-// renderer counts its samples as the same block rendered sample by sample.
+// Checks of the stages' Newton counters: reset() clears them, and, for the
+// per-sample Newton-solved stages, a block that runs away inside a chunk of
+// the chunked renderer counts its samples as the same block rendered sample
+// by sample.
 
 #include "circuit/AmpModelSupport.h"
 
@@ -18,6 +19,31 @@
 
 namespace CircuitTest
 {
+
+// A table-driven stage whose solves count their failures: a solve of its
+// operating point from a source that is not a number (a failure), reset(),
+// and the count.
+struct FailureCountingStage
+{
+    std::function<void()> failSolve;
+    std::function<void()> reset;
+    std::function<int64_t()> failures;
+};
+
+// Two failed solves count two; reset() clears the count (the construction's
+// included), and it counts again from 0.
+inline void expectResetClearsTheFailureCount(const FailureCountingStage& stage, const std::string& name)
+{
+    SCOPED_TRACE(name);
+    const int64_t before = stage.failures();
+    stage.failSolve();
+    stage.failSolve();
+    EXPECT_EQ(stage.failures() - before, 2);
+    stage.reset();
+    EXPECT_EQ(stage.failures(), 0);
+    stage.failSolve();
+    EXPECT_EQ(stage.failures(), 1);
+}
 
 // A Newton-solved stage under test, type-erased: its sample function, reset()
 // and its counters (iterations is empty for a stage that counts none).
